@@ -1,0 +1,154 @@
+#include "textfile.h"
+
+#include "cp1252.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace rt {
+
+namespace {
+
+void setError(QString *error, const QString &path, const QString &reason)
+{
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(QFileInfo(path).absoluteFilePath(), reason);
+}
+
+} // namespace
+
+std::optional<QString> readTextFile(const QString &path, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setError(error, path, f.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        setError(error, path, f.errorString());
+        return std::nullopt;
+    }
+    return fromCp1252(bytes);
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            lines.append(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+std::optional<QStringList> readLines(const QString &path, QString *error)
+{
+    const auto text = readTextFile(path, error);
+    if (!text)
+        return std::nullopt;
+    return splitLines(*text);
+}
+
+bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        setError(error, path, f.errorString());
+        return false;
+    }
+    if (f.write(data) != data.size()) {
+        setError(error, path, f.errorString());
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        setError(error, path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool writeTextFile(const QString &path, const QString &text, QString *error)
+{
+    return writeFileAtomic(path, toCp1252(text), error);
+}
+
+bool writeLines(const QString &path, const QStringList &lines, QString *error)
+{
+    QByteArray data;
+    for (const QString &line : lines) {
+        data += toCp1252(line);
+        data += "\r\n";
+    }
+    return writeFileAtomic(path, data, error);
+}
+
+LineWriter::~LineWriter()
+{
+    close();
+}
+
+bool LineWriter::open(const QString &path, bool append)
+{
+    close();
+    m_error.clear();
+    m_file.setFileName(path);
+    const QIODevice::OpenMode mode =
+        QIODevice::WriteOnly | QIODevice::Unbuffered | (append ? QIODevice::Append : QIODevice::Truncate);
+    if (!m_file.open(mode)) {
+        setError(&m_error, path, m_file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool LineWriter::isOpen() const
+{
+    return m_file.isOpen();
+}
+
+bool LineWriter::writeBytes(const QByteArray &bytes)
+{
+    if (!m_file.isOpen()) {
+        m_error = QStringLiteral("file not open");
+        return false;
+    }
+    if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
+        setError(&m_error, m_file.fileName(), m_file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool LineWriter::writeLine(const QString &text)
+{
+    return writeBytes(toCp1252(text) + "\r\n");
+}
+
+bool LineWriter::write(const QString &text)
+{
+    return writeBytes(toCp1252(text));
+}
+
+bool LineWriter::close()
+{
+    if (!m_file.isOpen())
+        return true;
+    const bool ok = m_file.flush();
+    if (!ok)
+        setError(&m_error, m_file.fileName(), m_file.errorString());
+    m_file.close();
+    return ok;
+}
+
+} // namespace rt

@@ -1,0 +1,8 @@
+#include "oscroller_global.h"
+
+namespace oscroller {
+const char *libraryVersion()
+{
+    return "1.0";
+}
+} // namespace oscroller

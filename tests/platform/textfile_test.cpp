@@ -1,0 +1,141 @@
+#include "runtime/cp1252.h"
+#include "runtime/filelookup.h"
+#include "runtime/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace rt;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(TextFile, LineEndsOfEveryKindGiveTheSameLines)
+{
+    QTemporaryDir dir;
+    const QStringList expected = {"first", "", "third"};
+    for (const QByteArray &content : {QByteArray("first\r\n\r\nthird\r\n"), QByteArray("first\n\nthird\n"),
+                                      QByteArray("first\r\n\nthird"), QByteArray("first\r\rthird\r")}) {
+        const QString path = dir.filePath("lines.txt");
+        writeBytes(path, content);
+        const auto lines = readLines(path);
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(*lines, expected) << content.toStdString();
+    }
+    writeBytes(dir.filePath("empty.txt"), {});
+    EXPECT_EQ(readLines(dir.filePath("empty.txt"))->size(), 0);
+}
+
+TEST(TextFile, EveryByteSurvivesAReadAndWrite)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    EXPECT_EQ(toCp1252(fromCp1252(all)), all);
+    EXPECT_EQ(fromCp1252(QByteArray("\xE9")), QString::fromUtf8("é"));
+    EXPECT_EQ(fromCp1252(QByteArray("\x80")), QString::fromUtf8("€"));
+    EXPECT_EQ(toCp1252(QString::fromUtf8("€ ✓")), QByteArray("\x80 ?"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bytes.txt");
+    ASSERT_TRUE(writeTextFile(path, fromCp1252(all)));
+    EXPECT_EQ(readBytes(path), all);
+    EXPECT_EQ(toCp1252(*readTextFile(path)), all);
+}
+
+TEST(TextFile, WriteLinesEndsEveryLineWithCrLf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    ASSERT_TRUE(writeLines(path, {QString::fromUtf8("caf\u00e9"), "", "x"}));
+    EXPECT_EQ(readBytes(path), QByteArray("caf\xE9\r\n\r\nx\r\n"));
+}
+
+TEST(TextFile, AFailedSaveKeepsTheOldFileAndReportsIt)
+{
+    QTemporaryDir dir;
+    // A parent "folder" that is a regular file cannot hold the new file.
+    const QString blocker = dir.filePath("blocker");
+    writeBytes(blocker, "not a folder");
+    QString error;
+    EXPECT_FALSE(writeLines(blocker + "/show.shw", {"x"}, &error));
+    EXPECT_TRUE(error.contains("blocker/show.shw"));
+
+    // A target that is a folder cannot be replaced: nothing is lost.
+    const QString target = dir.filePath("target");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("target"));
+    writeBytes(target + "/keep.txt", "keep");
+    EXPECT_FALSE(writeLines(target, {"x"}, &error));
+    EXPECT_EQ(readBytes(target + "/keep.txt"), QByteArray("keep"));
+
+    // The old file stays whole after a failed save, and no temporary remains.
+    const QString old = dir.filePath("old.txt");
+    writeBytes(old, "old\r\n");
+    EXPECT_TRUE(writeLines(old, {"new"}));
+    EXPECT_EQ(readBytes(old), QByteArray("new\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // blocker, old.txt
+
+    EXPECT_FALSE(readLines(dir.filePath("missing.txt"), &error));
+    EXPECT_TRUE(error.contains("missing.txt"));
+}
+
+TEST(TextFile, LineWriterAppendsAndReportsEveryFailedWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("auto.txt");
+    {
+        LineWriter w;
+        ASSERT_TRUE(w.open(path));
+        EXPECT_TRUE(w.writeLine("a"));
+        // Each line is on disk before the writer closes.
+        EXPECT_EQ(readBytes(path), QByteArray("a\r\n"));
+    }
+    {
+        LineWriter w;
+        ASSERT_TRUE(w.open(path, true));
+        EXPECT_TRUE(w.writeLine("b"));
+        EXPECT_TRUE(w.close());
+    }
+    EXPECT_EQ(readBytes(path), QByteArray("a\r\nb\r\n"));
+
+    LineWriter full;
+    ASSERT_TRUE(full.open("/dev/full"));
+    EXPECT_FALSE(full.writeLine("lost"));
+    EXPECT_FALSE(full.error().isEmpty());
+    EXPECT_FALSE(full.writeLine("lost again"));
+
+    LineWriter closed;
+    EXPECT_FALSE(closed.writeLine("x"));
+    EXPECT_FALSE(closed.open(dir.filePath("no/such/folder/x.txt")));
+}
+
+TEST(FileLookup, FindsNamesWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("DMXlibrary/Sub"));
+    writeBytes(dir.filePath("DMXlibrary/Sub/MovingHead.DMX"), "x");
+    EXPECT_EQ(findFileNoCase(dir.path(), "dmxlibrary/sub/movinghead.dmx"),
+              dir.filePath("DMXlibrary/Sub/MovingHead.DMX"));
+    EXPECT_EQ(findFileNoCase(dir.path(), "DMXLIBRARY\\SUB\\MOVINGHEAD.dmx"),
+              dir.filePath("DMXlibrary/Sub/MovingHead.DMX"));
+    EXPECT_TRUE(findFileNoCase(dir.path(), "dmxlibrary/other.dmx").isEmpty());
+    EXPECT_TRUE(findFileNoCase(dir.path(), "").isEmpty());
+}
