@@ -1,5 +1,7 @@
 #include "runtime/profile.h"
 
+#include "testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,20 +11,6 @@
 using rt::ProfileFile;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 const QByteArray kHandWritten = "; written by hand\r\n"
                                 "[mainform]\r\n"
@@ -46,7 +34,7 @@ const QByteArray kHandWritten = "; written by hand\r\n"
 TEST(Profile, ReadsMixedCaseKeysAndValueForms)
 {
     QTemporaryDir dir;
-    writeBytes(dir.filePath("FGen.ini"), kHandWritten);
+    ASSERT_TRUE(testutil::writeBytes(dir.filePath("FGen.ini"), kHandWritten));
     const ProfileFile ini(dir.filePath("FGen.ini"));
     EXPECT_EQ(ini.readInteger("MainForm", "Status", 0), 1);
     EXPECT_EQ(ini.readInteger("MAINFORM", "top", 0), 120);
@@ -91,7 +79,7 @@ TEST(Profile, WritesUpdateInPlaceAndKeepEverythingElse)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("FGen.ini");
-    writeBytes(path, kHandWritten);
+    ASSERT_TRUE(testutil::writeBytes(path, kHandWritten));
     ProfileFile ini(path);
     ASSERT_TRUE(ini.writeString("CALIBRATION", "gain", "0.9700"));
     ASSERT_TRUE(ini.writeInteger("MainForm", "Left", 33));
@@ -101,7 +89,7 @@ TEST(Profile, WritesUpdateInPlaceAndKeepEverythingElse)
     expected.replace("Gain=0,97", "Gain=0.9700");
     expected.replace("  Top = 120 \r\n", "  Top = 120 \r\nLeft=33\r\n");
     expected += "[Menu]\r\nPhase_Plot=1\r\n";
-    EXPECT_EQ(readBytes(path), expected);
+    EXPECT_EQ(testutil::readBytes(path), expected);
 
     const ProfileFile again(path);
     EXPECT_EQ(again.readString("Calibration", "Gain", ""), "0.9700");
@@ -120,14 +108,14 @@ TEST(Profile, FirstWriteCreatesTheFileAndThePathStaysFixed)
     EXPECT_TRUE(ini.writeBool("Status", "Running", true));
     QDir::setCurrent(old);
     EXPECT_EQ(ini.path(), QDir(dir.path()).absoluteFilePath("Oscivue.ini"));
-    EXPECT_EQ(readBytes(dir.filePath("Oscivue.ini")), QByteArray("[Status]\r\nRunning=1\r\n"));
+    EXPECT_EQ(testutil::readBytes(dir.filePath("Oscivue.ini")), QByteArray("[Status]\r\nRunning=1\r\n"));
 }
 
 TEST(Profile, AFailedWriteReportsAndKeepsTheFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Oscivue.ini");
-    writeBytes(path, "[Status]\r\nRunning=1\r\n");
+    ASSERT_TRUE(testutil::writeBytes(path, "[Status]\r\nRunning=1\r\n"));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
     ProfileFile readOnly(path);
     EXPECT_FALSE(readOnly.writeBool("Status", "Running", false));
@@ -135,7 +123,7 @@ TEST(Profile, AFailedWriteReportsAndKeepsTheFile)
     EXPECT_TRUE(readOnly.readBool("Status", "Running", false));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    writeBytes(dir.filePath("blocker"), "x");
+    ASSERT_TRUE(testutil::writeBytes(dir.filePath("blocker"), "x"));
     ProfileFile unreachable(dir.filePath("blocker/Oscivue.ini"));
     EXPECT_FALSE(unreachable.writeInteger("Hardware", "LPT4", 888));
     EXPECT_FALSE(unreachable.error().isEmpty());

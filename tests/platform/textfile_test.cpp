@@ -2,6 +2,8 @@
 #include "runtime/filelookup.h"
 #include "runtime/textfile.h"
 
+#include "testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,24 +12,6 @@
 
 using namespace rt;
 
-namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
-
 TEST(TextFile, LineEndsOfEveryKindGiveTheSameLines)
 {
     QTemporaryDir dir;
@@ -35,12 +19,12 @@ TEST(TextFile, LineEndsOfEveryKindGiveTheSameLines)
     for (const QByteArray &content : {QByteArray("first\r\n\r\nthird\r\n"), QByteArray("first\n\nthird\n"),
                                       QByteArray("first\r\n\nthird"), QByteArray("first\r\rthird\r")}) {
         const QString path = dir.filePath("lines.txt");
-        writeBytes(path, content);
+        ASSERT_TRUE(testutil::writeBytes(path, content));
         const auto lines = readLines(path);
         ASSERT_TRUE(lines);
         EXPECT_EQ(*lines, expected) << content.toStdString();
     }
-    writeBytes(dir.filePath("empty.txt"), {});
+    ASSERT_TRUE(testutil::writeBytes(dir.filePath("empty.txt"), {}));
     EXPECT_EQ(readLines(dir.filePath("empty.txt"))->size(), 0);
 }
 
@@ -57,7 +41,7 @@ TEST(TextFile, EveryByteSurvivesAReadAndWrite)
     QTemporaryDir dir;
     const QString path = dir.filePath("bytes.txt");
     ASSERT_TRUE(writeTextFile(path, fromCp1252(all)));
-    EXPECT_EQ(readBytes(path), all);
+    EXPECT_EQ(testutil::readBytes(path), all);
     EXPECT_EQ(toCp1252(*readTextFile(path)), all);
 }
 
@@ -66,7 +50,7 @@ TEST(TextFile, WriteLinesEndsEveryLineWithCrLf)
     QTemporaryDir dir;
     const QString path = dir.filePath("out.txt");
     ASSERT_TRUE(writeLines(path, {QString::fromUtf8("caf\u00e9"), "", "x"}));
-    EXPECT_EQ(readBytes(path), QByteArray("caf\xE9\r\n\r\nx\r\n"));
+    EXPECT_EQ(testutil::readBytes(path), QByteArray("caf\xE9\r\n\r\nx\r\n"));
 }
 
 TEST(TextFile, AFailedSaveKeepsTheOldFileAndReportsIt)
@@ -74,7 +58,7 @@ TEST(TextFile, AFailedSaveKeepsTheOldFileAndReportsIt)
     QTemporaryDir dir;
     // A parent "folder" that is a regular file cannot hold the new file.
     const QString blocker = dir.filePath("blocker");
-    writeBytes(blocker, "not a folder");
+    ASSERT_TRUE(testutil::writeBytes(blocker, "not a folder"));
     QString error;
     EXPECT_FALSE(writeLines(blocker + "/show.shw", {"x"}, &error));
     EXPECT_TRUE(error.contains("blocker/show.shw"));
@@ -82,15 +66,15 @@ TEST(TextFile, AFailedSaveKeepsTheOldFileAndReportsIt)
     // A target that is a folder cannot be replaced: nothing is lost.
     const QString target = dir.filePath("target");
     ASSERT_TRUE(QDir(dir.path()).mkdir("target"));
-    writeBytes(target + "/keep.txt", "keep");
+    ASSERT_TRUE(testutil::writeBytes(target + "/keep.txt", "keep"));
     EXPECT_FALSE(writeLines(target, {"x"}, &error));
-    EXPECT_EQ(readBytes(target + "/keep.txt"), QByteArray("keep"));
+    EXPECT_EQ(testutil::readBytes(target + "/keep.txt"), QByteArray("keep"));
 
     // The old file stays whole after a failed save, and no temporary remains.
     const QString old = dir.filePath("old.txt");
-    writeBytes(old, "old\r\n");
+    ASSERT_TRUE(testutil::writeBytes(old, "old\r\n"));
     EXPECT_TRUE(writeLines(old, {"new"}));
-    EXPECT_EQ(readBytes(old), QByteArray("new\r\n"));
+    EXPECT_EQ(testutil::readBytes(old), QByteArray("new\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // blocker, old.txt
 
     EXPECT_FALSE(readLines(dir.filePath("missing.txt"), &error));
@@ -106,7 +90,7 @@ TEST(TextFile, LineWriterAppendsAndReportsEveryFailedWrite)
         ASSERT_TRUE(w.open(path));
         EXPECT_TRUE(w.writeLine("a"));
         // Each line is on disk before the writer closes.
-        EXPECT_EQ(readBytes(path), QByteArray("a\r\n"));
+        EXPECT_EQ(testutil::readBytes(path), QByteArray("a\r\n"));
     }
     {
         LineWriter w;
@@ -114,7 +98,7 @@ TEST(TextFile, LineWriterAppendsAndReportsEveryFailedWrite)
         EXPECT_TRUE(w.writeLine("b"));
         EXPECT_TRUE(w.close());
     }
-    EXPECT_EQ(readBytes(path), QByteArray("a\r\nb\r\n"));
+    EXPECT_EQ(testutil::readBytes(path), QByteArray("a\r\nb\r\n"));
 
     LineWriter full;
     ASSERT_TRUE(full.open("/dev/full"));
@@ -131,7 +115,7 @@ TEST(FileLookup, FindsNamesWithoutRegardToCase)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath("DMXlibrary/Sub"));
-    writeBytes(dir.filePath("DMXlibrary/Sub/MovingHead.DMX"), "x");
+    ASSERT_TRUE(testutil::writeBytes(dir.filePath("DMXlibrary/Sub/MovingHead.DMX"), "x"));
     EXPECT_EQ(findFileNoCase(dir.path(), "dmxlibrary/sub/movinghead.dmx"),
               dir.filePath("DMXlibrary/Sub/MovingHead.DMX"));
     EXPECT_EQ(findFileNoCase(dir.path(), "DMXLIBRARY\\SUB\\MOVINGHEAD.dmx"),
