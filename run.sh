@@ -10,5 +10,5 @@ case "$program" in
 esac
 
 install_missing_packages
-configure_and_build "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+configure_and_build "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
 exec "$ROOT/build/release/bin/$program" "$@"
