@@ -376,6 +376,8 @@ void Main::fitToWorkArea()
     // Without a readable work area the window keeps its size.
     if (const auto area = platform::workArea())
         setGeometry(*area);
+    // A hidden window gets its resize event only when shown; lay out now.
+    Form_Resize();
 }
 
 void Main::Form_Load()
