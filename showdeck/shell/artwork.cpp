@@ -313,6 +313,10 @@ QImage skinSegment(Piece piece)
         p.setBrush(QColor(0, 0, 0, 70));
         p.setPen(QPen(QColor(110, 160, 200, 120), 1));
         p.drawRoundedRect(QRectF(d.width - 76.5, 11.5, 40, 21), 5, 5);
+        // The minimise and close buttons at rest are part of the bar; their
+        // controls show a picture only once pressed.
+        p.drawImage(QPoint(d.width - 72, 15), titleButtonPicture(1));
+        p.drawImage(QPoint(d.width - 56, 15), titleButtonPicture(5));
         return img;
     }
     case Piece::Image6:
