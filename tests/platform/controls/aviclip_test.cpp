@@ -78,7 +78,7 @@ TEST(AviClip, Rle8DeltaAndAbsoluteRunsDrawOnThePreviousFrame)
         v += static_cast<quint32>(by);
         memcpy(file.data() + at, &v, 4);
     };
-    bump(4, static_cast<int>(chunk.size()));       // RIFF size
+    bump(4, static_cast<int>(chunk.size()));          // RIFF size
     bump(moviAt - 4, static_cast<int>(chunk.size())); // movi LIST size
     const auto clip = AviClip::parse(file);
     ASSERT_TRUE(clip);

@@ -18,21 +18,21 @@ TEST(MainLayout, WorkedExampleOnA1024By738WorkArea)
         int left, top, width, height;
     };
     const Row rows[] = {
-        {Piece::Image10, 0, 0, 324, 47},      {Piece::Image5, 324, 0, 443, 47},
-        {Piece::Image3, 767, 0, 257, 47},     {Piece::Image6, 0, 47, 40, 646},
-        {Piece::Image2, 0, 693, 40, 45},      {Piece::Image8, 994, 47, 30, 647},
-        {Piece::Image4, 983, 694, 41, 44},    {Piece::Image7, 40, 705, 943, 33},
-        {Piece::Image9, 952, 15, 16, 14},     {Piece::Image11, 968, 15, 16, 14},
-        {Piece::Image12, 30, 47, 703, 42},    {Piece::Image13, 733, 47, 221, 42},
-        {Piece::Image14, 954, 47, 40, 42},    {Piece::Image18, 30, 523, 64, 180},
-        {Piece::Image19, 94, 523, 815, 180},  {Piece::Image20, 909, 523, 85, 180},
-        {Piece::Image15, 30, 96, 111, 420},   {Piece::Image16, 141, 96, 760, 420},
-        {Piece::Image17, 901, 96, 93, 420},   {Piece::ScrollPanel, 44, 125, 938, 361},
+        {Piece::Image10, 0, 0, 324, 47},       {Piece::Image5, 324, 0, 443, 47},
+        {Piece::Image3, 767, 0, 257, 47},      {Piece::Image6, 0, 47, 40, 646},
+        {Piece::Image2, 0, 693, 40, 45},       {Piece::Image8, 994, 47, 30, 647},
+        {Piece::Image4, 983, 694, 41, 44},     {Piece::Image7, 40, 705, 943, 33},
+        {Piece::Image9, 952, 15, 16, 14},      {Piece::Image11, 968, 15, 16, 14},
+        {Piece::Image12, 30, 47, 703, 42},     {Piece::Image13, 733, 47, 221, 42},
+        {Piece::Image14, 954, 47, 40, 42},     {Piece::Image18, 30, 523, 64, 180},
+        {Piece::Image19, 94, 523, 815, 180},   {Piece::Image20, 909, 523, 85, 180},
+        {Piece::Image15, 30, 96, 111, 420},    {Piece::Image16, 141, 96, 760, 420},
+        {Piece::Image17, 901, 96, 93, 420},    {Piece::ScrollPanel, 44, 125, 938, 361},
         {Piece::Picture4, 412, 294, 200, 150}, {Piece::Picture5, 412, 294, 200, 150},
         {Piece::Picture6, 412, 294, 200, 150}, {Piece::Scene1, 317, 20, 390, 240},
-        {Piece::Scene5, 317, 20, 390, 240},   {Piece::Grid, 450, 533, 514, 160},
-        {Piece::Picture7, 60, 533, 118, 63},  {Piece::Picture8, 60, 615, 130, 78},
-        {Piece::cmdScene, 225, 530, 218, 38}, {Piece::ScenePanel, 228, 570, 217, 121},
+        {Piece::Scene5, 317, 20, 390, 240},    {Piece::Grid, 450, 533, 514, 160},
+        {Piece::Picture7, 60, 533, 118, 63},   {Piece::Picture8, 60, 615, 130, 78},
+        {Piece::cmdScene, 225, 530, 218, 38},  {Piece::ScenePanel, 228, 570, 217, 121},
     };
     for (const Row &r : rows) {
         EXPECT_EQ(at(l, r.piece), (PieceRect{r.left, r.top, r.width, r.height}))

@@ -20,8 +20,7 @@ protected:
         rt::setProgramFolder(dir.path());
         splash = std::make_unique<Splash>();
         splash->loadMain = [this]() -> QWidget * {
-            EXPECT_TRUE(QApplication::overrideCursor() &&
-                        QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+            EXPECT_TRUE(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
             return &loadMain();
         };
         splash->show();

@@ -138,3 +138,27 @@ TEST(Transparency, PropertiesAre16BitAndPersistWithoutDefaults)
     edge.tick(&w);
     EXPECT_EQ(edge.TransparencyDirection(), 0);
 }
+
+#include "shell/formtransparancy.h"
+
+#include <QWidget>
+
+TEST(Transparency, TheControlFadesOutAndClosesItsHostWindow)
+{
+    QWidget host;
+    host.show();
+    auto *control = new FormTransparancy(&host);
+    EXPECT_TRUE(control->myTimer().isArmed());
+    EXPECT_EQ(control->myTimer().interval(), 10);
+    ASSERT_TRUE(control->setTransparencyLevel(30));
+    ASSERT_TRUE(control->setTransparencyDirection(-15));
+    control->myTimer().fire();
+    EXPECT_NEAR(host.windowOpacity(), 30 / 255.0, 0.01);
+    control->myTimer().fire();
+    control->myTimer().fire();
+    EXPECT_FALSE(host.isVisible());
+    EXPECT_EQ(control->TransparencyDirection(), 0);
+
+    FormTransparancy designed(nullptr, false);
+    EXPECT_FALSE(designed.myTimer().isEnabled()) << "no timer while the host is designed";
+}
