@@ -192,6 +192,14 @@ void frmMessage::showEvent(QShowEvent *event)
     Form_Activate();
 }
 
+void frmMessage::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // Every activation brings the dialog back to the screen's centre.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
 void frmMessage::mousePressEvent(QMouseEvent *event)
 {
     // Dragging the body moves the window, as a title bar would.
