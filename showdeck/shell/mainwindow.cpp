@@ -139,12 +139,19 @@ void Main::buildPanels()
     ScrollPanel->setObjectName(QStringLiteral("ScrollPanel"));
     ScrollPanel->setFrameShape(QFrame::NoFrame);
     ScrollPanel->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    picture2 = new QWidget;
-    picture2->setObjectName(QStringLiteral("picture2"));
-    picture2->resize(900, 340);
-    ScrollPanel->setWidget(picture2);
+    ScrollContent = new QWidget;
+    ScrollContent->setObjectName(QStringLiteral("ScrollContent"));
+    ScrollContent->resize(938, 361);
+    ScrollContent->setAutoFillBackground(false);
+    ScrollPanel->setWidget(ScrollContent);
     ScrollPanel->viewport()->setAutoFillBackground(false);
-    picture2->setAutoFillBackground(false);
+    // 11715 x 1815 twips at design.
+    picture2 = new QWidget(ScrollContent);
+    picture2->setObjectName(QStringLiteral("picture2"));
+    picture2->setGeometry(0, 0, 781, 121);
+    picture2->setStyleSheet(QStringLiteral("background: black;"));
+    picture2->setAttribute(Qt::WA_StyledBackground);
+    picture2->hide();
 
     Grid = panel(this, "Grid", 514, 160, true);
     Grid->setFrameShape(QFrame::Panel);

@@ -10,7 +10,7 @@
 //   ScrollPanel, Picture4, ...). The panels placed by the layout are empty
 //   frames of their design size; the owning parts put their controls into
 //   them (the scene grid into Grid, the clock into Picture7, the fader strip
-//   into picture2 inside ScrollPanel, the wizard into Scene1..Scene5).
+//   into ScrollContent inside ScrollPanel, the wizard into Scene1..Scene5).
 // - Every toolbar and transport button has a Click handler method here
 //   (btnNew_Click, btnPlay_Click, ...). The shell implements btnDMX and
 //   btnHelp; the others run the matching member of `hooks` when it is set,
@@ -61,7 +61,8 @@ public:
 
     // -------------------------------------------------------------- panels
     QScrollArea *ScrollPanel;                           // the fader strip's viewport
-    QWidget *picture2;                                  // the fader strip inside it
+    QWidget *ScrollContent;                             // what it scrolls: the strip's controls
+    QWidget *picture2;                                  // the stage picture (previews), black, hidden until patched
     QFrame *Picture4;                                   // insert-fixture panel
     QFrame *Picture5, *Picture6;                        // wizard confirmation panels
     QFrame *Scene1, *Scene2, *Scene3, *Scene4, *Scene5; // wizard steps
