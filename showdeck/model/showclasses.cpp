@@ -14,7 +14,7 @@ SceneChannel::Ptr SceneChannel::Add(const QString &Key, int16_t ChannelValue, bo
     return append(std::move(item), sKey);
 }
 
-SceneChannelPtr SceneStep::SceneChannel()
+SceneChannelPtr SceneStep::SceneChannel() const
 {
     if (!m_sceneChannel)
         m_sceneChannel = std::make_shared<showdeck::SceneChannel>();
@@ -30,14 +30,14 @@ Steps::Ptr Steps::Add(const QString &Key, const QString &FadeTime, const QString
     return append(std::move(item), sKey);
 }
 
-SceneChannelPtr Steps::SceneChannel()
+SceneChannelPtr Steps::SceneChannel() const
 {
     if (!m_sceneChannel)
         m_sceneChannel = std::make_shared<showdeck::SceneChannel>();
     return m_sceneChannel;
 }
 
-StepsPtr Scene::Steps()
+StepsPtr Scene::Steps() const
 {
     if (!m_steps)
         m_steps = std::make_shared<showdeck::Steps>();
@@ -80,7 +80,7 @@ ChannelSlider::Ptr ChannelSlider::Add(int16_t StartLevel, int16_t EndLevel, cons
     return append(std::move(item), sKey);
 }
 
-ScenesPtr ChannelSlider::Scenes()
+ScenesPtr ChannelSlider::Scenes() const
 {
     if (!m_scenes)
         m_scenes = std::make_shared<showdeck::Scenes>();

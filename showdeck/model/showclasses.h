@@ -56,11 +56,11 @@ public:
     QString WaitTime; // same form; exactly "00:00.0" means no wait
 
     // Created empty on first read; the same object on every later read.
-    SceneChannelPtr SceneChannel();
+    SceneChannelPtr SceneChannel() const;
     void setSceneChannel(SceneChannelPtr levels) { m_sceneChannel = std::move(levels); }
 
 private:
-    SceneChannelPtr m_sceneChannel;
+    mutable SceneChannelPtr m_sceneChannel;
 };
 
 // The steps of one scene, in playing order.
@@ -70,11 +70,11 @@ public:
     Ptr Add(const QString &Key, const QString &FadeTime, const QString &WaitTime, const QString &sKey = QString());
 
     // Kept from the original classes; nothing uses it.
-    SceneChannelPtr SceneChannel();
+    SceneChannelPtr SceneChannel() const;
     void setSceneChannel(SceneChannelPtr levels) { m_sceneChannel = std::move(levels); }
 
 private:
-    SceneChannelPtr m_sceneChannel;
+    mutable SceneChannelPtr m_sceneChannel;
 };
 
 // One scene.
@@ -86,11 +86,11 @@ public:
     int16_t Loops = 0;
 
     // Created empty on first read; the same object on every later read.
-    StepsPtr Steps();
+    StepsPtr Steps() const;
     void setSteps(StepsPtr steps) { m_steps = std::move(steps); }
 
 private:
-    StepsPtr m_steps;
+    mutable StepsPtr m_steps;
 };
 
 // The show's scenes.
@@ -149,11 +149,11 @@ public:
             int16_t GoboCounter, int16_t TotalColors, int16_t TotalGobos, const QString &sKey = QString());
 
     // Kept from the original classes; nothing uses it.
-    ScenesPtr Scenes();
+    ScenesPtr Scenes() const;
     void setScenes(ScenesPtr scenes) { m_scenes = std::move(scenes); }
 
 private:
-    ScenesPtr m_scenes;
+    mutable ScenesPtr m_scenes;
 };
 
 using ScenePtr = std::shared_ptr<Scene>;
