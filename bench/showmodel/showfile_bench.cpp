@@ -100,13 +100,17 @@ void BM_ReadAndApply(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath("big.shw");
     writeShowFile(path, show().fixtures, show().scenes);
+    bool modified = false;
+    bool loading = false;
+    int16_t usedChannels = 0;
+    const ShowFlags flags{modified, loading, usedChannels};
     for (auto _ : state) {
         ShowFileReadResult r = readShowFile(path);
-        clearShowModel();
-        applyShowFile(std::move(r.show), nullptr);
+        clearShowModel(flags);
+        applyShowFile(std::move(r.show), nullptr, flags);
         benchmark::DoNotOptimize(firstStepValues());
     }
-    clearShowModel();
+    clearShowModel(flags);
     state.SetBytesProcessed(state.iterations() * bytes().size());
 }
 

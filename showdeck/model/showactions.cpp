@@ -10,7 +10,7 @@
 
 namespace showdeck {
 
-void clearShowModel()
+void clearShowModel(const ShowFlags &flags)
 {
     DMXname &fixtures = ShowFixtures();
     while (fixtures.Count() > 0)
@@ -18,21 +18,21 @@ void clearShowModel()
     Scenes &scenes = ShowScenes();
     while (scenes.Count() > 0)
         scenes.Remove(scenes.Count());
-    UsedChannels = 0;
-    Modified = false;
+    flags.UsedChannels = 0;
+    flags.Modified = false;
 }
 
-void applyShowFile(ShowFile file, const PatchFixtureFn &patch)
+void applyShowFile(ShowFile file, const PatchFixtureFn &patch, const ShowFlags &flags)
 {
     DMXname &fixtures = ShowFixtures();
     for (const DMXfilenamePtr &group : file.fixtures) {
         // The file keeps no start channel: the groups go back to back.
-        const auto start = static_cast<int16_t>(std::clamp<int>(UsedChannels + 1, 1, 32767));
+        const auto start = static_cast<int16_t>(std::clamp<int>(flags.UsedChannels + 1, 1, 32767));
         fixtures.Add(QString::number(fixtures.Count()), group->FileName, 0, group->NumberOf, start);
-        Loading = true;
+        flags.Loading = true;
         if (patch)
             patch(group->FileName, group->NumberOf);
-        Loading = false;
+        flags.Loading = false;
     }
     Scenes &scenes = ShowScenes();
     scenes.reserve(static_cast<size_t>(scenes.Count() + file.scenes.Count()));
@@ -41,7 +41,7 @@ void applyShowFile(ShowFile file, const PatchFixtureFn &patch)
         scene->Loops = read->Loops;
         scene->setSteps(read->Steps());
     }
-    Modified = false;
+    flags.Modified = false;
 }
 
 std::vector<int16_t> firstStepValues()
@@ -60,7 +60,7 @@ std::vector<int16_t> firstStepValues()
     return values;
 }
 
-bool saveShow(const QString &path, QString *error)
+bool saveShow(const QString &path, bool &Modified, QString *error)
 {
     if (!writeShowFile(path, ShowFixtures(), ShowScenes(), error))
         return false;

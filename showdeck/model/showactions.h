@@ -19,10 +19,19 @@
 
 namespace showdeck {
 
+// The main window's shared values that New, Open and Save change; the
+// window hands in where they live.
+struct ShowFlags
+{
+    bool &Modified;        // unsaved changes of the show
+    bool &Loading;         // set around each patch of Open
+    int16_t &UsedChannels; // DMX channels taken by the patched fixtures
+};
+
 // New's part in the model: every fixture group and every scene removed, the
 // last first; no channel in use; no unsaved changes. The presets, the
 // playback state and the transport flags stay as they are.
-void clearShowModel();
+void clearShowModel(const ShowFlags &flags);
 
 // Patches count fixtures of the group added last to ShowFixtures (the main
 // window's PatchFixture). It may refuse the group and remove it again.
@@ -32,7 +41,7 @@ using PatchFixtureFn = std::function<void(const QString &fileName, int16_t count
 // is added (Channels 0, StartChannel the first channel it is patched on) and
 // patched with Loading set before the next one is added; then the scenes
 // are taken over. Ends with no unsaved changes.
-void applyShowFile(ShowFile file, const PatchFixtureFn &patch);
+void applyShowFile(ShowFile file, const PatchFixtureFn &patch, const ShowFlags &flags);
 
 // The fader values of scene 1, step 1, fader 0 first; empty without them.
 std::vector<int16_t> firstStepValues();
@@ -40,7 +49,7 @@ std::vector<int16_t> firstStepValues();
 // Writes ShowFixtures and ShowScenes to path (a show without scenes too).
 // Clears Modified once the file is complete; a failed write keeps the old
 // file and Modified, and sets error.
-bool saveShow(const QString &path, QString *error = nullptr);
+bool saveShow(const QString &path, bool &Modified, QString *error = nullptr);
 
 // The fixture file of a group: a bare file name looked up without regard to
 // case in "DMXlibrary" beside the program. A name with a folder part is

@@ -312,7 +312,11 @@ public:
     }
     void line(const QString &s)
     {
-        m_out.append(rt::toCp1252(s));
+        QByteArray bytes = rt::toCp1252(s);
+        // A line break inside a text would shift every line after it: the
+        // file could not be read back. It is written as a space.
+        bytes.replace('\r', ' ').replace('\n', ' ');
+        m_out.append(bytes);
         m_out.append("\r\n", 2);
     }
     void flag(bool f) { f ? m_out.append("True\r\n", 6) : m_out.append("False\r\n", 7); }

@@ -28,16 +28,12 @@ void resetShowModule()
     while (ShowFixtures().Count() > 0)
         ShowFixtures().Remove(ShowFixtures().Count());
     ChannelSliders.clear();
-    UsedChannels = 0;
-    Modified = false;
-    Loading = false;
     CurrentScene = 0;
     CurrentStep = 0;
     CurrentLoop = 0;
     FadeOffset.clear();
     FadeIncrement.clear();
     StepDone = false;
-    Playing = false;
     Paused = false;
     PlayAll = false;
     LoopAll = false;

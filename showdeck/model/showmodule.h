@@ -1,8 +1,9 @@
 #pragma once
 
 // The show-wide variables of the program's shared module: the roots of the
-// show classes, the flags that guard playback, patching and saving, and the
-// playback state. They live for the whole run, as the windows expect.
+// show classes and the playback state. They live for the whole run, as the
+// windows expect. The flags the windows share (Modified, Loading, Playing)
+// and the patching counters live with the main window's shared state.
 
 #include "model/showclasses.h"
 
@@ -27,20 +28,6 @@ inline std::vector<ChannelSliderPtr> ChannelSliders;
 // The presets of DMX channel n, or nullptr when the channel has none.
 ChannelSliderPtr channelSliderAt(int64_t n);
 
-// DMX channels taken by the patched fixtures (0..512).
-inline int16_t UsedChannels = 0;
-
-// ---------------------------------------------------------------------------
-// Flags
-// ---------------------------------------------------------------------------
-
-// Unsaved changes of the show or of the fixture being edited in the library.
-inline bool Modified = false;
-// Set while a show is opened (around each patch) and while New resets the
-// faders: the fader event then sends nothing and patching skips its
-// start-channel overlap test.
-inline bool Loading = false;
-
 // ---------------------------------------------------------------------------
 // Playback state
 // ---------------------------------------------------------------------------
@@ -52,7 +39,6 @@ inline int16_t CurrentLoop = 0;
 inline std::vector<int16_t> FadeOffset;
 inline std::vector<int16_t> FadeIncrement;
 inline bool StepDone = false;
-inline bool Playing = false;
 inline bool Paused = false;
 inline bool PlayAll = false;
 inline bool LoopAll = false;

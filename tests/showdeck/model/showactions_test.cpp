@@ -32,9 +32,21 @@ struct PatchCall
 
 // Stands in for the main window's patching: takes the channel count from a
 // table of fixture files and refuses what would pass 512 channels.
+// The main window's shared values, as the window hands them in.
+struct WindowState
+{
+    bool Modified = false;
+    bool Loading = false;
+    int16_t UsedChannels = 0;
+    ShowFlags flags{Modified, Loading, UsedChannels};
+};
+
 class FakePatching
 {
 public:
+    explicit FakePatching(WindowState &state)
+        : m_state(state)
+    {}
     std::map<QString, int16_t> channelsOf{{"Spot.dmx", 4}, {"Par.dmx", 2}};
     std::vector<PatchCall> calls;
 
@@ -43,16 +55,19 @@ public:
         return [this](const QString &fileName, int16_t count) {
             const DMXfilenamePtr group = ShowFixtures().Item(ShowFixtures().Count());
             ASSERT_TRUE(group);
-            calls.push_back({fileName, count, Loading, group->StartChannel, group->Channels});
+            calls.push_back({fileName, count, m_state.Loading, group->StartChannel, group->Channels});
             const int16_t channels = channelsOf.count(fileName) ? channelsOf[fileName] : 0;
-            if (UsedChannels + channels * count > 512) {
+            if (m_state.UsedChannels + channels * count > 512) {
                 ShowFixtures().Remove(ShowFixtures().Count());
                 return;
             }
             group->Channels = channels;
-            UsedChannels = static_cast<int16_t>(UsedChannels + channels * count);
+            m_state.UsedChannels = static_cast<int16_t>(m_state.UsedChannels + channels * count);
         };
     }
+
+private:
+    WindowState &m_state;
 };
 
 class ShowActions : public ::testing::Test
@@ -65,13 +80,18 @@ protected:
         rt::setProgramFolder(QString());
     }
 
-    static void open(const QByteArray &bytes, FakePatching &patching)
+    void open(const QByteArray &bytes, FakePatching &patching)
     {
         ShowFileReadResult r = parseShowFile(bytes);
         ASSERT_TRUE(r.canApply());
-        clearShowModel();
-        applyShowFile(std::move(r.show), patching.fn());
+        clearShowModel(state.flags);
+        applyShowFile(std::move(r.show), patching.fn(), state.flags);
     }
+
+    WindowState state;
+    bool &Modified = state.Modified;
+    bool &Loading = state.Loading;
+    int16_t &UsedChannels = state.UsedChannels;
 };
 
 } // namespace
@@ -87,7 +107,7 @@ TEST_F(ShowActions, NewClearsTheShowAndLeavesPlaybackAlone)
     Paused = true;
     CurrentScene = 1;
 
-    clearShowModel();
+    clearShowModel(state.flags);
     EXPECT_EQ(ShowFixtures().Count(), 0);
     EXPECT_EQ(ShowScenes().Count(), 0);
     EXPECT_EQ(UsedChannels, 0);
@@ -101,7 +121,7 @@ TEST_F(ShowActions, OpenPatchesGroupsBackToBackWithLoadingSet)
 {
     // Two groups of one 4-channel fixture file: 2 fixtures, then 1.
     const QByteArray bytes = "2\r\nSpot.dmx\r\n9\r\n2\r\nspot.dmx\r\n9\r\n1\r\n0\r\n";
-    FakePatching patching;
+    FakePatching patching(state);
     patching.channelsOf["spot.dmx"] = 4;
     Modified = true;
     open(bytes, patching);
@@ -124,7 +144,7 @@ TEST_F(ShowActions, OpenPatchesGroupsBackToBackWithLoadingSet)
 TEST_F(ShowActions, ARefusedGroupDoesNotStopTheOpen)
 {
     const QByteArray bytes = "3\r\nBig.dmx\r\n500\r\n1\r\nBig.dmx\r\n500\r\n1\r\nPar.dmx\r\n2\r\n1\r\n0\r\n";
-    FakePatching patching;
+    FakePatching patching(state);
     patching.channelsOf["Big.dmx"] = 500;
     open(bytes, patching);
     EXPECT_EQ(patching.calls.size(), 3u);
@@ -138,19 +158,19 @@ TEST_F(ShowActions, SaveOpenSaveIsByteIdentical)
 {
     QTemporaryDir dir;
     for (const char *name : {"intro.shw", "several.shw"}) {
-        FakePatching patching;
+        FakePatching patching(state);
         open(golden(name), patching);
         const QString path = dir.filePath(name);
         Modified = true;
         QString error;
-        ASSERT_TRUE(saveShow(path, &error)) << error.toStdString();
+        ASSERT_TRUE(saveShow(path, Modified, &error)) << error.toStdString();
         EXPECT_FALSE(Modified);
         EXPECT_EQ(testutil::readBytes(path), golden(name)) << name;
 
         const ShowFileReadResult again = readShowFile(path);
-        clearShowModel();
-        applyShowFile(again.show, patching.fn());
-        ASSERT_TRUE(saveShow(path, &error));
+        clearShowModel(state.flags);
+        applyShowFile(again.show, patching.fn(), state.flags);
+        ASSERT_TRUE(saveShow(path, Modified, &error));
         EXPECT_EQ(testutil::readBytes(path), golden(name)) << name;
     }
 }
@@ -160,7 +180,7 @@ TEST_F(ShowActions, FirstStepValuesAreWhatOpenSends)
     EXPECT_TRUE(firstStepValues().empty());
     ShowScenes().Add("1", "Empty");
     EXPECT_TRUE(firstStepValues().empty()); // no step 1: no fader is set
-    FakePatching patching;
+    FakePatching patching(state);
     open(golden("several.shw"), patching);
     const std::vector<int16_t> values = firstStepValues();
     ASSERT_EQ(values.size(), 10u);
@@ -175,12 +195,12 @@ TEST_F(ShowActions, SaveWritesAShowWithoutScenesAndKeepsModifiedOnFailure)
     ShowFixtures().Add("0", "Par.dmx", 2, 3, 1);
     Modified = true;
     QString error;
-    EXPECT_FALSE(saveShow(dir.filePath("no/such/folder.shw"), &error));
+    EXPECT_FALSE(saveShow(dir.filePath("no/such/folder.shw"), Modified, &error));
     EXPECT_TRUE(Modified);
     EXPECT_FALSE(error.isEmpty());
 
     const QString path = dir.filePath("groups.shw");
-    ASSERT_TRUE(saveShow(path, &error));
+    ASSERT_TRUE(saveShow(path, Modified, &error));
     EXPECT_FALSE(Modified);
     EXPECT_EQ(testutil::readBytes(path), QByteArray("1\r\nPar.dmx\r\n2\r\n3\r\n0\r\n"));
 }

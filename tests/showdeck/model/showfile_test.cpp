@@ -198,6 +198,18 @@ TEST(ShowFile, SmallShapesAreWrittenAsTheFormatSays)
     }
 }
 
+TEST(ShowFile, LineBreaksInsideTextsCannotBreakTheFile)
+{
+    ShowFile show = introShow();
+    show.scenes.Item(1)->SceneName = "Two\r\nlines";
+    show.fixtures.Item(1)->FileName = "Par\n.dmx";
+    const ShowFileReadResult r = parseShowFile(encode(show));
+    ASSERT_EQ(r.status, Status::Ok);
+    EXPECT_EQ(r.show.scenes.Item(1)->SceneName, "Two  lines");
+    EXPECT_EQ(r.show.fixtures.Item(1)->FileName, "Par .dmx");
+    EXPECT_EQ(r.show.scenes.Item(1)->Steps()->Item(1)->SceneChannel()->Count(), 2);
+}
+
 TEST(ShowFile, ValueLinesAreConvertedAsTheProgramDid)
 {
     const QByteArray intro = golden("intro.shw");
