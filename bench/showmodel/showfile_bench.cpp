@@ -103,7 +103,8 @@ void BM_ReadAndApply(benchmark::State &state)
     bool modified = false;
     bool loading = false;
     int16_t usedChannels = 0;
-    const ShowFlags flags{modified, loading, usedChannels};
+    const bool playing = false;
+    const ShowFlags flags{modified, loading, usedChannels, playing};
     for (auto _ : state) {
         ShowFileReadResult r = readShowFile(path);
         clearShowModel(flags);

@@ -26,6 +26,7 @@ struct ShowFlags
     bool &Modified;        // unsaved changes of the show
     bool &Loading;         // set around each patch of Open
     int16_t &UsedChannels; // DMX channels taken by the patched fixtures
+    const bool &Playing;   // a show is playing: New, Open and Save refuse
 };
 
 // New's part in the model: every fixture group and every scene removed, the

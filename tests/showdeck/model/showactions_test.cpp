@@ -38,7 +38,8 @@ struct WindowState
     bool Modified = false;
     bool Loading = false;
     int16_t UsedChannels = 0;
-    ShowFlags flags{Modified, Loading, UsedChannels};
+    bool Playing = false;
+    ShowFlags flags{Modified, Loading, UsedChannels, Playing};
 };
 
 class FakePatching
