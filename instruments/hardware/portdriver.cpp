@@ -65,3 +65,11 @@ void PortDriver::applyLptBase(InstrumentGlobals &g)
     if (ActiveHW())
         PortOutByte(g.LptBase, 255);
 }
+
+bool fallBackToDemo(InstrumentGlobals &g)
+{
+    if (!g.NoPortDriver || g.DemoMode)
+        return false;
+    g.DemoMode = true;
+    return true;
+}

@@ -16,6 +16,17 @@
 
 struct InstrumentGlobals;
 
+// The message shown when a hardware start finds no usable port (caption and
+// text); the program then runs in demo mode.
+inline constexpr const char *kPortLoadErrorCaption = "Load Error ";
+inline constexpr const char *kPortLoadErrorText =
+    "Could not open the parallel port.\rPlease make sure that the ppdev driver is loaded\r"
+    "and that you may use /dev/parport*.";
+
+// With NoPortDriver set and DemoMode clear, switches to demo mode and
+// returns true: the caller then shows the load error. Otherwise false.
+bool fallBackToDemo(InstrumentGlobals &g);
+
 class PortDriver
 {
 public:

@@ -156,7 +156,9 @@ struct InstrumentGlobals
     std::array<int32_t, 4> TrigEdgeCorr{0, 0, 0, 0}; // CH1 rise, CH1 fall, CH2 rise, CH2 fall
     std::array<int32_t, 7> CalTrigger{100, 156, 128, 85, 100, 156, 128};
     CalOffsetSet CalOffsets;
-    std::array<int32_t, 12> CalPositions{32, 62, 128, 128, 224, 192, 32, 62, 128, 128, 224, 192};
+    static constexpr std::array<int32_t, 12> kDefaultCalPositions{32, 62, 128, 128, 224, 192,
+                                                                  32, 62, 128, 128, 224, 192};
+    std::array<int32_t, 12> CalPositions = kDefaultCalPositions;
     int32_t RangeOffsCh1 = 0;
     int32_t RangeOffsCh2 = 0;
     int32_t TimeOffsCh1 = 0;
