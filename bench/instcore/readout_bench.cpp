@@ -43,15 +43,20 @@ struct Bench
     ScopeHardware hw;
 };
 
-void BM_FullReadConstantPort(benchmark::State &state)
+void runFullReads(benchmark::State &state, Bench &b)
 {
-    portio::NullPort port(true, 0x5A);
-    Bench b(port);
     for (auto _ : state) {
         b.hw.LueData_220();
         benchmark::DoNotOptimize(b.g.Samples.data());
     }
     state.SetItemsProcessed(state.iterations() * 4096);
+}
+
+void BM_FullReadConstantPort(benchmark::State &state)
+{
+    portio::NullPort port(true, 0x5A);
+    Bench b(port);
+    runFullReads(state, b);
 }
 BENCHMARK(BM_FullReadConstantPort)->Unit(benchmark::kMicrosecond);
 
@@ -62,11 +67,7 @@ void BM_FullReadNoiseReject(benchmark::State &state)
     b.g.NoiseReject = true;
     b.g.StopSingle = true;
     b.g.TrigOff = 0;
-    for (auto _ : state) {
-        b.hw.LueData_220();
-        benchmark::DoNotOptimize(b.g.Samples.data());
-    }
-    state.SetItemsProcessed(state.iterations() * 4096);
+    runFullReads(state, b);
 }
 BENCHMARK(BM_FullReadNoiseReject)->Unit(benchmark::kMicrosecond);
 
@@ -75,11 +76,7 @@ void BM_FullReadSlowConstantPort(benchmark::State &state)
     portio::NullPort port(true, 0x5A);
     Bench b(port);
     b.g.LptSlow = true;
-    for (auto _ : state) {
-        b.hw.LueData_220();
-        benchmark::DoNotOptimize(b.g.Samples.data());
-    }
-    state.SetItemsProcessed(state.iterations() * 4096);
+    runFullReads(state, b);
 }
 BENCHMARK(BM_FullReadSlowConstantPort)->Unit(benchmark::kMicrosecond);
 
@@ -117,11 +114,7 @@ void BM_FullReadThroughEmulator(benchmark::State &state)
     b.hw.Reset2200();
     b.g.AcqCtrlB = 0;
     b.hw.Set220();
-    for (auto _ : state) {
-        b.hw.LueData_220();
-        benchmark::DoNotOptimize(b.g.Samples.data());
-    }
-    state.SetItemsProcessed(state.iterations() * 4096);
+    runFullReads(state, b);
 }
 BENCHMARK(BM_FullReadThroughEmulator)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 #include "portdriver.h"
 #include "scope/globals.h"
 
+#include "nibbleread.h"
 #include "portio/portio.h"
 #include "runtime/numbers.h"
 
@@ -193,15 +194,9 @@ void ScopeHardware::asetus_1()
     portio::PortIo &p = port();
     p.writeData(0xFF);
     select(2);
-    for (int w = 1; w >= 0; --w) {
-        const uint16_t word = m_g.ControlWord[w];
-        for (int b = 15; b >= 0; --b) {
-            const uint8_t bit = (word >> b) & 1;
-            // The data bit is stable while the clock (D1) falls.
-            writeData(0xFE | bit, 2);
-            writeData(0xFC | bit, 2);
-        }
-    }
+    // Word 1 first; the data bit is stable while the clock (D1) falls.
+    const uint32_t bits = uint32_t{m_g.ControlWord[1]} << 16 | m_g.ControlWord[0];
+    nibbleread::clockOut(p, bits, 32, 0xFE, 0xFC, 2);
     writeData(0xF7, 2); // latch
     writeData(0xFF, 2);
     deselect(1);
@@ -213,13 +208,8 @@ void ScopeHardware::dac(uint8_t value, uint8_t channel)
         return;
     select(2);
     writeData(0xFD, 2);
-    const int word = (channel & 7) << 8 | value;
-    for (int b = 10; b >= 0; --b) {
-        const uint8_t bit = (word >> b) & 1;
-        // The DAC takes the bit while the clock rises.
-        writeData(0xFC | bit, 2);
-        writeData(0xFE | bit, 2);
-    }
+    // The DAC takes the bit while the clock rises.
+    nibbleread::clockOut(port(), uint32_t(channel & 7) << 8 | value, 11, 0xFC, 0xFE, 2);
     writeData(0xFB, 2); // load
     writeData(0xFF, 2);
     deselect(1);

@@ -6,6 +6,7 @@
 #include "portdriver.h"
 #include "scope/globals.h"
 
+#include "nibbleread.h"
 #include "portio/portio.h"
 #include "runtime/numbers.h"
 
@@ -18,11 +19,6 @@ constexpr int kGsPairs = 205;    // samples read per acquisition
 constexpr int kGsSkip = 974;     // samples skipped before them
 constexpr int kGsCh1Base = 4104; // CH1 half of GsBuffer
 
-inline int nibble(uint8_t status)
-{
-    return (status >> 3) & 0x0F;
-}
-
 } // namespace
 
 void ScopeHardware::rampDac(int value)
@@ -30,12 +26,7 @@ void ScopeHardware::rampDac(int value)
     // Single writes: the ramp must stay short.
     portio::PortIo &p = port();
     p.writeData(0xFD);
-    const int word = 3 << 8 | (value & 0xFF);
-    for (int b = 10; b >= 0; --b) {
-        const uint8_t bit = (word >> b) & 1;
-        p.writeData(0xFC | bit);
-        p.writeData(0xFE | bit);
-    }
+    nibbleread::clockOut(p, 3 << 8 | (value & 0xFF), 11, 0xFC, 0xFE, 1);
     p.writeData(0xFB);
     p.writeData(0xFF);
 }
@@ -147,27 +138,7 @@ void ScopeHardware::LueData_220_f()
         p.writeData(0xFF);
     }
     int32_t *buf = g.GsBuffer.data();
-    auto put = [&](uint8_t v) {
-        for (int i = 0; i < writes; ++i)
-            p.writeData(v);
-    };
-    auto get = [&]() {
-        uint8_t st = 0;
-        for (int i = 0; i < reads; ++i)
-            st = p.readStatus();
-        return nibble(st);
-    };
-    for (int k = 0; k < kGsPairs; ++k) {
-        put(0xFF);
-        int hi = get();
-        put(0xFE);
-        buf[kGsCh1Base + 20 * k + s] = 0xFF - (hi * 16 + get());
-        put(0xFD);
-        hi = get();
-        put(0xFC);
-        buf[20 * k + s] = 0xFF - (hi * 16 + get());
-        put(0xFB);
-    }
+    nibbleread::readPairs<true>(p, buf + s, buf + kGsCh1Base + s, kGsPairs, kSlots, writes, reads);
     p.writeData(0xFF);
     deselect(1);
 

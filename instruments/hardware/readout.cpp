@@ -6,18 +6,13 @@
 #include "portdriver.h"
 #include "scope/globals.h"
 
+#include "nibbleread.h"
 #include "portio/portio.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-
-// Status bits 6..3 carry one nibble; bit 7 is dropped.
-inline int nibble(uint8_t status)
-{
-    return (status >> 3) & 0x0F;
-}
 
 bool buffersIntact(const InstrumentGlobals &g)
 {
@@ -31,36 +26,6 @@ bool buffersIntact(const InstrumentGlobals &g)
 inline int slotOf(int32_t v)
 {
     return ((v % 3) + 3) % 3;
-}
-
-// Reads pairs with the nibble protocol: writes issued `writes` times, status
-// reads `reads` times (the last counts). Stores complemented or raw values.
-template <bool Complement>
-void readPairs(portio::PortIo &p, int32_t *ch2, int32_t *ch1, int pairs, int writes, int reads)
-{
-    auto put = [&](uint8_t v) {
-        for (int i = 0; i < writes; ++i)
-            p.writeData(v);
-    };
-    auto get = [&]() {
-        uint8_t s = 0;
-        for (int i = 0; i < reads; ++i)
-            s = p.readStatus();
-        return nibble(s);
-    };
-    for (int i = 0; i < pairs; ++i) {
-        put(0xFF);
-        int hi = get();
-        put(0xFE);
-        int sample = hi * 16 + get();
-        ch1[i] = Complement ? 0xFF - sample : sample;
-        put(0xFD);
-        hi = get();
-        put(0xFC);
-        sample = hi * 16 + get();
-        ch2[i] = Complement ? 0xFF - sample : sample;
-        put(0xFB); // next sample
-    }
 }
 
 } // namespace
@@ -82,8 +47,8 @@ void ScopeHardware::LueData_220()
     const int writes = g.LptSlow ? 2 : 1;
     const int reads = g.LptSlow ? 3 : 2;
     select(writes);
-    readPairs<true>(port(), target.data(), target.data() + InstrumentGlobals::kHalf, InstrumentGlobals::kHalf, writes,
-                    reads);
+    nibbleread::readPairs<true>(port(), target.data(), target.data() + InstrumentGlobals::kHalf,
+                                InstrumentGlobals::kHalf, 1, writes, reads);
     port().writeData(0xFF);
     deselect(1);
 
@@ -128,7 +93,7 @@ void ScopeHardware::LueBytes_220()
     if (g.DemoMode || g.Samples.size() < InstrumentGlobals::kSampleCount)
         return;
     select(2);
-    readPairs<false>(port(), g.Samples.data(), g.Samples.data() + InstrumentGlobals::kHalf, 65, 2, 2);
+    nibbleread::readPairs<false>(port(), g.Samples.data(), g.Samples.data() + InstrumentGlobals::kHalf, 65, 1, 2, 2);
     port().writeData(0xFF);
     deselect(1);
 }

@@ -13,20 +13,15 @@ void ScriptedPort::write(Register reg, uint8_t value)
     if (!m_open)
         return;
     ++m_writes;
-    if (reg == Register::Data)
-        m_data = value;
-    else if (reg == Register::Control)
-        m_control = value;
+    m_registers.write(reg, value);
 }
 
 uint8_t ScriptedPort::read(Register reg)
 {
     if (!m_open)
         return kFloatingLines;
-    if (reg == Register::Data)
-        return m_data;
-    if (reg == Register::Control)
-        return m_control;
+    if (reg != Register::Status)
+        return m_registers.read(reg);
     ++m_statusReads;
     if (m_script.empty())
         return m_fallback;

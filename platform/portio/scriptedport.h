@@ -39,8 +39,7 @@ private:
     std::deque<Step> m_script;
     uint8_t m_fallback;
     bool m_open = true;
-    uint8_t m_data = 0xFF;
-    uint8_t m_control = 0;
+    NullPort m_registers{true}; // keeps data and control
     std::size_t m_statusReads = 0;
     std::size_t m_writes = 0;
 };

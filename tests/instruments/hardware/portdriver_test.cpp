@@ -29,6 +29,17 @@ struct FakeTable
         return {(tmp.path() + QStringLiteral("/proc")).toStdString(),
                 (tmp.path() + QStringLiteral("/dev")).toStdString()};
     }
+    PortDriver::Opener opener() const
+    {
+        return [this](uint16_t base, std::string &error) -> std::unique_ptr<portio::PortIo> {
+            auto port = std::make_unique<portio::PpdevPort>();
+            if (!port->open(base, lookup())) {
+                error = port->lastError();
+                return nullptr;
+            }
+            return port;
+        };
+    }
     QTemporaryDir tmp;
 };
 
@@ -46,14 +57,7 @@ TEST(PortDriver, NoParallelPortMeansNoPortDriverAndDemoFallback)
     g.LptBase = g.LptAddress;
 
     FakeTable table;
-    PortDriver driver([&](uint16_t base, std::string &error) -> std::unique_ptr<portio::PortIo> {
-        auto port = std::make_unique<portio::PpdevPort>();
-        if (!port->open(base, table.lookup())) {
-            error = port->lastError();
-            return nullptr;
-        }
-        return port;
-    });
+    PortDriver driver(table.opener());
     driver.applyLptBase(g);
     EXPECT_TRUE(g.NoPortDriver);
     EXPECT_FALSE(driver.ActiveHW());
@@ -72,15 +76,7 @@ TEST(PortDriver, TypedAddressSelectsItsDevice)
     FakeTable table;
     InstrumentGlobals g;
     g.LptBase = 0x3BC;
-    std::string tried;
-    PortDriver driver([&](uint16_t base, std::string &error) -> std::unique_ptr<portio::PortIo> {
-        auto port = std::make_unique<portio::PpdevPort>();
-        if (!port->open(base, table.lookup())) {
-            error = port->lastError();
-            return nullptr;
-        }
-        return port;
-    });
+    PortDriver driver(table.opener());
     driver.applyLptBase(g);
     EXPECT_TRUE(g.NoPortDriver);
     // The table led to the device; only the missing node stopped it.
