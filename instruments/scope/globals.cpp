@@ -33,3 +33,18 @@ void InstrumentGlobals::reset()
     fresh.Form1_rec = Form1_rec;
     *this = std::move(fresh);
 }
+
+void InstrumentGlobals::recomputePens()
+{
+    const uint32_t bg = ScopeColors[ColBackground];
+    XorPens.XorPenCh1Base = xorPen(ScopeColors[ColCh1], bg);
+    XorPens.XorPenCh2Base = xorPen(ScopeColors[ColCh2], bg);
+    XorPens.XorPenMath1 = xorPen(ScopeColors[ColMath1], bg);
+    XorPens.XorPenMath2 = xorPen(ScopeColors[ColMath2], bg);
+    XorPens.XorPenMarker = xorPen(ScopeColors[ColTimeMarker], bg);
+    XorPens.DarkGridColor = ScopeColors[ColDarkGrid];
+    XorPens.BrightGridColor = ScopeColors[ColBrightGrid];
+    XorPens.GridColor = BrightGridDso ? XorPens.BrightGridColor : XorPens.DarkGridColor;
+    XorPens.XorPenCh1 = XorPens.XorPenCh1Base;
+    XorPens.XorPenCh2 = XorPens.XorPenCh2Base;
+}

@@ -236,6 +236,23 @@ struct InstrumentGlobals
     bool RecBrightGrid = false;
     bool DefaultColors = true;
     std::array<uint32_t, 8> ScopeColors{0, 65535, 65280, 16777215, 16711935, 8388608, 16711680, 16776960};
+    bool ColorDialogOK = false;
+    // Pen values of the NOT-XOR drawing and the grid colours. The defaults
+    // are fixed numbers (paler versions of the default colours), not the
+    // rule of recomputePens().
+    struct Pens
+    {
+        uint32_t XorPenCh1Base = 0x800000;
+        uint32_t XorPenCh2Base = 0x800080;
+        uint32_t XorPenMath1 = 0;
+        uint32_t XorPenMath2 = 0x8000;
+        uint32_t XorPenMarker = 0x80;
+        uint32_t DarkGridColor = 0x800000;
+        uint32_t BrightGridColor = 0xFF0000;
+        uint32_t GridColor = 0x800000;
+        uint32_t XorPenCh1 = 0x800000; // pens in use
+        uint32_t XorPenCh2 = 0x800080;
+    } XorPens;
 
     // ---- Program state ----
     bool GenCreated = false;
@@ -273,6 +290,17 @@ struct InstrumentGlobals
     TForm1_rec *Form1_rec = nullptr;
 
     // ---- Helpers ----
+    // NOT(colour XOR background), 24 bits: the pen that draws colour on the
+    // background in NOT-XOR mode.
+    static constexpr uint32_t xorPen(uint32_t colour, uint32_t background)
+    {
+        return ~(colour ^ background) & 0xFFFFFFu;
+    }
+    // Pens and grid colours from ScopeColors by the rule; the pens in use
+    // become those of the plain display, the grid colour follows the scope's
+    // "Bright Grid".
+    void recomputePens();
+
     // The calibration position of a channel (1 or 2), point 0..2.
     int32_t &calPos(int channel, int point) { return CalPositions[calPosIndex(channel, point, false)]; }
     int32_t &calAd(int channel, int point) { return CalPositions[calPosIndex(channel, point, true)]; }

@@ -127,6 +127,7 @@ std::optional<QString> OscivueIni::readAtCreate(InstrumentGlobals &g, ScopeWindo
             g.ScopeColors[i] =
                 static_cast<uint32_t>(f.readInteger(kColors, key(kColorKeys[i]), static_cast<int>(g.ScopeColors[i]))) &
                 0xFFFFFFu;
+        g.recomputePens();
     }
 
     checkCalibration(g);

@@ -68,3 +68,18 @@ TEST(InstrumentGlobals, ResetRestoresValuesButKeepsWindows)
     EXPECT_EQ(g.CalPositions[0], 32);
     EXPECT_TRUE(g.DataFileName.isEmpty());
 }
+
+TEST(InstrumentGlobals, PenRuleAndItsFixedDefaults)
+{
+    InstrumentGlobals g;
+    EXPECT_EQ(g.XorPens.XorPenCh1Base, 0x800000u); // fixed numbers, not the rule
+    EXPECT_EQ(InstrumentGlobals::xorPen(0x00FFFF, 0), 0xFF0000u);
+    g.ScopeColors[ColBackground] = 0x102030;
+    g.ScopeColors[ColCh2] = 0x102030; // same as background: drawn as white
+    g.BrightGridDso = true;
+    g.recomputePens();
+    EXPECT_EQ(g.XorPens.XorPenCh2Base, 0xFFFFFFu);
+    EXPECT_EQ(g.XorPens.XorPenCh2, 0xFFFFFFu);
+    EXPECT_EQ(g.XorPens.XorPenMarker, InstrumentGlobals::xorPen(16776960, 0x102030));
+    EXPECT_EQ(g.XorPens.GridColor, 16711680u);
+}

@@ -197,7 +197,8 @@ TEST_F(SettingsFile, DefaultColoursIgnoreAndOverwriteCustomKeys)
     InstrumentGlobals c;
     OscivueIni(path()).readAtCreate(c, w);
     EXPECT_EQ(c.ScopeColors[ColCh1], 255u);
-    EXPECT_EQ(c.ScopeColors[ColMath2], 16711935u); // unreadable: default
+    EXPECT_EQ(c.ScopeColors[ColMath2], 16711935u);                         // unreadable: default
+    EXPECT_EQ(c.XorPens.XorPenCh1Base, InstrumentGlobals::xorPen(255, 0)); // pens follow the colours
 }
 
 TEST_F(SettingsFile, MaximisedCloseKeepsTheWindowSizes)
