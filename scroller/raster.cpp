@@ -15,9 +15,9 @@ constexpr std::array<QRgb, 31> kSystemColours = {
     0xC0C0C0, 0x808080, 0x000080, 0xFFFFFF, 0xC0C0C0, 0x808080, 0x808080, 0x000000, 0xC0C0C0, 0xFFFFFF, 0x404040,
     0xDFDFDF, 0x000000, 0xFFFFE1, 0xB5B5B5, 0x0000FF, 0x1084D0, 0xB5B5B5, 0x000080, 0xC0C0C0};
 
-int64_t floorDiv(int64_t a, int64_t b)
+__int128 floorDiv(__int128 a, __int128 b)
 {
-    int64_t q = a / b;
+    __int128 q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0)))
         --q;
     return q;
@@ -65,10 +65,11 @@ void drawLine(QImage &image, int64_t x0, int64_t y0, int64_t x1, int64_t y1, QRg
     }
     for (int64_t t = tFrom; t <= tTo; ++t) {
         const int64_t major = major0 + dir * t;
-        const int64_t minor = minor0 + floorDiv(2 * t * minorDelta + steps, 2 * steps);
+        // Far-reaching lines overflow 64 bits here.
+        const __int128 minor = minor0 + floorDiv(__int128(2) * t * minorDelta + steps, __int128(2) * steps);
         if (minor < 0 || minor >= minorSize)
             continue;
-        const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+        const int64_t x = xMajor ? major : int64_t(minor), y = xMajor ? int64_t(minor) : major;
         reinterpret_cast<QRgb *>(image.scanLine(static_cast<int>(y)))[x] = colour;
     }
 }
