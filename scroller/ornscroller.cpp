@@ -277,15 +277,27 @@ void OrnScroller::setPicture(const QImage &picture)
     m_baseValid = false;
     notify(QStringLiteral("Picture"));
     if (!m_backgroundPicture.isNull()) {
-        const QSize wanted = m_backgroundPicture.size() + QSize(1, 1);
-        if (size() != wanted) {
-            resize(wanted);
-            // A hidden widget gets its resize event only when shown.
-            if (m_handledSize != size())
-                UserControl_Resize();
-        }
+        snapToPicture();
+    } else {
+        // Any size again, starting from the present one.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     UpdateScroller();
+}
+
+// The control is as large as its background picture plus one pixel each way,
+// whatever size a host asks for, hidden or shown.
+void OrnScroller::snapToPicture()
+{
+    const QSize wanted = m_backgroundPicture.size().boundedTo(QSize(QWIDGETSIZE_MAX - 1, QWIDGETSIZE_MAX - 1)) +
+                         QSize(1, 1);
+    if (minimumSize() == wanted && maximumSize() == wanted && size() == wanted)
+        return;
+    setFixedSize(wanted);
+    // A hidden widget gets its resize event only when shown.
+    if (m_handledSize != size())
+        UserControl_Resize();
 }
 
 void OrnScroller::applyKnobImage(const QImage &picture)

@@ -192,6 +192,7 @@ private:
     // put helpers
     void notify(const QString &name) { emit propertyChanged(name); }
     void simplePut(const QString &name);
+    void snapToPicture();
     void applyKnobImage(const QImage &picture);
     void useBuiltInOrCustomKnob();
     double minNumber() const;

@@ -268,15 +268,8 @@ void OrnScroller::WriteProperties(oscroller::PropertyBag &bag) const
 void OrnScroller::UserControl_Resize()
 {
     m_handledSize = size();
-    if (!m_backgroundPicture.isNull()) {
-        const QSize wanted = m_backgroundPicture.size() + QSize(1, 1);
-        if (size() != wanted) {
-            resize(wanted);
-            // A visible widget has run the nested resize already.
-            if (m_handledSize != size())
-                UserControl_Resize();
-        }
-    }
+    if (!m_backgroundPicture.isNull())
+        snapToPicture();
     UpdateScroller();
     setValue();
 }
