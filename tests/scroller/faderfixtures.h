@@ -10,6 +10,14 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <ostream>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace fadertest {
 
 // A panel picture in the style of the show program's fader tracks: blue with
