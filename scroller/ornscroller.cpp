@@ -1,6 +1,7 @@
 #include "ornscroller.h"
 
 #include "knobimage.h"
+#include "variantnumber.h"
 #include "runtime/numbers.h"
 
 #include <QtGlobal>
@@ -8,41 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-
-// A numeric reading of a MinValue: numbers as they are (True is -1), texts
-// only when the whole text is a number, nothing (Empty) as 0.
-std::optional<double> numericValue(const QVariant &v)
-{
-    if (!v.isValid())
-        return 0.0;
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-        return v.toBool() ? -1.0 : 0.0;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-    }
-    case QMetaType::QString: {
-        const QByteArray text = v.toString().toUtf8();
-        const auto d = rt::parseNumber(std::string_view(text.constData(), size_t(text.size())));
-        return d && std::isfinite(*d) ? d : std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-} // namespace
+using oscroller::numberIn;
 
 OrnScroller::OrnScroller(QWidget *parent)
     : QWidget(parent)
@@ -290,8 +257,8 @@ void OrnScroller::setPicture(const QImage &picture)
 // whatever size a host asks for, hidden or shown.
 void OrnScroller::snapToPicture()
 {
-    const QSize wanted = m_backgroundPicture.size().boundedTo(QSize(QWIDGETSIZE_MAX - 1, QWIDGETSIZE_MAX - 1)) +
-                         QSize(1, 1);
+    const QSize wanted =
+        m_backgroundPicture.size().boundedTo(QSize(QWIDGETSIZE_MAX - 1, QWIDGETSIZE_MAX - 1)) + QSize(1, 1);
     if (minimumSize() == wanted && maximumSize() == wanted && size() == wanted)
         return;
     setFixedSize(wanted);
@@ -330,7 +297,7 @@ void OrnScroller::setKnobPicture(const QImage &picture)
 
 double OrnScroller::minNumber() const
 {
-    return numericValue(m_minValue).value_or(0.0);
+    return numberIn(m_minValue).value_or(0.0);
 }
 
 std::optional<qint16> OrnScroller::minAsInteger() const
@@ -367,7 +334,7 @@ void OrnScroller::setMaxValue(qint16 value)
 
 bool OrnScroller::setMinValue(const QVariant &value)
 {
-    const auto number = numericValue(value);
+    const auto number = numberIn(value);
     if (!number)
         return false; // a text that is no number would break every later rule
     QVariant stored = value;

@@ -1,37 +1,12 @@
 #include "propertybag.h"
 
+#include "variantnumber.h"
+
 #include <QImage>
 
 namespace oscroller {
 
 namespace {
-
-bool isNumber(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-double numberOf(const QVariant &v)
-{
-    if (v.metaType().id() == QMetaType::Bool)
-        return v.toBool() ? -1.0 : 0.0; // True is -1
-    return v.toDouble();
-}
 
 bool isPicture(const QVariant &v)
 {
@@ -44,8 +19,8 @@ PropertyBag::~PropertyBag() = default;
 
 bool PropertyBag::sameAsDefault(const QVariant &value, const QVariant &defaultValue)
 {
-    if (isNumber(value) && isNumber(defaultValue))
-        return numberOf(value) == numberOf(defaultValue);
+    if (isNumeric(value) && isNumeric(defaultValue))
+        return numberIn(value) == numberIn(defaultValue);
     if (value.metaType().id() == QMetaType::QString && defaultValue.metaType().id() == QMetaType::QString)
         return value.toString() == defaultValue.toString();
     if (isPicture(value) && isPicture(defaultValue))
