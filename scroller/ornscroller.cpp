@@ -72,70 +72,54 @@ void OrnScroller::UserControl_InitProperties()
 
 // ---- simple puts: store, notify, full redraw ----
 
-void OrnScroller::simplePut(const QString &name)
-{
-    notify(name);
-    UpdateScroller();
-}
-
 void OrnScroller::setGradientColor1(quint32 colour)
 {
-    m_gradientColor1 = colour;
-    simplePut(QStringLiteral("GradientColor1"));
+    simplePut(m_gradientColor1, colour, QStringLiteral("GradientColor1"));
 }
 
 void OrnScroller::setGradientColor2(quint32 colour)
 {
-    m_gradientColor2 = colour;
-    simplePut(QStringLiteral("GradientColor2"));
+    simplePut(m_gradientColor2, colour, QStringLiteral("GradientColor2"));
 }
 
 void OrnScroller::setKnobGradientColor1(quint32 colour)
 {
-    m_knobGradientColor1 = colour;
-    simplePut(QStringLiteral("KnobGradientColor1"));
+    simplePut(m_knobGradientColor1, colour, QStringLiteral("KnobGradientColor1"));
 }
 
 void OrnScroller::setKnobGradientColor2(quint32 colour)
 {
-    m_knobGradientColor2 = colour;
-    simplePut(QStringLiteral("KnobGradientColor2"));
+    simplePut(m_knobGradientColor2, colour, QStringLiteral("KnobGradientColor2"));
 }
 
 void OrnScroller::setCenterLine(bool on)
 {
-    m_centerLine = on;
-    simplePut(QStringLiteral("CenterLine"));
+    simplePut(m_centerLine, on, QStringLiteral("CenterLine"));
 }
 
 void OrnScroller::setGradientUse(bool on)
 {
-    m_gradientUse = on;
-    simplePut(QStringLiteral("GradientUse"));
+    simplePut(m_gradientUse, on, QStringLiteral("GradientUse"));
 }
 
 void OrnScroller::setKnobGradientUse(bool on)
 {
-    m_knobGradientUse = on;
-    simplePut(QStringLiteral("KnobGradientUse"));
+    simplePut(m_knobGradientUse, on, QStringLiteral("KnobGradientUse"));
 }
 
 void OrnScroller::setFloodTransparency(qint16 percent)
 {
-    m_floodTransparency = percent;
-    simplePut(QStringLiteral("FloodTransparency"));
+    simplePut(m_floodTransparency, percent, QStringLiteral("FloodTransparency"));
 }
 
 void OrnScroller::setGradientAngle(qint16 degrees)
 {
-    m_gradientAngle = degrees;
-    simplePut(QStringLiteral("GradientAngle"));
+    simplePut(m_gradientAngle, degrees, QStringLiteral("GradientAngle"));
 }
 
 void OrnScroller::setKnobGradientAngle(qint16 degrees)
 {
-    m_knobGradientAngle = degrees;
-    simplePut(QStringLiteral("KnobGradientAngle"));
+    simplePut(m_knobGradientAngle, degrees, QStringLiteral("KnobGradientAngle"));
 }
 
 qint16 OrnScroller::KnobWidth()
@@ -147,8 +131,7 @@ qint16 OrnScroller::KnobWidth()
 
 void OrnScroller::setKnobWidth(qint16 pixels)
 {
-    m_knobWidth = pixels;
-    simplePut(QStringLiteral("KnobWidth"));
+    simplePut(m_knobWidth, pixels, QStringLiteral("KnobWidth"));
 }
 
 qint16 OrnScroller::KnobHeight()
@@ -160,60 +143,49 @@ qint16 OrnScroller::KnobHeight()
 
 void OrnScroller::setKnobHeight(qint16 pixels)
 {
-    m_knobHeight = pixels;
-    simplePut(QStringLiteral("KnobHeight"));
+    simplePut(m_knobHeight, pixels, QStringLiteral("KnobHeight"));
 }
 
 void OrnScroller::setCornerRadius(qint16 pixels)
 {
-    m_cornerRadius = pixels;
-    simplePut(QStringLiteral("CornerRadius"));
+    simplePut(m_cornerRadius, pixels, QStringLiteral("CornerRadius"));
 }
 
 void OrnScroller::setKnobCornerRadius(qint16 pixels)
 {
-    m_knobCornerRadius = pixels;
-    simplePut(QStringLiteral("KnobCornerRadius"));
+    simplePut(m_knobCornerRadius, pixels, QStringLiteral("KnobCornerRadius"));
 }
 
 void OrnScroller::setFloodWidth(qint16 pixels)
 {
-    m_floodWidth = pixels;
-    simplePut(QStringLiteral("FloodWidth"));
+    simplePut(m_floodWidth, pixels, QStringLiteral("FloodWidth"));
 }
 
 void OrnScroller::setFloodUse(bool on)
 {
-    m_floodUse = on;
-    simplePut(QStringLiteral("FloodUse"));
+    simplePut(m_floodUse, on, QStringLiteral("FloodUse"));
 }
 
 void OrnScroller::setMinMaxBorder(qint16 pixels)
 {
-    m_minMaxBorder = pixels;
-    simplePut(QStringLiteral("MinMaxBorder"));
+    simplePut(m_minMaxBorder, pixels, QStringLiteral("MinMaxBorder"));
 }
 
 void OrnScroller::setCenterLineColor(quint32 colour)
 {
-    m_centerLineColor = colour;
-    simplePut(QStringLiteral("CenterLineColor"));
+    simplePut(m_centerLineColor, colour, QStringLiteral("CenterLineColor"));
 }
 
 void OrnScroller::setFloodColor(quint32 colour)
 {
-    m_floodColor = colour;
-    simplePut(QStringLiteral("FloodColor"));
+    simplePut(m_floodColor, colour, QStringLiteral("FloodColor"));
 }
 
 // ---- surface, stored and caption puts ----
 
 void OrnScroller::setBackColor(quint32 colour)
 {
-    m_backColor = colour;
-    m_baseValid = false;
-    notify(QStringLiteral("BackColor"));
-    UpdateScroller();
+    simplePut(m_backColor, colour, QStringLiteral("BackColor"));
 }
 
 void OrnScroller::setAutoRedraw(bool on)

@@ -20,6 +20,7 @@
 // Sizes are pixels; colours are 0x00BBGGRR (a value with the top bit set is a
 // system colour); the control paints into a backing image that it shows.
 
+#include "fadermath.h"
 #include "oscroller_global.h"
 #include "propertybag.h"
 
@@ -191,7 +192,13 @@ private:
     void UserControl_Resize();
     // put helpers
     void notify(const QString &name) { emit propertyChanged(name); }
-    void simplePut(const QString &name);
+    // Stores the value as given, notifies and redraws in full.
+    template <typename T> void simplePut(T &field, T value, const QString &name)
+    {
+        field = value;
+        notify(name);
+        UpdateScroller();
+    }
     void snapToPicture();
     void applyKnobImage(const QImage &picture);
     void useBuiltInOrCustomKnob();
@@ -202,6 +209,7 @@ private:
     void paintBackgroundGradient();
     void paintKnobGradient(int width, int height);
     void rebuildKnobFace();
+    oscroller::TrackMetrics trackMetrics() const;
     std::optional<float> KnobOffsetForValue() const;
     std::optional<qint16> ValueForKnobOffset() const;
     void DrawFloodAndCenterLine();
@@ -218,6 +226,8 @@ private:
     void UserControl_MouseUp(qint16 Button, qint16 Shift, float x, float y);
     void ValueFromKnob();
     void CaptureKnob() { m_target = Target::Knob; }
+    using MouseHandler = void (OrnScroller::*)(qint16, qint16, float, float);
+    void deliver(Target target, MouseHandler onKnob, MouseHandler onTrack, qint16 button, qint16 shift, QPointF pos);
     bool overKnob(QPointF pos) const;
     QPointF toKnob(QPointF pos) const;
 

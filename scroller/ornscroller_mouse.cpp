@@ -59,18 +59,26 @@ QPointF OrnScroller::toKnob(QPointF pos) const
     return pos - QPointF(pixel(m_knob.left), pixel(m_knob.top));
 }
 
+// The knob's handlers get the pointer in knob coordinates, the track's in
+// the control's.
+void OrnScroller::deliver(Target target, MouseHandler onKnob, MouseHandler onTrack, qint16 button, qint16 shift,
+                          QPointF pos)
+{
+    if (target == Target::Knob) {
+        const QPointF k = toKnob(pos);
+        (this->*onKnob)(button, shift, float(k.x()), float(k.y()));
+    } else {
+        (this->*onTrack)(button, shift, float(pos.x()), float(pos.y()));
+    }
+}
+
 void OrnScroller::mousePressEvent(QMouseEvent *event)
 {
     const QPointF pos = event->position();
     if (m_target == Target::None)
         m_target = overKnob(pos) ? Target::Knob : Target::Track;
-    const qint16 button = buttonCode(event->button()), shift = shiftCode(event->modifiers());
-    if (m_target == Target::Knob) {
-        const QPointF k = toKnob(pos);
-        Picture1_MouseDown(button, shift, float(k.x()), float(k.y()));
-    } else {
-        UserControl_MouseDown(button, shift, float(pos.x()), float(pos.y()));
-    }
+    deliver(m_target, &OrnScroller::Picture1_MouseDown, &OrnScroller::UserControl_MouseDown,
+            buttonCode(event->button()), shiftCode(event->modifiers()), pos);
     event->accept();
 }
 
@@ -92,13 +100,8 @@ void OrnScroller::mouseReleaseEvent(QMouseEvent *event)
         target = overKnob(pos) ? Target::Knob : Target::Track;
     if (event->buttons() == Qt::NoButton)
         m_target = Target::None;
-    const qint16 button = buttonCode(event->button()), shift = shiftCode(event->modifiers());
-    if (target == Target::Knob) {
-        const QPointF k = toKnob(pos);
-        Picture1_MouseUp(button, shift, float(k.x()), float(k.y()));
-    } else {
-        UserControl_MouseUp(button, shift, float(pos.x()), float(pos.y()));
-    }
+    deliver(target, &OrnScroller::Picture1_MouseUp, &OrnScroller::UserControl_MouseUp, buttonCode(event->button()),
+            shiftCode(event->modifiers()), pos);
     event->accept();
 }
 
@@ -176,24 +179,19 @@ void OrnScroller::Picture1_MouseUp(qint16 Button, qint16 Shift, float x, float y
 void OrnScroller::UserControl_MouseDown(qint16 Button, qint16 Shift, float x, float y)
 {
     if (Button == 1) {
+        // Centred on the pointer, kept in the track; the far end is tested
+        // first, so a knob longer than its track goes there.
         const float mmb = m_minMaxBorder;
-        if (!vertical()) {
-            const float half = m_knob.width / 2.0f, sw = float(width());
-            if (sw - mmb < x + half)
-                m_knob.left = sw - m_knob.width - mmb;
-            else if (x - half < mmb)
-                m_knob.left = mmb;
-            else
-                m_knob.left = x - half;
-        } else {
-            const float half = m_knob.height / 2.0f, sh = float(height());
-            if (sh - mmb < y + half)
-                m_knob.top = sh - m_knob.height - mmb;
-            else if (y - half < mmb)
-                m_knob.top = mmb;
-            else
-                m_knob.top = y - half;
-        }
+        const float length = float(vertical() ? m_knob.height : m_knob.width);
+        const float track = float(vertical() ? height() : width());
+        const float at = vertical() ? y : x;
+        float &place = vertical() ? m_knob.top : m_knob.left;
+        if (track - mmb < at + length / 2)
+            place = track - length - mmb;
+        else if (at - length / 2 < mmb)
+            place = mmb;
+        else
+            place = at - length / 2;
         KnobMoved();
         Picture1_MouseDown(1, 0, 0, 0);
         CaptureKnob();

@@ -64,7 +64,7 @@ void OrnScroller::rebuildKnobFace()
         oscroller::drawGradient(m_knob.face, w, h, m_knobGradientAngle, m_knobGradientColor1, m_knobGradientColor2);
 }
 
-std::optional<float> OrnScroller::KnobOffsetForValue() const
+oscroller::TrackMetrics OrnScroller::trackMetrics() const
 {
     oscroller::TrackMetrics m;
     m.trackSize = vertical() ? height() : width();
@@ -72,18 +72,17 @@ std::optional<float> OrnScroller::KnobOffsetForValue() const
     m.minMaxBorder = m_minMaxBorder;
     m.minValue = minNumber();
     m.maxValue = m_maxValue;
-    return oscroller::knobOffsetForValue(m, m_value);
+    return m;
+}
+
+std::optional<float> OrnScroller::KnobOffsetForValue() const
+{
+    return oscroller::knobOffsetForValue(trackMetrics(), m_value);
 }
 
 std::optional<qint16> OrnScroller::ValueForKnobOffset() const
 {
-    oscroller::TrackMetrics m;
-    m.trackSize = vertical() ? height() : width();
-    m.knobLength = vertical() ? m_knob.height : m_knob.width;
-    m.minMaxBorder = m_minMaxBorder;
-    m.minValue = minNumber();
-    m.maxValue = m_maxValue;
-    return oscroller::valueForKnobOffset(m, vertical() ? m_knob.top : m_knob.left);
+    return oscroller::valueForKnobOffset(trackMetrics(), vertical() ? m_knob.top : m_knob.left);
 }
 
 QRegion OrnScroller::MakeScrollerRegion()

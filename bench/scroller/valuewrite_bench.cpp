@@ -2,15 +2,12 @@
 // window each get a new Value, with a Scroll handler connected as the show
 // program does. One iteration is one tick over all 512 faders.
 
-#include "ornscroller.h"
-#include "propertybag.h"
+// The channel fader as the show program saves it, with our test pictures.
+#include "../../tests/scroller/faderfixtures.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QColor>
-#include <QImage>
-#include <QPainter>
 #include <QWidget>
 
 #include <cstdlib>
@@ -19,33 +16,6 @@
 
 namespace {
 
-QImage panel(int w, int h, QColor colour)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(colour);
-    QPainter p(&image);
-    p.fillRect(w / 2 - 1, 2, 2, h - 4, QColor(0, 40, 60));
-    return image;
-}
-
-oscroller::MemoryPropertyBag channelBag()
-{
-    oscroller::MemoryPropertyBag bag;
-    bag.set("Picture", panel(20, 92, QColor(0, 102, 153)));
-    bag.set("BackColor", 10248448);
-    bag.set("Direction", 1);
-    bag.set("KnobPicture", panel(12, 8, QColor(120, 140, 160)));
-    bag.set("CenterLine", false);
-    bag.set("MaxValue", 255);
-    bag.set("Value", 255);
-    bag.set("FloodColor", 16240827);
-    bag.set("FloodWidth", 4);
-    bag.set("FloodUse", true);
-    bag.set("FloodTransparency", 50);
-    bag.set("KnobHeight", 9);
-    return bag;
-}
-
 constexpr int kFaders = 512;
 
 void BM_PlaybackTickValueWrites(benchmark::State &state)
@@ -53,7 +23,7 @@ void BM_PlaybackTickValueWrites(benchmark::State &state)
     QWidget window;
     window.resize(kFaders * 22 / 8, 8 * 95);
     auto *first = new OrnScroller(&window);
-    first->ReadProperties(channelBag());
+    first->ReadProperties(fadertest::channelFaderBag());
     std::vector<OrnScroller *> faders{first};
     for (int i = 1; i < kFaders; ++i)
         faders.push_back(OrnScroller::copyOf(*first, &window));
