@@ -12,6 +12,9 @@
 //     `Scroll` before it returns, every time, also when the value is unchanged.
 //     A value that has to be clamped raises `Scroll` twice.
 //   - `Value()` reads the position; `UpdateScroller()` is the full redraw.
+//     `setValue()` without an argument is the value redraw (knob to Value,
+//     repaint, Scroll); take `qOverload<qint16>(&OrnScroller::setValue)` to
+//     connect the put to a signal.
 //   - Connect to `Scroll` (and, if wanted, `AfterScroll`, `MouseDown`,
 //     `MouseUp`) with direct connections: they are raised synchronously.
 //     Their arguments are copies; changing them changes nothing here.

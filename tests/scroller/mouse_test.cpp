@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 using fadertest::EventLog;
 
@@ -216,4 +219,13 @@ TEST(FaderMouse, DisabledFaderIgnoresTheMouse)
     QTest::mouseClick(&h.fader, Qt::LeftButton, {}, QPoint(60, 10));
     EXPECT_TRUE(log.events.isEmpty());
     EXPECT_EQ(h.fader.Value(), 0);
+}
+
+TEST(FaderMouse, CaptionIsTheKnobsTooltip)
+{
+    Horizontal h;
+    h.fader.setCaption("Dimmer 1");
+    QHelpEvent overKnob(QEvent::ToolTip, onKnob(h.fader, 3, 10), h.fader.mapToGlobal(onKnob(h.fader, 3, 10)));
+    QApplication::sendEvent(&h.fader, &overKnob);
+    EXPECT_EQ(QToolTip::text(), "Dimmer 1");
 }

@@ -77,6 +77,8 @@ TEST(FaderPainting, KnobStandsAtItsOffsetWithItsRegion)
     EXPECT_EQ(image.pixel(41, 10), oscroller::oleToRgb(0x8000000F));
     EXPECT_EQ(image.pixel(42, 10), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(29, 10), qRgb(0, 0, 0));
+    // The last region built is the knob's, one pixel narrower than the knob.
+    EXPECT_EQ(h.fader.ResultRegion(), QRegion(0, 0, 12, 23));
 
     // At the ends of the range the knob meets the ends of the track.
     h.fader.setValue(0);
@@ -135,6 +137,13 @@ TEST(FaderPainting, CentreLines)
     EXPECT_EQ(surface.pixel(4, 10), qRgb(0, 0, 0));
     EXPECT_EQ(surface.pixel(93, 10), qRgb(0, 0, 0));
     EXPECT_EQ(surface.pixel(50, 9), qRgb(0, 0, 0));
+    // On screen the knob (at the track's far end) lies over the line's end.
+    h.fader.setValue(255);
+    const QImage shown = h.grab();
+    for (int x : {5, 40, 81})
+        EXPECT_EQ(shown.pixel(x, 10), qRgb(0, 255, 0)) << x;
+    EXPECT_EQ(shown.pixel(4, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(94, 10), qRgb(0, 0, 0));
 
     // Vertical: the full height at x = SW / 2 (10.5 -> 10).
     oscroller::MemoryPropertyBag bag = fadertest::channelFaderBag();
