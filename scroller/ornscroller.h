@@ -20,6 +20,8 @@
 //     Their arguments are copies; changing them changes nothing here.
 //   - Every property put emits `propertyChanged(name)` with the property's
 //     name ("Value", "MinValue", ...).
+//   - A handler may put Value again (the put runs nested), but must not delete
+//     the fader that raised the event; use deleteLater() for that.
 // Sizes are pixels; colours are 0x00BBGGRR (a value with the top bit set is a
 // system colour); the control paints into a backing image that it shows.
 
