@@ -1,11 +1,14 @@
 #include "librarywindow.h"
 
 #include "shell/artwork.h"
+#include "shell/designfaders.h"
 #include "shell/dmxdriver.h"
 #include "shell/messagedialog.h"
 #include "shell/sharedstate.h"
 
 #include "runtime/filelookup.h"
+
+#include "ornscroller.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -22,6 +25,14 @@ Library::Library(QWidget *owner)
     SSRibbon14->setPicture(artwork::titleButtonPicture(5));
     SSRibbon14->setGeometry(width() - 30, 10, 16, 14);
     connect(SSRibbon14, &platform::PictureButton::Click, this, &Library::SSRibbon14_Click);
+
+    // The test fader sends nothing until the window's load has finished.
+    OrnScroller *first = createDesignFader(this, channelFaderBag());
+    first->setObjectName(QStringLiteral("Channel0"));
+    first->move(128, 44); // 1920, 660 twips
+    first->hide();
+    connect(first, &OrnScroller::Scroll, this, [this](qint16 v) { Channel_Scroll(0, v); });
+    Channel.push_back(first);
 }
 
 void Library::Form_Load()

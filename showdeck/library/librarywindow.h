@@ -10,6 +10,9 @@
 #include <QDialog>
 
 #include <functional>
+#include <vector>
+
+class OrnScroller;
 
 class Library : public QDialog
 {
@@ -19,6 +22,9 @@ public:
     explicit Library(QWidget *owner = nullptr);
 
     platform::PictureButton *SSRibbon14; // close button
+    // The test strip's faders; element 0 is placed at design time (hidden);
+    // the test strip puts it into its panel and loads the others.
+    std::vector<OrnScroller *> Channel;
 
     void Form_Load();
     void SSRibbon14_Click(bool value);

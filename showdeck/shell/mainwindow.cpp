@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "shell/artwork.h"
+#include "shell/designfaders.h"
 #include "shell/dmxdriver.h"
 #include "shell/messagedialog.h"
 #include "shell/sharedstate.h"
@@ -8,6 +9,8 @@
 #include "library/librarywindow.h"
 
 #include "controls/workarea.h"
+
+#include "ornscroller.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -71,6 +74,7 @@ Main::Main(QWidget *parent)
     buildSkin();
     buildPanels();
     buildToolbar();
+    buildFaders();
     applyLayout(m_layout);
     endProgram = [this] {
         hide();
@@ -179,6 +183,24 @@ void Main::buildPanels()
     Scene3 = panel(this, "Scene3", 390, 240, false);
     Scene4 = panel(this, "Scene4", 390, 240, false);
     Scene5 = panel(this, "Scene5", 390, 240, false);
+}
+
+void Main::buildFaders()
+{
+    // Loading a fader raises Scroll; Channel_Scroll ignores it until the
+    // window's load has finished.
+    OrnScroller *first = createDesignFader(ScrollContent, channelFaderBag());
+    first->setObjectName(QStringLiteral("Channel0"));
+    first->move(8, 215); // 120, 3220 twips
+    first->hide();
+    connect(first, &OrnScroller::Scroll, this, [this](qint16 v) { Channel_Scroll(0, v); });
+    Channel.push_back(first);
+
+    SpeedSlider = createDesignFader(Picture7, speedFaderBag());
+    SpeedSlider->setObjectName(QStringLiteral("SpeedSlider"));
+    SpeedSlider->setToolTip(QStringLiteral("Set the Speed"));
+    SpeedSlider->move(Picture7->width() - SpeedSlider->width() - 6, 3);
+    connect(SpeedSlider, &OrnScroller::Scroll, this, [this](qint16 v) { SpeedSlider_Scroll(v); });
 }
 
 void Main::buildToolbar()

@@ -36,8 +36,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Library;
+class OrnScroller;
 
 class Main : public QWidget
 {
@@ -70,6 +72,14 @@ public:
     QFrame *Picture7;                                   // clock, loop and speed displays
     QFrame *Picture8;                                   // transport buttons
     QScrollArea *ScenePanel;                            // scene buttons
+
+    // -------------------------------------------------------------- faders
+    // Channel[i] sends on DMX channel i + 1. Element 0 is placed at design
+    // time (in ScrollContent, hidden until patched); patching loads the
+    // others (OrnScroller::copyOf) and connects their Scroll to
+    // Channel_Scroll with their index.
+    std::vector<OrnScroller *> Channel;
+    OrnScroller *SpeedSlider; // in Picture7, 1..20, 10 at start
 
     // --------------------------------------------------------- image lists
     platform::ImageList ImageList1; // preview colours and gobos (preview part)
@@ -148,6 +158,7 @@ private:
     void buildSkin();
     void buildToolbar();
     void buildPanels();
+    void buildFaders();
     void titleDrag();
     // The common ending of a one-shot command: normal picture, released.
     void finishCommand(int k);
