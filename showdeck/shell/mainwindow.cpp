@@ -146,8 +146,8 @@ void Main::buildPanels()
     ScrollContent = new QWidget;
     ScrollContent->setObjectName(QStringLiteral("ScrollContent"));
     ScrollContent->resize(938, 361);
-    ScrollContent->setAutoFillBackground(false);
     ScrollPanel->setWidget(ScrollContent);
+    ScrollContent->setAutoFillBackground(false); // the band shows through
     ScrollPanel->viewport()->setAutoFillBackground(false);
     // 11715 x 1815 twips at design.
     picture2 = new QWidget(ScrollContent);
