@@ -75,6 +75,9 @@ Main::Main(QWidget *parent)
     buildPanels();
     buildToolbar();
     buildFaders();
+    // The floating panels and the wizard lie over everything else.
+    for (QWidget *w : {Picture4, Picture5, Picture6, Scene1, Scene2, Scene3, Scene4, Scene5})
+        w->raise();
     applyLayout(m_layout);
     endProgram = [this] {
         hide();

@@ -225,6 +225,10 @@ frmMessage &messageForm()
 void destroyMessageForm()
 {
     g_form.reset();
+    if (g_hourglassFromNotice) {
+        QApplication::restoreOverrideCursor();
+        g_hourglassFromNotice = false;
+    }
 }
 
 bool MessageDialog(const QString &Kind, const QString &Text)

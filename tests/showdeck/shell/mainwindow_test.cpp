@@ -31,6 +31,14 @@ TEST_F(ShellTest, LoadStartsTheInterfaceAfterTheLibraryWindow)
     EXPECT_EQ(m.Grid->geometry(), QRect(450, 533, 514, 160));
 }
 
+TEST_F(ShellTest, WizardPanelsLieOverTheToolbar)
+{
+    Main &m = loadMain();
+    m.Scene1->show();
+    // btnDMX (461, 52) lies under the centred wizard panel (317, 20).
+    EXPECT_EQ(m.childAt(470, 60), m.Scene1);
+}
+
 TEST_F(ShellTest, WithoutAWorkAreaTheWindowKeepsItsDesignSize)
 {
     platform::setWorkAreaOverride(std::nullopt);

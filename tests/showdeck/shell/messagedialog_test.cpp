@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -77,7 +78,11 @@ TEST_F(MessageDialogTest, NoneIsAModelessNoticeReturningThePreviousAnswer)
     EXPECT_EQ(form.Label1->text(), QStringLiteral("Working..."));
     shared().MessageAnswer = true;
     EXPECT_TRUE(MessageDialog(QStringLiteral("None"), QStringLiteral("Still working")));
-    form.hide();
+    // The notice keeps the hourglass (once, however many notices came).
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    destroyMessageForm();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MessageDialogTest, OtherKindsLeaveTheButtonsAsLoaded)
