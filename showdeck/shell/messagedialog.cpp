@@ -4,6 +4,7 @@
 #include "shell/sharedstate.h"
 
 #include "controls/modal.h"
+#include "runtime/numbers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,6 +41,12 @@ QImage buttonPicture(int w, int h)
     p.setPen(QPen(QColor(170, 210, 236), 1));
     p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 8, 8);
     return img;
+}
+
+// Centred in single precision; a half pixel goes to the even neighbour.
+int centredLeft(int inner, int own)
+{
+    return rt::roundTo<int>(static_cast<double>(static_cast<float>(inner - own) / 2.0f)).value_or(0);
 }
 
 ScriptedMessages *g_script = nullptr;
@@ -253,12 +260,12 @@ bool MessageDialog(const QString &Kind, const QString &Text)
         form.Command1->show();
         form.Command2->hide();
         form.Command1->setCaption(QStringLiteral("Yes"));
-        form.Command1->move(static_cast<int>((innerWidth - form.Command1->width()) / 2), form.Command1->y());
+        form.Command1->move(centredLeft(innerWidth, form.Command1->width()), form.Command1->y());
     }
     if (Kind == QLatin1String("OK")) {
         form.Command1->show();
         form.Command2->hide();
-        form.Command1->move(static_cast<int>((innerWidth - form.Command1->width()) / 2), form.Command1->y());
+        form.Command1->move(centredLeft(innerWidth, form.Command1->width()), form.Command1->y());
         form.Command1->setCaption(QStringLiteral("OK"));
     }
     if (shared().MessageUseTextBox) {

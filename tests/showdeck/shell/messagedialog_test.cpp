@@ -33,12 +33,12 @@ TEST_F(MessageDialogTest, KindsShowTheirButtonsAndReturnTheAnswer)
         const char *yesCaption, *noCaption;
         int yesLeft;
     };
-    // A single button is centred: (300 - 105) / 2 = 97.5, on a whole pixel.
+    // A single button is centred: (300 - 105) / 2 = 97.5, to the even pixel 98.
     const Case cases[] = {
         {"YesNo", true, true, true, true, "Yes", "No", 28},
         {"YesNo", false, false, true, true, "Yes", "No", 28},
-        {"Yes", true, true, true, false, "Yes", "", 97},
-        {"OK", true, true, true, false, "OK", "", 97},
+        {"Yes", true, true, true, false, "Yes", "", 98},
+        {"OK", true, true, true, false, "OK", "", 98},
     };
     for (const Case &c : cases) {
         ScriptedMessages script({c.answer});
