@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -144,4 +146,15 @@ TEST_F(MessageDialogTest, TheShapeIsTheClientAreaWithRoundedCorners)
         EXPECT_FALSE(r.contains(corner)) << corner.x() << "," << corner.y();
     EXPECT_TRUE(r.contains(QPoint(10, 10)));
     EXPECT_TRUE(frmMessage::MakeRegion(0, 0).isEmpty());
+}
+
+TEST_F(MessageDialogTest, ActivationBringsTheDialogBackToTheScreensCentre)
+{
+    frmMessage &form = messageForm();
+    form.ensureLoaded();
+    form.move(3, 4);
+    form.Form_Activate();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(form.pos(),
+              QPoint(screen.left() + (screen.width() - 300) / 2, screen.top() + (screen.height() - 200) / 2));
 }

@@ -159,6 +159,16 @@ TEST(Transparency, TheControlFadesOutAndClosesItsHostWindow)
     EXPECT_FALSE(host.isVisible());
     EXPECT_EQ(control->TransparencyDirection(), 0);
 
+    // Loaded with its host from an empty bag: invisible at once, and stays so.
+    QWidget other;
+    other.show();
+    auto *loaded = new FormTransparancy(&other);
+    loaded->ReadProperties({});
+    EXPECT_EQ(other.windowOpacity(), 0.0);
+    loaded->myTimer().fire();
+    EXPECT_EQ(other.windowOpacity(), 0.0);
+    EXPECT_TRUE(other.isVisible());
+
     FormTransparancy designed(nullptr, false);
     EXPECT_FALSE(designed.myTimer().isEnabled()) << "no timer while the host is designed";
 }
