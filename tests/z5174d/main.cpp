@@ -1,0 +1,22 @@
+// The driver tests' own main: before anything else, and before any thread
+// exists, the process moves into a network namespace of its own with only
+// loopback, so whatever the driver sends cannot leave this test.
+
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#ifdef Z5174D_WITH_OLA
+#include "oladsandbox.h"
+#endif
+
+int main(int argc, char **argv)
+{
+#ifdef Z5174D_WITH_OLA
+    z5174dtest::setIsolationProblem(z5174d::sandbox::isolateNetwork());
+#else
+    z5174dtest::setIsolationProblem("built without OLA");
+#endif
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
