@@ -144,6 +144,11 @@ void FrameSender::run()
         if (!m_running) {
             if (m_connected) {
                 sendFrame();
+                // olad drops what arrives together with the close, so the
+                // last frame gets a moment to be read first.
+                m_wake.wait_for(lk, m_timing.closeDelay, [&] { return m_quit || m_running; });
+                if (m_running)
+                    continue;
                 disconnect();
                 say("stopped; disconnected from " + m_link->describe());
             }

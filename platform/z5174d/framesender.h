@@ -42,6 +42,8 @@ struct SenderTiming
     // Receivers drop to a blackout when they hear nothing for a while.
     Duration maxInterval = std::chrono::seconds(1);
     Duration retryInterval = std::chrono::seconds(1);
+    // How long the connection stays after the last frame of a stop.
+    Duration closeDelay = std::chrono::milliseconds(100);
 };
 
 class FrameSender

@@ -71,6 +71,7 @@ z5174d::SenderTiming fastTiming()
     t.minInterval = 5ms;
     t.maxInterval = 100ms;
     t.retryInterval = 20ms;
+    t.closeDelay = 10ms;
     return t;
 }
 
@@ -273,6 +274,29 @@ TEST_F(FrameSenderTest, EndsItsThreadPromptlyWhateverItIsDoing)
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
     EXPECT_EQ(z5174dtest::threadCount(), before);
     EXPECT_GE(service->closes, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameSenderTest, AStartRightAfterAStopKeepsTheConnection)
+{
+    z5174d::SenderTiming slowClose = fastTiming();
+    slowClose.closeDelay = 500ms;
+    sender = std::make_unique<FrameSender>(nullptr, slowClose);
+    attach();
+    sender->start();
+    ASSERT_TRUE(z5174dtest::eventually([&] { return frameCount() > 0; }, 2s));
+    sender->stop();
+    std::this_thread::sleep_for(50ms);
+    sender->start();
+    sender->set(1, 11);
+    Levels want{};
+    want[1] = 11;
+    EXPECT_TRUE(z5174dtest::eventually([&] { return lastFrameIs(want); }, 2s));
+    EXPECT_EQ(service->opens, 1);
+    EXPECT_EQ(service->closes, 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -67,7 +68,8 @@ TEST_F(OladTest, StartUpAndSetDataReachTheUniverse)
     // The last change before StopDevice still goes out.
     driver.setData(2, 64);
     driver.stopDevice();
-    EXPECT_TRUE(olad.waitForLevels(1, universeWith({{1, 255}, {2, 64}, {3, 255}, {512, 7}}), 5s));
+    EXPECT_TRUE(olad.waitForLevels(1, universeWith({{1, 255}, {2, 64}, {3, 255}, {512, 7}}), 5s, &last))
+        << "got " << last.size() << " levels, channel 2 at " << (last.size() > 1 ? int(last[1]) : -1);
     EXPECT_TRUE(
         eventually([&] { return readText(outputLog.path()).find("stopped; disconnected") != std::string::npos; }, 3s))
         << readText(outputLog.path());
@@ -125,6 +127,31 @@ TEST_F(OladTest, ReconnectsToANewOladAndResendsTheCurrentLevels)
         ++connects;
     EXPECT_EQ(connects, 2u) << log;
     driver.stopDevice();
+}
+
+TEST_F(OladTest, AFrozenOladNeverHoldsUpTheProgram)
+{
+    startPatched(olad, 1);
+    Driver driver;
+    ASSERT_TRUE(driver.loaded());
+    driver.startUp();
+    driver.setData(1, 1);
+    ASSERT_TRUE(olad.waitForLevels(1, universeWith({{1, 1}}), 5s));
+
+    // olad stops reading but keeps its connections open.
+    ASSERT_EQ(::kill(olad.pid(), SIGSTOP), 0);
+    const auto begin = std::chrono::steady_clock::now();
+    for (int step = 0; step < 300; ++step) {
+        for (int ch = 1; ch <= 512; ++ch)
+            driver.setData(ch, (step + ch) % 256);
+        std::this_thread::sleep_for(5ms);
+    }
+    driver.stopDevice();
+    driver.unload();
+    const auto took = std::chrono::steady_clock::now() - begin;
+    ::kill(olad.pid(), SIGCONT);
+    // 300 steps of 5 ms: the calls and the unload never waited on olad.
+    EXPECT_LT(took, 10s);
 }
 
 } // namespace
