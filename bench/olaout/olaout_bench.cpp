@@ -153,8 +153,8 @@ int main()
     std::this_thread::sleep_for(200ms);
 
     std::printf("StartDevice (first call, makes the sender thread): %.1f us\n", startNs / 1000);
-    std::printf("SetData median per call%s: %.1f ns (target < 1000 ns)\n",
-                haveOlad ? " while connected to olad" : "", medianSetDataNs(setData));
+    std::printf("SetData median per call%s: %.1f ns (target < 1000 ns)\n", haveOlad ? " while connected to olad" : "",
+                medianSetDataNs(setData));
 
     if (haveOlad) {
         Listener listener;
@@ -202,10 +202,10 @@ int main()
         for (size_t i = 1; i < tickOf.size(); ++i)
             maxGap = std::max(maxGap, tickOf[i] - tickOf[i - 1]);
         const double seconds = std::chrono::duration<double>(end - begin).count();
-        std::printf("playback of %d ticks over %.2f s: olad received %d frames = %.1f frames/s (target 44)\n",
-                    ticks, seconds, withinRun, withinRun / seconds);
-        std::printf("largest jump between received frames: %d ticks (10 ms each); final levels arrived: %s\n",
-                    maxGap, finalArrived ? "yes" : "NO");
+        std::printf("playback of %d ticks over %.2f s: olad received %d frames = %.1f frames/s (target 44)\n", ticks,
+                    seconds, withinRun, withinRun / seconds);
+        std::printf("largest jump between received frames: %d ticks (10 ms each); final levels arrived: %s\n", maxGap,
+                    finalArrived ? "yes" : "NO");
     } else {
         stopDevice();
     }

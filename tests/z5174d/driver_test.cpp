@@ -68,7 +68,7 @@ TEST_F(DriverTest, WithoutOladEveryCallReturnsAtOnceAndTheDriverSaysSoOnce)
 
 TEST_F(DriverTest, UnloadingEndsTheSenderThread)
 {
-    const int before = threadCount();
+    const int before = settledThreadCount();
     for (int round = 0; round < 3; ++round) {
         Driver driver;
         ASSERT_TRUE(driver.loaded()) << driver.error().toStdString();
@@ -77,14 +77,15 @@ TEST_F(DriverTest, UnloadingEndsTheSenderThread)
         EXPECT_EQ(threadCount(), before + 1);
         // No StopDevice: the program may end without it.
         driver.unload();
-        EXPECT_EQ(threadCount(), before) << "round " << round;
+        // The kernel lists an ended thread for a moment after the join.
+        EXPECT_TRUE(eventually([&] { return threadCount() == before; }, 1s)) << "round " << round;
     }
 }
 
 TEST_F(DriverTest, ABadUniverseSettingMeansLogOnlyAndIsReported)
 {
     ScopedEnv universe("Z5174D_OLA_UNIVERSE", "stage left");
-    const int before = threadCount();
+    const int before = settledThreadCount();
     Driver driver;
     ASSERT_TRUE(driver.loaded()) << driver.error().toStdString();
     driver.startUp();

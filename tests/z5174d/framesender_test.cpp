@@ -122,7 +122,7 @@ protected:
 
 TEST_F(FrameSenderTest, KeepsLevelsWithoutLinkAndNeverStartsAThread)
 {
-    const int before = z5174dtest::threadCount();
+    const int before = z5174dtest::settledThreadCount();
     sender->set(0, 10);
     sender->set(511, 20);
     sender->set(-1, 30);
@@ -263,7 +263,7 @@ TEST_F(FrameSenderTest, StopSendsTheLastLevelsDisconnectsAndStaysQuiet)
 
 TEST_F(FrameSenderTest, EndsItsThreadPromptlyWhateverItIsDoing)
 {
-    const int before = z5174dtest::threadCount();
+    const int before = z5174dtest::settledThreadCount();
     setService(false);
     attach();
     sender->start();
@@ -272,8 +272,8 @@ TEST_F(FrameSenderTest, EndsItsThreadPromptlyWhateverItIsDoing)
     const auto begin = std::chrono::steady_clock::now();
     sender.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
-    EXPECT_EQ(z5174dtest::threadCount(), before);
-    EXPECT_GE(service->closes, 0);
+    // The kernel lists an ended thread for a moment after the join.
+    EXPECT_TRUE(z5174dtest::eventually([&] { return z5174dtest::threadCount() == before; }, 1s));
 }
 
 } // namespace

@@ -170,4 +170,17 @@ ScopedEnv::~ScopedEnv()
         ::unsetenv(m_name.c_str());
 }
 
+int settledThreadCount()
+{
+    int count = threadCount();
+    int same = 0;
+    for (int i = 0; i < 100 && same < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int now = threadCount();
+        same = now == count ? same + 1 : 0;
+        count = now;
+    }
+    return count;
+}
+
 } // namespace z5174dtest

@@ -58,6 +58,8 @@ std::string readText(const std::string &path);
 // Polls until the predicate holds or the limit passes.
 bool eventually(const std::function<bool()> &done, std::chrono::milliseconds limit);
 int threadCount();
+// The thread count once ended threads have left the kernel's list.
+int settledThreadCount();
 
 // A temporary file path that is removed at the end of its scope.
 class TempPath
