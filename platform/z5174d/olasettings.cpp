@@ -1,5 +1,6 @@
 #include "olasettings.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <limits>
 
@@ -31,6 +32,16 @@ bool parseNumber(const char *text, unsigned long long maxValue, unsigned long lo
 }
 
 } // namespace
+
+bool olaOutputWanted(const char *setting)
+{
+    if (!setting)
+        return true;
+    std::string value(setting);
+    for (char &c : value)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return value != "off" && value != "0" && value != "no" && value != "false";
+}
 
 std::optional<OlaSettings> olaSettingsFrom(const char *universe, const char *port, std::string *why)
 {

@@ -7,6 +7,7 @@
 // 44 frames a second while levels change and one a second otherwise, and
 // tries again once a second when olad is not there or goes away. Its own
 // messages go to the file named by Z5174D_OLA_LOG, else to stderr.
+// Z5174D_OLA=off turns the output off.
 
 #include "z5174d.h"
 
@@ -73,11 +74,13 @@ __attribute__((visibility("default"))) int32_t StartDevice()
     if (!s.linkChosen) {
         s.linkChosen = true;
         std::string why;
-        if (auto settings =
-                z5174d::olaSettingsFrom(std::getenv("Z5174D_OLA_UNIVERSE"), std::getenv("Z5174D_OLA_PORT"), &why))
-            s.sender.attach(z5174d::makeOlaLink(*settings));
-        else
-            logOutput(why);
+        if (z5174d::olaOutputWanted(std::getenv("Z5174D_OLA"))) {
+            if (auto settings =
+                    z5174d::olaSettingsFrom(std::getenv("Z5174D_OLA_UNIVERSE"), std::getenv("Z5174D_OLA_PORT"), &why))
+                s.sender.attach(z5174d::makeOlaLink(*settings));
+            else
+                logOutput(why);
+        }
     }
     s.started = true;
     s.sender.start();

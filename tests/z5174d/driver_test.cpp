@@ -99,4 +99,18 @@ TEST_F(DriverTest, ABadUniverseSettingMeansLogOnlyAndIsReported)
     EXPECT_EQ(readLines(callLog.path()), want);
 }
 
+TEST_F(DriverTest, OutputTurnedOffMeansNoThreadAndNoMessages)
+{
+    ScopedEnv off("Z5174D_OLA", "off");
+    const int before = settledThreadCount();
+    Driver driver;
+    ASSERT_TRUE(driver.loaded()) << driver.error().toStdString();
+    driver.startUp();
+    driver.setData(1, 1);
+    EXPECT_EQ(threadCount(), before);
+    driver.stopDevice();
+    EXPECT_EQ(readText(outputLog.path()), "");
+    EXPECT_EQ(readLines(callLog.path()).size(), 5u);
+}
+
 } // namespace

@@ -105,6 +105,16 @@ protected:
         std::lock_guard<std::mutex> guard(service->lock);
         return !service->frames.empty() && service->frames.back() == want;
     }
+    int opens()
+    {
+        std::lock_guard<std::mutex> guard(service->lock);
+        return service->opens;
+    }
+    int closes()
+    {
+        std::lock_guard<std::mutex> guard(service->lock);
+        return service->closes;
+    }
     int logCount(const std::string &part)
     {
         std::lock_guard<std::mutex> guard(logLock);
@@ -141,7 +151,7 @@ TEST_F(FrameSenderTest, NothingIsSentBeforeStartThenCurrentLevelsAtOnce)
     sender->set(2, 255);
     std::this_thread::sleep_for(30ms);
     EXPECT_EQ(frameCount(), 0u);
-    EXPECT_EQ(service->opens, 0);
+    EXPECT_EQ(opens(), 0);
 
     sender->start();
     Levels want{};
@@ -249,16 +259,16 @@ TEST_F(FrameSenderTest, StopSendsTheLastLevelsDisconnectsAndStaysQuiet)
     sender->stop();
     Levels want{};
     want[9] = 99;
-    ASSERT_TRUE(z5174dtest::eventually([&] { return service->closes == 1; }, 2s));
+    ASSERT_TRUE(z5174dtest::eventually([&] { return closes() == 1; }, 2s));
     EXPECT_TRUE(lastFrameIs(want));
     const size_t frames = frameCount();
     std::this_thread::sleep_for(250ms);
     EXPECT_EQ(frameCount(), frames);
-    EXPECT_EQ(service->opens, 1);
+    EXPECT_EQ(opens(), 1);
 
     // A later start connects again.
     sender->start();
-    EXPECT_TRUE(z5174dtest::eventually([&] { return service->opens == 2 && frameCount() > frames; }, 2s));
+    EXPECT_TRUE(z5174dtest::eventually([&] { return opens() == 2 && frameCount() > frames; }, 2s));
 }
 
 TEST_F(FrameSenderTest, EndsItsThreadPromptlyWhateverItIsDoing)
@@ -295,8 +305,8 @@ TEST_F(FrameSenderTest, AStartRightAfterAStopKeepsTheConnection)
     Levels want{};
     want[1] = 11;
     EXPECT_TRUE(z5174dtest::eventually([&] { return lastFrameIs(want); }, 2s));
-    EXPECT_EQ(service->opens, 1);
-    EXPECT_EQ(service->closes, 0);
+    EXPECT_EQ(opens(), 1);
+    EXPECT_EQ(closes(), 0);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <signal.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -25,6 +27,8 @@ protected:
             GTEST_SKIP() << "olad tests need a private network namespace: " << isolationProblem();
         if (::geteuid() != 0)
             GTEST_SKIP() << "olad tests need root to run olad as the olad user";
+        if (!::getpwnam("olad") || ::access("/usr/bin/olad", X_OK) != 0)
+            GTEST_SKIP() << "olad tests need the ola package (olad and its olad user)";
         std::string why;
         ASSERT_TRUE(olad.start(&why)) << why;
     }

@@ -40,4 +40,13 @@ TEST(OlaSettings, ReadsUniverseAndPortOrRefusesNonsense)
     }
 }
 
+TEST(OlaSettings, OutputCanBeTurnedOff)
+{
+    EXPECT_TRUE(z5174d::olaOutputWanted(nullptr));
+    EXPECT_TRUE(z5174d::olaOutputWanted(""));
+    EXPECT_TRUE(z5174d::olaOutputWanted("on"));
+    for (const char *off : {"off", "OFF", "0", "no", "False"})
+        EXPECT_FALSE(z5174d::olaOutputWanted(off)) << off;
+}
+
 } // namespace
