@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using namespace z5174dtest;
@@ -82,35 +83,37 @@ TEST_F(DriverTest, UnloadingEndsTheSenderThread)
     }
 }
 
-TEST_F(DriverTest, ABadUniverseSettingMeansLogOnlyAndIsReported)
+TEST_F(DriverTest, SettingsThatKeepItLogOnlyStartNoThread)
 {
-    ScopedEnv universe("Z5174D_OLA_UNIVERSE", "stage left");
-    const int before = settledThreadCount();
-    Driver driver;
-    ASSERT_TRUE(driver.loaded()) << driver.error().toStdString();
-    driver.startUp();
-    driver.setData(7, 70);
-    driver.stopDevice();
-    EXPECT_EQ(threadCount(), before);
-    EXPECT_EQ(readText(outputLog.path()),
-              "z5174d: Z5174D_OLA_UNIVERSE=\"stage left\" is not a universe number; no DMX output\n");
-    const std::vector<std::string> want = {"SetChannelCount 512", "StartDevice", "SetChannelCount 512", "SetData 7 70",
-                                           "StopDevice"};
-    EXPECT_EQ(readLines(callLog.path()), want);
-}
-
-TEST_F(DriverTest, OutputTurnedOffMeansNoThreadAndNoMessages)
-{
-    ScopedEnv off("Z5174D_OLA", "off");
-    const int before = settledThreadCount();
-    Driver driver;
-    ASSERT_TRUE(driver.loaded()) << driver.error().toStdString();
-    driver.startUp();
-    driver.setData(1, 1);
-    EXPECT_EQ(threadCount(), before);
-    driver.stopDevice();
-    EXPECT_EQ(readText(outputLog.path()), "");
-    EXPECT_EQ(readLines(callLog.path()).size(), 5u);
+    struct Case
+    {
+        const char *variable;
+        const char *value;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"Z5174D_OLA_UNIVERSE", "stage left",
+         "z5174d: Z5174D_OLA_UNIVERSE=\"stage left\" is not a universe number; no DMX output\n"},
+        {"Z5174D_OLA_PORT", "70000", "z5174d: Z5174D_OLA_PORT=\"70000\" is not a port number; no DMX output\n"},
+        {"Z5174D_OLA", "off", ""},
+    };
+    for (const Case &c : cases) {
+        ScopedEnv setting(c.variable, c.value);
+        ::unlink(callLog.path().c_str());
+        ::unlink(outputLog.path().c_str());
+        const int before = settledThreadCount();
+        Driver driver;
+        ASSERT_TRUE(driver.loaded()) << driver.error().toStdString();
+        driver.startUp();
+        driver.setData(7, 70);
+        EXPECT_EQ(threadCount(), before) << c.variable;
+        driver.stopDevice();
+        driver.unload();
+        EXPECT_EQ(readText(outputLog.path()), c.message);
+        const std::vector<std::string> want = {"SetChannelCount 512", "StartDevice", "SetChannelCount 512",
+                                               "SetData 7 70", "StopDevice"};
+        EXPECT_EQ(readLines(callLog.path()), want) << c.variable;
+    }
 }
 
 } // namespace

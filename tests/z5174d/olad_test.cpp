@@ -40,6 +40,17 @@ protected:
         ASSERT_TRUE(daemon.patchDummy(universe, &why)) << why << "\n" << daemon.log();
     }
 
+    // olad patched, the driver through the program's start-up, one level
+    // seen in the universe.
+    void runningWith(Driver &driver, int channel, uint8_t level)
+    {
+        startPatched(olad, 1);
+        ASSERT_TRUE(driver.loaded()) << driver.error().toStdString();
+        driver.startUp();
+        driver.setData(channel, level);
+        ASSERT_TRUE(olad.waitForLevels(1, universeWith({{channel, level}}), 5s)) << readText(outputLog.path());
+    }
+
     static std::vector<uint8_t> universeWith(std::initializer_list<std::pair<int, uint8_t>> levels)
     {
         std::vector<uint8_t> all(512, 0);
@@ -94,12 +105,10 @@ TEST_F(OladTest, TheUniverseComesFromTheEnvironment)
 
 TEST_F(OladTest, ReconnectsToANewOladAndResendsTheCurrentLevels)
 {
-    startPatched(olad, 1);
     Driver driver;
-    ASSERT_TRUE(driver.loaded());
-    driver.startUp();
-    driver.setData(1, 11);
-    ASSERT_TRUE(olad.waitForLevels(1, universeWith({{1, 11}}), 5s));
+    runningWith(driver, 1, 11);
+    if (HasFatalFailure())
+        return;
 
     // olad goes away while a playback keeps changing levels.
     std::atomic<bool> playing = true;
@@ -135,12 +144,10 @@ TEST_F(OladTest, ReconnectsToANewOladAndResendsTheCurrentLevels)
 
 TEST_F(OladTest, AFrozenOladNeverHoldsUpTheProgram)
 {
-    startPatched(olad, 1);
     Driver driver;
-    ASSERT_TRUE(driver.loaded());
-    driver.startUp();
-    driver.setData(1, 1);
-    ASSERT_TRUE(olad.waitForLevels(1, universeWith({{1, 1}}), 5s));
+    runningWith(driver, 1, 1);
+    if (HasFatalFailure())
+        return;
 
     // olad stops reading but keeps its connections open.
     ASSERT_EQ(::kill(olad.pid(), SIGSTOP), 0);
