@@ -12,6 +12,12 @@ using namespace z5174dtest;
 
 namespace {
 
+#ifdef Z5174D_WITH_OLA
+constexpr bool kWithOla = true;
+#else
+constexpr bool kWithOla = false;
+#endif
+
 // Every test points the driver at a port that refuses connections, so a
 // daemon that happens to run on this machine never gets our frames.
 class DriverTest : public ::testing::Test
@@ -46,6 +52,8 @@ TEST_F(DriverTest, CallLogKeepsItsFormat)
 
 TEST_F(DriverTest, WithoutOladEveryCallReturnsAtOnceAndTheDriverSaysSoOnce)
 {
+    if (!kWithOla)
+        GTEST_SKIP() << "built without OLA: the driver only keeps and logs";
     Driver driver;
     ASSERT_TRUE(driver.loaded()) << driver.error().toStdString();
     const auto begin = std::chrono::steady_clock::now();
@@ -69,6 +77,8 @@ TEST_F(DriverTest, WithoutOladEveryCallReturnsAtOnceAndTheDriverSaysSoOnce)
 
 TEST_F(DriverTest, UnloadingEndsTheSenderThread)
 {
+    if (!kWithOla)
+        GTEST_SKIP() << "built without OLA: the driver only keeps and logs";
     const int before = settledThreadCount();
     for (int round = 0; round < 3; ++round) {
         Driver driver;
