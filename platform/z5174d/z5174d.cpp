@@ -36,12 +36,22 @@ void logCall(const char *format, int32_t a = 0, int32_t b = 0)
     }
 }
 
+// The sender thread's messages. The file is chosen once, at the first
+// StartDevice, so the thread never reads the environment. Both are constant-
+// initialised and outlive the sender.
+std::mutex g_outputLock;
+std::string g_outputPath;
+
+void chooseOutputLog(const char *path)
+{
+    std::lock_guard<std::mutex> guard(g_outputLock);
+    g_outputPath = path ? path : "";
+}
+
 void logOutput(const std::string &line)
 {
-    static std::mutex lock;
-    std::lock_guard<std::mutex> guard(lock);
-    const char *path = std::getenv("Z5174D_OLA_LOG");
-    FILE *f = (path && *path) ? std::fopen(path, "a") : nullptr;
+    std::lock_guard<std::mutex> guard(g_outputLock);
+    FILE *f = g_outputPath.empty() ? nullptr : std::fopen(g_outputPath.c_str(), "a");
     std::fprintf(f ? f : stderr, "z5174d: %s\n", line.c_str());
     if (f)
         std::fclose(f);
@@ -73,6 +83,7 @@ __attribute__((visibility("default"))) int32_t StartDevice()
     std::lock_guard<std::mutex> guard(s.lock);
     if (!s.linkChosen) {
         s.linkChosen = true;
+        chooseOutputLog(std::getenv("Z5174D_OLA_LOG"));
         std::string why;
         if (z5174d::olaOutputWanted(std::getenv("Z5174D_OLA"))) {
             if (auto settings =
