@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #ifdef Z5174D_WITH_OLA
 #include "oladsandbox.h"
 #endif
@@ -17,6 +19,9 @@ int main(int argc, char **argv)
 #else
     z5174dtest::setIsolationProblem("built without OLA");
 #endif
+    // The tests set what they need; nothing comes from the caller's shell.
+    for (const char *name : {"Z5174D_LOG", "Z5174D_OLA", "Z5174D_OLA_LOG", "Z5174D_OLA_UNIVERSE", "Z5174D_OLA_PORT"})
+        ::unsetenv(name);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
