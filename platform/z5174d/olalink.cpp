@@ -5,9 +5,40 @@
 #include <ola/DmxBuffer.h>
 #include <ola/client/StreamingClient.h>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace z5174d {
 
 namespace {
+
+// OLA's client connects blocking; an olad that hangs with a full backlog would
+// hold the sender thread (and so the library's unload) for minutes. A quick
+// connect of our own first keeps every attempt short.
+bool answers(uint16_t port, int timeoutMs)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    if (!ok && errno == EINPROGRESS) {
+        pollfd p{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t len = sizeof error;
+        ok = ::poll(&p, 1, timeoutMs) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+    }
+    ::close(fd);
+    return ok;
+}
 
 class OlaLink : public Link
 {
@@ -20,6 +51,8 @@ public:
     bool open() override
     {
         close();
+        if (!answers(m_settings.port, 200))
+            return false;
         ola::client::StreamingClient::Options options;
         // Never start a daemon of our own: olad is the user's to set up.
         options.auto_start = false;
