@@ -1,10 +1,5 @@
 #include "olalink.h"
 
-#ifdef Z5174D_WITH_OLA
-
-#include <ola/DmxBuffer.h>
-#include <ola/client/StreamingClient.h>
-
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -15,12 +10,10 @@
 
 namespace z5174d {
 
-namespace {
-
 // OLA's client connects blocking; an olad that hangs with a full backlog would
 // hold the sender thread (and so the library's unload) for minutes. A quick
 // connect of our own first keeps every attempt short.
-bool answers(uint16_t port, int timeoutMs)
+bool loopbackAnswers(uint16_t port, int timeoutMs)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -40,6 +33,17 @@ bool answers(uint16_t port, int timeoutMs)
     return ok;
 }
 
+} // namespace z5174d
+
+#ifdef Z5174D_WITH_OLA
+
+#include <ola/DmxBuffer.h>
+#include <ola/client/StreamingClient.h>
+
+namespace z5174d {
+
+namespace {
+
 class OlaLink : public Link
 {
 public:
@@ -51,7 +55,7 @@ public:
     bool open() override
     {
         close();
-        if (!answers(m_settings.port, 200))
+        if (!loopbackAnswers(m_settings.port, 200))
             return false;
         ola::client::StreamingClient::Options options;
         // Never start a daemon of our own: olad is the user's to set up.

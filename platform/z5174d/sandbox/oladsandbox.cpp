@@ -1,5 +1,7 @@
 #include "oladsandbox.h"
 
+#include "olalink.h"
+
 #include <ola/Callback.h>
 #include <ola/DmxBuffer.h>
 #include <ola/client/ClientArgs.h>
@@ -45,20 +47,6 @@ const char *const kPlugins[] = {
     "artnet",           "e131",      "espnet",    "ftdidmx", "gpio",    "karate",  "kinet", "milinst",    "opendmx",
     "openpixelcontrol", "osc",       "pathport",  "renard",  "sandnet", "shownet", "spi",   "stageprofi", "uartdmx",
     "usbdmx",           "usbserial", "dmx4linux", "nanoleaf"};
-
-bool canConnect(uint16_t port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
-}
 
 // A short-lived RPC connection to olad, run to completion with a time limit.
 class Rpc
@@ -226,7 +214,7 @@ bool Olad::start(std::string *why)
     const gid_t gid = user->pw_gid;
     if (::access("/usr/bin/olad", X_OK) != 0)
         return fail("/usr/bin/olad is not installed");
-    if (canConnect(m_port))
+    if (loopbackAnswers(m_port, 200))
         return fail("something already listens on port " + std::to_string(m_port));
 
     char dirTemplate[] = "/tmp/z5174d-olad-XXXXXX";
@@ -285,7 +273,7 @@ bool Olad::start(std::string *why)
     m_pid = pid;
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!canConnect(m_port)) {
+    while (!loopbackAnswers(m_port, 200)) {
         int status = 0;
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
