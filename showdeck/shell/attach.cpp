@@ -3,4 +3,9 @@
 
 #include "shell/mainwindow.h"
 
-void attachSubsystems(Main &) {}
+#include "shell/showfiles.h"
+
+void attachSubsystems(Main &main)
+{
+    attachShowFiles(main);
+}
