@@ -196,11 +196,15 @@ void TForm1::buildControls()
     SpeedButton25->setCheckable(false);
     CircuitButton = button(QStringLiteral("Circuit Analyzer"), nullptr, this, {});
     CircuitButton->setCheckable(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButtonRun, SpeedButtonSingle, SpeedButton23, Autoset1,
-                                                       SpectrumButton, SpeedButton25, CircuitButton})
+    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButtonRun, SpeedButtonSingle, SpeedButton23, Autoset1})
         runRow->addWidget(w);
     runRow->addStretch();
     left->addLayout(runRow);
+    auto *instrumentRow = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{SpectrumButton, SpeedButton25, CircuitButton})
+        instrumentRow->addWidget(w);
+    instrumentRow->addStretch();
+    left->addLayout(instrumentRow);
     left->addWidget(buildTimeBase());
 
     auto *right = new QVBoxLayout;
