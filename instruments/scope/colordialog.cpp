@@ -18,10 +18,14 @@ struct ButtonDef
     const char *caption;
     int index;
 };
-constexpr ButtonDef kButtons[8] = {{"Ch1", ColCh1},          {"Ch2", ColCh2},
-                                   {"Math 1", ColMath1},     {"Math 2", ColMath2},
-                                   {"Dark Grid", ColDarkGrid}, {"Bright Grid", ColBrightGrid},
-                                   {"Time Marker", ColTimeMarker}, {"Background", ColBackground}};
+constexpr ButtonDef kButtons[8] = {{"Ch1", ColCh1},
+                                   {"Ch2", ColCh2},
+                                   {"Math 1", ColMath1},
+                                   {"Math 2", ColMath2},
+                                   {"Dark Grid", ColDarkGrid},
+                                   {"Bright Grid", ColBrightGrid},
+                                   {"Time Marker", ColTimeMarker},
+                                   {"Background", ColBackground}};
 
 } // namespace
 

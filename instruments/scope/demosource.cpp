@@ -91,8 +91,9 @@ void DemoSource::buildBaseTables()
         m_tables[kB1 + i] = rounded(3000 * std::sin(2 * pi * x + pi / 9) + 2000);
         m_tables[kB2 + i] =
             rounded(1000 * std::sin(8 * pi * x) + 3000 * std::sin(10 * pi * x) + 1000 * std::sin(12 * pi * x));
-        m_tables[kB3 + i] = rounded(5000 * (std::sin(2 * pi * x) + std::sin(6 * pi * x) / 3 + std::sin(10 * pi * x) / 5 +
-                                            std::sin(14 * pi * x) / 7 + std::sin(18 * pi * x) / 9));
+        m_tables[kB3 + i] =
+            rounded(5000 * (std::sin(2 * pi * x) + std::sin(6 * pi * x) / 3 + std::sin(10 * pi * x) / 5 +
+                            std::sin(14 * pi * x) / 7 + std::sin(18 * pi * x) / 9));
         m_tables[kB4 + i] = rounded(3000 * std::sin(10 * pi * x) + 3000);
     }
 }

@@ -195,8 +195,7 @@ void ScopeDisplay::Kayran_Piirto(const std::vector<QPoint> &points)
     if (m_g.DotJoin || m_g.SpectrumMode) {
         QPainter p(&m_image);
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setCompositionMode(copy ? QPainter::CompositionMode_Source
-                                  : QPainter::RasterOp_NotSourceXorDestination);
+        p.setCompositionMode(copy ? QPainter::CompositionMode_Source : QPainter::RasterOp_NotSourceXorDestination);
         p.setPen(QPen(QColor::fromRgb(bgrToRgb(colour)), 0));
         xorPolyline(p, pts);
     } else {
@@ -408,7 +407,8 @@ int ScopeDisplay::zeroLevel(int channel)
     } else {
         if (one)
             m_s.ZeroFitWarned = false;
-        const double slope = ((pos2 - pos1) / (ad2 - ad1) + (pos2 - pos0) / (ad2 - ad0) + (pos0 - pos1) / (ad0 - ad1)) / 3;
+        const double slope =
+            ((pos2 - pos1) / (ad2 - ad1) + (pos2 - pos0) / (ad2 - ad0) + (pos0 - pos1) / (ad0 - ad1)) / 3;
         const double offset = ((pos1 - slope * ad1) + (pos0 - slope * ad0) + (pos2 - slope * ad2)) / 3;
         const auto z = rt::roundTo<int32_t>(slope * (one ? m_g.OffsetDacCh1 : m_g.OffsetDacCh2) + offset);
         if (z) {

@@ -43,8 +43,9 @@ void QtScopeDialogs::noHardware()
     f.setBold(true);
     title->setFont(f);
     layout->addWidget(title);
-    for (const char *line : {"  Please make sure that:", "- The right LPT port is selected",
-                             "- The oscilloscope power is on", "Choose Options | Hardware Setup to select the LPT port."})
+    for (const char *line :
+         {"  Please make sure that:", "- The right LPT port is selected", "- The oscilloscope power is on",
+          "Choose Options | Hardware Setup to select the LPT port."})
         layout->addWidget(new QLabel(QString::fromLatin1(line), &dlg));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);

@@ -191,8 +191,8 @@ void TForm1::buildControls()
     Autoset2->hide();
     SpectrumButton = button(QStringLiteral("Spectrum Analyzer"), nullptr, this, {});
     SpectrumButton->setCheckable(false);
-    SpeedButton25 = button(QStringLiteral("Function Generator"), nullptr, this,
-                           [this] { callEntry(m_entries.openGenerator); });
+    SpeedButton25 =
+        button(QStringLiteral("Function Generator"), nullptr, this, [this] { callEntry(m_entries.openGenerator); });
     SpeedButton25->setCheckable(false);
     CircuitButton = button(QStringLiteral("Circuit Analyzer"), nullptr, this, {});
     CircuitButton->setCheckable(false);
@@ -325,8 +325,10 @@ QWidget *TForm1::buildChannel(int channel)
     list[voltsDivIndex("5V")]->setDown(true);
     m_groups.push_back(std::make_unique<SpeedGroup>());
     SpeedGroup *coupling = m_groups.back().get();
-    auto *ac = button(QStringLiteral("AC"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::AC); });
-    auto *dc = button(QStringLiteral("DC"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::DC); });
+    auto *ac =
+        button(QStringLiteral("AC"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::AC); });
+    auto *dc =
+        button(QStringLiteral("DC"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::DC); });
     auto *gnd =
         button(QStringLiteral("GND"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::GND); });
     dc->setDown(true);

@@ -74,10 +74,11 @@ void TForm1::voltsDivClick(int channel, int row)
 void TForm1::couplingClick(int channel, CouplingKind kind)
 {
     const bool one = channel == 1;
-    SpeedButton *own = one ? (kind == CouplingKind::AC ? SpeedButton_ac1
-                                                       : (kind == CouplingKind::DC ? SpeedButton_dc1 : SpeedButton_gnd1))
-                           : (kind == CouplingKind::AC ? SpeedButton__ac2
-                                                       : (kind == CouplingKind::DC ? SpeedButton_dc2 : SpeedButton_gnd2));
+    SpeedButton *own =
+        one ? (kind == CouplingKind::AC ? SpeedButton_ac1
+                                        : (kind == CouplingKind::DC ? SpeedButton_dc1 : SpeedButton_gnd1))
+            : (kind == CouplingKind::AC ? SpeedButton__ac2
+                                        : (kind == CouplingKind::DC ? SpeedButton_dc2 : SpeedButton_gnd2));
     own->setDown(true);
     const uint8_t source = one ? 16 : 0;
     if (m_g.TrigWanted && own->isDown() && (m_g.TrigSource == source || m_g.TrigSource == 1)) {

@@ -67,7 +67,7 @@ void TForm1::SpeedButtonRunClick()
     if (!m_g.DataFileName.isEmpty()) {
         m_g.DataFileName.clear();
         setWindowTitle(windowTitle().contains(QLatin1String("Osc")) ? QStringLiteral("Oscilloscope")
-                                                                      : QStringLiteral("Spectrum analyzer"));
+                                                                    : QStringLiteral("Spectrum analyzer"));
     }
     m_g.FftRestart = true;
     if (!SpeedButtonRun->isDown()) {
@@ -141,8 +141,8 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
     runningShown = true;
     if (!gs || m_g.GsRefresh)
         poisto();
-    m_s.InterpMode = interpModeFor(timeDown("0.2us"), timeDown("0.1us"), GsButtons[3]->isDown(), m_g.GsMode,
-                                   m_g.DemoMode);
+    m_s.InterpMode =
+        interpModeFor(timeDown("0.2us"), timeDown("0.1us"), GsButtons[3]->isDown(), m_g.GsMode, m_g.DemoMode);
     if (!m_g.SpectrumMode) {
         m_s.DrawZoom = m_g.HorizScale[0];
         m_g.ShownTimeValue = m_g.TimeValue;
@@ -195,7 +195,7 @@ void TForm1::SpeedButtonSingleClick()
     if (!m_g.DataFileName.isEmpty() && !m_g.FileData) {
         m_g.DataFileName.clear();
         setWindowTitle(windowTitle().contains(QLatin1String("Osc")) ? QStringLiteral("Oscilloscope")
-                                                                      : QStringLiteral("Spectrum analyzer"));
+                                                                    : QStringLiteral("Spectrum analyzer"));
     }
     m_g.FftRestart = true;
     if (!SpeedButtonSingle->isDown()) {

@@ -124,8 +124,8 @@ void TForm1::AsetaAika(uint8_t interp, const QString &text)
         SpectrumButton->setEnabled(true);
         if (m_g.TimeValue == 250 || m_g.TimeValue == 1) {
             poisto();
-            m_s.InterpMode = interpModeFor(timeDown("0.2us"), timeDown("0.1us"), GsButtons[3]->isDown(), m_g.GsMode,
-                                           m_g.DemoMode);
+            m_s.InterpMode =
+                interpModeFor(timeDown("0.2us"), timeDown("0.1us"), GsButtons[3]->isDown(), m_g.GsMode, m_g.DemoMode);
             if (m_g.TimeValue == 1)
                 SpectrumButton->setEnabled(false);
             if (m_s.DrawZoom > 0.999 && m_s.DrawZoom < 80)

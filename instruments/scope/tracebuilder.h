@@ -64,6 +64,6 @@ private:
     void add(int x, int y);
 
     std::vector<QPoint> m_points;
-    std::vector<int32_t> m_interp;   // InterpBuffer
-    std::vector<int32_t> m_stretch;  // StretchBuffer
+    std::vector<int32_t> m_interp;  // InterpBuffer
+    std::vector<int32_t> m_stretch; // StretchBuffer
 };

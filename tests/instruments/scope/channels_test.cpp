@@ -5,7 +5,7 @@
 
 TEST(Channels, AttenuatorCodes)
 {
-    const std::pair<const char *, int> codes[] = {{"5mV", 6},  {"15mV", 22}, {"50mV", 14}, {"0.15V", 30},
+    const std::pair<const char *, int> codes[] = {{"5mV", 6},   {"15mV", 22}, {"50mV", 14}, {"0.15V", 30},
                                                   {"0.5V", 13}, {"1.5V", 29}, {"5V", 11},   {"15V", 27}};
     for (auto [caption, code] : codes) {
         const int i = voltsDivIndex(caption);

@@ -49,11 +49,11 @@ TEST(ScopeDisplay, GridFrameAndTicks)
     const QRgb grid = bgrToRgb(sc.g.XorPens.GridColor);
     const QRgb frame = bgrToRgb(sc.g.XorPens.BrightGridColor);
     const QRgb bg = bgrToRgb(0);
-    EXPECT_EQ(sc.px(10 + 50, 20 + 100), grid);  // vertical line
-    EXPECT_EQ(sc.px(10 + 37, 20 + 96), grid);   // horizontal line
+    EXPECT_EQ(sc.px(10 + 50, 20 + 100), grid); // vertical line
+    EXPECT_EQ(sc.px(10 + 37, 20 + 96), grid);  // horizontal line
     EXPECT_EQ(sc.px(10 + 37, 20 + 97), bg);
-    EXPECT_EQ(sc.px(10 + 30, 20 + 127), grid);  // tick on the centre line
-    EXPECT_EQ(sc.px(10 + 249, 20 + 6), grid);   // tick on the centre vertical
+    EXPECT_EQ(sc.px(10 + 30, 20 + 127), grid); // tick on the centre line
+    EXPECT_EQ(sc.px(10 + 249, 20 + 6), grid);  // tick on the centre vertical
     EXPECT_EQ(sc.px(9, 100), frame);
     EXPECT_EQ(sc.px(511, 100), frame);
     EXPECT_EQ(sc.px(200, 19), frame);
@@ -155,7 +155,8 @@ TEST(ScopeDisplay, ZeroLevelMarksAndDegenerateCalibration)
     EXPECT_EQ(sc.g.ZeroCh1, 129);
     int warnings = 0;
     QString text;
-    sc.d.setHooks({{}, [&](const QString &t) {
+    sc.d.setHooks({{},
+                   [&](const QString &t) {
                        ++warnings;
                        text = t;
                    },

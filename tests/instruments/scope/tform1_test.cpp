@@ -17,7 +17,8 @@ TEST(ScopeWindow, DemoStartRunStopAndClose)
     WindowRig rig;
     rig.start();
     ASSERT_EQ(rig.dialogs.messages.size(), 1);
-    EXPECT_EQ(rig.dialogs.messages[0], QStringLiteral("Software runs now in Demo Mode.\rClick 'Run' to start the demo."));
+    EXPECT_EQ(rig.dialogs.messages[0],
+              QStringLiteral("Software runs now in Demo Mode.\rClick 'Run' to start the demo."));
     EXPECT_TRUE(rig.g.DemoMode);
     EXPECT_TRUE(rig.g.PrevSessionRunning == false);
     EXPECT_TRUE(rig.form->VoltsCh1[voltsDivIndex("1.5V")]->isDown());
@@ -373,4 +374,18 @@ TEST(ScopeWindow, UnwritableSettingsAtCloseAreReportedAndTheCloseFinishes)
     EXPECT_TRUE(rig.form->isClosed());
     ASSERT_EQ(rig.dialogs.messages.size(), 1);
     EXPECT_TRUE(rig.dialogs.messages[0].startsWith(QStringLiteral("Unable to write to ")));
+}
+
+TEST(ScopeWindow, HiddenScopeStartsTheDemoQuietlyAndOpensTheGenerator)
+{
+    WindowRig rig(false, "[Menu_220]\r\nHide_scope=1\r\n");
+    int generatorOpened = 0;
+    rig.entries.openGenerator = [&] { ++generatorOpened; };
+    rig.form->show();
+    rig.start();
+    EXPECT_TRUE(rig.g.HideScope);
+    EXPECT_FALSE(rig.form->isVisible());
+    EXPECT_TRUE(rig.dialogs.messages.isEmpty());
+    EXPECT_EQ(rig.g.AttCh1, 29);   // the demo tables were built
+    EXPECT_EQ(generatorOpened, 2); // once per tick of the start-up timer
 }

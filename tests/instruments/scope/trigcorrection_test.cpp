@@ -16,10 +16,7 @@ struct Rig
     }
     // One pass; the first pass after any change only remembers it.
     bool pass() { return set_trig_correction(g, s, collected, corrections); }
-    void flat(int base, int value)
-    {
-        std::fill(g.Samples.begin() + base, g.Samples.begin() + base + 4096, value);
-    }
+    void flat(int base, int value) { std::fill(g.Samples.begin() + base, g.Samples.begin() + base + 4096, value); }
 
     InstrumentGlobals g;
     ScopeState s;
@@ -32,7 +29,7 @@ struct Rig
 TEST(TrigCorrection, SteadyOffsetMovesOneStepPerFivePassesAtMostTen)
 {
     Rig r;
-    r.flat(4096, 158); // 3 above the expected 155
+    r.flat(4096, 158);      // 3 above the expected 155
     EXPECT_FALSE(r.pass()); // remembers source and edge
     int made = 0;
     std::vector<int> afterEachCorrection;
