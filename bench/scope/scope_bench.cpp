@@ -84,7 +84,8 @@ void BM_DemoRunLoop(benchmark::State &state)
         int stopAt = 0;
         entries.SaveShareData = [&] { ++passes; };
         form.pump = [&] {
-            form.Timer4.fire();
+            if (form.Timer4.isEnabled())
+                form.Timer4.fire();
             if (passes >= stopAt && form.SpeedButtonRun->isDown()) {
                 form.SpeedButtonRun->setDown(false);
                 form.SpeedButtonRunClick();

@@ -242,11 +242,14 @@ private:
     uint32_t triggerColour() const;
     void applyPosition(int channel);
     void channelDso(int channel);
+    void channelOn(int channel);
+    void forgetDataFile();
+    void toggleTriggerLevelMark();
     void triggerSource(uint8_t source, SpeedButton *own);
     QPoint dialogAt(int dx, int dy) const;
     void recordFileTexts();
     void measureStep();
-    bool pollReady(bool single, bool pace);
+    bool pollReady(bool pace);
     void runPass(int &passes, int32_t &collected, int32_t &corrections, bool &runningShown);
     void applyColours(const ColorDialogResult &r);
 
@@ -263,9 +266,7 @@ private:
 
     std::vector<std::unique_ptr<SpeedGroup>> m_groups;
     int m_runDepth = 0;
-    bool m_singleWaiting = false;
     bool m_closed = false;
-    bool m_closing = false;
     bool m_quitAtOnce = false; // "Run anyway?" answered No
     bool m_created = false;
 };

@@ -168,26 +168,30 @@ void TForm1::channelDso(int channel)
     callEntry(m_entries.kursorivoltit);
 }
 
-void TForm1::CH1onClick()
+void TForm1::channelOn(int channel)
 {
     m_display.y_viivat();
-    SpeedButtonCh1->setDown(!CH1on->isDown());
-    SpeedButtonCh1Click();
+    if (channel == 1) {
+        SpeedButtonCh1->setDown(!CH1on->isDown());
+        SpeedButtonCh1Click();
+    } else {
+        SpeedButtonCh2->setDown(!CH2on->isDown());
+        SpeedButtonCh2Click();
+    }
     CH1on->setDown(!SpeedButtonCh1->isDown());
     CH2on->setDown(!SpeedButtonCh2->isDown());
     m_display.y_viivat();
     m_g.FftRestart = true;
 }
 
+void TForm1::CH1onClick()
+{
+    channelOn(1);
+}
+
 void TForm1::CH2onClick()
 {
-    m_display.y_viivat();
-    SpeedButtonCh2->setDown(!CH2on->isDown());
-    SpeedButtonCh2Click();
-    CH1on->setDown(!SpeedButtonCh1->isDown());
-    CH2on->setDown(!SpeedButtonCh2->isDown());
-    m_display.y_viivat();
-    m_g.FftRestart = true;
+    channelOn(2);
 }
 
 void TForm1::applyPosition(int channel)

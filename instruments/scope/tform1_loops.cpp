@@ -34,7 +34,7 @@ void TForm1::recordFileTexts()
     m_s.FileVoltsCh2 = m_s.VoltsDivTextCh2.left(50);
 }
 
-bool TForm1::pollReady(bool single, bool pace)
+bool TForm1::pollReady(bool pace)
 {
     if (!m_g.DemoMode)
         return m_hw.pollTriggerFlag();
@@ -50,7 +50,6 @@ bool TForm1::pollReady(bool single, bool pace)
         else
             m_s.DemoTicks = 2;
     }
-    (void)single;
     return m_demo.DemoTrigReady == 1 && m_s.DemoTicks >= 2;
 }
 
@@ -60,15 +59,20 @@ void TForm1::measureStep()
     callEntry(m_entries.measure);
 }
 
+void TForm1::forgetDataFile()
+{
+    if (m_g.DataFileName.isEmpty())
+        return;
+    m_g.DataFileName.clear();
+    setWindowTitle(windowTitle().contains(QLatin1String("Osc")) ? QStringLiteral("Oscilloscope")
+                                                                : QStringLiteral("Spectrum analyzer"));
+}
+
 void TForm1::SpeedButtonRunClick()
 {
     m_g.FileDataShown = false;
     m_g.FileZeroCh1 = 10000;
-    if (!m_g.DataFileName.isEmpty()) {
-        m_g.DataFileName.clear();
-        setWindowTitle(windowTitle().contains(QLatin1String("Osc")) ? QStringLiteral("Oscilloscope")
-                                                                    : QStringLiteral("Spectrum analyzer"));
-    }
+    forgetDataFile();
     m_g.FftRestart = true;
     if (!SpeedButtonRun->isDown()) {
         m_g.StopRun = true;
@@ -122,7 +126,7 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
         processMessages();
         if (m_g.StopRun)
             break;
-        ready = pollReady(false, true);
+        ready = pollReady(true);
     }
     Timer4.setEnabled(false);
     m_s.DemoTicks = 0;
@@ -192,11 +196,8 @@ void TForm1::SpeedButtonSingleClick()
     m_g.FileDataShown = m_g.FileData;
     if (!m_g.FileData)
         m_g.FileZeroCh1 = 10000;
-    if (!m_g.DataFileName.isEmpty() && !m_g.FileData) {
-        m_g.DataFileName.clear();
-        setWindowTitle(windowTitle().contains(QLatin1String("Osc")) ? QStringLiteral("Oscilloscope")
-                                                                    : QStringLiteral("Spectrum analyzer"));
-    }
+    if (!m_g.FileData)
+        forgetDataFile();
     m_g.FftRestart = true;
     if (!SpeedButtonSingle->isDown()) {
         m_g.StopSingle = true;
@@ -224,7 +225,7 @@ void TForm1::SpeedButtonSingleClick()
             processMessages();
             if (m_g.StopSingle)
                 break;
-            ready = pollReady(true, false);
+            ready = pollReady(false);
         }
         stopped = !ready;
     }

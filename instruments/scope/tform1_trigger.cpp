@@ -25,6 +25,13 @@ uint32_t TForm1::triggerColour() const
     }
 }
 
+void TForm1::toggleTriggerLevelMark()
+{
+    m_display.setPen(m_display.triggerPen());
+    m_display.t_viiva();
+    refreshImage();
+}
+
 void TForm1::SpeedButton7Click()
 {
     m_g.TrigOff = 0;
@@ -36,11 +43,8 @@ void TForm1::SpeedButton7Click()
     pal.setColor(QPalette::Window, QColor::fromRgb(bgrToRgb(8421504)));
     Panel2->setPalette(pal);
     colourLabel(Label3, triggerColour());
-    if (!m_s.TriggerOn) {
-        m_display.setPen(m_display.triggerPen());
-        m_display.t_viiva();
-        refreshImage();
-    }
+    if (!m_s.TriggerOn)
+        toggleTriggerLevelMark();
     m_s.TriggerOn = true;
     Timer2.setEnabled(true);
     m_s.NoTrigSeconds = 0;
@@ -55,11 +59,8 @@ void TForm1::SpeedButton8Click()
     colourLabel(Label3, 0);
     Panel2->setPalette(palette());
     setStatus(QStringLiteral("Trigger off"));
-    if (m_s.TriggerOn) {
-        m_display.setPen(m_display.triggerPen());
-        m_display.t_viiva();
-        refreshImage();
-    }
+    if (m_s.TriggerOn)
+        toggleTriggerLevelMark();
     m_s.TriggerOn = false;
     Timer2.setEnabled(false);
     m_s.NoTrigSeconds = 0;

@@ -176,6 +176,20 @@ void TraceBuilder::spectrumTrace(const std::vector<int32_t> &s, const TraceParam
     }
 }
 
+void TraceBuilder::stretch(const std::vector<int32_t> &from, int first, int end, int limit)
+{
+    // Each value over 2.5 positions on average: steps of 2, 3, 2, 3 ...
+    m_stretch.assign(kStretchSize, 0);
+    int q = 0;
+    int c = 0;
+    for (int n = std::max(first, 0); n < end && q < limit; ++n) {
+        for (int j = 1; j <= 3; ++j)
+            m_stretch[q + j] = from[n] & 0xFF;
+        q += 2 + (c % 2);
+        c += 1;
+    }
+}
+
 void TraceBuilder::piirto10(const std::vector<int32_t> &s, const TraceParams &p, int start, int end, int factor)
 {
     m_points.clear();
@@ -227,15 +241,7 @@ void TraceBuilder::piirto30(const std::vector<int32_t> &s, const TraceParams &p,
             sum += int64_t{m_interp[i + b]} * kernel[b - 1];
         m_interp[i] = static_cast<int32_t>(std::clamp<int64_t>(sum / 1007, 0, 255));
     }
-    m_stretch.assign(kStretchSize, 0);
-    int q = 0;
-    int c = 0;
-    for (int n = 4 * ts; n < 4 * end && n < kInterpSize && q < 520 * factor; ++n) {
-        for (int j = 1; j <= 3; ++j)
-            m_stretch[q + j] = m_interp[n] & 0xFF;
-        q += 2 + (c % 2);
-        c += 1;
-    }
+    stretch(m_interp, 4 * ts, std::min(4 * end, kInterpSize), 520 * factor);
     const int m = end - start - ts;
     const int count = m > 48 * factor ? 501 : clampCount((10 * (m - 5)) / factor - 10 * p.InterpMode);
     int r = 2;
@@ -250,15 +256,7 @@ void TraceBuilder::piirto20(const std::vector<int32_t> &s, const TraceParams &p,
     m_points.clear();
     if (static_cast<int>(s.size()) < kSampleCount || factor < 1)
         return;
-    m_stretch.assign(kStretchSize, 0);
-    int q = 0;
-    int c = 0;
-    for (int k = start + p.TraceStart; k < end && k < kSampleCount && q < 520 * factor; ++k) {
-        for (int j = 1; j <= 3; ++j)
-            m_stretch[q + j] = s[k] & 0xFF;
-        q += 2 + (c % 2);
-        c += 1;
-    }
+    stretch(s, start + p.TraceStart, std::min(end, kSampleCount), 520 * factor);
     const int m = end - start - p.TraceStart;
     const int count = m > 250 * factor ? 501 : clampCount(roundInt(2.0 * m / factor));
     int r = 2;

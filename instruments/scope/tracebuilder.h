@@ -62,6 +62,8 @@ private:
     void mathTrace(const std::vector<int32_t> &samples, const TraceParams &p);
     void spectrumTrace(const std::vector<int32_t> &samples, const TraceParams &p, int start, int end);
     void add(int x, int y);
+    // Fills StretchBuffer from entries first..end-1 of from, up to limit.
+    void stretch(const std::vector<int32_t> &from, int first, int end, int limit);
 
     std::vector<QPoint> m_points;
     std::vector<int32_t> m_interp;  // InterpBuffer

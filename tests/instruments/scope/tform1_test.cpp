@@ -389,3 +389,48 @@ TEST(ScopeWindow, HiddenScopeStartsTheDemoQuietlyAndOpensTheGenerator)
     EXPECT_EQ(rig.g.AttCh1, 29);   // the demo tables were built
     EXPECT_EQ(generatorOpened, 2); // once per tick of the start-up timer
 }
+
+TEST(ScopeWindow, DemoPacingByTimeBase)
+{
+    WindowRig rig;
+    rig.start();
+    int armedAt1ms = 0;
+    rig.onPump = [&] {
+        if (rig.form->Timer4.isEnabled())
+            ++armedAt1ms;
+        EXPECT_FALSE(rig.form->Timer2.isEnabled()); // trigger off: no seconds counted
+    };
+    rig.run(3);
+    EXPECT_EQ(rig.form->Timer4.interval(), 2); // round(100000 x 0.00001) + 1
+    EXPECT_GT(armedAt1ms, 0);
+    EXPECT_FALSE(rig.form->Timer4.isEnabled());
+
+    rig.form->TimeDivButtons[timeBaseIndex("0.1ms")]->press();
+    int armedFast = 0;
+    rig.onPump = [&] { armedFast += rig.form->Timer4.isEnabled(); };
+    rig.run(3);
+    EXPECT_EQ(armedFast, 0); // frames follow the simulated trigger at once
+}
+
+TEST(ScopeWindow, StopBeforeAnyTriggerDrawsNothing)
+{
+    WindowRig rig;
+    rig.start();
+    rig.form->SpeedButton7->setDown(true);
+    rig.form->SpeedButton7Click(); // the default level is outside the demo signal
+    const QImage before = rig.form->display().image().copy();
+    QStringList statuses;
+    rig.onPump = [&] {
+        statuses << rig.form->Label3->text();
+        if (rig.pumps > 50) {
+            rig.form->SpeedButtonRun->setDown(false);
+            rig.form->SpeedButtonRunClick();
+        }
+    };
+    rig.form->SpeedButtonRun->setDown(true);
+    rig.form->SpeedButtonRunClick();
+    EXPECT_EQ(rig.published, 0);
+    EXPECT_EQ(rig.form->display().image(), before);
+    EXPECT_EQ(statuses.value(0), QStringLiteral("Waiting for trigger"));
+    EXPECT_EQ(rig.form->Label3->text(), QStringLiteral("Stopped"));
+}

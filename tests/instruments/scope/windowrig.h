@@ -77,7 +77,8 @@ struct WindowRig
         hw.setHooks(hooks);
         form->pump = [this] {
             ++pumps;
-            form->Timer4.fire();
+            if (form->Timer4.isEnabled())
+                form->Timer4.fire();
             if (onPump)
                 onPump();
         };
