@@ -196,3 +196,25 @@ TEST(ScopeDisplay, XyGridIsASquare)
     EXPECT_EQ(sc.px(10 + 121, 100), grid); // inner frame
     EXPECT_EQ(sc.px(10 + 50, 100), bgrToRgb(0));
 }
+
+TEST(ScopeDisplay, PaperLookAndLongTexts)
+{
+    Screen sc;
+    sc.s.PaperColors = true;
+    sc.s.TimeDivText = QString(80, QLatin1Char('W'));
+    sc.g.ScopeClearPending = true;
+    sc.d.putsataanko();
+    EXPECT_EQ(sc.px(5, 250), bgrToRgb(0xFFFFFF));
+    EXPECT_EQ(sc.px(10 + 50, 100), bgrToRgb(0xC0C0C0));
+    EXPECT_EQ(sc.px(9, 100), bgrToRgb(0xC0C0C0));
+    // Traces are copied in black.
+    sc.g.XorPens.XorPenCh1 = 0;
+    std::fill(sc.g.Samples.begin(), sc.g.Samples.end(), 200);
+    sc.d.piirra(1);
+    EXPECT_EQ(sc.px(105, 20 + 55), bgrToRgb(0));
+    sc.s.PaperGreyGrid = true;
+    sc.g.ScopeClearPending = true;
+    sc.d.putsataanko();
+    EXPECT_EQ(sc.px(10 + 50, 100), bgrToRgb(0x808080));
+    EXPECT_EQ(slotText(QString(80, QLatin1Char('x'))).size(), 50);
+}

@@ -434,3 +434,64 @@ TEST(ScopeWindow, StopBeforeAnyTriggerDrawsNothing)
     EXPECT_EQ(statuses.value(0), QStringLiteral("Waiting for trigger"));
     EXPECT_EQ(rig.form->Label3->text(), QStringLiteral("Stopped"));
 }
+
+TEST(ScopeWindow, GsTimeBaseWhileSingleWaitsEndsTheWait)
+{
+    WindowRig rig;
+    rig.start();
+    rig.form->SpeedButton7->setDown(true);
+    rig.form->SpeedButton7Click(); // no trigger in the demo at the default level
+    bool pressed = false;
+    rig.onPump = [&] {
+        if (!pressed) {
+            pressed = true;
+            rig.form->GsButtons[1]->press();
+        }
+        if (rig.pumps > 100) // a safety net: the wait must end by itself
+            rig.g.StopSingle = true;
+    };
+    rig.form->SpeedButtonSingle->setDown(true);
+    rig.form->SpeedButtonSingleClick();
+    EXPECT_LT(rig.pumps, 5);
+    EXPECT_FALSE(rig.form->SpeedButtonSingle->isEnabled());
+    EXPECT_EQ(rig.published, 0);
+}
+
+TEST(ScopeWindow, OnlyCh1RangesReachTheBodePlotter)
+{
+    WindowRig rig;
+    rig.start();
+    QStringList ranges;
+    rig.entries.bodeRange = [&](const QString &c) { ranges << c; };
+    rig.form->VoltsCh2[0]->press();
+    EXPECT_TRUE(ranges.isEmpty());
+    EXPECT_EQ(rig.g.AttCh2, 6);
+    rig.form->VoltsCh1[7]->press();
+    EXPECT_EQ(ranges, QStringList{QStringLiteral("15V")});
+    EXPECT_EQ(rig.g.AttCh1, 27);
+    EXPECT_EQ(rig.form->state().VoltsDivTextCh1, QStringLiteral("15V"));
+}
+
+TEST(ScopeWindow, TriggerSourceAndEdge)
+{
+    WindowRig rig;
+    rig.start();
+    rig.form->SpeedButton7->setDown(true);
+    rig.form->SpeedButton7Click();
+    const QImage before = rig.form->display().image().copy();
+    // The source already selected: only a pending clear happens.
+    rig.form->SpeedButton3Click();
+    EXPECT_EQ(rig.form->display().image(), before);
+    rig.form->SpeedButton4->setDown(true);
+    rig.form->SpeedButton4Click();
+    EXPECT_EQ(rig.g.TrigSource, 0);
+    EXPECT_EQ(rig.form->Label3->palette().color(QPalette::WindowText), QColor::fromRgb(bgrToRgb(0x00FF00)));
+    EXPECT_NE(rig.form->display().image(), before); // the level mark moved to the CH2 pen
+    rig.form->SpeedButton6->setDown(true);
+    rig.form->SpeedButton6Click();
+    EXPECT_EQ(rig.g.TrigEdge, 0);
+    rig.form->SpeedButton8Click();
+    EXPECT_EQ(rig.g.TrigOff, 64);
+    EXPECT_FALSE(rig.form->state().TriggerOn);
+    EXPECT_FALSE(rig.form->Timer2.isEnabled());
+}
