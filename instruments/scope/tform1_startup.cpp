@@ -156,8 +156,7 @@ void TForm1::test1()
     m_g.PowerOffBit = 0;
     m_hw.Power_on_off();
     m_g.HwTestFailed = true;
-    asetus(m_s.BareVoltsCh1, 1);
-    asetus(m_s.BareVoltsCh2, 2);
+    asetus(QString(), 0);
     Reset2200();
 
     // One counter for both phases: the flag must fall and rise again

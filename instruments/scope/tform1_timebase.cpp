@@ -53,11 +53,12 @@ void TForm1::gsClick(int row)
         m_g.HorizScale[0] = r.magnification;
     m_g.TimeOffsCh1 = m_g.CalOffsets.f5us_offs1;
     m_g.TimeOffsCh2 = m_g.CalOffsets.f5us_offs2;
-    if (last)
-        m_g.HorizScale[0] = r.magnification;
     asetus(QString(), 0);
     m_g.TimeValue = 1;
     AsetaAika(static_cast<uint8_t>(r.interp), QString::fromLatin1(r.text));
+    // ".02us" takes its magnification only after the time base is applied.
+    if (last)
+        m_g.HorizScale[0] = r.magnification;
     if (m_g.DemoMode && !m_g.FileDataShown) {
         // The demo shows the 1GS/s time bases as 50 MS/s samples interpolated.
         SpeedButton01usClick();
