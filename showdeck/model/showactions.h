@@ -1,0 +1,60 @@
+#pragma once
+
+// What New, Open and Save do to the show in memory and on disk, without the
+// windows: the main window's handlers ask their questions, show their
+// dialogs and update their controls around these calls.
+//
+// Open in order: readShowFile (the current show is untouched until the file
+// has been read; an unreadable file gets its message and changes nothing),
+// then New, then applyShowFile, then the grid rows, scene buttons and the
+// faders of scene 1, step 1 (firstStepValues), then the damage message if any.
+
+#include "model/showfile.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace showdeck {
+
+// The main window's shared values that New, Open and Save change; the
+// window hands in where they live.
+struct ShowFlags
+{
+    bool &Modified;        // unsaved changes of the show
+    bool &Loading;         // set around each patch of Open
+    int16_t &UsedChannels; // DMX channels taken by the patched fixtures
+    const bool &Playing;   // a show is playing: New, Open and Save refuse
+};
+
+// New's part in the model: every fixture group and every scene removed, the
+// last first; no channel in use; no unsaved changes. The presets, the
+// playback state and the transport flags stay as they are.
+void clearShowModel(const ShowFlags &flags);
+
+// Patches count fixtures of the group added last to ShowFixtures (the main
+// window's PatchFixture). It may refuse the group and remove it again.
+using PatchFixtureFn = std::function<void(const QString &fileName, int16_t count)>;
+
+// Open's part in the model, on a show that New has just cleared: each group
+// is added (Channels 0, StartChannel the first channel it is patched on) and
+// patched with Loading set before the next one is added; then the scenes
+// are taken over. Ends with no unsaved changes.
+void applyShowFile(ShowFile file, const PatchFixtureFn &patch, const ShowFlags &flags);
+
+// The fader values of scene 1, step 1, fader 0 first; empty without them.
+std::vector<int16_t> firstStepValues();
+
+// Writes ShowFixtures and ShowScenes to path (a show without scenes too).
+// Clears Modified once the file is complete; a failed write keeps the old
+// file and Modified, and sets error.
+bool saveShow(const QString &path, bool &Modified, QString *error = nullptr);
+
+// The fixture file of a group: a bare file name looked up without regard to
+// case in "DMXlibrary" beside the program. A name with a folder part is
+// never looked up (it counts as a missing file): empty result.
+QString fixtureFilePath(const QString &fileName);
+
+} // namespace showdeck

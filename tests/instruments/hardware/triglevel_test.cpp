@@ -1,0 +1,60 @@
+#include "hardware/triglevel.h"
+#include "scope/globals.h"
+
+#include <gtest/gtest.h>
+
+TEST(TriggerLevel, MappingTable)
+{
+    struct Case
+    {
+        uint8_t source, edge;
+        int position;
+        int expected;
+    };
+    const Case cases[] = {
+        {16, 32, 255, 165}, {16, 32, 0, 91}, {16, 32, 128, 128}, {0, 32, 255, 165}, {0, 0, 0, 91},
+        {1, 32, 0, 170},    {1, 32, 255, 1}, {1, 32, 128, 85},   {1, 0, 64, 127}, // 85 + round(42.5): halves go to the
+                                                                                  // even 42
+    };
+    for (const Case &c : cases) {
+        InstrumentGlobals g;
+        g.TrigSource = c.source;
+        g.TrigEdge = c.edge;
+        g.TrigLevel = static_cast<uint8_t>(c.position);
+        set_trig_level(g);
+        EXPECT_EQ(g.TrigDac, c.expected) << int(c.source) << " at " << c.position;
+    }
+}
+
+TEST(TriggerLevel, EdgeCorrectionsByChannelAndEdge)
+{
+    InstrumentGlobals g;
+    g.TrigEdgeCorr = {1, -2, 3, -4};
+    const std::tuple<uint8_t, uint8_t, int> cases[] = {{16, 32, 129}, {16, 0, 126}, {0, 32, 131},
+                                                       {0, 0, 124},   {1, 32, 85},  {1, 0, 85}};
+    for (auto [source, edge, expected] : cases) {
+        g.TrigSource = source;
+        g.TrigEdge = edge;
+        g.TrigLevel = 128;
+        set_trig_level(g);
+        EXPECT_EQ(g.TrigDac, expected) << int(source) << "/" << int(edge);
+    }
+}
+
+TEST(TriggerLevel, ResultIsClampedToTheDacRange)
+{
+    InstrumentGlobals g;
+    g.CalTrigger[TrgCh1Min] = -500;
+    g.CalTrigger[TrgCh1Max] = 900;
+    g.TrigEdgeCorr[0] = 5;
+    g.TrigLevel = 255;
+    set_trig_level(g);
+    EXPECT_EQ(g.TrigDac, 255);
+    g.TrigLevel = 0;
+    set_trig_level(g);
+    EXPECT_EQ(g.TrigDac, 0);
+    g.TrigSource = 9; // no source the mapping knows: the value stays
+    g.TrigLevel = 128;
+    set_trig_level(g);
+    EXPECT_EQ(g.TrigDac, 0);
+}
