@@ -1,4 +1,5 @@
 #include "library/fixturefile.h"
+#include "showdeck/support/ourfixtures.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +10,13 @@ namespace {
 
 const QString goldenPath = QStringLiteral(TEST_DATA_DIR "/fixtures/demowash.dmx");
 
-ChannelPreset preset(int kind, int picture, const char *name, const char *first, const char *last, const char *deflt)
+// Kind, picture, first and last level, default level as typed.
+ChannelPreset preset(int kind, int picture, const char *first, const char *last, const char *deflt)
 {
-    ChannelPreset p;
-    p.EffectKind = kind;
-    p.Picture = picture;
-    p.Name = QString::fromLatin1(name);
+    ChannelPreset p = ourfixtures::preset(kind, picture, 0, 0);
     p.FirstLevel = QString::fromLatin1(first);
     p.LastLevel = QString::fromLatin1(last);
     p.DefaultLevel = QString::fromLatin1(deflt);
-    p.EffectCode = *fixturetables::effectCodeOf(kind, picture);
     return p;
 }
 
@@ -28,10 +26,8 @@ FixtureDefinition demoWash()
     d.Name = QStringLiteral("Demo Wash");
     d.Type = 3;
     d.ChannelList = {
-        {3, QStringLiteral("Dimmer"), {preset(10, 1, "Dimmer", "0", "255", "127")}},
-        {5,
-         QStringLiteral("Color"),
-         {preset(2, 1, "Blue", "0", "127", "63"), preset(2, 7, "Red", "128", "255", "127")}},
+        {3, QStringLiteral("Dimmer"), {preset(10, 1, "0", "255", "127")}},
+        {5, QStringLiteral("Color"), {preset(2, 1, "0", "127", "63"), preset(2, 7, "128", "255", "127")}},
     };
     return d;
 }
@@ -62,9 +58,7 @@ TEST(FixtureFile, RoundTripKeepsLevelsAsTypedAndRenumbersPresets)
     d.ChannelList = {
         {1, QStringLiteral("Pan"), {}},
         {0, QStringLiteral("Spare"), {}},
-        {7,
-         QStringLiteral("Gobos"),
-         {preset(5, 22, "Worms", "0", "12.5", ""), preset(7, 2, "Left", "13", "255", "200.")}},
+        {7, QStringLiteral("Gobos"), {preset(5, 22, "0", "12.5", ""), preset(7, 2, "13", "255", "200.")}},
     };
     const QStringList lines = fixtureFileLines(d);
     EXPECT_EQ(lines.mid(18, 2), (QStringList{QStringLiteral("Channel3/Preset1"), QStringLiteral("5")}));
