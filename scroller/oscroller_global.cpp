@@ -3,6 +3,6 @@
 namespace oscroller {
 const char *libraryVersion()
 {
-    return "1.0";
+    return "2.00";
 }
 } // namespace oscroller

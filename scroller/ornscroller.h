@@ -1,0 +1,296 @@
+#pragma once
+
+// OrnScroller: a fader whose knob slides along a track; its position is the
+// 16-bit Value between MinValue and MaxValue.
+//
+// How a host uses it:
+//   - Create it new with `new OrnScroller(parent)` (defaults of a new control),
+//     or from saved state: create it, then `ReadProperties(bag)`. A further
+//     element of a control array is `OrnScroller::copyOf(element0, parent)`
+//     (element 0 written to a bag and read into the new fader).
+//   - `setValue(v)` clamps v into MinValue..MaxValue, repaints and raises
+//     `Scroll` before it returns, every time, also when the value is unchanged.
+//     A value that has to be clamped raises `Scroll` twice.
+//   - `Value()` reads the position; `UpdateScroller()` is the full redraw.
+//     `setValue()` without an argument is the value redraw (knob to Value,
+//     repaint, Scroll); take `qOverload<qint16>(&OrnScroller::setValue)` to
+//     connect the put to a signal.
+//   - Connect to `Scroll` (and, if wanted, `AfterScroll`, `MouseDown`,
+//     `MouseUp`) with direct connections: they are raised synchronously.
+//     Their arguments are copies; changing them changes nothing here.
+//   - Every property put emits `propertyChanged(name)` with the property's
+//     name ("Value", "MinValue", ...).
+//   - A handler may put Value again (the put runs nested), but must not delete
+//     the fader that raised the event; use deleteLater() for that.
+// Sizes are pixels; colours are 0x00BBGGRR (a value with the top bit set is a
+// system colour); the control paints into a backing image that it shows.
+
+#include "fadermath.h"
+#include "oscroller_global.h"
+#include "propertybag.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QRegion>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+class OSCROLLER_EXPORT OrnScroller : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The class name a host asks for to create this control.
+    static constexpr const char *ClassName = "OScroller.OrnScroller";
+
+    // A control created new: the defaults of a fresh fader (Direction 0,
+    // range 0..32766, Value 0, the design knob with tooltip "HEJ").
+    explicit OrnScroller(QWidget *parent = nullptr);
+    ~OrnScroller() override;
+
+    // A new fader with the saved state of another (a further array element).
+    static OrnScroller *copyOf(const OrnScroller &source, QWidget *parent = nullptr);
+
+    // ---- Persistence ----
+    // Loads the 29 saved values. All values are read and checked before any is
+    // applied: on a value that cannot be converted nothing changes, false is
+    // returned and *error names the key. A saved range that breaks the rules
+    // (MaxValue <= MinValue, MaxValue 32767, Value outside the range...) is
+    // brought into it. Ends with UpdateScroller and setValue (raises Scroll).
+    bool ReadProperties(const oscroller::PropertyBag &bag, QString *error = nullptr);
+    // Writes the 29 values; a value equal to its default is left out.
+    void WriteProperties(oscroller::PropertyBag &bag) const;
+
+    // ---- Properties (getter, put) ----
+    QImage Picture() const { return m_backgroundPicture; }
+    void setPicture(const QImage &picture); // null clears; size snaps to picture + 1
+    quint32 BackColor() const { return m_backColor; }
+    void setBackColor(quint32 colour);
+    quint32 GradientColor1() const { return m_gradientColor1; }
+    void setGradientColor1(quint32 colour);
+    quint32 GradientColor2() const { return m_gradientColor2; }
+    void setGradientColor2(quint32 colour);
+    quint32 KnobGradientColor1() const { return m_knobGradientColor1; }
+    void setKnobGradientColor1(quint32 colour);
+    quint32 KnobGradientColor2() const { return m_knobGradientColor2; }
+    void setKnobGradientColor2(quint32 colour);
+    bool AutoRedraw() const { return m_autoRedraw; }
+    void setAutoRedraw(bool on);
+    // The picture the knob shows now: the custom one or the built-in one.
+    QImage KnobPicture() const { return m_knobShownPicture; }
+    void setKnobPicture(const QImage &picture); // null restores the built-in knob
+    bool CenterLine() const { return m_centerLine; }
+    void setCenterLine(bool on);
+    bool GradientUse() const { return m_gradientUse; }
+    void setGradientUse(bool on);
+    bool KnobGradientUse() const { return m_knobGradientUse; }
+    void setKnobGradientUse(bool on);
+    qint16 FloodTransparency() const { return m_floodTransparency; }
+    void setFloodTransparency(qint16 percent);
+    qint16 GradientAngle() const { return m_gradientAngle; }
+    void setGradientAngle(qint16 degrees);
+    qint16 KnobGradientAngle() const { return m_knobGradientAngle; }
+    void setKnobGradientAngle(qint16 degrees);
+    // Reading KnobWidth/KnobHeight also gives the knob that size.
+    qint16 KnobWidth();
+    void setKnobWidth(qint16 pixels);
+    qint16 KnobHeight();
+    void setKnobHeight(qint16 pixels);
+    qint16 CornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qint16 pixels);
+    qint16 KnobCornerRadius() const { return m_knobCornerRadius; }
+    void setKnobCornerRadius(qint16 pixels);
+    qint16 FloodWidth() const { return m_floodWidth; }
+    void setFloodWidth(qint16 pixels);
+    bool FloodUse() const { return m_floodUse; }
+    void setFloodUse(bool on);
+    bool MenuEnabled() const { return m_menuEnabled; }
+    void setMenuEnabled(bool on);
+    // MinValue keeps the type it was given (a text "1" stays a text). A put of
+    // a value that is not a number is refused (returns false, nothing changes).
+    QVariant MinValue() const { return m_minValue; }
+    bool setMinValue(const QVariant &value);
+    qint16 MaxValue() const { return m_maxValue; }
+    void setMaxValue(qint16 value);
+    qint16 Value() const { return m_value; }
+    void setValue(qint16 value);
+    qint16 MinMaxBorder() const { return m_minMaxBorder; }
+    void setMinMaxBorder(qint16 pixels);
+    quint32 CenterLineColor() const { return m_centerLineColor; }
+    void setCenterLineColor(quint32 colour);
+    quint32 FloodColor() const { return m_floodColor; }
+    void setFloodColor(quint32 colour);
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString &text); // the knob's tooltip
+
+    // 0 = horizontal track, otherwise vertical; only loading sets it.
+    qint32 Direction() const { return m_direction; }
+
+    // The region the last region builder made (the knob's after a redraw).
+    QRegion ResultRegion() const { return m_resultRegion; }
+    void setResultRegion(const QRegion &region) { m_resultRegion = region; }
+
+    // ---- Methods ----
+    // Full redraw: knob size, regions, background, knob place, flood, line.
+    void UpdateScroller();
+    // Value redraw: moves the knob to Value, repaints and raises Scroll.
+    void setValue();
+    void Enabled(bool enabled);
+    // Constant-alpha blend of a source rectangle onto a destination
+    // rectangle (stretched when the sizes differ). Always returns 0.
+    int AlphaBlend(QImage &dest, int xDest, int yDest, int destWidth, int destHeight, const QImage &src, int xSrc,
+                   int ySrc, int srcWidth, int srcHeight, int alphaSource);
+    // Linear two-colour gradient at any angle over (0,0)..(lwidth,lheight);
+    // returns twice the number of lines drawn, 0 on bad input.
+    int drawgradient(QImage &image, int lwidth, int lheight, double mfangle, quint32 mlcolor1, quint32 mlcolor2);
+
+    // ---- Read-only views for hosts and tests ----
+    // The knob's Left, Top, Width and Height (Left/Top may be fractional).
+    QRectF knobGeometry() const { return QRectF(m_knob.left, m_knob.top, m_knob.width, m_knob.height); }
+    QString knobToolTip() const { return m_knob.toolTip; }
+    // What the control shows, knob and window regions included.
+    QImage renderImage() const;
+    // The control surface alone (background, flood bar, centre line).
+    const QImage &surfaceImage() const { return m_surface; }
+
+signals:
+    void Scroll(qint16 newValue);
+    void AfterScroll(qint16 newValue);
+    void MouseDown(qint16 Button, qint16 Shift, float x, float y);
+    void MouseUp(qint16 Button, qint16 Shift, float x, float y);
+    void propertyChanged(const QString &name);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    struct Knob
+    {
+        float left = 0;
+        float top = 0;
+        int width = 11;
+        int height = 21;
+        QImage face; // picture plus knob gradient, width x height
+        QRegion region;
+        QString toolTip = QStringLiteral("HEJ");
+    };
+    // The hidden flood work picture: only its colour and rectangle matter.
+    struct FloodPicture
+    {
+        quint32 colour = 0x0000FF;
+        float left = 0, top = 0, width = 123, height = 18;
+    };
+    enum class Target { None, Knob, Track };
+
+    // construction
+    void UserControl_Initialize();
+    void UserControl_InitProperties();
+    void UserControl_Resize();
+    // put helpers
+    void notify(const QString &name) { emit propertyChanged(name); }
+    // Stores the value as given, notifies and redraws in full.
+    template <typename T> void simplePut(T &field, T value, const QString &name)
+    {
+        field = value;
+        notify(name);
+        UpdateScroller();
+    }
+    void snapToPicture();
+    void applyKnobImage(const QImage &picture);
+    void useBuiltInOrCustomKnob();
+    double minNumber() const;
+    std::optional<qint16> minAsInteger() const;
+    // painting
+    void clearSurface();
+    void paintBackgroundGradient();
+    void paintKnobGradient(int width, int height);
+    void rebuildKnobFace();
+    oscroller::TrackMetrics trackMetrics() const;
+    std::optional<float> KnobOffsetForValue() const;
+    std::optional<qint16> ValueForKnobOffset() const;
+    void DrawFloodAndCenterLine();
+    QRegion MakeScrollerRegion();
+    QRegion MakeKnobRegion();
+    void KnobMoved();
+    void refresh() { update(); }
+    bool vertical() const { return m_direction != 0; }
+    // mouse
+    void Picture1_MouseDown(qint16 Button, qint16 Shift, float x, float y);
+    void Picture1_MouseMove(qint16 Button, qint16 Shift, float x, float y);
+    void Picture1_MouseUp(qint16 Button, qint16 Shift, float x, float y);
+    void UserControl_MouseDown(qint16 Button, qint16 Shift, float x, float y);
+    void UserControl_MouseUp(qint16 Button, qint16 Shift, float x, float y);
+    void ValueFromKnob();
+    void CaptureKnob() { m_target = Target::Knob; }
+    using MouseHandler = void (OrnScroller::*)(qint16, qint16, float, float);
+    void deliver(Target target, MouseHandler onKnob, MouseHandler onTrack, qint16 button, qint16 shift, QPointF pos);
+    bool overKnob(QPointF pos) const;
+    QPointF toKnob(QPointF pos) const;
+
+    // property fields
+    QImage m_backgroundPicture;
+    quint32 m_backColor = 0x8000000F;
+    bool m_autoRedraw = false;
+    QString m_caption;
+    quint32 m_centerLineColor = 0;
+    bool m_centerLine = false;
+    qint16 m_cornerRadius = 0;
+    qint32 m_direction = 0;
+    bool m_floodUse = false;
+    quint32 m_floodColor = 0;
+    qint16 m_floodTransparency = 0;
+    qint16 m_floodWidth = 0;
+    bool m_gradientUse = false;
+    qint16 m_gradientAngle = 0;
+    quint32 m_gradientColor1 = 0;
+    quint32 m_gradientColor2 = 0;
+    qint16 m_knobCornerRadius = 0;
+    qint16 m_knobWidth = 0;
+    qint16 m_knobHeight = 0;
+    bool m_knobGradientUse = false;
+    qint16 m_knobGradientAngle = 0;
+    quint32 m_knobGradientColor1 = 0;
+    quint32 m_knobGradientColor2 = 0;
+    bool m_menuEnabled = false;
+    QVariant m_minValue;
+    qint16 m_maxValue = 0;
+    qint16 m_minMaxBorder = 0;
+    qint16 m_value = 0;
+    QRegion m_resultRegion;
+
+    // child pictures
+    Knob m_knob;
+    QImage m_customKnobPicture; // Picture2
+    QImage m_knobShownPicture;  // what Picture1 shows
+    FloodPicture m_floodPicture;
+    QImage m_floodSource; // filled with the flood colour, grown as needed
+
+    // backing image and the cached clear (back colour, picture, gradient)
+    QImage m_surface;
+    QImage m_base;
+    bool m_baseValid = false;
+    QRegion m_controlRegion;
+
+    // mouse state
+    bool m_knobDragging = false;
+    float m_grabX = 0, m_grabY = 0;
+    float m_dragKnobLeft = 0;
+    qint32 m_dragKnobTop = 0;
+    Target m_target = Target::None;
+
+    // the size the resize handling last ran for
+    QSize m_handledSize;
+};
+
+// Creates a control by class name ("OScroller.OrnScroller"); null for any
+// other name. Takes the place of the class factory.
+extern "C" OSCROLLER_EXPORT QWidget *oscroller_createControl(const char *className, QWidget *parent);

@@ -1,0 +1,251 @@
+// Painting of the fader: the full redraw, the value redraw, the flood bar and
+// centre line, the window shapes and the blend that all flood painting uses.
+
+#include "ornscroller.h"
+
+#include "fadermath.h"
+#include "gradient.h"
+#include "raster.h"
+#include "runtime/numbers.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+int rounded(double v)
+{
+    return rt::roundTo<int>(v).value_or(v < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max());
+}
+
+} // namespace
+
+// The clear: back colour and background picture, with the background
+// gradient on top when it is used. Kept until a full redraw or a new size,
+// so a value change copies it instead of painting it again.
+void OrnScroller::clearSurface()
+{
+    const QSize wanted = size();
+    if (!m_baseValid || m_base.size() != wanted) {
+        m_base = QImage(wanted, QImage::Format_RGB32);
+        if (!m_base.isNull()) {
+            m_base.fill(oscroller::oleToRgb(m_backColor));
+            if (!m_backgroundPicture.isNull()) {
+                QPainter p(&m_base);
+                p.drawImage(0, 0, m_backgroundPicture);
+            }
+            if (m_gradientUse)
+                oscroller::drawGradient(m_base, width(), height(), m_gradientAngle, m_gradientColor1, m_gradientColor2);
+        }
+        m_baseValid = true;
+    }
+    if (m_surface.size() != m_base.size() || m_surface.isDetached() == false)
+        m_surface = QImage(m_base.size(), QImage::Format_RGB32);
+    if (!m_base.isNull())
+        std::memcpy(m_surface.bits(), m_base.constBits(), size_t(m_base.sizeInBytes()));
+}
+
+void OrnScroller::rebuildKnobFace()
+{
+    const int w = m_knob.width, h = m_knob.height;
+    m_knob.face = QImage(std::max(w, 0), std::max(h, 0), QImage::Format_RGB32);
+    if (m_knob.face.isNull())
+        return;
+    m_knob.face.fill(oscroller::oleToRgb(0x8000000F));
+    if (!m_knobShownPicture.isNull()) {
+        QPainter p(&m_knob.face);
+        p.drawImage(0, 0, m_knobShownPicture);
+    }
+    if (m_knobGradientUse)
+        oscroller::drawGradient(m_knob.face, w, h, m_knobGradientAngle, m_knobGradientColor1, m_knobGradientColor2);
+}
+
+oscroller::TrackMetrics OrnScroller::trackMetrics() const
+{
+    oscroller::TrackMetrics m;
+    m.trackSize = vertical() ? height() : width();
+    m.knobLength = vertical() ? m_knob.height : m_knob.width;
+    m.minMaxBorder = m_minMaxBorder;
+    m.minValue = minNumber();
+    m.maxValue = m_maxValue;
+    return m;
+}
+
+std::optional<float> OrnScroller::KnobOffsetForValue() const
+{
+    return oscroller::knobOffsetForValue(trackMetrics(), m_value);
+}
+
+std::optional<qint16> OrnScroller::ValueForKnobOffset() const
+{
+    return oscroller::valueForKnobOffset(trackMetrics(), vertical() ? m_knob.top : m_knob.left);
+}
+
+QRegion OrnScroller::MakeScrollerRegion()
+{
+    m_resultRegion = oscroller::roundRectRegion(width(), height(), m_cornerRadius, m_cornerRadius);
+    return m_resultRegion;
+}
+
+QRegion OrnScroller::MakeKnobRegion()
+{
+    // One pixel narrower than the knob, as the control has always been.
+    m_resultRegion =
+        oscroller::roundRectRegion(m_knob.width - 1, m_knob.height, m_knobCornerRadius, m_knobCornerRadius);
+    return m_resultRegion;
+}
+
+void OrnScroller::UpdateScroller()
+{
+    KnobWidth();
+    KnobHeight();
+    m_baseValid = false;
+    clearSurface();
+    const QRegion shape = MakeScrollerRegion();
+    if (shape != m_controlRegion) {
+        m_controlRegion = shape;
+        if (shape.isEmpty() || shape == QRegion(rect()))
+            clearMask();
+        else
+            setMask(shape);
+    }
+    m_knob.region = MakeKnobRegion();
+    const double sw = width(), sh = height();
+    const auto offset = KnobOffsetForValue();
+    if (vertical()) {
+        m_knob.left = static_cast<float>(sw / 2 - m_knob.width / 2.0);
+        if (offset)
+            m_knob.top = *offset;
+    } else {
+        m_knob.top = static_cast<float>(sh / 2 - m_knob.height / 2.0);
+        if (offset)
+            m_knob.left = *offset;
+    }
+    rebuildKnobFace();
+    DrawFloodAndCenterLine();
+    refresh();
+}
+
+void OrnScroller::setValue()
+{
+    clearSurface();
+    if (m_knob.face.size() != QSize(std::max(m_knob.width, 0), std::max(m_knob.height, 0)))
+        rebuildKnobFace(); // the knob was resized by a size read since the last full redraw
+    if (const auto offset = KnobOffsetForValue()) {
+        if (vertical())
+            m_knob.top = *offset;
+        else
+            m_knob.left = *offset;
+    }
+    DrawFloodAndCenterLine();
+    emit Scroll(m_value);
+    refresh();
+}
+
+void OrnScroller::KnobMoved()
+{
+    clearSurface();
+    if (const auto value = ValueForKnobOffset())
+        setValue(*value);
+    DrawFloodAndCenterLine();
+    emit Scroll(m_value);
+    refresh();
+}
+
+void OrnScroller::DrawFloodAndCenterLine()
+{
+    const double sw = width(), sh = height();
+    const double fw = m_floodWidth, mmb = m_minMaxBorder;
+    const double kl = m_knob.left, kt = m_knob.top, kh = m_knob.height;
+    if (m_floodUse) {
+        FloodPicture &p3 = m_floodPicture;
+        p3.colour = m_floodColor;
+        QRect dest;
+        float left, top, w, h;
+        if (vertical()) {
+            left = float((sw - fw) / 2);
+            top = float(kt + kh);
+            w = float(fw);
+            h = float((sh - mmb) - (kt + kh));
+            dest = QRect(rounded((sw - fw) / 2), rounded(kt + kh), int(fw), rounded((sh - mmb) - (kt + kh)));
+        } else {
+            left = float(mmb);
+            top = float((sh - fw) / 2);
+            w = float(kl - mmb);
+            h = float(fw);
+            dest = QRect(int(mmb), rounded((sh - fw) / 2), rounded(kl - mmb), int(fw));
+        }
+        // A window refuses a negative size and keeps its old rectangle.
+        if (w >= 0 && h >= 0) {
+            p3.left = left;
+            p3.top = top;
+            p3.width = w;
+            p3.height = h;
+        }
+        const int srcW = rounded(p3.width), srcH = rounded(p3.height);
+        const auto alpha = oscroller::floodAlpha(m_floodTransparency);
+        if (alpha && srcW > 0 && srcH > 0) {
+            const QRgb colour = oscroller::oleToRgb(p3.colour);
+            if (m_floodSource.width() < srcW || m_floodSource.height() < srcH || m_floodSource.pixel(0, 0) != colour) {
+                m_floodSource = QImage(std::max(srcW, m_floodSource.width()), std::max(srcH, m_floodSource.height()),
+                                       QImage::Format_RGB32);
+                m_floodSource.fill(colour);
+            }
+            AlphaBlend(m_surface, dest.x(), dest.y(), dest.width(), dest.height(), m_floodSource, 0, 0, srcW, srcH,
+                       *alpha);
+        }
+    }
+    if (m_centerLine) {
+        const QRgb colour = oscroller::oleToRgb(m_centerLineColor);
+        if (vertical()) {
+            const int x = rounded(sw / 2);
+            oscroller::drawLine(m_surface, x, 0, x, rounded(sh), colour);
+        } else {
+            const int y = rounded(sh / 2);
+            oscroller::drawLine(m_surface, m_minMaxBorder, y, rounded(sw - mmb - 2), y, colour);
+        }
+    }
+}
+
+int OrnScroller::AlphaBlend(QImage &dest, int xDest, int yDest, int destWidth, int destHeight, const QImage &src,
+                            int xSrc, int ySrc, int srcWidth, int srcHeight, int alphaSource)
+{
+    oscroller::alphaBlend(dest, QRect(xDest, yDest, destWidth, destHeight), src, QRect(xSrc, ySrc, srcWidth, srcHeight),
+                          alphaSource);
+    return 0;
+}
+
+int OrnScroller::drawgradient(QImage &image, int lwidth, int lheight, double mfangle, quint32 mlcolor1,
+                              quint32 mlcolor2)
+{
+    return oscroller::drawGradient(image, lwidth, lheight, mfangle, mlcolor1, mlcolor2);
+}
+
+QImage OrnScroller::renderImage() const
+{
+    QImage out(m_surface.size(), QImage::Format_ARGB32);
+    if (out.isNull())
+        return out;
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setClipRegion(m_controlRegion.isEmpty() ? QRegion(out.rect()) : m_controlRegion);
+    p.drawImage(0, 0, m_surface);
+    const QPoint at(rounded(m_knob.left), rounded(m_knob.top));
+    p.setClipRegion(m_knob.region.translated(at) & (m_controlRegion.isEmpty() ? QRegion(out.rect()) : m_controlRegion));
+    p.drawImage(at, m_knob.face);
+    return out;
+}
+
+void OrnScroller::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.setClipRegion(event->region());
+    p.drawImage(0, 0, m_surface);
+    const QPoint at(rounded(m_knob.left), rounded(m_knob.top));
+    p.setClipRegion(event->region() & m_knob.region.translated(at));
+    p.drawImage(at, m_knob.face);
+}
