@@ -57,6 +57,11 @@ InsertPanel::InsertPanel(Main &main, FaderStrip &strip)
     , m_strip(strip)
 {
     QWidget *panel = m_main.Picture4;
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, QColor(28, 52, 78));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    panel->setPalette(pal);
     auto place = [](QWidget *w, int left, int top, int width, int height) {
         w->setGeometry(px(left), px(top), px(width), px(height));
     };
