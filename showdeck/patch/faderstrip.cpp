@@ -85,17 +85,11 @@ QLabel *readout(QWidget *parent)
 
 FaderStrip::FaderStrip(Main &main)
     : QObject(&main)
+    , Channel(main.Channel)
     , m_main(main)
     , m_patcher(*this, state, previews, shared().Loading)
 {
-    QWidget *content = m_main.picture2;
-    content->setAttribute(Qt::WA_NativeWindow, false);
-    stage = new QWidget(content);
-    stage->setObjectName(QStringLiteral("stage"));
-    stage->setAutoFillBackground(true);
-    QPalette pal = stage->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    stage->setPalette(pal);
+    stage = m_main.picture2;
     stage->setGeometry(0, 0, px(11715), px(1815));
     stage->hide();
     buildElement0();
@@ -114,26 +108,8 @@ QString FaderStrip::libraryFolder()
 // Element 0 of every array exists from the start, hidden, in its design place.
 void FaderStrip::buildElement0()
 {
-    QWidget *content = m_main.picture2;
-
-    oscroller::MemoryPropertyBag bag;
-    bag.set(QStringLiteral("Direction"), 1);
-    bag.set(QStringLiteral("MinValue"), 0);
-    bag.set(QStringLiteral("MaxValue"), 255);
-    bag.set(QStringLiteral("Value"), 255);
-    bag.set(QStringLiteral("BackColor"), 0x00201818);
-    bag.set(QStringLiteral("FloodUse"), true);
-    bag.set(QStringLiteral("FloodColor"), 0x0028B4E6);
-    bag.set(QStringLiteral("FloodWidth"), 5);
-    bag.set(QStringLiteral("CenterLine"), true);
-    bag.set(QStringLiteral("KnobWidth"), 19);
-    bag.set(QStringLiteral("KnobHeight"), 11);
-    bag.set(QStringLiteral("Caption"), QString());
-    auto *fader = new OrnScroller(content);
-    fader->setObjectName(QStringLiteral("Channel"));
-    fader->setGeometry(pixels(strip::element0(Part::Channel)));
-    fader->ReadProperties(bag);
-    Channel.push_back(fader);
+    QWidget *content = m_main.ScrollContent;
+    OrnScroller *fader = Channel.at(0);
 
     auto *icon = new QLabel(content);
     icon->setScaledContents(true);
@@ -175,7 +151,7 @@ void FaderStrip::buildElement0()
     placeColumn(0, 0);
     for (QWidget *w : std::initializer_list<QWidget *>{fader, icon, label, up, down, Counter[0], lblChannelNr[0], name})
         w->hide();
-    connectColumn(0);
+    connectButtons(0); // the design fader is connected by the main window
 }
 
 void FaderStrip::addFixtureTimers()
@@ -193,6 +169,11 @@ void FaderStrip::connectColumn(int m)
     connect(
         Channel[size_t(m)], &OrnScroller::Scroll, this, [this, m](qint16 v) { m_main.Channel_Scroll(m, v); },
         Qt::DirectConnection);
+    connectButtons(m);
+}
+
+void FaderStrip::connectButtons(int m)
+{
     connect(Up[size_t(m)], &platform::PictureButton::Click, this, [this, m](bool pressed) {
         if (!pressed)
             return;
@@ -327,7 +308,7 @@ void FaderStrip::addFixtureControls(int f, const QString &name)
     if (f < 0 || f > int(DMXname.size()))
         return;
     if (f == int(DMXname.size())) {
-        auto *label = new QLabel(m_main.picture2);
+        auto *label = new QLabel(m_main.ScrollContent);
         label->setFont(DMXname[0]->font());
         label->setAlignment(DMXname[0]->alignment());
         label->setStyleSheet(DMXname[0]->styleSheet());
@@ -353,7 +334,7 @@ void FaderStrip::addStripColumn(int m, double offset)
 {
     if (m < 0 || m > int(Channel.size()))
         return;
-    QWidget *content = m_main.picture2;
+    QWidget *content = m_main.ScrollContent;
     if (m == int(Channel.size())) {
         Channel.push_back(OrnScroller::copyOf(*Channel[0], content));
         auto *label = new QLabel(content);
@@ -440,7 +421,7 @@ void FaderStrip::placeFixture(int f, const strip::Box &label, const strip::Box &
 void FaderStrip::fitContent()
 {
     const int width = std::max({px(m_stageWidth), px(m_contentRight) + px(strip::FixtureGap), stage->width()});
-    m_main.picture2->resize(width, std::max(m_main.picture2->height(), px(5200)));
+    m_main.ScrollContent->resize(width, std::max(m_main.ScrollContent->height(), px(5160)));
 }
 
 std::vector<PatchedGroup> FaderStrip::earlierGroups() const

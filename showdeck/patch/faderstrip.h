@@ -6,10 +6,10 @@
 // them, the fader event through which every DMX level leaves the program,
 // and the patching that builds it all from fixture files.
 //
-// The strip lives in Main.picture2, the content of the viewport
+// The strip lives in Main.ScrollContent, the content of the viewport
 // Main.ScrollPanel, and is placed in content coordinates: scrolling moves
-// nothing. Controls are plain light widgets (no native windows), since a
-// full universe makes about 3,600 of them.
+// nothing. The preview pictures lie in the stage picture Main.picture2. Controls are plain light widgets (no native
+// windows), since a full universe makes about 3,600 of them.
 //
 // Shared with other parts: the faders (`Channel`, each with the touched mark
 // as its "Tag" property), `UsedChannels`, the preview state, the
@@ -47,7 +47,8 @@ public:
     ~FaderStrip() override;
 
     // ------------------------------------------------------------ columns
-    std::vector<OrnScroller *> Channel;
+    // The faders are the main window's (element 0 is its design fader).
+    std::vector<OrnScroller *> &Channel;
     std::vector<QLabel *> pctLabel;
     std::vector<QLabel *> Image1;
     std::vector<platform::PictureButton *> Up;
@@ -56,7 +57,7 @@ public:
     std::vector<QLabel *> lblChannelNr;
 
     // ---------------------------------------------------------- fixtures
-    QWidget *stage = nullptr; // the black stage holding the preview pictures
+    QWidget *stage = nullptr; // the main window's stage picture (picture2), holding the previews
     std::vector<QLabel *> DMXname;
     std::vector<QLabel *> Picture1;
     std::vector<QLabel *> Picture3;
@@ -120,6 +121,7 @@ private:
     void buildElement0();
     void placeColumn(int m, double offset);
     void connectColumn(int m);
+    void connectButtons(int m);
     void addFixtureTimers();
     void removeFixture(int f);
     void fitContent();

@@ -231,7 +231,7 @@ TEST_F(FaderStripTest, TheUniverseLimitFromTheInsertPanel)
     EXPECT_EQ(messages->texts().size(), 1);
     EXPECT_TRUE(main->Picture4->isHidden());
     // The strip is wide enough to scroll to the last channel.
-    EXPECT_GE(main->picture2->width(), strip->Channel[511]->geometry().right());
+    EXPECT_GE(main->ScrollContent->width(), strip->Channel[511]->geometry().right());
 }
 
 TEST_F(FaderStripTest, KeyFilterAndCountBox)
