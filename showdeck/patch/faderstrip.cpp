@@ -6,6 +6,7 @@
 #include "ornscroller.h"
 #include "patch/faderevent.h"
 #include "patch/insertrules.h"
+#include "patch/plate.h"
 #include "patch/stripgeometry.h"
 #include "shell/dmxdriver.h"
 #include "shell/mainwindow.h"
@@ -36,32 +37,19 @@ QRect pixels(const strip::Box &b)
 
 QImage arrowPicture(bool up)
 {
-    QImage img(24, 24, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(90, 90, 100), 1));
-    p.setBrush(QColor(50, 50, 58));
-    p.drawRoundedRect(QRectF(1, 1, 22, 22), 5, 5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(230, 180, 40));
-    if (up)
-        p.drawPolygon(QPolygonF{{12, 6}, {19, 16}, {5, 16}});
-    else
-        p.drawPolygon(QPolygonF{{12, 18}, {19, 8}, {5, 8}});
-    return img;
+    return strip::plate(24, 24, QColor(90, 90, 100), QColor(50, 50, 58), 5, [up](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(230, 180, 40));
+        if (up)
+            p.drawPolygon(QPolygonF{{12, 6}, {19, 16}, {5, 16}});
+        else
+            p.drawPolygon(QPolygonF{{12, 18}, {19, 8}, {5, 8}});
+    });
 }
 
 QPixmap labelStripPicture()
 {
-    QImage img(30, 17, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(110, 110, 120), 1));
-    p.setBrush(QColor(20, 20, 24));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 29, 16), 4, 4);
-    return QPixmap::fromImage(img);
+    return QPixmap::fromImage(strip::plate(30, 17, QColor(110, 110, 120), QColor(20, 20, 24), 4, [](QPainter &) {}));
 }
 
 QFont smallFont(double points)

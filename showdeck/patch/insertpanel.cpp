@@ -3,6 +3,7 @@
 #include "model/showmodule.h"
 #include "patch/faderstrip.h"
 #include "patch/insertrules.h"
+#include "patch/plate.h"
 #include "patch/stripgeometry.h"
 #include "shell/mainwindow.h"
 #include "shell/sharedstate.h"
@@ -31,22 +32,17 @@ QFont panelFont()
 // A tick for OK, a cross for Cancel: the buttons carry no caption.
 QImage buttonPicture(bool ok)
 {
-    QImage img(px(960), px(420), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(90, 90, 100), 1));
-    p.setBrush(QColor(45, 45, 52));
-    p.drawRoundedRect(QRectF(0.5, 0.5, img.width() - 1, img.height() - 1), 6, 6);
-    const QPointF c(img.width() / 2.0, img.height() / 2.0);
-    p.setPen(QPen(ok ? QColor(90, 210, 90) : QColor(220, 80, 70), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (ok) {
-        p.drawPolyline(QPolygonF{c + QPointF(-8, 0), c + QPointF(-2, 6), c + QPointF(9, -6)});
-    } else {
-        p.drawLine(c + QPointF(-6, -6), c + QPointF(6, 6));
-        p.drawLine(c + QPointF(-6, 6), c + QPointF(6, -6));
-    }
-    return img;
+    return strip::plate(px(960), px(420), QColor(90, 90, 100), QColor(45, 45, 52), 6, [ok](QPainter &p) {
+        const QPointF c(px(960) / 2.0, px(420) / 2.0);
+        p.setPen(QPen(ok ? QColor(90, 210, 90) : QColor(220, 80, 70), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        if (ok) {
+            p.drawPolyline(QPolygonF{c + QPointF(-8, 0), c + QPointF(-2, 6), c + QPointF(9, -6)});
+        } else {
+            p.drawLine(c + QPointF(-6, -6), c + QPointF(6, 6));
+            p.drawLine(c + QPointF(-6, 6), c + QPointF(6, -6));
+        }
+    });
 }
 
 } // namespace
