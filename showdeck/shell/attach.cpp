@@ -3,4 +3,9 @@
 
 #include "shell/mainwindow.h"
 
-void attachSubsystems(Main &) {}
+#include "patch/insertpanel.h"
+
+void attachSubsystems(Main &main)
+{
+    attachPatching(main);
+}
