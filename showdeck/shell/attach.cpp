@@ -3,9 +3,11 @@
 
 #include "shell/mainwindow.h"
 
+#include "patch/insertpanel.h"
 #include "shell/showfiles.h"
 
 void attachSubsystems(Main &main)
 {
+    attachPatching(main);
     attachShowFiles(main);
 }
