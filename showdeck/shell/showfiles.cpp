@@ -1,5 +1,6 @@
 #include "shell/showfiles.h"
 
+#include "patch/faderstrip.h"
 #include "shell/mainwindow.h"
 #include "shell/messagedialog.h"
 #include "shell/sharedstate.h"
@@ -80,10 +81,19 @@ void ShowFiles::setDialogs(ShowFileDialogs *dialogs)
 CommandResult ShowFiles::run(CommandResult (ShowCommands::*command)())
 {
     SharedModule &s = shared();
-    int16_t &used = parts.usedChannels ? parts.usedChannels() : m_usedChannels;
+    int16_t &used = usedChannels();
     ShowCommands commands(*this, ShowFlags{s.Modified, s.Loading, used, s.Playing});
     m_lastResult = (commands.*command)();
     return m_lastResult;
+}
+
+int16_t &ShowFiles::usedChannels()
+{
+    if (parts.usedChannels)
+        return parts.usedChannels();
+    if (FaderStrip *strip = FaderStrip::of(m_main))
+        return strip->state.UsedChannels;
+    return m_usedChannels;
 }
 
 void ShowFiles::release(int k, CommandResult result)
@@ -147,33 +157,19 @@ void ShowFiles::clearShowWindow()
 {
     if (parts.clearStrip)
         parts.clearStrip();
-    else
-        clearStripOfShell();
+    else if (FaderStrip *strip = FaderStrip::of(m_main))
+        strip->clearStrip();
     if (parts.clearScenes)
         parts.clearScenes();
     m_usedChannels = 0;
-}
-
-// Without a fader strip only the design fader and the stage exist: fader 0
-// goes to its top with Loading set (nothing is sent) and hides.
-void ShowFiles::clearStripOfShell()
-{
-    if (!m_main.Channel.empty() && m_main.Channel.front()) {
-        OrnScroller *fader = m_main.Channel.front();
-        fader->hide();
-        bool &loading = shared().Loading;
-        const bool was = loading;
-        loading = true;
-        fader->setValue(255);
-        loading = was;
-    }
-    m_main.picture2->hide();
 }
 
 void ShowFiles::patchFixture(const QString &fileName, int16_t count)
 {
     if (parts.patchFixture)
         parts.patchFixture(fileName, count);
+    else if (FaderStrip *strip = FaderStrip::of(m_main))
+        strip->PatchFixture(fileName, count);
 }
 
 void ShowFiles::showScenes()

@@ -5,9 +5,8 @@
 // hourglass, the channel faders and the button pictures, and the calls into
 // the fader strip and the scene editor through `parts`.
 //
-// The fader strip (patching) and the scene editor fill `parts` when they
-// attach; a part left empty does only what the shell itself has (fader 0,
-// the stage picture), so New and Open work on any build of the window.
+// An empty member of `parts` means the part attached to the window: the
+// fader strip (patching) and the scene editor. Tests put recorders there.
 
 #include "model/showcommands.h"
 
@@ -98,12 +97,12 @@ private:
     showdeck::CommandResult run(showdeck::CommandResult (showdeck::ShowCommands::*command)());
     // The common end of a command: picture 2k - 1 (unless refused), released.
     void release(int k, showdeck::CommandResult result);
-    void clearStripOfShell();
+    int16_t &usedChannels();
 
     Main &m_main;
     std::unique_ptr<QtShowFileDialogs> m_desktopDialogs;
     ShowFileDialogs *m_dialogs = nullptr;
-    int16_t m_usedChannels = 0; // while no fader strip keeps its own
+    int16_t m_usedChannels = 0; // when no fader strip keeps its own
     bool m_busy = false;
     showdeck::CommandResult m_lastResult = showdeck::CommandResult::Cancelled;
 };

@@ -1,6 +1,7 @@
 #include "showfilesfixture.h"
 
 #include "model/showfile.h"
+#include "patch/faderstrip.h"
 
 #include "ornscroller.h"
 #include "testutil.h"
@@ -182,28 +183,6 @@ TEST_F(ShowFilesTest, NewClearsTheShowAndSendsNothing)
     EXPECT_TRUE(dialogs.asked.isEmpty());
     EXPECT_FALSE(main->btnNew->value());
     EXPECT_EQ(main->btnNew->picture(), main->ImageList3.picture(1));
-}
-
-TEST_F(ShowFilesTest, NewWithTheShellsOwnStripHidesFaderZeroAtItsTop)
-{
-    // No fader strip attached: only the design fader and the stage exist.
-    introShow();
-    OrnScroller *fader = main->Channel.at(0);
-    fader->show();
-    main->picture2->show();
-    shared().Loading = false;
-    fader->setValue(40);
-    log.clear();
-    driver.calls.clear();
-    main->btnNew_Click(true);
-
-    EXPECT_TRUE(fader->isHidden());
-    EXPECT_EQ(fader->Value(), 255);
-    EXPECT_TRUE(main->picture2->isHidden());
-    EXPECT_FALSE(shared().Loading);
-    EXPECT_TRUE(log.isEmpty()); // the fader event did nothing
-    EXPECT_TRUE(driver.calls.isEmpty());
-    EXPECT_EQ(ShowScenes().Count(), 0);
 }
 
 TEST_F(ShowFilesTest, NewOfAModifiedShow)
@@ -392,17 +371,87 @@ TEST_F(ShowFilesTest, SaveOpenSaveIsByteIdentical)
     EXPECT_EQ(testutil::readBytes(path("third.shw")), golden("several.shw"));
 }
 
-TEST_F(ShowFilesTest, OpenWithTheShellAloneSetsFaderZero)
+// ---------------------------------------------------------------------------
+// With the real fader strip
+// ---------------------------------------------------------------------------
+
+TEST_F(ShowFilesTest, OpenPatchesTheGroupsAndSendsTheFirstStepThroughTheFaders)
 {
-    // No patching and no scene editor attached: Open still reads the show
-    // and writes the first level into the design fader.
-    testutil::writeBytes(path("intro.shw"), golden("intro.shw"));
-    dialogs.openAnswers = {path("intro.shw")};
-    main->Channel.at(0)->setValue(100);
-    log.clear();
+    FaderStrip *strip = FaderStrip::of(*main);
+    ASSERT_NE(strip, nullptr);
+    const QString file = path("several.shw");
+    testutil::writeBytes(file, golden("several.shw"));
+    dialogs.openAnswers = {file};
+    driver.calls.clear();
     main->btnOpen_Click(true);
-    EXPECT_EQ(log, QStringList{"scroll 0=0"});
-    EXPECT_EQ(main->Channel.at(0)->Value(), 0);
-    EXPECT_EQ(ShowScenes().Count(), 1);
+
+    // Two fixtures of 4 channels, then one of 2: faders 0..7 and 8..9.
+    EXPECT_TRUE(messages->asked().empty());
+    ASSERT_EQ(main->Channel.size(), 10u);
+    EXPECT_EQ(strip->state.UsedChannels, 10);
+    ASSERT_EQ(ShowFixtures().Count(), 2);
     EXPECT_EQ(ShowFixtures().Item(1)->StartChannel, 1);
+    EXPECT_EQ(ShowFixtures().Item(1)->Channels, 4);
+    EXPECT_EQ(ShowFixtures().Item(2)->StartChannel, 9);
+    EXPECT_EQ(ShowFixtures().Item(2)->Channels, 2);
+    EXPECT_FALSE(main->ScrollPanel->isHidden());
+
+    // Scene 1, step 1 went out in channel order, and only that: patching
+    // ran with Loading set.
+    const int values[] = {37, 90, 143, 196, 249, 46, 99, 152, 205, 2};
+    QStringList expected;
+    for (int k = 0; k < 10; ++k) {
+        expected << QStringLiteral("SetData %1 %2").arg(k + 1).arg(255 - values[k]);
+        EXPECT_EQ(main->Channel[static_cast<size_t>(k)]->Value(), values[k]);
+    }
+    EXPECT_EQ(driver.calls, expected);
+    EXPECT_FALSE(shared().Modified);
+
+    // Saved again, the file is the same to the byte.
+    dialogs.saveAnswers = {path("again.shw")};
+    main->btnSave_Click(true);
+    EXPECT_EQ(testutil::readBytes(path("again.shw")), golden("several.shw"));
+}
+
+TEST_F(ShowFilesTest, NewAfterOpenEmptiesTheStripAndSendsNothing)
+{
+    testutil::writeBytes(path("several.shw"), golden("several.shw"));
+    dialogs.openAnswers = {path("several.shw")};
+    main->btnOpen_Click(true);
+    ASSERT_EQ(main->Channel.size(), 10u);
+    driver.calls.clear();
+    main->btnNew->setValue(true);
+
+    ASSERT_EQ(main->Channel.size(), 1u);
+    EXPECT_TRUE(main->Channel[0]->isHidden());
+    EXPECT_EQ(main->Channel[0]->Value(), 255);
+    EXPECT_TRUE(main->picture2->isHidden());
+    EXPECT_EQ(FaderStrip::of(*main)->state.UsedChannels, 0);
+    EXPECT_EQ(ShowFixtures().Count(), 0);
+    EXPECT_EQ(ShowScenes().Count(), 0);
+    EXPECT_FALSE(shared().Loading);
+    EXPECT_TRUE(driver.calls.isEmpty());
+    EXPECT_TRUE(messages->asked().empty());
+
+    // The next Open builds the strip from its first fader again.
+    dialogs.openAnswers = {path("several.shw")};
+    main->btnOpen_Click(true);
+    EXPECT_EQ(main->Channel.size(), 10u);
+    EXPECT_EQ(ShowFixtures().Item(2)->StartChannel, 9);
+}
+
+TEST_F(ShowFilesTest, AFixtureNameWithAFolderPartCountsAsMissing)
+{
+    // The library folder holds Par.dmx, but only a bare name is looked up.
+    const QByteArray show = "2\r\n../DMXlibrary/Par.dmx\r\n2\r\n1\r\nPar.dmx\r\n2\r\n1\r\n0\r\n";
+    testutil::writeBytes(path("folder.shw"), show);
+    dialogs.openAnswers = {path("folder.shw")};
+    main->btnOpen_Click(true);
+
+    EXPECT_EQ(messages->asked().size(), 1u); // patching's message for the missing file
+    ASSERT_EQ(ShowFixtures().Count(), 1);
+    EXPECT_EQ(ShowFixtures().Item(1)->FileName, "Par.dmx");
+    EXPECT_EQ(ShowFixtures().Item(1)->StartChannel, 1);
+    EXPECT_EQ(main->Channel.size(), 2u);
+    EXPECT_FALSE(shared().Loading);
 }

@@ -1,17 +1,20 @@
 #pragma once
 
 // The main window with New, Open and Save attached, its file dialogs
-// answered from a script, and the parts of the window that patching and
-// the scene editor fill replaced by recorders (unless a test wants the
-// shell's own behaviour).
+// answered from a script, fixture files for the golden shows in its
+// library folder, and (where a test asks for it) the fader strip and the
+// scene editor replaced by recorders.
 
 #include "showdeck/shell/shellfixture.h"
+#include "showdeck/support/ourfixtures.h"
 
+#include "library/fixturefile.h"
 #include "model/showmodule.h"
 #include "shell/showfiles.h"
 
 #include "runtime/filelookup.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <deque>
@@ -55,12 +58,22 @@ protected:
         ShellTest::SetUp();
         showdeck::resetShowModule();
         rt::setProgramFolder(dir.path());
+        // Fixture files whose channel counts match the golden shows.
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("DMXlibrary")));
+        for (const auto &[name, channels] : channelsOf) {
+            FixtureDefinition d = ourfixtures::dimmer();
+            d.ChannelList.assign(static_cast<size_t>(channels), d.ChannelList.front());
+            ASSERT_TRUE(writeFixtureFile(dir.filePath(QStringLiteral("DMXlibrary/") + name), d));
+        }
         loadMain();
         files = ShowFiles::of(*main);
         ASSERT_NE(files, nullptr);
         files->setDialogs(&dialogs);
-        main->hooks.Channel_Scroll = [this](int index, int value) {
+        // The fader event is logged, then runs as attached.
+        main->hooks.Channel_Scroll = [this, event = main->hooks.Channel_Scroll](int index, int value) {
             log << QStringLiteral("scroll %1=%2").arg(index).arg(value);
+            if (event)
+                event(index, value);
         };
     }
 
