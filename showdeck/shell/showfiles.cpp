@@ -9,7 +9,6 @@
 
 #include "ornscroller.h"
 
-#include <QApplication>
 #include <QFileDialog>
 
 using showdeck::CommandResult;
@@ -63,10 +62,7 @@ ShowFiles::ShowFiles(Main &main)
     setObjectName(QStringLiteral("ShowFiles"));
 }
 
-ShowFiles::~ShowFiles()
-{
-    setBusy(false);
-}
+ShowFiles::~ShowFiles() = default;
 
 ShowFiles *ShowFiles::of(const Main &main)
 {
@@ -133,24 +129,23 @@ bool ShowFiles::messageDialog(const QString &kind, const QString &text)
     return MessageDialog(kind, text);
 }
 
+ShowFileDialogs &ShowFiles::dialogs()
+{
+    if (m_dialogs)
+        return *m_dialogs;
+    if (!m_desktopDialogs)
+        m_desktopDialogs = std::make_unique<QtShowFileDialogs>();
+    return *m_desktopDialogs;
+}
+
 QString ShowFiles::chooseSaveFile(const QString &startFolder)
 {
-    if (!m_dialogs) {
-        if (!m_desktopDialogs)
-            m_desktopDialogs = std::make_unique<QtShowFileDialogs>();
-        return m_desktopDialogs->chooseSaveFile(&m_main, startFolder);
-    }
-    return m_dialogs->chooseSaveFile(&m_main, startFolder);
+    return dialogs().chooseSaveFile(&m_main, startFolder);
 }
 
 QString ShowFiles::chooseOpenFile(const QString &startFolder)
 {
-    if (!m_dialogs) {
-        if (!m_desktopDialogs)
-            m_desktopDialogs = std::make_unique<QtShowFileDialogs>();
-        return m_desktopDialogs->chooseOpenFile(&m_main, startFolder);
-    }
-    return m_dialogs->chooseOpenFile(&m_main, startFolder);
+    return dialogs().chooseOpenFile(&m_main, startFolder);
 }
 
 void ShowFiles::clearShowWindow()
@@ -185,15 +180,12 @@ void ShowFiles::setFaderValue(int index, int16_t value)
     m_main.Channel[static_cast<size_t>(index)]->setValue(value);
 }
 
+// The strip's hourglass: patching ends it after the first group, as it
+// always did, and it never stays on after Open.
 void ShowFiles::setBusy(bool busy)
 {
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    if (FaderStrip *strip = FaderStrip::of(m_main))
+        strip->setBusy(busy);
 }
 
 // ---------------------------------------------------------------------------

@@ -98,12 +98,12 @@ private:
     // The common end of a command: picture 2k - 1 (unless refused), released.
     void release(int k, showdeck::CommandResult result);
     int16_t &usedChannels();
+    ShowFileDialogs &dialogs();
 
     Main &m_main;
     std::unique_ptr<QtShowFileDialogs> m_desktopDialogs;
     ShowFileDialogs *m_dialogs = nullptr;
     int16_t m_usedChannels = 0; // when no fader strip keeps its own
-    bool m_busy = false;
     showdeck::CommandResult m_lastResult = showdeck::CommandResult::Cancelled;
 };
 
