@@ -4,8 +4,10 @@
 #include "shell/mainwindow.h"
 
 #include "patch/insertpanel.h"
+#include "preview/previewwindow.h"
 
 void attachSubsystems(Main &main)
 {
     attachPatching(main);
+    attachPreview(main);
 }
