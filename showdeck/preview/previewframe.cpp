@@ -2,8 +2,6 @@
 
 #include "controls/imagelist.h"
 
-#include <QPainter>
-
 #include <algorithm>
 
 FixtureDrawing::FixtureDrawing()
@@ -61,10 +59,21 @@ void blend(FixtureDrawing &d, int32_t alpha)
     alpha = std::clamp(alpha, 0, 255);
     if (alpha == 0 || d.surface.isNull())
         return;
-    QPainter p(&d.shown);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setOpacity(alpha / 255.0);
-    p.drawImage(QRectF(d.shown.rect()), d.surface, QRectF(d.surface.rect()));
+    // Constant opacity over what is shown: dst = src * a / 255 + dst * (255 - a) / 255,
+    // the work picture stretched onto the whole shown picture.
+    QImage src = d.surface.size() == d.shown.size()
+                     ? d.surface.convertToFormat(QImage::Format_RGB32)
+                     : d.surface.scaled(d.shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_RGB32);
+    const int a = alpha;
+    const auto mix = [a](int s, int t) { return (s * a + t * (255 - a) + 127) / 255; };
+    for (int y = 0; y < d.shown.height(); ++y) {
+        auto *dst = reinterpret_cast<QRgb *>(d.shown.scanLine(y));
+        const auto *from = reinterpret_cast<const QRgb *>(src.constScanLine(y));
+        for (int x = 0; x < d.shown.width(); ++x)
+            dst[x] = qRgb(mix(qRed(from[x]), qRed(dst[x])), mix(qGreen(from[x]), qGreen(dst[x])),
+                          mix(qBlue(from[x]), qBlue(dst[x])));
+    }
 }
 
 void close(FixtureDrawing &d)
