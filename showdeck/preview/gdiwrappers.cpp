@@ -202,7 +202,6 @@ int32_t cGraphics::DrawImageRectI(int32_t image, int32_t x, int32_t y, int32_t w
     // world transform.
     const QTransform place(double(width) / source->width(), 0, 0, double(height) / source->height(), x, y);
     QPainter p(m_surface);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setTransform(place * m_transform);
     p.drawImage(QPointF(0, 0), *source);
     return CheckStatus(gdi::Ok);

@@ -65,14 +65,23 @@ void blend(FixtureDrawing &d, int32_t alpha)
                      ? d.surface.convertToFormat(QImage::Format_RGB32)
                      : d.surface.scaled(d.shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                            .convertToFormat(QImage::Format_RGB32);
-    const int a = alpha;
-    const auto mix = [a](int s, int t) { return (s * a + t * (255 - a) + 127) / 255; };
-    for (int y = 0; y < d.shown.height(); ++y) {
+    const uint32_t a = uint32_t(alpha);
+    // Two channels per multiply (red and blue, then green), each x / 255
+    // rounded without a division: exact for every x this can make.
+    const auto mix = [a](uint32_t s, uint32_t t) {
+        const uint32_t x = s * a + t * (255 - a) + 0x007F007Fu;
+        return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    };
+    const int width = d.shown.width();
+    const int height = d.shown.height();
+    for (int y = 0; y < height; ++y) {
         auto *dst = reinterpret_cast<QRgb *>(d.shown.scanLine(y));
         const auto *from = reinterpret_cast<const QRgb *>(src.constScanLine(y));
-        for (int x = 0; x < d.shown.width(); ++x)
-            dst[x] = qRgb(mix(qRed(from[x]), qRed(dst[x])), mix(qGreen(from[x]), qGreen(dst[x])),
-                          mix(qBlue(from[x]), qBlue(dst[x])));
+        for (int x = 0; x < width; ++x) {
+            const uint32_t rb = mix(from[x] & 0x00FF00FFu, dst[x] & 0x00FF00FFu);
+            const uint32_t g = mix((from[x] >> 8) & 0xFFu, (dst[x] >> 8) & 0xFFu);
+            dst[x] = 0xFF000000u | rb | (g << 8);
+        }
     }
 }
 
