@@ -78,32 +78,17 @@ void BM_ColourCode(benchmark::State &state)
 }
 BENCHMARK(BM_ColourCode)->Unit(benchmark::kMicrosecond);
 
-void BM_RotationTick(benchmark::State &state)
+// Ticks of one timer after the effect that starts it.
+template <PreviewTimer Kind, int Effect, int Level> void BM_Tick(benchmark::State &state)
 {
     Fixture fx;
-    fx.preview.PreviewEffect(54, 1);
+    fx.preview.PreviewEffect(Effect, Level);
     for (auto _ : state)
-        fx.window.timers[size_t(PreviewTimer::Gobo)]->fire();
+        fx.window.timers[size_t(Kind)]->fire();
 }
-BENCHMARK(BM_RotationTick)->Unit(benchmark::kMicrosecond);
-
-void BM_ColourScrollTick(benchmark::State &state)
-{
-    Fixture fx;
-    fx.preview.PreviewEffect(49, 0);
-    for (auto _ : state)
-        fx.window.timers[size_t(PreviewTimer::Color)]->fire();
-}
-BENCHMARK(BM_ColourScrollTick)->Unit(benchmark::kMicrosecond);
-
-void BM_StrobeTick(benchmark::State &state)
-{
-    Fixture fx;
-    fx.preview.PreviewEffect(47, 10);
-    for (auto _ : state)
-        fx.window.timers[size_t(PreviewTimer::Strobo)]->fire();
-}
-BENCHMARK(BM_StrobeTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tick<PreviewTimer::Gobo, 54, 1>)->Name("BM_RotationTick")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tick<PreviewTimer::Color, 49, 0>)->Name("BM_ColourScrollTick")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tick<PreviewTimer::Strobo, 47, 10>)->Name("BM_StrobeTick")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -16,6 +16,34 @@ int speedInterval(int speed)
     return speed <= 0 ? 1 : speed;
 }
 
+// One degree of the gobo rotation: right wraps 360 to 0, left 0 to 360,
+// the shake turns at +-60.
+void stepAngle(FixturePreviewState &s)
+{
+    int16_t &angle = s.GoboAngle;
+    switch (s.GoboRotationMode) {
+    case 1:
+        angle = int16_t(angle + 1 >= 360 ? 0 : angle + 1);
+        break;
+    case 2:
+        angle = int16_t(angle - 1 <= 0 ? 360 : angle - 1);
+        break;
+    case 3:
+        if (s.ShakeDirection == 1) {
+            angle = int16_t(std::min(angle + 1, int(INT16_MAX)));
+            if (angle >= 60)
+                s.ShakeDirection = 0;
+        } else {
+            angle = int16_t(std::max(angle - 1, int(INT16_MIN)));
+            if (angle <= -60)
+                s.ShakeDirection = 1;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 FixturePreview::FixturePreview(PreviewHost &host, const platform::ImageList &images)
@@ -249,6 +277,16 @@ void FixturePreview::tilt(int f, int level)
 // The animation ticks
 // ---------------------------------------------------------------------------
 
+std::optional<FixturePreview::Tick> FixturePreview::startTick(int i)
+{
+    FixturePreviewState *s = m_host.previewStates().at(i);
+    FixtureDrawing *d = s ? drawingFor(i) : nullptr;
+    if (!d)
+        return std::nullopt;
+    // The level of the tick's frames: the beam flag as the tick found it.
+    return Tick{s, d, s->BeamVisible ? s->DimmerLevel : 0};
+}
+
 void FixturePreview::ColorTimer_Timer(int i)
 {
     scrollTick(i, false);
@@ -261,11 +299,10 @@ void FixturePreview::GoboRotTimer_Timer(int i)
 
 void FixturePreview::scrollTick(int i, bool gobos)
 {
-    FixturePreviewState *s = m_host.previewStates().at(i);
-    FixtureDrawing *d = s ? drawingFor(i) : nullptr;
-    if (!d)
+    const auto tick = startTick(i);
+    if (!tick)
         return;
-    const int32_t alpha = s->BeamVisible ? s->DimmerLevel : 0;
+    auto [s, d, alpha] = *tick;
     previewframe::clear(*d);
 
     int16_t &count = gobos ? s->GoboScrollCount : s->ColorScrollCount;
@@ -325,37 +362,15 @@ void FixturePreview::scrollTick(int i, bool gobos)
 
 void FixturePreview::GoboTimer_Timer(int i)
 {
-    FixturePreviewState *s = m_host.previewStates().at(i);
-    FixtureDrawing *d = s ? drawingFor(i) : nullptr;
-    if (!d)
+    const auto tick = startTick(i);
+    if (!tick)
         return;
-    const int32_t alpha = s->BeamVisible ? s->DimmerLevel : 0;
+    auto [s, d, alpha] = *tick;
     // Ten one-degree frames per tick, each drawn over the last.
     for (int frame = 0; frame < 10; ++frame) {
         previewframe::clear(*d);
-        int16_t &angle = s->GoboAngle;
-        switch (s->GoboRotationMode) {
-        case 1:
-            angle = int16_t(angle + 1 >= 360 ? 0 : angle + 1);
-            break;
-        case 2:
-            angle = int16_t(angle - 1 <= 0 ? 360 : angle - 1);
-            break;
-        case 3:
-            if (s->ShakeDirection == 1) {
-                angle = int16_t(std::min(angle + 1, int(INT16_MAX)));
-                if (angle >= 60)
-                    s->ShakeDirection = 0;
-            } else {
-                angle = int16_t(std::max(angle - 1, int(INT16_MIN)));
-                if (angle <= -60)
-                    s->ShakeDirection = 1;
-            }
-            break;
-        default:
-            break;
-        }
-        previewframe::render(*d, true, angle);
+        stepAngle(*s);
+        previewframe::render(*d, true, s->GoboAngle);
         if (!s->LightOn) {
             previewframe::close(*d);
             break;
@@ -368,11 +383,10 @@ void FixturePreview::GoboTimer_Timer(int i)
 
 void FixturePreview::StroboTimer_Timer(int i)
 {
-    FixturePreviewState *s = m_host.previewStates().at(i);
-    FixtureDrawing *d = s ? drawingFor(i) : nullptr;
-    if (!d)
+    const auto tick = startTick(i);
+    if (!tick)
         return;
-    const int32_t alpha = s->BeamVisible ? s->DimmerLevel : 0;
+    auto [s, d, alpha] = *tick;
     s->BeamVisible = !s->BeamVisible;
     previewframe::clear(*d);
     previewframe::blend(*d, alpha);

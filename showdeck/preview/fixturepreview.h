@@ -76,6 +76,15 @@ public:
     static constexpr int MaxInterval = 65535;
 
 private:
+    struct Tick
+    {
+        FixturePreviewState *state;
+        FixtureDrawing *drawing;
+        int32_t alpha;
+    };
+    // The fixture's state, pictures and frame level at the start of a tick;
+    // nothing for a fixture that does not exist.
+    std::optional<Tick> startTick(int i);
     FixtureDrawing *drawingFor(int f);
     void show(int f, const FixtureDrawing &d);
     rt::Timer *timer(PreviewTimer kind, int f);

@@ -70,6 +70,14 @@ QString errorString(int32_t status)
     return QStringLiteral("Unknown GDI+ Error");
 }
 
+int32_t checkStatus(int32_t status, int32_t &lastStatus, const GdiErrorEvent &error)
+{
+    lastStatus = status;
+    if (status != Ok && error)
+        error(status, errorString(status));
+    return status;
+}
+
 const QImage *imageOf(int32_t handle)
 {
     if (handle == 0)
@@ -96,10 +104,7 @@ cBitmap::~cBitmap()
 
 int32_t cBitmap::CheckStatus(int32_t status)
 {
-    m_lastStatus = status;
-    if (status != gdi::Ok && Error)
-        Error(status, gdi::errorString(status));
-    return status;
+    return gdi::checkStatus(status, m_lastStatus, Error);
 }
 
 int32_t cBitmap::CreateFromHBitmap(const QImage &picture)
@@ -132,10 +137,7 @@ cGraphics::~cGraphics()
 
 int32_t cGraphics::CheckStatus(int32_t status)
 {
-    m_lastStatus = status;
-    if (status != gdi::Ok && Error)
-        Error(status, gdi::errorString(status));
-    return status;
+    return gdi::checkStatus(status, m_lastStatus, Error);
 }
 
 int32_t cGraphics::CreateFromHDC(QImage *dc)

@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <functional>
 
+// Error(status, description), the event of both classes.
+using GdiErrorEvent = std::function<void(int32_t status, const QString &description)>;
+
 namespace gdi {
 
 enum Status : int32_t {
@@ -47,6 +50,10 @@ enum MatrixOrder : int32_t { MatrixOrderPrepend = 0, MatrixOrderAppend = 1 };
 
 QString errorString(int32_t status);
 
+// The status check of both classes: keeps the status as the last one and
+// raises the error event for any status but Ok; returns the status.
+int32_t checkStatus(int32_t status, int32_t &lastStatus, const GdiErrorEvent &error);
+
 // The image behind an image handle, or nullptr for 0 and unknown handles.
 const QImage *imageOf(int32_t handle);
 
@@ -54,9 +61,6 @@ const QImage *imageOf(int32_t handle);
 int liveImages();
 
 } // namespace gdi
-
-// Error(status, description), the event of both classes.
-using GdiErrorEvent = std::function<void(int32_t status, const QString &description)>;
 
 class cBitmap
 {
