@@ -15,9 +15,17 @@ QImage picture(int n)
     if (n < 1 || n > PictureCount)
         return {};
     if (n >= 24) {
-        // The gobo pictures of the fixture library are opaque black with
-        // white openings, as the overlay needs.
-        return fixturepictures::effectPicture(n, size).convertToFormat(QImage::Format_RGB32);
+        // The gobo pictures of the fixture library are black with white
+        // openings. Their smoothed edges are made pure black or white: only
+        // pure white lets the colour through, so grey edges would show as a
+        // grey fringe around every opening.
+        QImage gobo = fixturepictures::effectPicture(n, size).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < gobo.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(gobo.scanLine(y));
+            for (int x = 0; x < gobo.width(); ++x)
+                line[x] = qGray(line[x]) >= 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        }
+        return gobo;
     }
     QImage img(size, size, QImage::Format_RGB32);
     if (n <= 14) {

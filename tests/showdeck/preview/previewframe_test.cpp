@@ -56,6 +56,19 @@ TEST_F(PreviewFrameTest, TheListHoldsFortyFivePicturesOfOneHundredPixels)
     EXPECT_EQ(list.picture(1).pixel(50, 50), qRgb(0, 0, 255));
     EXPECT_EQ(list.picture(7).pixel(0, 99), qRgb(255, 0, 0));
     EXPECT_NE(list.picture(15).pixel(10, 50), list.picture(15).pixel(90, 50));
+    // Gobos are pure black and white: a grey edge would show as a fringe.
+    for (int n = 24; n <= 45; ++n) {
+        const QImage gobo = list.picture(n);
+        int others = 0, white = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const QRgb c = gobo.pixel(x, y) & 0xFFFFFF;
+                white += c == 0xFFFFFF;
+                others += c != 0xFFFFFF && c != 0;
+            }
+        EXPECT_EQ(others, 0) << n;
+        EXPECT_GT(white, 0) << n;
+    }
     // Gobo Open: white in the middle, black in the corners.
     EXPECT_EQ(list.picture(24).pixel(50, 50) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(list.picture(24).pixel(1, 1) & 0xFFFFFF, 0u);
