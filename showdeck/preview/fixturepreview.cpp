@@ -16,9 +16,11 @@ int speedInterval(int speed)
     return speed <= 0 ? 1 : speed;
 }
 
+} // namespace
+
 // One degree of the gobo rotation: right wraps 360 to 0, left 0 to 360,
 // the shake turns at +-60.
-void stepAngle(FixturePreviewState &s)
+void stepGoboAngle(FixturePreviewState &s)
 {
     int16_t &angle = s.GoboAngle;
     switch (s.GoboRotationMode) {
@@ -43,8 +45,6 @@ void stepAngle(FixturePreviewState &s)
         break;
     }
 }
-
-} // namespace
 
 FixturePreview::FixturePreview(PreviewHost &host, const platform::ImageList &images)
     : m_host(host)
@@ -369,7 +369,7 @@ void FixturePreview::GoboTimer_Timer(int i)
     // Ten one-degree frames per tick, each drawn over the last.
     for (int frame = 0; frame < 10; ++frame) {
         previewframe::clear(*d);
-        stepAngle(*s);
+        stepGoboAngle(*s);
         previewframe::render(*d, true, s->GoboAngle);
         if (!s->LightOn) {
             previewframe::close(*d);

@@ -52,6 +52,11 @@ public:
     virtual void movePreview(int f, double left, double top) = 0;
 };
 
+// One frame's step of the gobo angle by the rotation mode: 1 right (360
+// and up becomes 0), 2 left (0 and below becomes 360), 3 shake (turning at
+// 60 and -60); any other mode keeps the angle.
+void stepGoboAngle(FixturePreviewState &s);
+
 class FixturePreview
 {
 public:

@@ -336,6 +336,29 @@ TEST_F(FixturePreviewTest, UnknownFixtureIsIgnored)
 // Animation
 // ---------------------------------------------------------------------------
 
+TEST(GoboAngle, OneStepPerMode)
+{
+    struct Case
+    {
+        int mode, angle, direction, angleAfter, directionAfter;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 1, 0},  {1, 358, 0, 359, 0}, {1, 359, 0, 0, 0}, {1, 400, 0, 0, 0},   {1, -60, 0, -59, 0},
+        {2, 2, 0, 1, 0},  {2, 1, 0, 360, 0},   {2, 0, 0, 360, 0}, {2, -30, 0, 360, 0}, {2, 360, 0, 359, 0},
+        {3, 0, 1, 1, 1},  {3, 59, 1, 60, 0},   {3, 60, 0, 59, 0}, {3, -59, 0, -60, 1}, {3, -60, 1, -59, 1},
+        {3, 10, 7, 9, 7}, {0, 123, 1, 123, 1}, {4, -5, 0, -5, 0},
+    };
+    for (const Case &c : cases) {
+        FixturePreviewState s;
+        s.GoboRotationMode = int16_t(c.mode);
+        s.GoboAngle = int16_t(c.angle);
+        s.ShakeDirection = int16_t(c.direction);
+        stepGoboAngle(s);
+        EXPECT_EQ(s.GoboAngle, c.angleAfter) << c.mode << " from " << c.angle;
+        EXPECT_EQ(s.ShakeDirection, c.directionAfter) << c.mode << " from " << c.angle;
+    }
+}
+
 TEST_F(FixturePreviewTest, RotationRightWrapsAt360)
 {
     effect(54, 10);
