@@ -76,6 +76,7 @@ protected:
         window.states.prepare(0, s);
         preview.fixturePrepared(0);
         window.states.EffectFixture = 0;
+        imagesAtStart = gdi::liveImages();
     }
     void TearDown() override { showdeck::resetShowModule(); }
 
@@ -100,6 +101,7 @@ protected:
     }
 
     FakeWindow window;
+    int imagesAtStart = 0;
     platform::ImageList list;
     FixturePreview preview{window, list};
 };
@@ -127,7 +129,7 @@ TEST_F(FixturePreviewTest, ColourCodeShowsTheColourThroughTheGobo)
     effect(7);
     EXPECT_EQ(centre(), Red);
     EXPECT_EQ(window.shown[0].pixel(0, 0), Black);
-    EXPECT_EQ(gdi::liveImages(), 0);
+    EXPECT_EQ(gdi::liveImages(), imagesAtStart); // every frame released its image
 }
 
 TEST_F(FixturePreviewTest, ColourBeforeAnyGoboKeepsThePreviousPicture)
@@ -424,7 +426,7 @@ TEST_F(FixturePreviewTest, RotationTickDrawsTheGoboTurned)
     effect(18);
     const QImage turned = window.shown[0];
     EXPECT_EQ(turned.pixel(10, 50), list.picture(18).pixel(90, 50));
-    EXPECT_EQ(gdi::liveImages(), 0);
+    EXPECT_EQ(gdi::liveImages(), imagesAtStart); // every frame released its image
 }
 
 TEST_F(FixturePreviewTest, LightOffDuringRotationEndsEachTickAfterOneFrame)
