@@ -70,16 +70,12 @@ public:
     cBitmap(const cBitmap &) = delete;
     cBitmap &operator=(const cBitmap &) = delete;
 
-    // An image copied from the picture (a null picture is refused). The
-    // cached size and format stay as they are.
+    // An image copied from the picture (a null picture is refused).
     int32_t CreateFromHBitmap(const QImage &picture);
     int32_t CurErr() const { return m_lastStatus; }
     void Dispose();
     QString GdiErrorString(int32_t status) const { return gdi::errorString(status); }
     int32_t Handle() const { return m_image; }
-    int32_t Width() const { return m_width; }
-    int32_t Height() const { return m_height; }
-    int32_t PixelFormat() const { return m_pixelFormat; }
 
     GdiErrorEvent Error;
 
@@ -88,9 +84,6 @@ private:
 
     int32_t m_image = 0;
     int32_t m_lastStatus = 0;
-    int32_t m_width = 0;
-    int32_t m_height = 0;
-    int32_t m_pixelFormat = 0;
 };
 
 class cGraphics

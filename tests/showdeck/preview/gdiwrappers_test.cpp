@@ -115,10 +115,6 @@ TEST(GdiWrappers, BitmapHandleLivesUntilDispose)
         handle = b.Handle();
         ASSERT_NE(handle, 0);
         ASSERT_NE(gdi::imageOf(handle), nullptr);
-        // The cached size is not refreshed by this creation.
-        EXPECT_EQ(b.Width(), 0);
-        EXPECT_EQ(b.Height(), 0);
-        EXPECT_EQ(b.PixelFormat(), 0);
         // Creating again releases the earlier image.
         EXPECT_EQ(b.CreateFromHBitmap(quadrants()), 0);
         EXPECT_EQ(gdi::imageOf(handle), nullptr);
