@@ -315,3 +315,23 @@ TEST_F(FaderStripTest, StripPlacesColumnsAndLabelsInContentCoordinates)
     EXPECT_FALSE(strip->Channel[0]->isHidden());
     EXPECT_EQ(strip->Channel[0]->x(), px(120));
 }
+
+TEST_F(FaderStripTest, ChannelWithoutPresetsOnlyReadsOutSendsAndMarks)
+{
+    FixtureDefinition d = ourfixtures::dimmer();
+    d.ChannelList.push_back({0, QStringLiteral("Spare"), {}});
+    ASSERT_TRUE(writeFixtureFile(library(QStringLiteral("spare.dmx")), d));
+    insert(QStringLiteral("spare.dmx"));
+    int previewCalls = 0;
+    strip->PreviewEffect = [&](int16_t, int16_t) { ++previewCalls; };
+    const QImage icon = strip->Image1[1]->pixmap().toImage();
+    EXPECT_EQ(strip->Image1[1]->toolTip(), QStringLiteral("Spare"));
+    driver.calls.clear();
+
+    strip->Channel[1]->setValue(55);
+    EXPECT_EQ(sends(), QStringList{"SetData 2 200"});
+    EXPECT_EQ(strip->Counter[1]->text(), QStringLiteral("200"));
+    EXPECT_EQ(strip->tag(1), QStringLiteral("C"));
+    EXPECT_EQ(strip->Image1[1]->pixmap().toImage(), icon);
+    EXPECT_EQ(previewCalls, 0);
+}
