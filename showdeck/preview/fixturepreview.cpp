@@ -5,6 +5,7 @@
 
 #include "runtime/timer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
