@@ -4,10 +4,12 @@
 #include "shell/mainwindow.h"
 
 #include "patch/insertpanel.h"
+#include "preview/previewwindow.h"
 #include "shell/showfiles.h"
 
 void attachSubsystems(Main &main)
 {
     attachPatching(main);
+    attachPreview(main);
     attachShowFiles(main);
 }
