@@ -3,4 +3,9 @@
 
 #include "shell/mainwindow.h"
 
-void attachSubsystems(Main &) {}
+#include "scenes/sceneeditor.h"
+
+void attachSubsystems(Main &main)
+{
+    attachScenes(main);
+}
