@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
 namespace platform {
@@ -17,10 +18,6 @@ DataGrid::DataGrid(QWidget *parent)
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
     connect(this, &QTableWidget::currentCellChanged, this, &DataGrid::followCurrentCell);
-    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
-        if (r == m_row && c != m_dropColumn)
-            requestEdit();
-    });
     connect(this, &QTableWidget::cellClicked, this, [this](int r, int c) {
         if (r == m_row && c == m_dropColumn)
             openDropDown();
@@ -169,6 +166,16 @@ bool DataGrid::openDropDown()
     const QRect r = visualItemRect(item(m_row, m_dropColumn));
     m_dropDown->open(viewport()->mapToGlobal(r.bottomLeft()), r.width() * 3);
     return true;
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && at.isValid() && at.row() == m_row && at.column() != m_dropColumn) {
+        requestEdit();
+        return;
+    }
+    QTableWidget::mouseDoubleClickEvent(event);
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)

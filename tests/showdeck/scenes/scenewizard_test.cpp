@@ -141,8 +141,8 @@ TEST_F(SceneWizardTest, EveryCancelDropsTheNewSceneAndNothingElse)
         P panel;
     };
     const Case cases[] = {
-        {1, &SceneWizard::SSRibbon6_Click, P::Scene1},  {2, &SceneWizard::SSRibbon12_Click, P::Scene2},
-        {3, &SceneWizard::SSRibbon9_Click, P::Scene3},  {4, &SceneWizard::SSRibbon5_Click, P::Scene4},
+        {1, &SceneWizard::SSRibbon6_Click, P::Scene1}, {2, &SceneWizard::SSRibbon12_Click, P::Scene2},
+        {3, &SceneWizard::SSRibbon9_Click, P::Scene3}, {4, &SceneWizard::SSRibbon5_Click, P::Scene4},
         {5, &SceneWizard::SSRibbon7_Click, P::Scene5},
     };
     for (const Case &c : cases) {
