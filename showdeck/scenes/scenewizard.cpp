@@ -307,6 +307,9 @@ void SceneWizard::SSCommand3_Click()
 
 void SceneWizard::Grid_RowChanged()
 {
+    // An open run's faders are the user's work in progress.
+    if (runOpen())
+        return;
     const ScenePtr scene = sceneOfGridRow();
     if (!scene)
         return;

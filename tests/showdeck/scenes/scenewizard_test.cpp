@@ -256,6 +256,7 @@ TEST_F(SceneWizardTest, ASecondRunCannotStartWhileOneIsOpen)
     host.chosenStep = 1;
     wizard.StepCombo_StepChosen();
     EXPECT_FALSE(wizard.SceneEditMode());
+    wizard.Grid_RowChanged();
     EXPECT_TRUE(host.faderWrites.empty());
     host.deleteRow(wizard);
     EXPECT_EQ(sceneNames(), (QStringList{"First", "Second"}));
