@@ -25,9 +25,6 @@ namespace {
 // The fader event marks a moved fader with this Tag.
 const char *const TagProperty = "Tag";
 
-// Scene button element 0 at design: two columns fill the panel.
-const QRect SceneButton0(0, 0, 100, 30);
-
 } // namespace
 
 SceneEditor::SceneEditor(Main &main)
@@ -317,7 +314,8 @@ void SceneEditor::setSceneButtons(const std::vector<QString> &captions)
         delete btnScene.back();
         btnScene.pop_back();
     }
-    const std::vector<QRect> places = sceneButtonRects(int64_t(std::max<size_t>(captions.size(), 1)), SceneButton0);
+    const std::vector<QRect> places =
+        sceneButtonRects(int64_t(std::max<size_t>(captions.size(), 1)), SceneButtonElement0);
     for (size_t i = 0; i < places.size(); ++i) {
         if (i == btnScene.size()) {
             auto *b = new platform::PictureButton(content);

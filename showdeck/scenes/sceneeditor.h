@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 
 #include <functional>
 #include <vector>
@@ -29,6 +30,9 @@ class MaskEdit;
 class PictureButton;
 class UpDown;
 } // namespace platform
+
+// Scene button element 0 at design: two columns of them fill the panel.
+inline constexpr QRect SceneButtonElement0{0, 0, 100, 30};
 
 class SceneEditor : public QObject, public showdeck::SceneEditorHost
 {

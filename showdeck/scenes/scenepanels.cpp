@@ -262,8 +262,8 @@ void SceneEditor::buildSceneButtons()
 {
     auto *first = new platform::PictureButton(m_main.ScenePanel->widget());
     first->setObjectName(QStringLiteral("btnScene0"));
-    first->setGeometry(0, 0, 100, 30);
-    first->setPicture(buttonPlate(100, 30));
+    first->setGeometry(SceneButtonElement0);
+    first->setPicture(buttonPlate(SceneButtonElement0.width(), SceneButtonElement0.height()));
     first->hide();
     connect(first, &platform::PictureButton::Click, this, [this](bool v) {
         if (btnScene_Click)
