@@ -40,8 +40,12 @@ void DataGrid::addRow(const QString &tabbedText)
         for (int c = 0; c < columnCount(); ++c)
             setItem(r, c, new QTableWidgetItem(c < fields.size() ? fields[c] : QString()));
     }
-    if (m_row < 0)
-        setRow(0);
+    // The first row becomes current without a report: adding is no move.
+    if (m_row < 0) {
+        m_row = 0;
+        const QSignalBlocker quiet(this);
+        setCurrentCell(0, std::max(m_col, 0));
+    }
 }
 
 void DataGrid::removeAll()

@@ -26,6 +26,7 @@ public:
     explicit DataGrid(QWidget *parent = nullptr);
 
     void setColumns(const QStringList &headings);
+    // The first row added to an empty grid becomes current (unreported).
     void addRow(const QString &tabbedText);
     void removeAll();
     int rows() const { return rowCount(); }

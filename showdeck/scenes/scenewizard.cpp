@@ -313,11 +313,15 @@ void SceneWizard::Grid_RowChanged()
     const ScenePtr scene = sceneOfGridRow();
     if (!scene)
         return;
-    const SceneStepPtr first = scene->Steps()->Item(1);
-    if (!first)
-        return;
-    const SceneChannelPtr levels = first->SceneChannel();
-    const int count = std::min<int64_t>(levels->Count(), m_host.faderCount());
+    if (const SceneStepPtr first = scene->Steps()->Item(1))
+        putOnFaders(*first);
+}
+
+void SceneWizard::putOnFaders(const SceneStep &step)
+{
+    // A step recorded before more fixtures were patched loads only its own.
+    const SceneChannelPtr levels = step.SceneChannel();
+    const int count = int(std::min<int64_t>(levels->Count(), m_host.faderCount()));
     for (int i = 0; i < count; ++i)
         m_host.setFaderValue(i, levels->Item(i + 1)->ChannelValue);
 }
@@ -368,10 +372,7 @@ void SceneWizard::StepCombo_StepChosen()
     const SceneStepPtr step = scene->Steps()->Item(int64_t(k) + 1);
     if (!step)
         return;
-    const SceneChannelPtr levels = step->SceneChannel();
-    const int count = std::min<int64_t>(levels->Count(), m_host.faderCount());
-    for (int i = 0; i < count; ++i)
-        m_host.setFaderValue(i, levels->Item(i + 1)->ChannelValue);
+    putOnFaders(*step);
     // Loading the step is not a change by the user: only faders moved from
     // here on count as touched when the step is recorded again.
     m_host.clearFaderTags();

@@ -143,6 +143,8 @@ private:
     int32_t runScenePosition() const;
     ScenePtr sceneOfGridRow() const;
     SceneStepPtr runStep() const;
+    // Writes the step's levels into the faders (each write sends its level).
+    void putOnFaders(const SceneStep &step);
     bool startEditRun(const ScenePtr &scene, int64_t step);
     void changed() { m_flags.Modified = true; }
 

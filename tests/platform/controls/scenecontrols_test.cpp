@@ -30,7 +30,6 @@ protected:
         for (const char *row : {"1\tA\t1\t2\t00:01.0", "2\tB\t1\t1\t00:02.0", "3\tC\t1\t1\t00:03.0"})
             grid.addRow(QString::fromLatin1(row));
         grid.show();
-        changes.clear();
     }
 
     QPoint cellCentre(int row, int column) { return grid.visualItemRect(grid.item(row, column)).center(); }
@@ -46,7 +45,8 @@ protected:
 TEST_F(DataGridTest, RowsFromTabbedTextAndCellsByPosition)
 {
     EXPECT_EQ(grid.rows(), 3);
-    EXPECT_EQ(grid.row(), 0); // the first row added becomes current
+    EXPECT_EQ(grid.row(), 0); // the first row added becomes current, unreported
+    EXPECT_TRUE(changes.empty());
     EXPECT_EQ(grid.rowText(1), "2\tB\t1\t1\t00:02.0");
     grid.addRow("4\tShort");
     EXPECT_EQ(grid.rowText(3), "4\tShort\t\t\t");

@@ -310,3 +310,34 @@ TEST_F(SceneEditorTest, SceneButtonsReportToPlayback)
     e.btnScene[1]->setValue(false);
     EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{1, true}, {1, false}}));
 }
+
+TEST_F(SceneEditorTest, FinishingTheFirstSceneLeavesTheFadersAsTheyAre)
+{
+    SceneEditor &e = load(2);
+    recordScene(e, "A", {10, 200});
+    EXPECT_EQ(main->Channel[0]->Value(), 200);
+    EXPECT_EQ(e.Grid->row(), 0);
+}
+
+TEST_F(SceneEditorTest, TheRecordStepShowsItsLampAndTheButtonsTheirNames)
+{
+    SceneEditor &e = load(2);
+    main->cmdScene->setValue(true);
+    press(e.SSRibbon8);
+    press(e.SSRibbon3);
+    const QImage step3 = main->Scene3->grab().toImage();
+    const QColor lamp = step3.pixelColor(e.SSRibbon10->geometry().center());
+    EXPECT_GT(lamp.red(), 150);
+    EXPECT_LT(lamp.green(), 120);
+    press(e.SSRibbon9);
+
+    recordScene(e, "A", {10});
+    const QImage button = e.btnScene[0]->grab().toImage();
+    const QImage plain = [&] {
+        platform::PictureButton blank;
+        blank.resize(e.btnScene[0]->size());
+        blank.setPicture(e.btnScene[0]->picture());
+        return blank.grab().toImage();
+    }();
+    EXPECT_NE(button, plain); // the caption is drawn on the plate
+}
