@@ -3,9 +3,11 @@
 
 #include "shell/mainwindow.h"
 
+#include "patch/insertpanel.h"
 #include "scenes/sceneeditor.h"
 
 void attachSubsystems(Main &main)
 {
+    attachPatching(main);
     attachScenes(main);
 }
