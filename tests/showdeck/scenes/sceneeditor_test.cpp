@@ -10,19 +10,26 @@
 #include "controls/picturebutton.h"
 #include "controls/updown.h"
 
-#include "ornscroller.h"
+#include "library/fixturefile.h"
+#include "patch/insertpanel.h"
+#include "showdeck/support/ourfixtures.h"
 
+#include "ornscroller.h"
+#include "runtime/filelookup.h"
+
+#include <QDir>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace showdeck;
 
 namespace {
 
-// The main window with its scene editor and a strip of faders whose event
-// sends the level and marks the fader touched, as the patched strip does.
+// The main window with its scene editor and a patched strip of dimmer
+// channels, all faders at the top (level 0) to start with.
 class SceneEditorTest : public ShellTest
 {
 protected:
@@ -30,27 +37,36 @@ protected:
     {
         ShellTest::SetUp();
         resetShowModule();
+        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("DMXlibrary"))));
+        rt::setProgramFolder(folder.path());
     }
     void TearDown() override
     {
         ShellTest::TearDown();
+        rt::setProgramFolder(QString());
         resetShowModule();
     }
 
     SceneEditor &load(int faders)
     {
         Main &m = loadMain();
-        for (int i = 1; i < faders; ++i) {
-            OrnScroller *f = OrnScroller::copyOf(*m.Channel[0], m.ScrollContent);
-            QObject::connect(f, &OrnScroller::Scroll, &m, [&m, i](qint16 v) { m.Channel_Scroll(i, v); });
-            m.Channel.push_back(f);
+        if (faders > 1) {
+            FixtureDefinition d = ourfixtures::dimmer();
+            d.ChannelList.assign(size_t(faders), d.ChannelList.front());
+            EXPECT_TRUE(writeFixtureFile(folder.filePath(QStringLiteral("DMXlibrary/Dimmers.dmx")), d));
+            auto *panel = m.findChild<InsertPanel *>();
+            panel->chooseFixtureFile = [this](const QString &) -> std::optional<QString> {
+                return folder.filePath(QStringLiteral("DMXlibrary/Dimmers.dmx"));
+            };
+            m.btnInsert->setValue(true);
+            panel->Text2->setText(QStringLiteral("1"));
+            panel->btnOK_Click();
         }
-        m.hooks.Channel_Scroll = [&m](int i, int v) {
-            dmx().SetData(i + 1, 255 - v);
-            m.Channel[size_t(i)]->setProperty("Tag", QStringLiteral("C"));
-        };
+        EXPECT_EQ(m.Channel.size(), size_t(faders));
         for (OrnScroller *f : m.Channel)
             f->setValue(255);
+        shared().Modified = false;
+        driver.calls.clear();
         SceneEditor *editor = SceneEditor::of(m);
         EXPECT_NE(editor, nullptr);
         return *editor;
@@ -97,6 +113,8 @@ protected:
                 out << b->caption();
         return out;
     }
+
+    QTemporaryDir folder;
 };
 
 } // namespace
