@@ -3,30 +3,48 @@
 #include "runtime/numbers.h"
 
 #include <QLineEdit>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace platform {
 
 UpDown::UpDown(int index, QWidget *parent)
     : QWidget(parent)
     , m_index(index)
-    , m_up(new QToolButton(this))
-    , m_down(new QToolButton(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (QToolButton *b : {m_up, m_down}) {
-        b->setAutoRepeat(true);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        layout->addWidget(b);
+    resize(sizeHint());
+}
+
+void UpDown::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const int w = width();
+    const int h = height() / 2;
+    for (int half = 0; half < 2; ++half) {
+        const QRect r(0, half * h, w, h);
+        p.fillRect(r.adjusted(0, 0, -1, -1), palette().color(QPalette::Button));
+        p.setPen(palette().color(QPalette::Mid));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        // The arrow: a small triangle pointing up on top, down below.
+        const int cx = w / 2;
+        const int cy = r.center().y();
+        const int s = std::max(2, std::min(w, h) / 4);
+        QPolygon arrow;
+        if (half == 0)
+            arrow << QPoint(cx - s, cy + s / 2) << QPoint(cx + s, cy + s / 2) << QPoint(cx, cy - s / 2 - 1);
+        else
+            arrow << QPoint(cx - s, cy - s / 2) << QPoint(cx + s, cy - s / 2) << QPoint(cx, cy + s / 2 + 1);
+        p.setPen(Qt::NoPen);
+        p.setBrush(isEnabled() ? palette().color(QPalette::ButtonText) : palette().color(QPalette::Mid));
+        p.drawPolygon(arrow);
     }
-    m_up->setArrowType(Qt::UpArrow);
-    m_down->setArrowType(Qt::DownArrow);
-    connect(m_up, &QToolButton::clicked, this, [this] { press(true); });
-    connect(m_down, &QToolButton::clicked, this, [this] { press(false); });
-    resize(17, 24);
+}
+
+void UpDown::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        press(event->position().y() < height() / 2.0);
 }
 
 void UpDown::setValue(int value)

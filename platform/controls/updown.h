@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class QLineEdit;
-class QToolButton;
 
 namespace platform {
 
@@ -30,8 +29,14 @@ public:
     // A press on the up (true) or down arrow.
     void press(bool up);
 
+    QSize sizeHint() const override { return {17, 24}; }
+
 signals:
     void Change(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     int m_index;
@@ -39,8 +44,6 @@ private:
     int m_min = 0;
     int m_max = 10;
     QLineEdit *m_buddy = nullptr;
-    QToolButton *m_up;
-    QToolButton *m_down;
 };
 
 } // namespace platform

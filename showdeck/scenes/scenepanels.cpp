@@ -36,6 +36,7 @@ void dressPanel(QFrame *panel)
     pal.setColor(QPalette::Window, PanelColour);
     pal.setColor(QPalette::WindowText, TextColour);
     pal.setColor(QPalette::ButtonText, TextColour);
+    pal.setColor(QPalette::Button, QColor(40, 82, 120));
     panel->setPalette(pal);
     panel->setFrameShape(QFrame::Box);
     panel->setLineWidth(1);

@@ -207,6 +207,22 @@ TEST(UpDown, PressesMoveByOneAndStopAtTheEnds)
     EXPECT_EQ(changes.size(), 3u);
 }
 
+TEST(UpDown, TheUpperHalfCountsUpTheLowerDown)
+{
+    UpDown spin;
+    spin.setRange(0, 9);
+    spin.resize(17, 24);
+    QTest::mouseClick(&spin, Qt::LeftButton, {}, QPoint(8, 3));
+    QTest::mouseClick(&spin, Qt::LeftButton, {}, QPoint(8, 3));
+    EXPECT_EQ(spin.value(), 2);
+    QTest::mouseClick(&spin, Qt::LeftButton, {}, QPoint(8, 20));
+    EXPECT_EQ(spin.value(), 1);
+    // Both arrows are drawn: the halves differ from a plain button face.
+    const QImage img = spin.grab().toImage();
+    EXPECT_NE(img.pixel(8, 5), img.pixel(2, 5));
+    EXPECT_NE(img.pixel(8, 18), img.pixel(2, 18));
+}
+
 TEST(UpDown, ABuddyBoxFollowsTheValueAndIsReadBeforeAPress)
 {
     QLineEdit box;
