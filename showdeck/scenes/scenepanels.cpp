@@ -5,6 +5,7 @@
 
 #include "scenes/steptime.h"
 
+#include "patch/plate.h"
 #include "shell/mainwindow.h"
 
 #include "controls/datagrid.h"
@@ -59,20 +60,15 @@ QLabel *label(QWidget *panel, const QString &text, const QRect &at, bool heading
     return l;
 }
 
-// The wizard buttons' face: a raised plate the caption is written on.
+// The wizard buttons' face: a rounded plate, lit from above, the caption
+// written on it.
 QImage buttonPlate(int w, int h)
 {
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, h);
-    g.setColorAt(0, QColor(78, 124, 160));
-    g.setColorAt(1, QColor(20, 58, 92));
-    p.setBrush(g);
-    p.setPen(QColor(150, 190, 220));
-    p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 4, 4);
-    return img;
+    return strip::plate(w, h, QColor(150, 190, 220), QColor(40, 82, 120), 4, [w, h](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 28));
+        p.drawRoundedRect(QRectF(1.5, 1.5, w - 3, h / 2.0 - 1), 3, 3);
+    });
 }
 
 // The Record button: a red lamp.
