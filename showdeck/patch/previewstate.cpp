@@ -21,6 +21,8 @@ void PreviewStates::prepare(int f, const FixturePreviewState &state)
     if (size_t(f) >= m_states.size())
         m_states.resize(size_t(f) + 1);
     m_states[size_t(f)] = state;
+    if (prepared)
+        prepared(f);
 }
 
 FixturePreviewState *PreviewStates::at(int f)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct FixturePreviewState
@@ -52,6 +53,10 @@ public:
     // channel of the last colour or gobo scroll applied.
     int16_t EffectFixture = 0;
     int16_t EffectChannel = 0;
+
+    // Runs after prepare() has put fixture f's fresh entry in place, so the
+    // preview can start that fixture's pictures afresh too.
+    std::function<void(int f)> prepared;
 
 private:
     std::vector<FixturePreviewState> m_states;

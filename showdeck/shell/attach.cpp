@@ -4,10 +4,12 @@
 #include "shell/mainwindow.h"
 
 #include "patch/insertpanel.h"
+#include "preview/previewwindow.h"
 #include "scenes/sceneeditor.h"
 
 void attachSubsystems(Main &main)
 {
     attachPatching(main);
+    attachPreview(main);
     attachScenes(main);
 }
