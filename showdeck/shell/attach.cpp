@@ -5,11 +5,13 @@
 
 #include "patch/insertpanel.h"
 #include "preview/previewwindow.h"
+#include "scenes/sceneeditor.h"
 #include "shell/showfiles.h"
 
 void attachSubsystems(Main &main)
 {
     attachPatching(main);
     attachPreview(main);
+    attachScenes(main);
     attachShowFiles(main);
 }
