@@ -1,6 +1,7 @@
 #include "shell/showfiles.h"
 
 #include "patch/faderstrip.h"
+#include "scenes/sceneeditor.h"
 #include "shell/mainwindow.h"
 #include "shell/messagedialog.h"
 #include "shell/sharedstate.h"
@@ -156,6 +157,8 @@ void ShowFiles::clearShowWindow()
         strip->clearStrip();
     if (parts.clearScenes)
         parts.clearScenes();
+    else if (SceneEditor *editor = SceneEditor::of(m_main))
+        editor->clearScenes();
     m_usedChannels = 0;
 }
 
@@ -171,6 +174,8 @@ void ShowFiles::showScenes()
 {
     if (parts.showScenes)
         parts.showScenes();
+    else if (SceneEditor *editor = SceneEditor::of(m_main))
+        editor->showScenes();
 }
 
 void ShowFiles::setFaderValue(int index, int16_t value)

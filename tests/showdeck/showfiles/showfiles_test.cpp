@@ -1,7 +1,12 @@
 #include "showfilesfixture.h"
 
 #include "model/showfile.h"
+#include "model/scenerows.h"
 #include "patch/faderstrip.h"
+#include "scenes/sceneeditor.h"
+
+#include "controls/datagrid.h"
+#include "controls/picturebutton.h"
 
 #include "ornscroller.h"
 #include "testutil.h"
@@ -375,7 +380,7 @@ TEST_F(ShowFilesTest, SaveOpenSaveIsByteIdentical)
 // With the real fader strip
 // ---------------------------------------------------------------------------
 
-TEST_F(ShowFilesTest, OpenPatchesTheGroupsAndSendsTheFirstStepThroughTheFaders)
+TEST_F(ShowFilesTest, OpenPatchesFillsTheGridAndButtonsAndSendsTheFirstStep)
 {
     FaderStrip *strip = FaderStrip::of(*main);
     ASSERT_NE(strip, nullptr);
@@ -407,13 +412,31 @@ TEST_F(ShowFilesTest, OpenPatchesTheGroupsAndSendsTheFirstStepThroughTheFaders)
     EXPECT_EQ(driver.calls, expected);
     EXPECT_FALSE(shared().Modified);
 
+    // One grid row and one scene button per scene, in two columns.
+    SceneEditor *editor = SceneEditor::of(*main);
+    ASSERT_NE(editor, nullptr);
+    const ShowFileReadResult read = readShowFile(file);
+    ASSERT_EQ(editor->Grid->rows(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(editor->Grid->rowText(r), SceneRowText(r + 1, *read.show.scenes.Item(r + 1)));
+    EXPECT_EQ(editor->Grid->cell(0, 1), QStringLiteral("Opening Caf\u00e9"));
+    ASSERT_EQ(editor->btnScene.size(), 3u);
+    const QString captions[] = {QStringLiteral("Opening Caf\u00e9"), "Blackout", "Chase"};
+    const QRect e0 = editor->btnScene[0]->geometry();
+    const QPoint places[] = {e0.topLeft(), e0.topLeft() + QPoint(e0.width(), 0), e0.topLeft() + QPoint(0, e0.height())};
+    for (size_t b = 0; b < 3; ++b) {
+        EXPECT_EQ(editor->btnScene[b]->caption(), captions[b]);
+        EXPECT_FALSE(editor->btnScene[b]->isHidden());
+        EXPECT_EQ(editor->btnScene[b]->pos(), places[b]);
+    }
+
     // Saved again, the file is the same to the byte.
     dialogs.saveAnswers = {path("again.shw")};
     main->btnSave_Click(true);
     EXPECT_EQ(testutil::readBytes(path("again.shw")), golden("several.shw"));
 }
 
-TEST_F(ShowFilesTest, NewAfterOpenEmptiesTheStripAndSendsNothing)
+TEST_F(ShowFilesTest, NewAfterOpenEmptiesTheStripGridAndButtonsAndSendsNothing)
 {
     testutil::writeBytes(path("several.shw"), golden("several.shw"));
     dialogs.openAnswers = {path("several.shw")};
@@ -432,6 +455,10 @@ TEST_F(ShowFilesTest, NewAfterOpenEmptiesTheStripAndSendsNothing)
     EXPECT_FALSE(shared().Loading);
     EXPECT_TRUE(driver.calls.isEmpty());
     EXPECT_TRUE(messages->asked().empty());
+    SceneEditor *editor = SceneEditor::of(*main);
+    EXPECT_EQ(editor->Grid->rows(), 0);
+    ASSERT_EQ(editor->btnScene.size(), 1u);
+    EXPECT_TRUE(editor->btnScene[0]->isHidden());
 
     // The next Open builds the strip from its first fader again.
     dialogs.openAnswers = {path("several.shw")};
