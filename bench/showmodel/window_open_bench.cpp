@@ -1,6 +1,6 @@
 // The full Open of the big show on the real main window: New first, the
 // file read and checked, the 512-channel group patched (about 3,600
-// controls), the scenes handed to the window and scene 1, step 1 sent
+// controls), 100 grid rows and scene buttons, and scene 1, step 1 sent
 // through all 512 faders.
 
 #include "bigshow.h"
@@ -8,11 +8,13 @@
 #include "library/fixturefile.h"
 #include "model/showmodule.h"
 #include "patch/faderstrip.h"
+#include "scenes/sceneeditor.h"
 #include "shell/dmxdriver.h"
 #include "shell/mainwindow.h"
 #include "shell/sharedstate.h"
 #include "shell/showfiles.h"
 
+#include "controls/datagrid.h"
 #include "controls/workarea.h"
 #include "runtime/filelookup.h"
 
@@ -60,6 +62,28 @@ std::optional<FixtureDefinition> wall512()
     return d;
 }
 
+// The program's surroundings for the window, put back on the way out.
+struct Program
+{
+    CountingDriver driver;
+    explicit Program(const QString &folder)
+    {
+        resetShared();
+        showdeck::resetShowModule();
+        setDmx(&driver);
+        platform::setWorkAreaOverride(QRect(0, 0, 1024, 738));
+        rt::setProgramFolder(folder);
+    }
+    ~Program()
+    {
+        setDmx(nullptr);
+        rt::setProgramFolder(QString());
+        platform::clearWorkAreaOverride();
+        showdeck::resetShowModule();
+        resetShared();
+    }
+};
+
 void BM_WindowOpen(benchmark::State &st)
 {
     QTemporaryDir folder;
@@ -76,35 +100,29 @@ void BM_WindowOpen(benchmark::State &st)
         return;
     }
 
-    CountingDriver driver;
-    resetShared();
-    showdeck::resetShowModule();
-    setDmx(&driver);
-    platform::setWorkAreaOverride(QRect(0, 0, 1024, 738));
-    rt::setProgramFolder(folder.path());
-    {
-        Main main;
-        main.endProgram = [] {};
-        main.Form_Load();
-        OpenAnswer answer;
-        answer.file = path;
-        ShowFiles *files = ShowFiles::of(main);
-        files->setDialogs(&answer);
-        for (auto _ : st) {
-            driver.sends = 0;
-            files->btnOpen_Click(true);
-            if (files->lastResult() != showdeck::CommandResult::Done || main.Channel.size() != 512 ||
-                driver.sends != 512 || showdeck::ShowScenes().Count() != 100)
-                st.SkipWithError("the show did not open whole");
-        }
-        st.counters["faders"] = static_cast<double>(main.Channel.size());
-        st.counters["sends"] = static_cast<double>(driver.sends);
+    Program program(folder.path());
+    Main main;
+    main.endProgram = [] {};
+    main.Form_Load();
+    OpenAnswer answer;
+    answer.file = path;
+    ShowFiles *files = ShowFiles::of(main);
+    SceneEditor *editor = SceneEditor::of(main);
+    if (!files || !editor) {
+        st.SkipWithError("the window lacks its parts");
+        return;
     }
-    setDmx(nullptr);
-    rt::setProgramFolder(QString());
-    platform::clearWorkAreaOverride();
-    showdeck::resetShowModule();
-    resetShared();
+    files->setDialogs(&answer);
+    for (auto _ : st) {
+        program.driver.sends = 0;
+        files->btnOpen_Click(true);
+        if (files->lastResult() != showdeck::CommandResult::Done || main.Channel.size() != 512 ||
+            program.driver.sends != 512 || showdeck::ShowScenes().Count() != 100 || editor->btnScene.size() != 100 ||
+            editor->Grid->rows() != 100)
+            st.SkipWithError("the show did not open whole");
+    }
+    st.counters["faders"] = static_cast<double>(main.Channel.size());
+    st.counters["sends"] = static_cast<double>(program.driver.sends);
 }
 BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
