@@ -14,6 +14,15 @@ QRgb rgbOf(quint32 ole)
     return penToRgb(ole);
 }
 
+// A 40 x 30 gradient at the angle on black.
+QImage paintAt(double angle, quint32 colour1, quint32 colour2)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    drawGradient(image, 40, 30, angle, colour1, colour2);
+    return image;
+}
+
 } // namespace
 
 TEST(Gradient, LineCountsOfWorkedAreas)
@@ -76,12 +85,7 @@ TEST(Gradient, OtherRightAnglesStartFromTheirEdge)
 
 TEST(Gradient, EquivalentAnglesPaintAlike)
 {
-    auto paint = [](double angle) {
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(Qt::black);
-        drawGradient(image, 40, 30, angle, 0x0000FF, 0x00FF00);
-        return image;
-    };
+    auto paint = [](double angle) { return paintAt(angle, 0x0000FF, 0x00FF00); };
     EXPECT_EQ(paint(360), paint(0));
     EXPECT_EQ(paint(-90), paint(270));
     // Beyond -90..360 the angle is brought back first, so the colours never
@@ -151,12 +155,7 @@ TEST(Gradient, OddPointCountLeavesTheLastPointUndrawn)
 
 TEST(Gradient, AnglesBeyondTheUsualRangeKeepTheColourOrderOfTheirEquivalent)
 {
-    auto paint = [](double angle) {
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(Qt::black);
-        drawGradient(image, 40, 30, angle, 0x000000, 0xFFFFFF);
-        return image;
-    };
+    auto paint = [](double angle) { return paintAt(angle, 0x000000, 0xFFFFFF); };
     // Where the first (dark) colour lies for each equivalent right angle.
     auto darkEdge = [](const QImage &image) {
         const int left = qRed(image.pixel(0, 15)), right = qRed(image.pixel(39, 15));
