@@ -124,26 +124,24 @@ void OrnScroller::setKnobGradientAngle(qint16 degrees)
 
 qint16 OrnScroller::KnobWidth()
 {
-    if (m_knobWidth >= 0) // a window cannot take a negative size
-        m_knob.width = m_knobWidth;
+    m_knob.width = m_knobWidth;
     return m_knobWidth;
 }
 
 void OrnScroller::setKnobWidth(qint16 pixels)
 {
-    simplePut(m_knobWidth, pixels, QStringLiteral("KnobWidth"));
+    simplePut(m_knobWidth, knobSize(pixels), QStringLiteral("KnobWidth"));
 }
 
 qint16 OrnScroller::KnobHeight()
 {
-    if (m_knobHeight >= 0)
-        m_knob.height = m_knobHeight;
+    m_knob.height = m_knobHeight;
     return m_knobHeight;
 }
 
 void OrnScroller::setKnobHeight(qint16 pixels)
 {
-    simplePut(m_knobHeight, pixels, QStringLiteral("KnobHeight"));
+    simplePut(m_knobHeight, knobSize(pixels), QStringLiteral("KnobHeight"));
 }
 
 void OrnScroller::setCornerRadius(qint16 pixels)

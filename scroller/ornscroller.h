@@ -36,6 +36,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -95,7 +96,11 @@ public:
     void setGradientAngle(qint16 degrees);
     qint16 KnobGradientAngle() const { return m_knobGradientAngle; }
     void setKnobGradientAngle(qint16 degrees);
-    // Reading KnobWidth/KnobHeight also gives the knob that size.
+    // Reading KnobWidth/KnobHeight also gives the knob that size. Puts and
+    // loads keep them within 0..MaxKnobSize: the knob's face is an image of
+    // that size, and the control may be sized after its knob, so the bound
+    // cannot be the control's own size.
+    static constexpr qint16 MaxKnobSize = 2048;
     qint16 KnobWidth();
     void setKnobWidth(qint16 pixels);
     qint16 KnobHeight();
@@ -127,7 +132,8 @@ public:
     QString Caption() const { return m_caption; }
     void setCaption(const QString &text); // the knob's tooltip
 
-    // 0 = horizontal track, otherwise vertical; only loading sets it.
+    // 0 = horizontal track, 1 = vertical; only loading sets it, and any
+    // saved value other than 0 loads as 1.
     qint32 Direction() const { return m_direction; }
 
     // The region the last region builder made (the knob's after a redraw).
@@ -204,6 +210,8 @@ private:
         notify(name);
         UpdateScroller();
     }
+    // A window has no negative size, and a huge knob would only cost memory.
+    static qint16 knobSize(qint16 pixels) { return std::clamp<qint16>(pixels, 0, MaxKnobSize); }
     void snapToPicture();
     void applyKnobImage(const QImage &picture);
     void useBuiltInOrCustomKnob();

@@ -155,7 +155,7 @@ bool OrnScroller::ReadProperties(const oscroller::PropertyBag &bag, QString *err
 
     m_backColor = backColor;
     m_autoRedraw = autoRedraw;
-    m_direction = direction;
+    m_direction = direction != 0 ? 1 : 0;
     m_customKnobPicture = knobPicture;
     m_centerLine = centerLine;
     m_minValue = minValue;
@@ -179,8 +179,8 @@ bool OrnScroller::ReadProperties(const oscroller::PropertyBag &bag, QString *err
     m_floodTransparency = floodTransparency;
     m_cornerRadius = cornerRadius;
     m_knobCornerRadius = knobCornerRadius;
-    m_knobWidth = knobWidth;
-    m_knobHeight = knobHeight;
+    m_knobWidth = knobSize(knobWidth);
+    m_knobHeight = knobSize(knobHeight);
     m_baseValid = false;
 
     setPicture(picture);

@@ -1,5 +1,6 @@
 // The one main of every test program: a headless QApplication with a private
-// runtime folder, then GoogleTest.
+// runtime folder, then GoogleTest. The DMX driver never sends to a real olad
+// from a test, however the program is started.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 int main(int argc, char **argv)
 {
+    setenv("Z5174D_OLA", "off", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QTemporaryDir runtimeDir;
     runtimeDir.setAutoRemove(true);

@@ -2,7 +2,8 @@
 //  1. SetData as the caller sees it, while the sender thread is connected
 //     and sending (median of batches of 512 calls);
 //  2. the frames olad receives while a playback tick changes all 512
-//     channels every 10 ms (target: 44 a second, the final levels arrive).
+//     channels every 10 ms (target: 44 a second, the final levels arrive);
+//  3. SetData with the call log on (Z5174D_LOG): median and worst call.
 // Runs as root in a private network namespace with an olad of its own;
 // elsewhere only the first part runs, against no olad.
 
@@ -25,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -96,6 +98,41 @@ private:
     std::mutex m_lock;
     std::vector<std::pair<Clock::time_point, std::vector<uint8_t>>> m_frames;
 };
+
+// Every call timed on its own, so the worst one shows.
+void setDataWithCallLog(const QString &folder)
+{
+    char path[] = "/tmp/z5174d-bench-log-XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd < 0)
+        return;
+    ::close(fd);
+    ::setenv("Z5174D_LOG", path, 1);
+    {
+        rt::RuntimeLibrary lib("z5174d", folder);
+        auto *startDevice = lib.function<int32_t()>("StartDevice");
+        auto *setData = lib.function<SetDataFn>("SetData");
+        auto *stopDevice = lib.function<int32_t()>("StopDevice");
+        if (startDevice && setData && stopDevice) {
+            startDevice();
+            std::vector<double> perCall;
+            perCall.reserve(200 * 512);
+            for (int batch = 0; batch < 200; ++batch)
+                for (int ch = 1; ch <= 512; ++ch) {
+                    const auto begin = Clock::now();
+                    setData(ch, (batch + ch) & 0xff);
+                    perCall.push_back(std::chrono::duration<double, std::nano>(Clock::now() - begin).count());
+                }
+            stopDevice();
+            std::sort(perCall.begin(), perCall.end());
+            std::printf("SetData with the call log, %zu calls: median %.1f ns, 99.9%% %.1f ns, max %.1f ns\n",
+                        perCall.size(), perCall[perCall.size() / 2], perCall[perCall.size() * 999 / 1000],
+                        perCall.back());
+        }
+    }
+    ::unsetenv("Z5174D_LOG");
+    ::unlink(path);
+}
 
 double medianSetDataNs(SetDataFn *setData)
 {
@@ -210,6 +247,7 @@ int main()
         stopDevice();
     }
     lib.unload();
+    setDataWithCallLog(folder);
     olad.stop();
     return 0;
 }

@@ -101,12 +101,14 @@ void BM_FaderValueWriteAlone(benchmark::State &st)
 }
 BENCHMARK(BM_FaderValueWriteAlone)->Repetitions(5)->ReportAggregatesOnly(true);
 
-template <bool Preview> void BM_WindowFaderEvent(benchmark::State &st)
+// The strip's own preview hook (what the program runs) against a trivial
+// lambda in its place, to show what the preview itself costs per fader event.
+template <bool TrivialHook> void BM_WindowFaderEvent(benchmark::State &st)
 {
     Window w;
     w.patch(QStringLiteral("Moving Head.dmx"), 1);
     int applied = 0;
-    if (Preview)
+    if (TrivialHook)
         w.strip->PreviewEffect = [&applied](int16_t e, int16_t) { applied += e; };
     OrnScroller *fader = w.strip->Channel[5]; // the colour channel, 11 presets
     int v = 0;
@@ -117,11 +119,11 @@ template <bool Preview> void BM_WindowFaderEvent(benchmark::State &st)
     benchmark::DoNotOptimize(applied);
 }
 BENCHMARK(BM_WindowFaderEvent<false>)
-    ->Name("BM_WindowFaderEvent/without_preview")
+    ->Name("BM_WindowFaderEvent/with_real_preview")
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_WindowFaderEvent<true>)
-    ->Name("BM_WindowFaderEvent/with_preview_hook")
+    ->Name("BM_WindowFaderEvent/with_trivial_preview_hook")
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

@@ -139,6 +139,13 @@ void FrameSender::run()
         lk.lock();
         m_connected = false;
     };
+    // The sink may block (stderr into a full pipe): the line is made under
+    // the lock and written without it, so set() never waits for the sink.
+    auto report = [&](const std::string &line) {
+        lk.unlock();
+        say(line);
+        lk.lock();
+    };
 
     while (!m_quit) {
         if (!m_running) {
@@ -150,7 +157,7 @@ void FrameSender::run()
                 if (m_running)
                     continue;
                 disconnect();
-                say("stopped; disconnected from " + m_link->describe());
+                report("stopped; disconnected from " + m_link->describe());
             }
             absentReported = false;
             m_wake.wait(lk, [&] { return m_quit || m_running; });
@@ -169,18 +176,20 @@ void FrameSender::run()
             const bool opened = m_link->open();
             lk.lock();
             if (!opened) {
-                if (!absentReported)
-                    say(m_link->describe() + " not reachable; retrying once a second");
+                const bool first = !absentReported;
                 absentReported = true;
+                if (first)
+                    report(m_link->describe() + " not reachable; retrying once a second");
                 continue;
             }
             m_connected = true;
             absentReported = false;
             ++m_stats.connects;
-            say("connected to " + m_link->describe());
             // A new connection gets the current levels at once.
             m_changed = true;
             lastSent = Clock::now() - m_timing.minInterval;
+            report("connected to " + m_link->describe());
+            continue;
         }
 
         const bool changed = m_changed;
@@ -196,8 +205,8 @@ void FrameSender::run()
             ++m_stats.losses;
             m_changed = true;
             nextAttempt = Clock::now() + m_timing.retryInterval;
-            say("lost " + m_link->describe() + "; retrying once a second");
             absentReported = true;
+            report("lost " + m_link->describe() + "; retrying once a second");
         }
     }
 

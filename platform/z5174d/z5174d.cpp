@@ -1,7 +1,8 @@
 // Our stand-in for the DMX interface driver. It keeps the 512 levels of the
 // universe, sends them to the local OLA daemon (olad) when one is running,
 // and, when Z5174D_LOG names a file, appends one line per call
-// ("SetData 3 255"), for tests and for users without an interface.
+// ("SetData 3 255"), for tests and for users without an interface. The
+// variable is read once, at the first call after the library is loaded.
 //
 // None of the calls waits for olad: a sender thread connects, sends at most
 // 44 frames a second while levels change and one a second otherwise, and
@@ -24,17 +25,41 @@ namespace {
 
 using z5174d::kChannels;
 
-void logCall(const char *format, int32_t a = 0, int32_t b = 0)
+// The call log. Opened at its first line and kept open: opening the file for
+// every call cost microseconds, at times a millisecond, on the program's
+// thread. Each line is flushed at once, so the file can be read after any
+// call. Only used under the driver's lock.
+class CallLog
 {
-    const char *path = std::getenv("Z5174D_LOG");
-    if (!path || !*path)
-        return;
-    if (FILE *f = std::fopen(path, "a")) {
-        std::fprintf(f, format, a, b);
-        std::fputc('\n', f);
-        std::fclose(f);
+public:
+    CallLog() = default;
+    CallLog(const CallLog &) = delete;
+    CallLog &operator=(const CallLog &) = delete;
+    ~CallLog()
+    {
+        if (m_file)
+            std::fclose(m_file);
     }
-}
+
+    void write(const char *format, int32_t a = 0, int32_t b = 0)
+    {
+        if (!m_chosen) {
+            m_chosen = true;
+            const char *path = std::getenv("Z5174D_LOG");
+            if (path && *path)
+                m_file = std::fopen(path, "ae");
+        }
+        if (!m_file)
+            return;
+        std::fprintf(m_file, format, a, b);
+        std::fputc('\n', m_file);
+        std::fflush(m_file);
+    }
+
+private:
+    bool m_chosen = false;
+    FILE *m_file = nullptr;
+};
 
 // The sender thread's messages. The file is chosen once, at the first
 // StartDevice, so the thread never reads the environment. Both are constant-
@@ -63,6 +88,7 @@ struct DriverState
     int32_t channelCount = kChannels;
     bool started = false;
     bool linkChosen = false;
+    CallLog calls;
     // Declared last: its thread is stopped before anything else goes away.
     z5174d::FrameSender sender{logOutput};
 };
@@ -95,7 +121,7 @@ __attribute__((visibility("default"))) int32_t StartDevice()
     }
     s.started = true;
     s.sender.start();
-    logCall("StartDevice");
+    s.calls.write("StartDevice");
     return 1;
 }
 
@@ -104,7 +130,7 @@ __attribute__((visibility("default"))) int32_t SetChannelCount(int32_t count)
     DriverState &s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     s.channelCount = std::clamp(count, 0, kChannels);
-    logCall("SetChannelCount %d", count);
+    s.calls.write("SetChannelCount %d", count);
     return 1;
 }
 
@@ -117,7 +143,7 @@ __attribute__((visibility("default"))) int32_t SetData(int32_t channel, int32_t 
         return 0;
     const int32_t clamped = std::clamp(level, 0, 255);
     s.sender.set(channel - 1, static_cast<uint8_t>(clamped));
-    logCall("SetData %d %d", channel, clamped);
+    s.calls.write("SetData %d %d", channel, clamped);
     return 1;
 }
 
@@ -127,7 +153,7 @@ __attribute__((visibility("default"))) int32_t StopDevice()
     std::lock_guard<std::mutex> guard(s.lock);
     s.started = false;
     s.sender.stop();
-    logCall("StopDevice");
+    s.calls.write("StopDevice");
     return 1;
 }
 

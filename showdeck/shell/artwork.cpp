@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 namespace artwork {
@@ -323,8 +324,14 @@ QImage skinSegment(Piece piece)
     case Piece::Image8: {
         QImage img = canvas(d.width, 8, kNavy);
         QPainter p(&img);
-        horizontal(p, QRectF(0, 0, d.width, 8), piece == Piece::Image6 ? kNavyLight : kNavy,
+        // The bands start 30 pixels in, over the left border's last 10: that
+        // strip is the window's blue, so the border shows 30 wide all along,
+        // as the right one does, with no step between the bands.
+        const int frame =
+            piece == Piece::Image6 ? std::min(d.width, MainLayout::design()[Piece::Image12].left) : d.width;
+        horizontal(p, QRectF(0, 0, frame, 8), piece == Piece::Image6 ? kNavyLight : kNavy,
                    piece == Piece::Image6 ? kNavy : kNavyLight);
+        p.fillRect(QRectF(frame, 0, d.width - frame, 8), kBlue);
         return img;
     }
     case Piece::Image7: {

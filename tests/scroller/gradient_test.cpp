@@ -14,6 +14,15 @@ QRgb rgbOf(quint32 ole)
     return penToRgb(ole);
 }
 
+// A 40 x 30 gradient at the angle on black.
+QImage paintAt(double angle, quint32 colour1, quint32 colour2)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    drawGradient(image, 40, 30, angle, colour1, colour2);
+    return image;
+}
+
 } // namespace
 
 TEST(Gradient, LineCountsOfWorkedAreas)
@@ -76,12 +85,7 @@ TEST(Gradient, OtherRightAnglesStartFromTheirEdge)
 
 TEST(Gradient, EquivalentAnglesPaintAlike)
 {
-    auto paint = [](double angle) {
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(Qt::black);
-        drawGradient(image, 40, 30, angle, 0x0000FF, 0x00FF00);
-        return image;
-    };
+    auto paint = [](double angle) { return paintAt(angle, 0x0000FF, 0x00FF00); };
     EXPECT_EQ(paint(360), paint(0));
     EXPECT_EQ(paint(-90), paint(270));
     // Beyond -90..360 the angle is brought back first, so the colours never
@@ -147,4 +151,34 @@ TEST(Gradient, OddPointCountLeavesTheLastPointUndrawn)
                 const int n = int(points->size());
                 EXPECT_EQ(result, n % 2 ? n - 1 : n);
             }
+}
+
+TEST(Gradient, AnglesBeyondTheUsualRangeKeepTheColourOrderOfTheirEquivalent)
+{
+    auto paint = [](double angle) { return paintAt(angle, 0x000000, 0xFFFFFF); };
+    // Where the first (dark) colour lies for each equivalent right angle.
+    auto darkEdge = [](const QImage &image) {
+        const int left = qRed(image.pixel(0, 15)), right = qRed(image.pixel(39, 15));
+        const int top = qRed(image.pixel(20, 0)), bottom = qRed(image.pixel(20, 29));
+        if (std::abs(left - right) > std::abs(top - bottom))
+            return left < right ? "left" : "right";
+        return top < bottom ? "top" : "bottom";
+    };
+    const struct
+    {
+        double angle;
+        double equivalent;
+        const char *edge; // for right angles only
+    } cases[] = {
+        {-450, 270, "top"},   {-360, 0, "left"},      {-270, 90, "bottom"}, {-100, 260, nullptr},
+        {-91, 269, nullptr},  {361, 1, nullptr},      {450, 90, "bottom"},  {540, 180, "right"},
+        {1000, 280, nullptr}, {-32768, 352, nullptr}, {32767, 7, nullptr},
+    };
+    for (const auto &c : cases) {
+        const QImage image = paint(c.angle);
+        EXPECT_EQ(image, paint(c.equivalent)) << c.angle;
+        if (c.edge) {
+            EXPECT_STREQ(darkEdge(image), c.edge) << c.angle;
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTest>
 
 using fadertest::EventLog;
 using oscroller::MemoryPropertyBag;
@@ -326,5 +327,70 @@ TEST(FaderPersistence, CutAndScrambledBagsNeverBreakTheFader)
         expectInvariants(fader);
         (void)loaded;
         (void)fader.grab();
+    }
+}
+
+TEST(FaderPersistence, KnobSizesLoadWithinTheirBound)
+{
+    // A knob gradient without an image keeps the saved size: the only way a
+    // saved size reaches the knob's face, so it is where the bound matters.
+    const struct
+    {
+        int saved, loaded;
+    } cases[] = {{40, 40}, {0, 0}, {-1, 0}, {-32768, 0}, {2048, 2048}, {2049, 2048}, {32767, 2048}};
+    for (const auto &c : cases) {
+        MemoryPropertyBag bag;
+        bag.set("KnobGradientUse", true);
+        bag.set("KnobWidth", c.saved);
+        bag.set("KnobHeight", c.saved);
+        QWidget window;
+        OrnScroller fader(&window);
+        fader.resize(21, 93);
+        ASSERT_TRUE(fader.ReadProperties(bag)) << c.saved;
+        EXPECT_EQ(fader.KnobWidth(), c.loaded) << c.saved;
+        EXPECT_EQ(fader.KnobHeight(), c.loaded) << c.saved;
+        EXPECT_EQ(fader.knobGeometry().size(), QSizeF(c.loaded, c.loaded)) << c.saved;
+        EXPECT_EQ(saved(fader).readProperty(QStringLiteral("KnobWidth"), QVariant(13)), QVariant(c.loaded)) << c.saved;
+        (void)fader.renderImage();
+    }
+}
+
+TEST(FaderPersistence, DirectionLoadsAsZeroOrOne)
+{
+    auto bagWith = [](int direction) {
+        MemoryPropertyBag bag = fadertest::channelFaderBag();
+        bag.set("Direction", direction);
+        bag.set("MinMaxBorder", 3);
+        return bag;
+    };
+    // What a fader does under a drag of its knob, seen from outside.
+    auto drive = [](OrnScroller &fader) {
+        EventLog log(fader);
+        const QRectF k = fader.knobGeometry();
+        const QPoint grip(qRound(k.left()) + 4, qRound(k.top()) + 3);
+        QTest::mousePress(&fader, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(&fader, grip + QPoint(0, 30));
+        QTest::mouseRelease(&fader, Qt::LeftButton, {}, grip + QPoint(0, 30));
+        return log.events;
+    };
+    const struct
+    {
+        int saved, loaded;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {-1, 1}, {65536, 1}, {2147483647, 1}, {-2147483647 - 1, 1}};
+    for (const auto &c : cases) {
+        QWidget window, reference;
+        OrnScroller fader(&window), same(&reference);
+        ASSERT_TRUE(fader.ReadProperties(bagWith(c.saved))) << c.saved;
+        ASSERT_TRUE(same.ReadProperties(bagWith(c.loaded)));
+        EXPECT_EQ(fader.Direction(), c.loaded) << c.saved;
+        EXPECT_EQ(saved(fader).readProperty(QStringLiteral("Direction"), QVariant(0)), QVariant(c.loaded)) << c.saved;
+        window.show();
+        reference.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
+        EXPECT_EQ(fader.grab().toImage(), same.grab().toImage()) << c.saved;
+        EXPECT_EQ(drive(fader), drive(same)) << c.saved;
+        EXPECT_EQ(fader.Value(), same.Value()) << c.saved;
+        EXPECT_EQ(fader.knobGeometry(), same.knobGeometry()) << c.saved;
     }
 }

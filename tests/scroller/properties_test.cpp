@@ -288,3 +288,27 @@ TEST(FaderProperties, CreationByClassName)
     EXPECT_EQ(oscroller_createControl("OScroller.Other", &parent), nullptr);
     EXPECT_EQ(oscroller_createControl(nullptr, &parent), nullptr);
 }
+
+TEST(FaderProperties, KnobSizePutsStayWithinTheirBound)
+{
+    const struct
+    {
+        qint16 put, stored;
+    } cases[] = {{9, 9}, {0, 0}, {-5, 0}, {-32768, 0}, {2048, 2048}, {2049, 2048}, {32767, 2048}};
+    for (const auto &c : cases) {
+        Fixture fx(10);
+        fx.fader.setKnobGradientUse(true);
+        fx.log.clear();
+        fx.fader.setKnobWidth(c.put);
+        fx.fader.setKnobHeight(c.put);
+        EXPECT_EQ(fx.fader.KnobWidth(), c.stored) << c.put;
+        EXPECT_EQ(fx.fader.KnobHeight(), c.stored) << c.put;
+        EXPECT_EQ(fx.fader.knobGeometry().size(), QSizeF(c.stored, c.stored)) << c.put;
+        EXPECT_EQ(fx.log.notified, (QStringList{"KnobWidth", "KnobHeight"})) << c.put;
+    }
+    // A knob picture beyond the bound gives the largest knob, not its size.
+    OrnScroller fader;
+    fader.setKnobPicture(fadertest::capPicture(3000, 4));
+    EXPECT_EQ(fader.KnobWidth(), OrnScroller::MaxKnobSize);
+    EXPECT_EQ(fader.KnobHeight(), 5);
+}

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -124,6 +127,46 @@ TEST_F(DriverTest, SettingsThatKeepItLogOnlyStartNoThread)
                                                "SetData 7 70", "StopDevice"};
         EXPECT_EQ(readLines(callLog.path()), want) << c.variable;
     }
+}
+
+TEST_F(DriverTest, AMessageLogThatBlocksNeverHoldsUpSetData)
+{
+    if (!kWithOla)
+        GTEST_SKIP() << "built without OLA: the driver writes no messages";
+    // A fifo nobody reads: the driver's first message waits in its open, as
+    // a write to stderr waits when stderr is a full pipe.
+    TempPath fifo{"z5174d-fifo"};
+    ASSERT_EQ(::mkfifo(fifo.path().c_str(), 0600), 0);
+    ScopedEnv messages{"Z5174D_OLA_LOG", fifo.path()};
+    Driver driver;
+    ASSERT_TRUE(driver.loaded()) << driver.error().toStdString();
+    driver.startUp();
+    // The sender finds nothing on the port and starts to say so.
+    std::this_thread::sleep_for(300ms);
+
+    auto calls = std::async(std::launch::async, [&] {
+        for (int ch = 1; ch <= 512; ++ch)
+            driver.setData(ch, 128);
+    });
+    const bool returned = calls.wait_for(5s) == std::future_status::ready;
+    // A reader that also takes every later line, so the driver can go.
+    const int reader = ::open(fifo.path().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    calls.wait();
+    EXPECT_TRUE(returned) << "SetData waited for the message log";
+    std::string said;
+    eventually(
+        [&] {
+            char buffer[512];
+            const ssize_t n = ::read(reader, buffer, sizeof buffer);
+            if (n > 0)
+                said.append(buffer, size_t(n));
+            return said.find('\n') != std::string::npos;
+        },
+        3s);
+    EXPECT_NE(said.find("not reachable"), std::string::npos) << said;
+    driver.unload();
+    ::close(reader);
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
+#include <condition_variable>
+#include <future>
 #include <mutex>
+#include <thread>
 
 using namespace std::chrono_literals;
 using z5174d::FrameSender;
@@ -307,6 +309,106 @@ TEST_F(FrameSenderTest, AStartRightAfterAStopKeepsTheConnection)
     EXPECT_TRUE(z5174dtest::eventually([&] { return lastFrameIs(want); }, 2s));
     EXPECT_EQ(opens(), 1);
     EXPECT_EQ(closes(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A message sink that, once armed, blocks until released, as stderr does
+// when it is a pipe nobody reads.
+class BlockingSink
+{
+public:
+    void operator()(const std::string &line)
+    {
+        std::unique_lock<std::mutex> lk(m_lock);
+        if (!m_armed)
+            return;
+        m_lines.push_back(line);
+        m_changed.notify_all();
+        m_changed.wait(lk, [this] { return m_released; });
+    }
+    void arm()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_armed = true;
+    }
+    bool waitEntered(std::chrono::milliseconds limit)
+    {
+        std::unique_lock<std::mutex> lk(m_lock);
+        return m_changed.wait_for(lk, limit, [this] { return !m_lines.empty(); });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    std::string firstLine()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_lines.empty() ? std::string() : m_lines.front();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_armed = false;
+    bool m_released = false;
+    std::vector<std::string> m_lines;
+};
+
+TEST_F(FrameSenderTest, ABlockedMessageSinkNeverHoldsUpTheCaller)
+{
+    // One case per message the thread writes.
+    struct Case
+    {
+        const char *message;
+        bool serviceUp;
+        bool blockFromStart;
+    };
+    const Case cases[] = {
+        {"connected to", true, true},
+        {"not reachable", false, true},
+        {"lost", true, false},
+        {"stopped", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        auto sink = std::make_shared<BlockingSink>();
+        service = std::make_shared<FakeLink::Shared>();
+        sender = std::make_unique<FrameSender>([sink](const std::string &line) { (*sink)(line); }, fastTiming());
+        setService(c.serviceUp);
+        if (c.blockFromStart)
+            sink->arm();
+        attach();
+        sender->start();
+        if (!c.blockFromStart) {
+            ASSERT_TRUE(z5174dtest::eventually([&] { return frameCount() > 0; }, 2s));
+            sink->arm();
+            if (std::string(c.message) == "lost")
+                setService(false);
+            else
+                sender->stop();
+        }
+        ASSERT_TRUE(sink->waitEntered(2s));
+
+        // The program's calls return while the sink is stuck.
+        auto calls = std::async(std::launch::async, [&] {
+            sender->set(3, 33);
+            (void)sender->levels();
+            (void)sender->stats();
+            (void)sender->connected();
+        });
+        const bool returned = calls.wait_for(2s) == std::future_status::ready;
+        sink->release();
+        calls.wait();
+        EXPECT_TRUE(returned) << "a call waited for the message sink";
+        EXPECT_EQ(sender->levels()[3], 33);
+        EXPECT_NE(sink->firstLine().find(c.message), std::string::npos) << sink->firstLine();
+        sender.reset();
+    }
 }
 
 } // namespace
