@@ -245,6 +245,11 @@ void Playback::startWait(Variant variant, bool reachedThroughMarked, const Scene
 
 void Playback::PlayTimer_Timer()
 {
+    if (ShowScenes().Count() == 0) {
+        // Every scene was deleted while the show played.
+        endOfPlayReset();
+        return;
+    }
     const SceneChannelPtr levels = levelsOf(CurrentScene, CurrentStep);
     const int32_t n = countOf(levels.get());
     const int32_t faders = m_host.faderCount();
@@ -259,14 +264,18 @@ void Playback::PlayTimer_Timer()
         if (!s)
             continue;
         const auto at = static_cast<size_t>(i - 1);
+        // Levels outside the fader's range (a damaged show) are taken at
+        // the range's end, so every fade can arrive.
         const int32_t target = std::clamp<int32_t>(s->ChannelValue, kFaderMin, kFaderMax);
-        const bool rising = s->Prev < s->ChannelValue;
+        const int32_t start = std::clamp<int32_t>(s->Prev, kFaderMin, kFaderMax);
+        const bool rising = start < target;
         const int32_t value = m_host.faderValue(i - 1);
         if (rising && value < target)
-            m_host.setFaderValue(i - 1, saturated16(std::min(int32_t(s->Prev) + FadeOffset[at], target)));
+            m_host.setFaderValue(i - 1, saturated16(std::min(start + FadeOffset[at], target)));
         else if (!rising && value > target)
-            m_host.setFaderValue(i - 1, saturated16(std::max(int32_t(s->Prev) - FadeOffset[at], target)));
-        rt::add16(FadeOffset[at], FadeIncrement[at]); // an offset past 32767 stays where it is
+            m_host.setFaderValue(i - 1, saturated16(std::max(start - FadeOffset[at], target)));
+        // Held at 32767 rather than left behind, so a huge increment still arrives.
+        FadeOffset[at] = saturated16(int32_t(FadeOffset[at]) + FadeIncrement[at]);
     }
 
     // Done test. Entries the strip has no fader for cannot move and do not
@@ -277,8 +286,9 @@ void Playback::PlayTimer_Timer()
         if (!s)
             continue;
         const int32_t target = std::clamp<int32_t>(s->ChannelValue, kFaderMin, kFaderMax);
+        const int32_t start = std::clamp<int32_t>(s->Prev, kFaderMin, kFaderMax);
         const int32_t value = m_host.faderValue(i - 1);
-        const bool arrived = s->Prev < s->ChannelValue ? value >= target : value <= target;
+        const bool arrived = start < target ? value >= target : value <= target;
         if (!arrived) {
             done = false;
             break;
@@ -342,11 +352,16 @@ void Playback::advance()
     btnStop_Click(1);
 }
 
-void Playback::endOfPlayReset()
+void Playback::stopTimers()
 {
     m_timeTimer.setEnabled(false);
     m_playTimer.setEnabled(false);
     m_waitTimer.setEnabled(false);
+}
+
+void Playback::endOfPlayReset()
+{
+    stopTimers();
     m_playing = false;
     m_host.setButtonPressed(TransportButton::Play, false);
     m_host.setButtonPressed(TransportButton::Pauze, false);
@@ -437,13 +452,12 @@ void Playback::btnPauze_Click(int16_t Value)
     if (ShowScenes().Count() == 0) {
         m_host.restoreButtonPicture(TransportButton::Pauze);
         m_host.setButtonPressed(TransportButton::Pauze, false);
+        stopTimers(); // the scenes may have been deleted while playing
         m_playing = false;
         m_host.setBusy(false);
         return;
     }
-    m_playTimer.setEnabled(false);
-    m_timeTimer.setEnabled(false);
-    m_waitTimer.setEnabled(false);
+    stopTimers();
     m_playing = false;
     Paused = true;
     m_host.setButtonEnabled(LoopAll ? TransportButton::Loop : TransportButton::Play, true);
@@ -459,6 +473,10 @@ void Playback::btnStop_Click(int16_t Value)
     if (ShowScenes().Count() == 0) {
         m_host.restoreButtonPicture(TransportButton::Stop);
         m_host.setButtonPressed(TransportButton::Stop, false);
+        stopTimers();
+        Paused = false;
+        PlayAll = false;
+        LoopAll = false;
         m_playing = false;
         m_host.setBusy(false);
         return;

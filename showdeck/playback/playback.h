@@ -67,6 +67,7 @@ private:
     void advance();
     void prepareNext();
     void endOfPlayReset();
+    void stopTimers();
     void resetClock();
     // Faders 0.. take the ChannelValue of every entry (those the strip has).
     void setFadersToTargets(const SceneChannel *levels);

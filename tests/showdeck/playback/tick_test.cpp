@@ -271,7 +271,7 @@ TEST(Tick, WaitsReachedByTheTick)
     }
 }
 
-TEST(Tick, OffsetsKeepGrowingAndStopAtTheirLimit)
+TEST(Tick, OffsetsKeepGrowingUpToTheirLimit)
 {
     Rig rig(1);
     addStep(addScene("A", 1), "00:00.5", kNone, {{250, true, 250, 0}});
@@ -283,5 +283,5 @@ TEST(Tick, OffsetsKeepGrowingAndStopAtTheirLimit)
     rig.host.faders[0] = 0; // pulled back by hand
     rig.engine->PlayTimer_Timer();
     EXPECT_EQ(rig.host.faders[0], 250);
-    EXPECT_EQ(FadeOffset[0], 30001); // past 32767 it stays
+    EXPECT_EQ(FadeOffset[0], 32767); // held at the top
 }
