@@ -46,8 +46,7 @@ void growTables(int32_t n)
 
 } // namespace
 
-Playback::Playback(PlaybackHost &host, rt::Timer &PlayTimer, rt::Timer &WaitTimer, rt::Timer &TimeTimer,
-                   bool &Playing)
+Playback::Playback(PlaybackHost &host, rt::Timer &PlayTimer, rt::Timer &WaitTimer, rt::Timer &TimeTimer, bool &Playing)
     : m_host(host)
     , m_playTimer(PlayTimer)
     , m_waitTimer(WaitTimer)
@@ -223,8 +222,7 @@ void Playback::PrepareStep(Variant variant)
     m_playTimer.setEnabled(true);
 }
 
-void Playback::startWait(Variant variant, bool reachedThroughMarked, const SceneStep &step,
-                         const SceneChannel *levels)
+void Playback::startWait(Variant variant, bool reachedThroughMarked, const SceneStep &step, const SceneChannel *levels)
 {
     const int64_t ms = waitInterval(variant, reachedThroughMarked, step.WaitTime, speed());
     setFadersToTargets(levels);

@@ -16,8 +16,8 @@ const QString kNoTimeText = QStringLiteral("00:00.0");
 
 QString randomTime(std::mt19937 &rng)
 {
-    static const char *times[] = {"00:00.0", "00:00.1", "00:00.5", "00:01.0", "", "0", "xx:yy.z",
-                                  "-1:-5.9", "00:00.", "99:99.9", "00:02.3", "  :  . "};
+    static const char *times[] = {"00:00.0", "00:00.1", "00:00.5", "00:01.0", "",        "0",
+                                  "xx:yy.z", "-1:-5.9", "00:00.",  "99:99.9", "00:02.3", "  :  . "};
     const QString t = QString::fromLatin1(times[rng() % std::size(times)]);
     // Long times would only make the test slow.
     return t.startsWith(QLatin1String("99")) ? QStringLiteral("00:00.2") : t;
@@ -72,13 +72,27 @@ TEST(PlaybackRobustness, ShowChangedUnderPlayback)
         randomShow(rng);
         for (int action = 0; action < 60; ++action) {
             switch (rng() % 12) {
-            case 0: rig.engine->btnPlay_Click(1); break;
-            case 1: rig.engine->btnLoop_Click(1); break;
-            case 2: rig.engine->btnPauze_Click(1); break;
-            case 3: rig.engine->btnStop_Click(1); break;
-            case 4: rig.engine->btnNext_Click(1); break;
-            case 5: rig.engine->btnPrevious_Click(1); break;
-            case 6: rig.host.setScenePressed(static_cast<int>(rng() % 5), true); break;
+            case 0:
+                rig.engine->btnPlay_Click(1);
+                break;
+            case 1:
+                rig.engine->btnLoop_Click(1);
+                break;
+            case 2:
+                rig.engine->btnPauze_Click(1);
+                break;
+            case 3:
+                rig.engine->btnStop_Click(1);
+                break;
+            case 4:
+                rig.engine->btnNext_Click(1);
+                break;
+            case 5:
+                rig.engine->btnPrevious_Click(1);
+                break;
+            case 6:
+                rig.host.setScenePressed(static_cast<int>(rng() % 5), true);
+                break;
             case 7:
                 // The scene wizard or the grid changes the show.
                 if (rng() % 2 && ShowScenes().Count() > 0)
@@ -86,8 +100,12 @@ TEST(PlaybackRobustness, ShowChangedUnderPlayback)
                 else
                     randomShow(rng);
                 break;
-            case 8: rig.host.speed = static_cast<int16_t>(rng() % 20 + 1); break;
-            case 9: rig.TimeTimer.fire(); break;
+            case 8:
+                rig.host.speed = static_cast<int16_t>(rng() % 20 + 1);
+                break;
+            case 9:
+                rig.TimeTimer.fire();
+                break;
             default:
                 for (int i = 0; i < 20; ++i)
                     rig.step();

@@ -139,7 +139,8 @@ TEST(FadeArithmetic, WaitIntervals)
     EXPECT_EQ(waitInterval(Variant::SceneStart, true, wait, speedFactor(7)), 490);
     EXPECT_EQ(waitInterval(Variant::SceneStart, false, wait, speedFactor(7)), 490);
     EXPECT_EQ(waitInterval(Variant::Tick, true, kNoTime, speedFactor(10)), 0);
-    EXPECT_EQ(waitInterval(Variant::Tick, true, QStringLiteral("99:99.9"), speedFactor(20)), 12079800); // (99 x 60 + 99.9) s, doubled
+    EXPECT_EQ(waitInterval(Variant::Tick, true, QStringLiteral("99:99.9"), speedFactor(20)),
+              12079800); // (99 x 60 + 99.9) s, doubled
 }
 
 TEST(FadeArithmetic, WholeIntervalNeverOverflows)
@@ -159,9 +160,8 @@ TEST(ClockAndSpeedText, Texts)
         int64_t ms;
         const char *text;
     } clocks[] = {
-        {0, "00:00.0"},       {99, "00:00.0"},         {100, "00:00.1"},      {59999, "00:59.9"},
-        {60000, "01:00.0"},   {75300, "01:15.3"},      {5999999, "99:59.9"},  {6000000, "100:00.0"},
-        {-2500, "00:00.0"},
+        {0, "00:00.0"},     {99, "00:00.0"},      {100, "00:00.1"},      {59999, "00:59.9"}, {60000, "01:00.0"},
+        {75300, "01:15.3"}, {5999999, "99:59.9"}, {6000000, "100:00.0"}, {-2500, "00:00.0"},
     };
     for (const auto &c : clocks)
         EXPECT_EQ(clockText(c.ms), QString::fromLatin1(c.text)) << c.ms;

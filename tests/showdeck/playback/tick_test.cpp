@@ -74,7 +74,7 @@ TEST(Tick, NeverPassesTheTarget)
     second.run();
     const auto w = second.host.writesTo(0);
     ASSERT_GE(w.size(), 3u);
-    EXPECT_EQ(w[w.size() - 2], 7);   // the last level of the fade is the recorded one
+    EXPECT_EQ(w[w.size() - 2], 7); // the last level of the fade is the recorded one
     EXPECT_EQ(*std::max_element(w.begin(), w.end()), 250);
 }
 
@@ -221,8 +221,8 @@ TEST(Tick, TickVariantUsesKAndCutsItsInterval)
     rig.engine->btnScene_Click(0, 1);
     rig.step();
     ASSERT_EQ(CurrentStep, 2);
-    EXPECT_EQ(FadeIncrement[0], 3);  // 1 s over 100: t 10, q 100/11, cut by K
-    EXPECT_EQ(FadeIncrement[1], 11); // t 5.0, q 200/6 = 33.3, / 3
+    EXPECT_EQ(FadeIncrement[0], 3);          // 1 s over 100: t 10, q 100/11, cut by K
+    EXPECT_EQ(FadeIncrement[1], 11);         // t 5.0, q 200/6 = 33.3, / 3
     EXPECT_EQ(rig.PlayTimer.interval(), 10); // the lead's 5 ms per unit, raised to 10
 
     // From 64 faders on K is 1.
