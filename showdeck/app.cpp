@@ -1,9 +1,16 @@
 #include "app.h"
 
+#include "shell/artwork.h"
+#include "shell/mainwindow.h"
+#include "shell/messagedialog.h"
+#include "shell/splash.h"
+
 #include "controls/guiapp.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QScreen>
+
+#include <memory>
 
 int showdeckMain(int argc, char **argv)
 {
@@ -11,9 +18,21 @@ int showdeckMain(int argc, char **argv)
         return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DMX_Showdeck"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("DMX-Showdeck"));
-    window.resize(1024, 700);
-    window.show();
-    return QApplication::exec();
+    QApplication::setWindowIcon(artwork::programIcon());
+    // The main window ends the program itself (its close path).
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::unique_ptr<Main> main;
+    Splash splash;
+    splash.loadMain = [&main]() -> QWidget * {
+        main = std::make_unique<Main>();
+        main->Form_Load();
+        return main.get();
+    };
+    splash.move(splash.screen()->availableGeometry().center() - splash.rect().center());
+    splash.show();
+    const int result = QApplication::exec();
+    main.reset();
+    destroyMessageForm();
+    return result;
 }

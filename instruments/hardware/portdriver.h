@@ -54,7 +54,9 @@ public:
 
     // Opens the port for LptBase (re-opening when the address changed) and
     // sets NoPortDriver from the result. With an open port the data lines go
-    // to their idle 0xFF, as after the driver was first started.
+    // to their idle 0xFF, as after the driver was first started. At window
+    // creation: LptBase = LptAddress, then this; the hardware dialog calls it
+    // again after changing LptBase.
     void applyLptBase(InstrumentGlobals &g);
 
     // An opener that looks the address up in the ppdev table.

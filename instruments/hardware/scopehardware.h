@@ -12,6 +12,15 @@
 // driver; every port routine does nothing in demo mode except where noted.
 // A sequence always runs to its end without yielding, except the trigger
 // wait of ReadBytes, which lets the user interface run between polls.
+//
+// One acquisition, as the Run and Single loops drive it:
+//   Reset2200()                         words (1,0), (0,1), (1,1): armed
+//   until pollTriggerFlag() ...         no time limit; the user stops it
+//   [1GS/s mode: c_voltage()]
+//   AcqCtrlB = 0; Set220()              the read-out form
+//   LueData_220()  (1GS/s: LueData_220_f())
+//   Run:    AcqCtrlA = 0, AcqCtrlB = 1, Set220(); AcqCtrlA = 1, Set_DACs()
+//   Single: AcqCtrlB = 1, Set220()
 
 #include <cstdint>
 #include <functional>

@@ -1,32 +1,28 @@
 // Our stand-in for the DMX interface driver. It keeps the 512 levels of the
-// universe and, when Z5174D_LOG names a file, appends one line per call
+// universe, sends them to the local OLA daemon (olad) when one is running,
+// and, when Z5174D_LOG names a file, appends one line per call
 // ("SetData 3 255"), for tests and for users without an interface.
+//
+// None of the calls waits for olad: a sender thread connects, sends at most
+// 44 frames a second while levels change and one a second otherwise, and
+// tries again once a second when olad is not there or goes away. Its own
+// messages go to the file named by Z5174D_OLA_LOG, else to stderr.
+// Z5174D_OLA=off turns the output off.
 
 #include "z5174d.h"
 
+#include "framesender.h"
+#include "olalink.h"
+#include "olasettings.h"
+
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
 namespace {
 
-constexpr int kChannels = 512;
-
-struct DriverState
-{
-    std::mutex lock;
-    std::array<uint8_t, kChannels> levels{};
-    int32_t channelCount = kChannels;
-    bool started = false;
-};
-
-DriverState &state()
-{
-    static DriverState s;
-    return s;
-}
+using z5174d::kChannels;
 
 void logCall(const char *format, int32_t a = 0, int32_t b = 0)
 {
@@ -40,42 +36,97 @@ void logCall(const char *format, int32_t a = 0, int32_t b = 0)
     }
 }
 
+// The sender thread's messages. The file is chosen once, at the first
+// StartDevice, so the thread never reads the environment. Both are constant-
+// initialised and outlive the sender.
+std::mutex g_outputLock;
+std::string g_outputPath;
+
+void chooseOutputLog(const char *path)
+{
+    std::lock_guard<std::mutex> guard(g_outputLock);
+    g_outputPath = path ? path : "";
+}
+
+void logOutput(const std::string &line)
+{
+    std::lock_guard<std::mutex> guard(g_outputLock);
+    FILE *f = g_outputPath.empty() ? nullptr : std::fopen(g_outputPath.c_str(), "a");
+    std::fprintf(f ? f : stderr, "z5174d: %s\n", line.c_str());
+    if (f)
+        std::fclose(f);
+}
+
+struct DriverState
+{
+    std::mutex lock;
+    int32_t channelCount = kChannels;
+    bool started = false;
+    bool linkChosen = false;
+    // Declared last: its thread is stopped before anything else goes away.
+    z5174d::FrameSender sender{logOutput};
+};
+
+DriverState &state()
+{
+    static DriverState s;
+    return s;
+}
+
 } // namespace
 
 extern "C" {
 
 __attribute__((visibility("default"))) int32_t StartDevice()
 {
-    std::lock_guard<std::mutex> guard(state().lock);
-    state().started = true;
+    DriverState &s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!s.linkChosen) {
+        s.linkChosen = true;
+        chooseOutputLog(std::getenv("Z5174D_OLA_LOG"));
+        std::string why;
+        if (z5174d::olaOutputWanted(std::getenv("Z5174D_OLA"))) {
+            if (auto settings =
+                    z5174d::olaSettingsFrom(std::getenv("Z5174D_OLA_UNIVERSE"), std::getenv("Z5174D_OLA_PORT"), &why))
+                s.sender.attach(z5174d::makeOlaLink(*settings));
+            else
+                logOutput(why);
+        }
+    }
+    s.started = true;
+    s.sender.start();
     logCall("StartDevice");
     return 1;
 }
 
 __attribute__((visibility("default"))) int32_t SetChannelCount(int32_t count)
 {
-    std::lock_guard<std::mutex> guard(state().lock);
-    state().channelCount = std::clamp(count, 0, kChannels);
+    DriverState &s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.channelCount = std::clamp(count, 0, kChannels);
     logCall("SetChannelCount %d", count);
     return 1;
 }
 
 __attribute__((visibility("default"))) int32_t SetData(int32_t channel, int32_t level)
 {
-    std::lock_guard<std::mutex> guard(state().lock);
+    DriverState &s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
     // Channels outside the universe are ignored; levels are clamped to a byte.
     if (channel < 1 || channel > kChannels)
         return 0;
     const int32_t clamped = std::clamp(level, 0, 255);
-    state().levels[static_cast<size_t>(channel - 1)] = static_cast<uint8_t>(clamped);
+    s.sender.set(channel - 1, static_cast<uint8_t>(clamped));
     logCall("SetData %d %d", channel, clamped);
     return 1;
 }
 
 __attribute__((visibility("default"))) int32_t StopDevice()
 {
-    std::lock_guard<std::mutex> guard(state().lock);
-    state().started = false;
+    DriverState &s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.started = false;
+    s.sender.stop();
     logCall("StopDevice");
     return 1;
 }

@@ -1,0 +1,215 @@
+// What the DMX driver costs the show program and what reaches olad:
+//  1. SetData as the caller sees it, while the sender thread is connected
+//     and sending (median of batches of 512 calls);
+//  2. the frames olad receives while a playback tick changes all 512
+//     channels every 10 ms (target: 44 a second, the final levels arrive).
+// Runs as root in a private network namespace with an olad of its own;
+// elsewhere only the first part runs, against no olad.
+
+#include "oladsandbox.h"
+#include "runtime/library.h"
+
+#include <ola/Callback.h>
+#include <ola/DmxBuffer.h>
+#include <ola/client/ClientArgs.h>
+#include <ola/client/ClientTypes.h>
+#include <ola/client/OlaClient.h>
+#include <ola/io/SelectServer.h>
+#include <ola/network/IPV4Address.h>
+#include <ola/network/SocketAddress.h>
+#include <ola/network/TCPSocket.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+using SetDataFn = int32_t(int32_t, int32_t);
+
+uint8_t levelFor(int tick, int channel)
+{
+    // Channels 1 and 2 carry the tick number, the rest follow it.
+    if (channel == 1)
+        return static_cast<uint8_t>((tick >> 8) & 0xff);
+    if (channel == 2)
+        return static_cast<uint8_t>(tick & 0xff);
+    return static_cast<uint8_t>((tick + channel) % 256);
+}
+
+// Receives every frame olad passes on for a universe, on a thread of its own.
+class Listener
+{
+public:
+    bool start(unsigned universe)
+    {
+        m_socket.reset(ola::network::TCPSocket::Connect(
+            ola::network::IPV4SocketAddress(ola::network::IPV4Address::Loopback(), 9010)));
+        if (!m_socket)
+            return false;
+        m_client = std::make_unique<ola::client::OlaClient>(m_socket.get());
+        m_ss.AddReadDescriptor(m_socket.get());
+        if (!m_client->Setup())
+            return false;
+        m_client->SetDMXCallback(ola::NewCallback(this, &Listener::onFrame));
+        m_client->RegisterUniverse(universe, ola::client::REGISTER, nullptr);
+        m_thread = std::thread([this] { m_ss.Run(); });
+        return true;
+    }
+    void stop()
+    {
+        m_ss.Terminate();
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_client)
+            m_client->Stop();
+        if (m_socket)
+            m_ss.RemoveReadDescriptor(m_socket.get());
+    }
+    std::vector<std::pair<Clock::time_point, std::vector<uint8_t>>> frames()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_frames;
+    }
+
+private:
+    void onFrame(const ola::client::DMXMetadata &, const ola::DmxBuffer &data)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_frames.emplace_back(Clock::now(), std::vector<uint8_t>(data.GetRaw(), data.GetRaw() + data.Size()));
+    }
+
+    ola::io::SelectServer m_ss;
+    std::unique_ptr<ola::network::TCPSocket> m_socket;
+    std::unique_ptr<ola::client::OlaClient> m_client;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::vector<std::pair<Clock::time_point, std::vector<uint8_t>>> m_frames;
+};
+
+double medianSetDataNs(SetDataFn *setData)
+{
+    std::vector<double> perCall;
+    for (int batch = 0; batch < 2000; ++batch) {
+        const auto begin = Clock::now();
+        for (int ch = 1; ch <= 512; ++ch)
+            setData(ch, (batch + ch) & 0xff);
+        const auto took = std::chrono::duration<double, std::nano>(Clock::now() - begin).count();
+        perCall.push_back(took / 512);
+        if (batch % 20 == 0)
+            std::this_thread::sleep_for(1ms); // let frames go out meanwhile
+    }
+    std::sort(perCall.begin(), perCall.end());
+    return perCall[perCall.size() / 2];
+}
+
+} // namespace
+
+int main()
+{
+    const std::string isolation = z5174d::sandbox::isolateNetwork();
+    ::unsetenv("Z5174D_LOG");
+    ::unsetenv("Z5174D_OLA_UNIVERSE");
+    ::unsetenv("Z5174D_OLA_PORT");
+    ::setenv("Z5174D_OLA_LOG", "/dev/null", 1);
+
+    char exe[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    const QString folder = QFileInfo(QString::fromLocal8Bit(exe, n > 0 ? int(n) : 0)).absolutePath();
+
+    z5174d::sandbox::Olad olad;
+    std::string why = isolation;
+    const bool haveOlad = isolation.empty() && olad.start(&why) && olad.patchDummy(1, &why);
+    if (!haveOlad) {
+        std::printf("no olad of our own (%s): measuring SetData without olad only\n", why.c_str());
+        if (!isolation.empty())
+            ::setenv("Z5174D_OLA_PORT", "1", 1); // nothing may receive our frames
+    }
+
+    rt::RuntimeLibrary lib("z5174d", folder);
+    auto *startDevice = lib.function<int32_t()>("StartDevice");
+    auto *setChannelCount = lib.function<int32_t(int32_t)>("SetChannelCount");
+    auto *setData = lib.function<SetDataFn>("SetData");
+    auto *stopDevice = lib.function<int32_t()>("StopDevice");
+    if (!startDevice || !setChannelCount || !setData || !stopDevice) {
+        std::printf("cannot load libz5174d.so from %s: %s\n", qPrintable(folder), qPrintable(lib.errorString()));
+        return 1;
+    }
+    setChannelCount(512);
+    const auto startBegin = Clock::now();
+    startDevice();
+    const auto startNs = std::chrono::duration<double, std::nano>(Clock::now() - startBegin).count();
+    setChannelCount(512);
+    std::this_thread::sleep_for(200ms);
+
+    std::printf("StartDevice (first call, makes the sender thread): %.1f us\n", startNs / 1000);
+    std::printf("SetData median per call%s: %.1f ns (target < 1000 ns)\n", haveOlad ? " while connected to olad" : "",
+                medianSetDataNs(setData));
+
+    if (haveOlad) {
+        Listener listener;
+        if (!listener.start(1)) {
+            std::printf("cannot listen to universe 1\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(300ms);
+        const auto skip = listener.frames().size();
+
+        // Playback: every 10 ms all 512 channels change, for 10 s.
+        const int ticks = 1000;
+        const auto begin = Clock::now();
+        auto due = begin;
+        for (int tick = 0; tick < ticks; ++tick) {
+            for (int ch = 1; ch <= 512; ++ch)
+                setData(ch, levelFor(tick, ch));
+            due += 10ms;
+            std::this_thread::sleep_until(due);
+        }
+        const auto end = Clock::now();
+        std::this_thread::sleep_for(300ms);
+        listener.stop();
+        stopDevice();
+
+        const auto all = listener.frames();
+        std::vector<int> tickOf;
+        int withinRun = 0;
+        bool finalArrived = false;
+        for (size_t i = skip; i < all.size(); ++i) {
+            const auto &[when, levels] = all[i];
+            if (levels.size() < 2)
+                continue;
+            const int tick = levels[0] * 256 + levels[1];
+            if (when >= begin && when <= end)
+                ++withinRun;
+            tickOf.push_back(tick);
+            std::vector<uint8_t> final(512);
+            for (int ch = 1; ch <= 512; ++ch)
+                final[size_t(ch - 1)] = levelFor(ticks - 1, ch);
+            if (levels == final)
+                finalArrived = true;
+        }
+        int maxGap = 0;
+        for (size_t i = 1; i < tickOf.size(); ++i)
+            maxGap = std::max(maxGap, tickOf[i] - tickOf[i - 1]);
+        const double seconds = std::chrono::duration<double>(end - begin).count();
+        std::printf("playback of %d ticks over %.2f s: olad received %d frames = %.1f frames/s (target 44)\n", ticks,
+                    seconds, withinRun, withinRun / seconds);
+        std::printf("largest jump between received frames: %d ticks (10 ms each); final levels arrived: %s\n", maxGap,
+                    finalArrived ? "yes" : "NO");
+    } else {
+        stopDevice();
+    }
+    lib.unload();
+    olad.stop();
+    return 0;
+}

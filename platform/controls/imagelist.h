@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+#include <vector>
+
+namespace platform {
+
+// A numbered list of pictures (numbered from 1) with a mask colour, the
+// colour that counts as transparent when one picture is laid over another.
+class ImageList
+{
+public:
+    void add(const QImage &picture) { m_pictures.push_back(picture); }
+    void clear() { m_pictures.clear(); }
+    int count() const { return static_cast<int>(m_pictures.size()); }
+
+    // Picture n (1-based); a null image when n is outside the list.
+    QImage picture(int n) const;
+
+    QColor maskColor() const { return m_maskColor; }
+    void setMaskColor(const QColor &colour) { m_maskColor = colour; }
+
+    // Picture `over` laid on picture `under`, the mask colour of `over`
+    // letting `under` show through; null when either is missing.
+    QImage overlay(int under, int over) const;
+
+private:
+    std::vector<QImage> m_pictures;
+    QColor m_maskColor = Qt::black;
+};
+
+} // namespace platform

@@ -1,0 +1,208 @@
+#include "framesender.h"
+
+#include <csignal>
+#include <pthread.h>
+
+namespace z5174d {
+
+using Clock = std::chrono::steady_clock;
+
+FrameSender::FrameSender(LogSink log, SenderTiming timing)
+    : m_log(std::move(log))
+    , m_timing(timing)
+{}
+
+FrameSender::~FrameSender()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    // The thread only ever blocks in the waits below, so this returns quickly;
+    // it must be gone before the library's code is unmapped.
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void FrameSender::attach(std::unique_ptr<Link> link)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_attached)
+        return;
+    m_attached = true;
+    m_link = std::move(link);
+}
+
+void FrameSender::start()
+{
+    bool failed = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_link || m_quit)
+            return;
+        m_running = true;
+        if (m_thread.joinable()) {
+            m_wake.notify_all();
+            return;
+        }
+        // The thread takes no signals: a dead peer gives EPIPE instead of
+        // SIGPIPE, and the program's handlers never run on our thread.
+        sigset_t all, old;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &old);
+        try {
+            m_thread = std::thread(&FrameSender::run, this);
+        } catch (const std::system_error &) {
+            m_running = false;
+            failed = true;
+        }
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    }
+    if (failed)
+        say("could not start the sender thread; no DMX output");
+}
+
+void FrameSender::stop()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_running)
+            return;
+        m_running = false;
+    }
+    m_wake.notify_all();
+}
+
+void FrameSender::set(int index, uint8_t level)
+{
+    if (index < 0 || index >= kChannels)
+        return;
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_levels[static_cast<size_t>(index)] = level;
+        // Only the first change after a frame needs the thread; later ones
+        // ride on the frame it has already scheduled.
+        wake = !m_changed && m_running;
+        m_changed = true;
+    }
+    if (wake)
+        m_wake.notify_one();
+}
+
+Levels FrameSender::levels() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_levels;
+}
+
+FrameSender::Stats FrameSender::stats() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_stats;
+}
+
+bool FrameSender::connected() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_connected;
+}
+
+void FrameSender::say(const std::string &line)
+{
+    if (m_log)
+        m_log(line);
+}
+
+void FrameSender::run()
+{
+    std::unique_lock<std::mutex> lk(m_lock);
+    Clock::time_point lastSent{};
+    Clock::time_point nextAttempt{};
+    bool absentReported = false;
+
+    // Sends one frame with the lock released; false when the link failed.
+    auto sendFrame = [&]() {
+        const Levels frame = m_levels;
+        m_changed = false;
+        lk.unlock();
+        const bool ok = m_link->send(frame);
+        lk.lock();
+        if (ok)
+            ++m_stats.frames;
+        return ok;
+    };
+    auto disconnect = [&]() {
+        lk.unlock();
+        m_link->close();
+        lk.lock();
+        m_connected = false;
+    };
+
+    while (!m_quit) {
+        if (!m_running) {
+            if (m_connected) {
+                sendFrame();
+                // olad drops what arrives together with the close, so the
+                // last frame gets a moment to be read first.
+                m_wake.wait_for(lk, m_timing.closeDelay, [&] { return m_quit || m_running; });
+                if (m_running)
+                    continue;
+                disconnect();
+                say("stopped; disconnected from " + m_link->describe());
+            }
+            absentReported = false;
+            m_wake.wait(lk, [&] { return m_quit || m_running; });
+            nextAttempt = Clock::now();
+            continue;
+        }
+
+        const Clock::time_point now = Clock::now();
+        if (!m_connected) {
+            if (now < nextAttempt) {
+                m_wake.wait_until(lk, nextAttempt, [&] { return m_quit || !m_running; });
+                continue;
+            }
+            nextAttempt = now + m_timing.retryInterval;
+            lk.unlock();
+            const bool opened = m_link->open();
+            lk.lock();
+            if (!opened) {
+                if (!absentReported)
+                    say(m_link->describe() + " not reachable; retrying once a second");
+                absentReported = true;
+                continue;
+            }
+            m_connected = true;
+            absentReported = false;
+            ++m_stats.connects;
+            say("connected to " + m_link->describe());
+            // A new connection gets the current levels at once.
+            m_changed = true;
+            lastSent = Clock::now() - m_timing.minInterval;
+        }
+
+        const bool changed = m_changed;
+        const Clock::time_point due = lastSent + (changed ? m_timing.minInterval : m_timing.maxInterval);
+        if (now < due) {
+            m_wake.wait_until(lk, due, [&] { return m_quit || !m_running || (!changed && m_changed); });
+            continue;
+        }
+        // Keep the cadence of the schedule unless we fell a whole frame behind.
+        lastSent = (now - due < m_timing.minInterval) ? due : now;
+        if (!sendFrame()) {
+            disconnect();
+            ++m_stats.losses;
+            m_changed = true;
+            nextAttempt = Clock::now() + m_timing.retryInterval;
+            say("lost " + m_link->describe() + "; retrying once a second");
+            absentReported = true;
+        }
+    }
+
+    if (m_connected)
+        disconnect();
+}
+
+} // namespace z5174d

@@ -1,0 +1,100 @@
+#pragma once
+
+// The driver's output side: keeps the 512 levels and, on a thread of its own,
+// sends them as DMX frames over a Link to whatever drives the interface. The
+// calls the program makes only touch memory under a short lock; connecting,
+// sending and waiting all happen on the sender thread.
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace z5174d {
+
+constexpr int kChannels = 512;
+using Levels = std::array<uint8_t, kChannels>;
+
+// One connection to the service that puts frames on the wire.
+class Link
+{
+public:
+    virtual ~Link() = default;
+    // Connects; false when the service is not there.
+    virtual bool open() = 0;
+    // Sends one frame; false when the connection is gone.
+    virtual bool send(const Levels &levels) = 0;
+    virtual void close() = 0;
+    // Where the frames go, for log lines.
+    virtual std::string describe() const = 0;
+};
+
+struct SenderTiming
+{
+    using Duration = std::chrono::steady_clock::duration;
+    // A full 512-slot DMX512 frame takes about 22.7 ms on the wire.
+    Duration minInterval = std::chrono::microseconds(1'000'000 / 44);
+    // Receivers drop to a blackout when they hear nothing for a while.
+    Duration maxInterval = std::chrono::seconds(1);
+    Duration retryInterval = std::chrono::seconds(1);
+    // How long the connection stays after the last frame of a stop.
+    Duration closeDelay = std::chrono::milliseconds(100);
+};
+
+class FrameSender
+{
+public:
+    using LogSink = std::function<void(const std::string &)>;
+
+    explicit FrameSender(LogSink log, SenderTiming timing = {});
+    ~FrameSender();
+    FrameSender(const FrameSender &) = delete;
+    FrameSender &operator=(const FrameSender &) = delete;
+
+    // Gives the sender its link; only the first call counts. Without a link
+    // the sender just keeps the levels.
+    void attach(std::unique_ptr<Link> link);
+    // Starts (or resumes) sending; the thread is made on the first start.
+    void start();
+    // Sends the current levels once more, disconnects and waits for a start.
+    void stop();
+    // index 0..511; anything else is ignored.
+    void set(int index, uint8_t level);
+    Levels levels() const;
+
+    struct Stats
+    {
+        uint64_t frames = 0;   // frames the link accepted
+        uint64_t connects = 0; // successful opens
+        uint64_t losses = 0;   // connections that went away while sending
+    };
+    Stats stats() const;
+    // True while a connection is open.
+    bool connected() const;
+
+private:
+    void run();
+    void say(const std::string &line);
+
+    LogSink m_log;
+    const SenderTiming m_timing;
+    std::unique_ptr<Link> m_link;
+    bool m_attached = false;
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    Levels m_levels{};
+    bool m_changed = false;
+    bool m_running = false;
+    bool m_quit = false;
+    bool m_connected = false;
+    Stats m_stats;
+    std::thread m_thread;
+};
+
+} // namespace z5174d

@@ -1,0 +1,64 @@
+#pragma once
+
+// The program's binding of the DMX interface driver library "z5174d". Each
+// function is bound by name on its first call; a missing library or
+// function, and every result, is ignored: without the library the program
+// simply runs without DMX output.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace rt {
+class RuntimeLibrary;
+}
+
+class DmxDriver
+{
+public:
+    virtual ~DmxDriver() = default;
+    virtual void StartDevice() = 0;
+    virtual void SetChannelCount(int count) = 0;
+    virtual void SetData(int channel, int level) = 0;
+    virtual void StopDevice() = 0;
+};
+
+// The real binding: loads "z5174d" from `folder` (empty: the program's
+// folder) when the first call comes.
+class Z5174dDriver : public DmxDriver
+{
+public:
+    explicit Z5174dDriver(QString folder = {});
+    ~Z5174dDriver() override;
+
+    void StartDevice() override;
+    void SetChannelCount(int count) override;
+    void SetData(int channel, int level) override;
+    void StopDevice() override;
+
+    bool isLoaded() const;
+
+private:
+    QString m_folder;
+    std::unique_ptr<rt::RuntimeLibrary> m_library;
+    rt::RuntimeLibrary &library();
+};
+
+// Remembers every call as the stand-in library logs it ("SetData 3 255"),
+// for tests of the windows that drive the interface.
+class RecordingDmxDriver : public DmxDriver
+{
+public:
+    void StartDevice() override { calls << QStringLiteral("StartDevice"); }
+    void SetChannelCount(int count) override { calls << QStringLiteral("SetChannelCount %1").arg(count); }
+    void SetData(int channel, int level) override { calls << QStringLiteral("SetData %1 %2").arg(channel).arg(level); }
+    void StopDevice() override { calls << QStringLiteral("StopDevice"); }
+
+    QStringList calls;
+};
+
+// The driver every window calls. Tests install their own; nullptr goes back
+// to the real binding.
+DmxDriver &dmx();
+void setDmx(DmxDriver *driver);

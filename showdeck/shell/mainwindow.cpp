@@ -1,0 +1,526 @@
+#include "mainwindow.h"
+
+#include "shell/artwork.h"
+#include "shell/designfaders.h"
+#include "shell/dmxdriver.h"
+#include "shell/messagedialog.h"
+#include "shell/sharedstate.h"
+
+#include "library/librarywindow.h"
+
+#include "controls/workarea.h"
+
+#include "ornscroller.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWindow>
+
+namespace {
+
+struct ButtonSpec
+{
+    const char *tooltip;
+    int left;
+    int top;
+    int side;
+};
+
+// The thirteen buttons in picture order (k = 1..13).
+const ButtonSpec kButtons[13] = {
+    {"Start a new Show", 60, 52, 33},
+    {"Open an existing Show", 152, 52, 33},
+    {"Save this Show", 253, 52, 33},
+    {"Insert a Fixture", 349, 52, 33},
+    {"Open the DMX Library", 461, 52, 33},
+    {"Stop the Show", 0, 0, 39},
+    {"Pause the Show", 45, 0, 39},
+    {"Play the Show", 90, 0, 39},
+    {"Previous Scene", 0, 39, 39},
+    {"Next Scene", 45, 39, 39},
+    {nullptr, 0, 0, 0},
+    {"Play All Scenes Looped", 90, 39, 39},
+    {"Open the Help File", 645, 52, 33},
+};
+
+QFrame *panel(QWidget *parent, const char *name, int w, int h, bool visible)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(QLatin1String(name));
+    f->resize(w, h);
+    f->setVisible(visible);
+    return f;
+}
+
+} // namespace
+
+Main::Main(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("Main"));
+    setWindowIcon(artwork::programIcon());
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0, 102, 153));
+    setPalette(pal);
+    resize(kDesignWidth, kDesignHeight);
+
+    for (int n = 1; n <= 6; ++n)
+        ImageList2.add(artwork::titleButtonPicture(n));
+    for (int n = 1; n <= 26; ++n)
+        ImageList3.add(artwork::toolbarPicture(n));
+
+    buildSkin();
+    buildPanels();
+    buildToolbar();
+    buildFaders();
+    // The floating panels and the wizard lie over everything else.
+    for (QWidget *w : {Picture4, Picture5, Picture6, Scene1, Scene2, Scene3, Scene4, Scene5})
+        w->raise();
+    applyLayout(m_layout);
+    endProgram = [this] {
+        hide();
+        QCoreApplication::exit(0);
+    };
+    attachSubsystems(*this);
+}
+
+Main::~Main()
+{
+    // Unloaded by other means than the close path: still stop the interface.
+    if (!m_ended)
+        Form_Unload();
+}
+
+void Main::buildSkin()
+{
+    auto make = [this](Piece p, bool stretched) {
+        auto *w = new SkinPicture(this, stretched);
+        w->setPicture(artwork::skinSegment(p));
+        return w;
+    };
+    // Created back to front: bands over the frame, panels over the bands.
+    Image10 = make(Piece::Image10, false);
+    Image5 = make(Piece::Image5, true);
+    Image3 = make(Piece::Image3, false);
+    Image6 = make(Piece::Image6, true);
+    Image2 = make(Piece::Image2, false);
+    Image8 = make(Piece::Image8, true);
+    Image4 = make(Piece::Image4, false);
+    Image7 = make(Piece::Image7, true);
+    Image12 = make(Piece::Image12, false);
+    Image13 = make(Piece::Image13, true);
+    Image14 = make(Piece::Image14, false);
+    Image15 = make(Piece::Image15, false);
+    Image16 = make(Piece::Image16, true);
+    Image17 = make(Piece::Image17, false);
+    Image18 = make(Piece::Image18, false);
+    Image19 = make(Piece::Image19, true);
+    Image20 = make(Piece::Image20, false);
+    Image9 = new SkinPicture(this);
+    Image11 = new SkinPicture(this);
+    Image9->setToolTip(QStringLiteral("Minimise"));
+    Image11->setToolTip(QStringLiteral("Close"));
+
+    for (SkinPicture *bar : {Image10, Image5, Image3}) {
+        connect(bar, &SkinPicture::MouseDown, this, [this] { titleDrag(); });
+        connect(bar, &SkinPicture::DblClick, this, [this] { fitToWorkArea(); });
+    }
+    connect(Image9, &SkinPicture::MouseDown, this, &Main::Image9_MouseDown);
+    connect(Image9, &SkinPicture::MouseUp, this, &Main::Image9_MouseUp);
+    connect(Image11, &SkinPicture::MouseDown, this, &Main::Image11_MouseDown);
+    connect(Image11, &SkinPicture::MouseUp, this, &Main::Image11_MouseUp);
+
+    Label1 = new QLabel(QStringLiteral("Version 1.0"), this);
+    Label1->setGeometry(328, 24, 73, 13);
+    QFont f = Label1->font();
+    f.setPixelSize(10);
+    Label1->setFont(f);
+    Label1->setStyleSheet(QStringLiteral("color: rgb(170, 205, 230); background: transparent;"));
+}
+
+void Main::buildPanels()
+{
+    ScrollPanel = new QScrollArea(this);
+    ScrollPanel->setObjectName(QStringLiteral("ScrollPanel"));
+    ScrollPanel->setFrameShape(QFrame::NoFrame);
+    ScrollPanel->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    ScrollContent = new QWidget;
+    ScrollContent->setObjectName(QStringLiteral("ScrollContent"));
+    ScrollContent->resize(938, 361);
+    ScrollPanel->setWidget(ScrollContent);
+    ScrollContent->setAutoFillBackground(false); // the band shows through
+    ScrollPanel->viewport()->setAutoFillBackground(false);
+    // 11715 x 1815 twips at design.
+    picture2 = new QWidget(ScrollContent);
+    picture2->setObjectName(QStringLiteral("picture2"));
+    picture2->setGeometry(0, 0, 781, 121);
+    picture2->setStyleSheet(QStringLiteral("background: black;"));
+    picture2->setAttribute(Qt::WA_StyledBackground);
+    picture2->hide();
+
+    Grid = panel(this, "Grid", 514, 160, true);
+    Grid->setFrameShape(QFrame::Panel);
+    Grid->setFrameShadow(QFrame::Sunken);
+    Grid->setStyleSheet(
+        QStringLiteral("QFrame#Grid { background: rgb(232, 240, 246); border: 1px solid rgb(10, 34, 58); }"));
+    Picture7 = panel(this, "Picture7", 118, 63, true);
+    Picture7->setStyleSheet(QStringLiteral(
+        "QFrame#Picture7 { background: rgb(10, 34, 58); border: 1px solid rgb(78, 124, 160); border-radius: 4px; }"));
+    Picture8 = panel(this, "Picture8", 130, 78, true);
+    ScenePanel = new QScrollArea(this);
+    ScenePanel->setObjectName(QStringLiteral("ScenePanel"));
+    ScenePanel->resize(217, 121);
+    ScenePanel->setFrameShape(QFrame::NoFrame);
+    ScenePanel->setWidget(new QWidget);
+    ScenePanel->widget()->resize(200, 121);
+    ScenePanel->widget()->setAutoFillBackground(false);
+    ScenePanel->viewport()->setAutoFillBackground(false);
+
+    Picture4 = panel(this, "Picture4", 200, 150, false);
+    Picture5 = panel(this, "Picture5", 200, 150, false);
+    Picture6 = panel(this, "Picture6", 200, 150, false);
+    Scene1 = panel(this, "Scene1", 390, 240, false);
+    Scene2 = panel(this, "Scene2", 390, 240, false);
+    Scene3 = panel(this, "Scene3", 390, 240, false);
+    Scene4 = panel(this, "Scene4", 390, 240, false);
+    Scene5 = panel(this, "Scene5", 390, 240, false);
+}
+
+void Main::buildFaders()
+{
+    // Loading a fader raises Scroll; Channel_Scroll ignores it until the
+    // window's load has finished.
+    OrnScroller *first = createDesignFader(ScrollContent, channelFaderBag());
+    first->setObjectName(QStringLiteral("Channel0"));
+    first->move(8, 215); // 120, 3220 twips
+    first->hide();
+    connect(first, &OrnScroller::Scroll, this, [this](qint16 v) { Channel_Scroll(0, v); });
+    Channel.push_back(first);
+
+    SpeedSlider = createDesignFader(Picture7, speedFaderBag());
+    SpeedSlider->setObjectName(QStringLiteral("SpeedSlider"));
+    SpeedSlider->setToolTip(QStringLiteral("Set the Speed"));
+    SpeedSlider->move(Picture7->width() - SpeedSlider->width() - 6, 3);
+    connect(SpeedSlider, &OrnScroller::Scroll, this, [this](qint16 v) { SpeedSlider_Scroll(v); });
+}
+
+void Main::buildToolbar()
+{
+    btnNew = new platform::PictureButton(this);
+    btnOpen = new platform::PictureButton(this);
+    btnSave = new platform::PictureButton(this);
+    btnInsert = new platform::PictureButton(this);
+    btnDMX = new platform::PictureButton(this);
+    btnHelp = new platform::PictureButton(this);
+    btnStop = new platform::PictureButton(Picture8);
+    btnPauze = new platform::PictureButton(Picture8);
+    btnPlay = new platform::PictureButton(Picture8);
+    btnPrevious = new platform::PictureButton(Picture8);
+    btnNext = new platform::PictureButton(Picture8);
+    btnLoop = new platform::PictureButton(Picture8);
+    cmdScene = new platform::PictureButton(this);
+    cmdScene->resize(218, 38);
+
+    const std::array<void (Main::*)(bool), 13> handlers = {
+        &Main::btnNew_Click,      &Main::btnOpen_Click, &Main::btnSave_Click,  &Main::btnInsert_Click,
+        &Main::btnDMX_Click,      &Main::btnStop_Click, &Main::btnPauze_Click, &Main::btnPlay_Click,
+        &Main::btnPrevious_Click, &Main::btnNext_Click, &Main::cmdScene_Click, &Main::btnLoop_Click,
+        &Main::btnHelp_Click};
+    for (int k = 1; k <= 13; ++k) {
+        platform::PictureButton *b = toolbarButton(k);
+        const ButtonSpec &spec = kButtons[k - 1];
+        b->setPicture(ImageList3.picture(2 * k - 1));
+        if (spec.tooltip) {
+            b->setToolTip(QString::fromLatin1(spec.tooltip));
+            b->setGeometry(spec.left, spec.top, spec.side, spec.side);
+        }
+        connect(b, &platform::PictureButton::HoverEnter, this, [this, k] { hoverEnter(k); });
+        connect(b, &platform::PictureButton::HoverLeave, this, [this, k] { hoverLeave(k); });
+        connect(b, &platform::PictureButton::Click, this, handlers[static_cast<size_t>(k - 1)]);
+    }
+}
+
+platform::PictureButton *Main::toolbarButton(int k) const
+{
+    switch (k) {
+    case 1:
+        return btnNew;
+    case 2:
+        return btnOpen;
+    case 3:
+        return btnSave;
+    case 4:
+        return btnInsert;
+    case 5:
+        return btnDMX;
+    case 6:
+        return btnStop;
+    case 7:
+        return btnPauze;
+    case 8:
+        return btnPlay;
+    case 9:
+        return btnPrevious;
+    case 10:
+        return btnNext;
+    case 11:
+        return cmdScene;
+    case 12:
+        return btnLoop;
+    case 13:
+        return btnHelp;
+    default:
+        return nullptr;
+    }
+}
+
+void Main::hoverEnter(int k)
+{
+    if (auto *b = toolbarButton(k))
+        b->setPicture(ImageList3.picture(2 * k));
+}
+
+void Main::hoverLeave(int k)
+{
+    if (auto *b = toolbarButton(k))
+        b->setPicture(ImageList3.picture(2 * k - 1));
+}
+
+QWidget *Main::pieceWidget(Piece p) const
+{
+    switch (p) {
+    case Piece::Image10:
+        return Image10;
+    case Piece::Image5:
+        return Image5;
+    case Piece::Image3:
+        return Image3;
+    case Piece::Image6:
+        return Image6;
+    case Piece::Image2:
+        return Image2;
+    case Piece::Image8:
+        return Image8;
+    case Piece::Image4:
+        return Image4;
+    case Piece::Image7:
+        return Image7;
+    case Piece::Image9:
+        return Image9;
+    case Piece::Image11:
+        return Image11;
+    case Piece::Image12:
+        return Image12;
+    case Piece::Image13:
+        return Image13;
+    case Piece::Image14:
+        return Image14;
+    case Piece::Image18:
+        return Image18;
+    case Piece::Image19:
+        return Image19;
+    case Piece::Image20:
+        return Image20;
+    case Piece::Image15:
+        return Image15;
+    case Piece::Image16:
+        return Image16;
+    case Piece::Image17:
+        return Image17;
+    case Piece::ScrollPanel:
+        return ScrollPanel;
+    case Piece::Picture4:
+        return Picture4;
+    case Piece::Picture5:
+        return Picture5;
+    case Piece::Picture6:
+        return Picture6;
+    case Piece::Scene1:
+        return Scene1;
+    case Piece::Scene2:
+        return Scene2;
+    case Piece::Scene3:
+        return Scene3;
+    case Piece::Scene4:
+        return Scene4;
+    case Piece::Scene5:
+        return Scene5;
+    case Piece::Grid:
+        return Grid;
+    case Piece::Picture7:
+        return Picture7;
+    case Piece::Picture8:
+        return Picture8;
+    case Piece::cmdScene:
+        return cmdScene;
+    case Piece::ScenePanel:
+        return ScenePanel;
+    case Piece::Count:
+        break;
+    }
+    return nullptr;
+}
+
+void Main::applyLayout(const MainLayout &layout)
+{
+    m_layout = layout;
+    for (int i = 0; i < static_cast<int>(Piece::Count); ++i) {
+        const auto p = static_cast<Piece>(i);
+        if (QWidget *w = pieceWidget(p)) {
+            const PieceRect &r = layout[p];
+            w->setGeometry(r.left, r.top, r.width, r.height);
+        }
+    }
+}
+
+void Main::Form_Resize()
+{
+    if (isMinimized())
+        return;
+    applyLayout(layoutMain(width(), height(), m_layout));
+}
+
+void Main::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void Main::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void Main::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Form_Activate();
+}
+
+void Main::fitToWorkArea()
+{
+    // Without a readable work area the window keeps its size.
+    if (const auto area = platform::workArea())
+        setGeometry(*area);
+    // A hidden window gets its resize event only when shown; lay out now.
+    Form_Resize();
+}
+
+void Main::Form_Load()
+{
+    fitToWorkArea();
+    setWindowTitle(QStringLiteral("DMX-Showdeck"));
+    if (hooks.bindStepDropDown)
+        hooks.bindStepDropDown();
+    if (!m_library)
+        m_library = new Library(this);
+    m_library->Form_Load();
+    ImageList1.setMaskColor(QColor(255, 255, 255));
+    auto &colours = shared().FixtureColor;
+    colours.resize(2, 0);
+    colours[0] = 1;
+    dmx().StartDevice();
+    dmx().SetChannelCount(512);
+    m_loaded = true;
+}
+
+void Main::Form_Activate()
+{
+    update();
+}
+
+void Main::titleDrag()
+{
+    // The window manager moves the window until the button is released.
+    if (QWindow *w = windowHandle())
+        w->startSystemMove();
+}
+
+void Main::Image9_MouseDown()
+{
+    Image9->setPicture(ImageList2.picture(2));
+}
+
+void Main::Image9_MouseUp()
+{
+    Image9->setPicture(ImageList2.picture(1));
+    showMinimized();
+}
+
+void Main::Image11_MouseDown()
+{
+    Image11->setPicture(ImageList2.picture(6));
+}
+
+void Main::Image11_MouseUp()
+{
+    runClosePath();
+}
+
+bool Main::runClosePath()
+{
+    if (m_ended)
+        return true;
+    if (shared().Modified && MessageDialog(QStringLiteral("YesNo"), QStringLiteral("Save the changes?"))) {
+        Image11->setPicture(ImageList2.picture(5));
+        btnSave_Click(true);
+        return false;
+    }
+    shared().Modified = false;
+    if (m_library) {
+        delete m_library;
+        m_library = nullptr;
+    }
+    dmx().StopDevice();
+    m_stopped = true;
+    m_ended = true;
+    if (endProgram)
+        endProgram();
+    return true;
+}
+
+void Main::closeEvent(QCloseEvent *event)
+{
+    // A close from the window manager (or logout) takes the close button's
+    // path, so a changed show is offered for saving first.
+    if (runClosePath())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Main::Form_Unload()
+{
+    if (m_library) {
+        delete m_library;
+        m_library = nullptr;
+    }
+    if (!m_stopped) {
+        dmx().StopDevice();
+        m_stopped = true;
+    }
+}
+
+void Main::Channel_Scroll(int index, int value)
+{
+    // Faders raise Scroll while they are created and loaded; nothing is
+    // sent before the window has finished its own load.
+    if (!m_loaded || shared().Loading)
+        return;
+    if (hooks.Channel_Scroll)
+        hooks.Channel_Scroll(index, value);
+}
+
+void Main::SpeedSlider_Scroll(int value)
+{
+    if (!m_loaded)
+        return;
+    if (hooks.SpeedSlider_Scroll)
+        hooks.SpeedSlider_Scroll(value);
+}

@@ -1,0 +1,342 @@
+#include "messagedialog.h"
+
+#include "shell/artwork.h"
+#include "shell/sharedstate.h"
+
+#include "controls/modal.h"
+#include "runtime/numbers.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kWidth = 300;
+constexpr int kHeight = 200;
+const QRect kCommand1(28, 144, 105, 41);
+const QRect kCommand2(164, 144, 105, 41);
+const QRect kTextArea(16, 8, 265, 129);
+
+QImage buttonPicture(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, QColor(86, 132, 168));
+    g.setColorAt(1, QColor(24, 52, 80));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(170, 210, 236), 1));
+    p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 8, 8);
+    return img;
+}
+
+// Centred in single precision; a half pixel goes to the even neighbour.
+int centredLeft(int inner, int own)
+{
+    return rt::roundTo<int>(static_cast<double>(static_cast<float>(inner - own) / 2.0f)).value_or(0);
+}
+
+ScriptedMessages *g_script = nullptr;
+std::unique_ptr<frmMessage> g_form;
+bool g_hourglassFromNotice = false;
+
+} // namespace
+
+frmMessage::frmMessage(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setWindowTitle(QStringLiteral("ShapedForm"));
+    setFixedSize(kWidth, kHeight);
+    setModal(true);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSize(9);
+    font.setBold(true);
+
+    Label1 = new QLabel(this);
+    Label1->setFont(font);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
+    Label1->setStyleSheet(QStringLiteral("color: rgb(228, 240, 250); background: transparent;"));
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setFont(font);
+    Text1->setReadOnly(true);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
+    Command1 = new platform::PictureButton(this);
+    Command2 = new platform::PictureButton(this);
+    for (auto *b : {Command1, Command2}) {
+        b->setPicture(buttonPicture(105, 41));
+        b->setFont(font);
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::ButtonText, QColor(240, 246, 250));
+        b->setPalette(pal);
+    }
+    connect(Command1, &platform::PictureButton::Click, this, &frmMessage::Command1_Click);
+    connect(Command2, &platform::PictureButton::Click, this, &frmMessage::Command2_Click);
+    setAttribute(Qt::WA_TranslucentBackground, false);
+}
+
+void frmMessage::ensureLoaded()
+{
+    if (!m_loaded)
+        Form_Load();
+}
+
+void frmMessage::Form_Load()
+{
+    // The design state: controls in their places, captions empty.
+    Command1->setGeometry(kCommand1);
+    Command2->setGeometry(kCommand2);
+    Label1->setGeometry(kTextArea);
+    Text1->setGeometry(kTextArea);
+    Command1->setCaption(QString());
+    Command2->setCaption(QString());
+    Label1->setText(QString());
+    Text1->clear();
+    Command1->show();
+    Command2->show();
+    Label1->show();
+    Text1->hide();
+    // Qt owns the mask once set, so nothing is left to release at unload.
+    setMask(MakeRegion(width(), height()));
+    Command1->blockSignals(true);
+    Command2->blockSignals(true);
+    Command1->setValue(false);
+    Command2->setValue(false);
+    Command1->blockSignals(false);
+    Command2->blockSignals(false);
+    m_loaded = true;
+}
+
+QRegion frmMessage::MakeRegion(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    // The client area with its corners rounded by a 21 x 21 ellipse, built
+    // row by row in the corner bands.
+    const double r = 10.5;
+    const int band = std::min({11, height / 2, width / 2});
+    QRegion shape(0, band, width, std::max(0, height - 2 * band));
+    for (int y = 0; y < band; ++y) {
+        const double dy = r - (y + 0.5);
+        const double inset = r - std::sqrt(std::max(0.0, r * r - dy * dy));
+        const int x0 = std::min(width / 2, static_cast<int>(std::lround(inset)));
+        const QRect row(x0, y, width - 2 * x0, 1);
+        shape += row;
+        shape += row.translated(0, height - 1 - 2 * y);
+    }
+    return shape;
+}
+
+void frmMessage::Form_Activate()
+{
+    // Back to the screen's centre on every activation.
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect s = screen->geometry();
+    move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
+}
+
+void frmMessage::Command1_Click(bool value)
+{
+    if (!value)
+        return;
+    shared().MessageAnswer = true;
+    Command1->setValue(false);
+    unload();
+}
+
+void frmMessage::Command2_Click(bool value)
+{
+    if (!value)
+        return;
+    shared().MessageAnswer = false;
+    Command2->setValue(false);
+    unload();
+}
+
+void frmMessage::unload()
+{
+    m_loaded = false;
+    m_unloading = true;
+    done(QDialog::Accepted);
+    hide();
+    m_unloading = false;
+}
+
+void frmMessage::reject()
+{
+    // Esc: ignored; only the buttons answer.
+}
+
+void frmMessage::closeEvent(QCloseEvent *event)
+{
+    if (m_unloading)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void frmMessage::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
+void frmMessage::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // Every activation brings the dialog back to the screen's centre.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void frmMessage::mousePressEvent(QMouseEvent *event)
+{
+    // Dragging the body moves the window, as a title bar would.
+    if (QWindow *w = windowHandle())
+        w->startSystemMove();
+    event->accept();
+}
+
+void frmMessage::paintEvent(QPaintEvent *)
+{
+    static const QImage background = artwork::messageBackground();
+    QPainter p(this);
+    p.drawImage(0, 0, background);
+}
+
+frmMessage &messageForm()
+{
+    if (!g_form)
+        g_form = std::make_unique<frmMessage>();
+    return *g_form;
+}
+
+void destroyMessageForm()
+{
+    g_form.reset();
+    if (g_hourglassFromNotice) {
+        QApplication::restoreOverrideCursor();
+        g_hourglassFromNotice = false;
+    }
+}
+
+bool MessageDialog(const QString &Kind, const QString &Text)
+{
+    if (!g_hourglassFromNotice)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    g_hourglassFromNotice = false;
+    frmMessage &form = messageForm();
+    form.ensureLoaded();
+    const int innerWidth = form.width();
+    if (Kind == QLatin1String("None")) {
+        form.Command1->hide();
+        form.Command2->hide();
+    }
+    if (Kind == QLatin1String("YesNo")) {
+        form.Command1->show();
+        form.Command2->show();
+        form.Command1->setCaption(QStringLiteral("Yes"));
+        form.Command2->setCaption(QStringLiteral("No"));
+    }
+    if (Kind == QLatin1String("Yes")) {
+        form.Command1->show();
+        form.Command2->hide();
+        form.Command1->setCaption(QStringLiteral("Yes"));
+        form.Command1->move(centredLeft(innerWidth, form.Command1->width()), form.Command1->y());
+    }
+    if (Kind == QLatin1String("OK")) {
+        form.Command1->show();
+        form.Command2->hide();
+        form.Command1->move(centredLeft(innerWidth, form.Command1->width()), form.Command1->y());
+        form.Command1->setCaption(QStringLiteral("OK"));
+    }
+    if (shared().MessageUseTextBox) {
+        form.Text1->setPlainText(QString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        form.Text1->show();
+    } else {
+        form.Text1->hide();
+        form.Label1->setText(Text);
+    }
+    if (Kind != QLatin1String("None")) {
+        QApplication::restoreOverrideCursor();
+        if (g_script) {
+            form.setModal(true);
+            form.show();
+            g_script->run(form, Kind, Text);
+        } else {
+            platform::runModal(form);
+        }
+        // A window that is somehow still up is put away; the answer stays
+        // the one its buttons gave.
+        if (form.isVisible())
+            form.hide();
+    } else {
+        // The notice keeps the hourglass until the next dialog.
+        g_hourglassFromNotice = true;
+        form.setModal(false);
+        form.show();
+        form.repaint();
+    }
+    return shared().MessageAnswer;
+}
+
+ScriptedMessages::ScriptedMessages(std::deque<bool> answers)
+    : m_answers(std::move(answers))
+    , m_previous(g_script)
+{
+    g_script = this;
+}
+
+ScriptedMessages::~ScriptedMessages()
+{
+    g_script = m_previous;
+}
+
+QStringList ScriptedMessages::texts() const
+{
+    QStringList out;
+    for (const Asked &a : m_asked)
+        out << a.text;
+    return out;
+}
+
+void ScriptedMessages::run(frmMessage &form, const QString &kind, const QString &text)
+{
+    Asked a;
+    a.kind = kind;
+    a.text = text;
+    a.textBox = !form.Text1->isHidden();
+    a.yesVisible = !form.Command1->isHidden();
+    a.noVisible = !form.Command2->isHidden();
+    a.yesCaption = form.Command1->caption();
+    a.noCaption = form.Command2->caption();
+    a.yesLeft = form.Command1->x();
+    m_asked.push_back(a);
+    bool yes = !a.noVisible;
+    if (!m_answers.empty()) {
+        yes = m_answers.front();
+        m_answers.pop_front();
+    }
+    if (yes || !a.noVisible)
+        form.Command1->setValue(true);
+    else
+        form.Command2->setValue(true);
+}

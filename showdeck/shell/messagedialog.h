@@ -1,0 +1,105 @@
+#pragma once
+
+// MessageDialog: every question and notice of the program goes through it
+// and its one rounded window, frmMessage. Kinds "YesNo", "Yes" and "OK" are
+// modal and return the answer; "None" is a modeless notice that returns at
+// once. Modal display goes through platform::runModal, so tests answer by
+// pressing the buttons (ScriptedMessages below).
+
+#include "controls/picturebutton.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <deque>
+#include <vector>
+
+class QLabel;
+class QPlainTextEdit;
+
+class frmMessage : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmMessage(QWidget *parent = nullptr);
+
+    platform::PictureButton *Command1 = nullptr;
+    platform::PictureButton *Command2 = nullptr;
+    QLabel *Label1 = nullptr;
+    QPlainTextEdit *Text1 = nullptr;
+
+    // Puts the controls back into their design state and shapes the window
+    // (the first access after an unload loads the window afresh).
+    void Form_Load();
+    void Form_Activate();
+    void Command1_Click(bool value);
+    void Command2_Click(bool value);
+
+    bool isLoaded() const { return m_loaded; }
+    // Loads the window when it is not loaded (every access does this).
+    void ensureLoaded();
+
+    // The rounded shape: the client area with 21 x 21 corner ellipses.
+    static QRegion MakeRegion(int width, int height);
+
+    // Only the buttons close the dialog: Esc and the window manager's close
+    // are refused, so no old answer is ever handed back.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void unload();
+
+    bool m_loaded = false;
+    bool m_unloading = false;
+};
+
+// The one dialog instance (created on first use).
+frmMessage &messageForm();
+// Destroys the instance (tests and program end).
+void destroyMessageForm();
+
+bool MessageDialog(const QString &Kind, const QString &Text);
+
+// Answers message dialogs in tests: presses Yes/OK (true) or No (false) for
+// each dialog in turn and records what was asked. With no answer queued it
+// presses No where there is one, otherwise the single button.
+class ScriptedMessages
+{
+public:
+    struct Asked
+    {
+        QString kind;
+        QString text;
+        bool textBox = false;
+        bool yesVisible = false;
+        bool noVisible = false;
+        QString yesCaption;
+        QString noCaption;
+        int yesLeft = 0;
+    };
+
+    explicit ScriptedMessages(std::deque<bool> answers = {});
+    ~ScriptedMessages();
+    ScriptedMessages(const ScriptedMessages &) = delete;
+    ScriptedMessages &operator=(const ScriptedMessages &) = delete;
+
+    void answer(bool yes) { m_answers.push_back(yes); }
+    const std::vector<Asked> &asked() const { return m_asked; }
+    QStringList texts() const;
+
+private:
+    friend bool MessageDialog(const QString &, const QString &);
+    void run(frmMessage &form, const QString &kind, const QString &text);
+
+    std::deque<bool> m_answers;
+    std::vector<Asked> m_asked;
+    ScriptedMessages *m_previous = nullptr;
+};

@@ -1,0 +1,12 @@
+#include "sharedstate.h"
+
+SharedModule &shared()
+{
+    static SharedModule module;
+    return module;
+}
+
+void resetShared()
+{
+    shared() = SharedModule{};
+}

@@ -1,0 +1,168 @@
+// The driver against a real olad of our own: only the dummy plugin, no web
+// server, in this process's private network namespace.
+
+#include "support.h"
+
+#include "oladsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+using namespace z5174dtest;
+using z5174d::sandbox::Olad;
+
+namespace {
+
+class OladTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!isolationProblem().empty())
+            GTEST_SKIP() << "olad tests need a private network namespace: " << isolationProblem();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "olad tests need root to run olad as the olad user";
+        if (!::getpwnam("olad") || ::access("/usr/bin/olad", X_OK) != 0)
+            GTEST_SKIP() << "olad tests need the ola package (olad and its olad user)";
+        std::string why;
+        ASSERT_TRUE(olad.start(&why)) << why;
+    }
+
+    void startPatched(Olad &daemon, unsigned universe)
+    {
+        std::string why;
+        ASSERT_TRUE(daemon.pid() > 0 || daemon.start(&why)) << why;
+        ASSERT_TRUE(daemon.patchDummy(universe, &why)) << why << "\n" << daemon.log();
+    }
+
+    // olad patched, the driver through the program's start-up, one level
+    // seen in the universe.
+    void runningWith(Driver &driver, int channel, uint8_t level)
+    {
+        startPatched(olad, 1);
+        ASSERT_TRUE(driver.loaded()) << driver.error().toStdString();
+        driver.startUp();
+        driver.setData(channel, level);
+        ASSERT_TRUE(olad.waitForLevels(1, universeWith({{channel, level}}), 5s)) << readText(outputLog.path());
+    }
+
+    static std::vector<uint8_t> universeWith(std::initializer_list<std::pair<int, uint8_t>> levels)
+    {
+        std::vector<uint8_t> all(512, 0);
+        for (const auto &[channel, level] : levels)
+            all[static_cast<size_t>(channel - 1)] = level;
+        return all;
+    }
+
+    Olad olad;
+    TempPath outputLog{"z5174d-output"};
+    ScopedEnv outputEnv{"Z5174D_OLA_LOG", outputLog.path()};
+};
+
+TEST_F(OladTest, StartUpAndSetDataReachTheUniverse)
+{
+    startPatched(olad, 1);
+    Driver driver;
+    ASSERT_TRUE(driver.loaded()) << driver.error().toStdString();
+    driver.startUp();
+    driver.setData(1, 255);
+    driver.setData(2, 128);
+    driver.setData(3, 300);
+    driver.setData(512, 7);
+    driver.setData(513, 9);
+    std::vector<uint8_t> last;
+    EXPECT_TRUE(olad.waitForLevels(1, universeWith({{1, 255}, {2, 128}, {3, 255}, {512, 7}}), 5s, &last))
+        << "got " << last.size() << " levels\n"
+        << readText(outputLog.path());
+
+    // The last change before StopDevice still goes out.
+    driver.setData(2, 64);
+    driver.stopDevice();
+    EXPECT_TRUE(olad.waitForLevels(1, universeWith({{1, 255}, {2, 64}, {3, 255}, {512, 7}}), 5s, &last))
+        << "got " << last.size() << " levels, channel 2 at " << (last.size() > 1 ? int(last[1]) : -1);
+    EXPECT_TRUE(
+        eventually([&] { return readText(outputLog.path()).find("stopped; disconnected") != std::string::npos; }, 3s))
+        << readText(outputLog.path());
+}
+
+TEST_F(OladTest, TheUniverseComesFromTheEnvironment)
+{
+    ScopedEnv universe("Z5174D_OLA_UNIVERSE", "5");
+    startPatched(olad, 5);
+    Driver driver;
+    ASSERT_TRUE(driver.loaded());
+    driver.startUp();
+    driver.setData(10, 42);
+    EXPECT_TRUE(olad.waitForLevels(5, universeWith({{10, 42}}), 5s));
+    EXPECT_NE(readText(outputLog.path()).find("connected to olad on 127.0.0.1:9010 (universe 5)"), std::string::npos);
+    driver.stopDevice();
+}
+
+TEST_F(OladTest, ReconnectsToANewOladAndResendsTheCurrentLevels)
+{
+    Driver driver;
+    runningWith(driver, 1, 11);
+    if (HasFatalFailure())
+        return;
+
+    // olad goes away while a playback keeps changing levels.
+    std::atomic<bool> playing = true;
+    std::thread playback([&] {
+        int step = 0;
+        while (playing) {
+            driver.setData(2, step++ % 256);
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    std::this_thread::sleep_for(200ms);
+    olad.stop();
+    const bool noticed =
+        eventually([&] { return readText(outputLog.path()).find("lost olad") != std::string::npos; }, 5s);
+    playing = false;
+    playback.join();
+    ASSERT_TRUE(noticed) << readText(outputLog.path());
+
+    // Changes made while no olad runs are not lost.
+    driver.setData(2, 0);
+    driver.setData(3, 33);
+    Olad second;
+    startPatched(second, 1);
+    std::vector<uint8_t> last;
+    EXPECT_TRUE(second.waitForLevels(1, universeWith({{1, 11}, {3, 33}}), 5s, &last)) << readText(outputLog.path());
+    const std::string log = readText(outputLog.path());
+    size_t connects = 0;
+    for (size_t at = log.find("connected to olad"); at != std::string::npos; at = log.find("connected to olad", at + 1))
+        ++connects;
+    EXPECT_EQ(connects, 2u) << log;
+    driver.stopDevice();
+}
+
+TEST_F(OladTest, AFrozenOladNeverHoldsUpTheProgram)
+{
+    Driver driver;
+    runningWith(driver, 1, 1);
+    if (HasFatalFailure())
+        return;
+
+    // olad stops reading but keeps its connections open.
+    ASSERT_EQ(::kill(olad.pid(), SIGSTOP), 0);
+    const auto begin = std::chrono::steady_clock::now();
+    for (int step = 0; step < 300; ++step) {
+        for (int ch = 1; ch <= 512; ++ch)
+            driver.setData(ch, (step + ch) % 256);
+        std::this_thread::sleep_for(5ms);
+    }
+    driver.stopDevice();
+    driver.unload();
+    const auto took = std::chrono::steady_clock::now() - begin;
+    ::kill(olad.pid(), SIGCONT);
+    // 300 steps of 5 ms: the calls and the unload never waited on olad.
+    EXPECT_LT(took, 10s);
+}
+
+} // namespace
