@@ -3,4 +3,9 @@
 
 #include "shell/mainwindow.h"
 
-void attachSubsystems(Main &) {}
+#include "playback/mainplayback.h"
+
+void attachSubsystems(Main &main)
+{
+    attachPlayback(main);
+}
