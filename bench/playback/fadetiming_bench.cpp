@@ -5,7 +5,6 @@
 #include "model/showmodule.h"
 #include "playback/playback.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -95,11 +94,9 @@ Result fadeOnce(const char *fadeTime)
 
 } // namespace
 
-int main(int argc, char **argv)
+void runFadeTiming()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    std::printf("Fade timing with real timers (one channel, Dif 255, speed 10)\n");
     std::printf("%-9s %6s %9s %12s %12s %8s\n", "fade", "ticks", "interval", "expected ms", "measured ms", "error");
     for (const char *fade : {"00:02.6", "00:05.1", "00:10.2"}) {
         const Result r = fadeOnce(fade);
@@ -107,5 +104,4 @@ int main(int argc, char **argv)
         std::printf("%-9s %6d %7lld ms %12.1f %12.1f %7.2f%%\n", fade, r.ticks, static_cast<long long>(r.interval),
                     expected, r.measuredMs, 100.0 * (r.measuredMs - expected) / expected);
     }
-    return 0;
 }
