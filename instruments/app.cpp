@@ -1,9 +1,15 @@
 #include "app.h"
 
+#include "hardware/portdriver.h"
+#include "hardware/scopehardware.h"
+#include "scope/colordialog.h"
+#include "scope/globals.h"
+#include "scope/scopedialogs.h"
+#include "scope/tform1.h"
+
 #include "controls/guiapp.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int benchscopeMain(int argc, char **argv)
 {
@@ -11,9 +17,32 @@ int benchscopeMain(int argc, char **argv)
         return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Oscilloscope"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Oscilloscope"));
-    window.resize(736, 577);
-    window.show();
+
+    // The process-wide instrument state and the port outlive every window.
+    InstrumentGlobals g;
+    PortDriver driver;
+    ScopeHardware hw(g, driver);
+    QtScopeDialogs dialogs;
+    ScopeEntryPoints entries;
+
+    // The oscilloscope window comes first: it is the main window.
+    TForm1 form(g, driver, hw, dialogs, entries);
+    dialogs.setParent(&form);
+    TBtnBottomDlg2 colours(&form);
+    form.runColorDialog = [&colours](const std::array<uint32_t, 8> &c) { return colours.run(c); };
+    ScopeHardware::Hooks hooks;
+    hooks.processMessages = [&form] { form.pump(); };
+    hooks.releaseRunButtons = [&form] {
+        form.SpeedButtonRun->setDown(false);
+        form.SpeedButtonSingle->setDown(false);
+    };
+    hw.setHooks(hooks);
+    form.onClosed = [] { QCoreApplication::quit(); };
+
+    form.FormCreate();
+    if (!g.HideScope)
+        form.show();
+    if (form.isClosed())
+        return 0;
     return QApplication::exec();
 }

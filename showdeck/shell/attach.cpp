@@ -3,9 +3,13 @@
 
 #include "shell/mainwindow.h"
 
+#include "patch/insertpanel.h"
 #include "playback/mainplayback.h"
+#include "preview/previewwindow.h"
 
 void attachSubsystems(Main &main)
 {
+    attachPatching(main);
+    attachPreview(main);
     attachPlayback(main);
 }

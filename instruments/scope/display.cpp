@@ -1,0 +1,462 @@
+#include "display.h"
+
+#include "channels.h"
+#include "globals.h"
+#include "scopestate.h"
+
+#include "runtime/numbers.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+QFont screenFont()
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(10);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+} // namespace
+
+ScopeDisplay::ScopeDisplay(InstrumentGlobals &g, ScopeState &s)
+    : m_g(g)
+    , m_s(s)
+    , m_image(kWidth, kHeight, QImage::Format_RGB32)
+{
+    m_image.fill(bgrToRgb(0));
+    const int w = m_image.width();
+    const int h = m_image.height();
+    ScreenLeft = w / 2 - 251;
+    ScreenTop = h / 2 - 129;
+    ScreenRight = w - ScreenLeft - 2;
+    ScreenBottom = h - ScreenTop - 2;
+    TextLineY = h - 20;
+}
+
+int ScopeDisplay::textHeight()
+{
+    return 12;
+}
+
+void ScopeDisplay::refresh()
+{
+    if (m_hooks.refresh)
+        m_hooks.refresh();
+}
+
+uint32_t ScopeDisplay::triggerPen() const
+{
+    switch (m_g.TrigSource) {
+    case 0:
+        return m_g.XorPens.XorPenCh2;
+    case 1:
+        return m_g.XorPens.XorPenMath1;
+    default:
+        return m_g.XorPens.XorPenCh1;
+    }
+}
+
+void ScopeDisplay::hLine(int x1, int x2, int y, uint32_t colour)
+{
+    if (y < 0 || y >= m_image.height())
+        return;
+    const QRgb c = bgrToRgb(colour);
+    auto *line = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+    for (int x = std::max(0, x1); x <= std::min(x2, m_image.width() - 1); ++x)
+        line[x] = c;
+}
+
+void ScopeDisplay::vLine(int x, int y1, int y2, uint32_t colour)
+{
+    if (x < 0 || x >= m_image.width())
+        return;
+    const QRgb c = bgrToRgb(colour);
+    for (int y = std::max(0, y1); y <= std::min(y2, m_image.height() - 1); ++y)
+        reinterpret_cast<QRgb *>(m_image.scanLine(y))[x] = c;
+}
+
+void ScopeDisplay::putsataanko()
+{
+    if (m_g.ScopeClearPending) {
+        DoGrid();
+        m_s.Ch1Drawn = false;
+        m_s.Ch2Drawn = false;
+        m_g.ScopeClearPending = false;
+        refresh();
+    }
+}
+
+void ScopeDisplay::poisto()
+{
+    if (!m_g.SpectrumMode && m_s.TrigMarkDrawn) {
+        viiva();
+        m_s.TrigMarkDrawn = false;
+    }
+    if (m_s.Ch1Drawn) {
+        piirra(1);
+        m_s.Ch1Drawn = false;
+    }
+    if (m_s.Ch2Drawn) {
+        piirra(2);
+        m_s.Ch2Drawn = false;
+    }
+}
+
+void ScopeDisplay::piirrot()
+{
+    if (m_g.Ch1On && !m_s.Ch1Drawn) {
+        piirra(1);
+        m_s.Ch1Drawn = true;
+    }
+    if (m_g.Ch2On && (m_s.Math.MathPlain || m_s.Math.MathInvert) && !m_s.Ch2Drawn) {
+        piirra(2);
+        m_s.Ch2Drawn = true;
+    }
+    if (!m_g.SpectrumMode && !m_s.TrigMarkDrawn) {
+        viiva();
+        m_s.TrigMarkDrawn = true;
+    }
+    if (m_s.NoteShown && m_hooks.redrawNote)
+        m_hooks.redrawNote();
+    refresh();
+}
+
+void ScopeDisplay::updateMathScale()
+{
+    const int i1 = voltsDivIndexByCode(m_g.AttCh1);
+    const int i2 = voltsDivIndexByCode(m_g.AttCh2);
+    if (i1 >= 0)
+        m_s.MathMvDivCh1 = kVoltsDivRows[i1].mvPerDiv;
+    if (i2 >= 0)
+        m_s.MathMvDivCh2 = kVoltsDivRows[i2].mvPerDiv;
+    const double lo = std::min(m_s.MathMvDivCh1, m_s.MathMvDivCh2);
+    const double hi = std::max(m_s.MathMvDivCh1, m_s.MathMvDivCh2);
+    m_s.MathRatio = hi > 0 ? lo / hi : 1.0;
+}
+
+TraceParams ScopeDisplay::traceParams() const
+{
+    TraceParams p;
+    p.TraceStart = m_g.TraceStart;
+    p.DrawZoom = m_s.DrawZoom;
+    p.HorizScale = m_g.HorizScale;
+    p.DotJoin = m_g.DotJoin;
+    p.InterpMode = m_s.InterpMode;
+    p.LinearInterp = m_s.LinearInterp;
+    p.spectrum = m_g.SpectrumMode;
+    p.TraceLength = m_s.TraceLength;
+    p.FftStep = m_s.FftStep;
+    p.math = m_s.Math;
+    p.MathMvDivCh1 = m_s.MathMvDivCh1;
+    p.MathMvDivCh2 = m_s.MathMvDivCh2;
+    p.MathRatio = m_s.MathRatio;
+    p.screenLeft = ScreenLeft;
+    p.screenTop = ScreenTop;
+    return p;
+}
+
+void ScopeDisplay::piirra(int slot)
+{
+    m_pen = slot == 1 ? m_g.XorPens.XorPenCh1 : m_g.XorPens.XorPenCh2;
+    if (!m_g.SpectrumMode && m_s.Math.mathTrace()) {
+        m_s.InterpMode = 0;
+        // Erasing keeps the scale of the drawing it erases.
+        if (!m_s.Ch1Drawn)
+            updateMathScale();
+    }
+    Kayran_Piirto(m_builder.build(m_g.Samples, traceParams(), slot));
+}
+
+void ScopeDisplay::xorPolyline(QPainter &p, const std::vector<QPoint> &pts)
+{
+    if (pts.size() == 1)
+        p.drawPoint(pts.front());
+    else if (!pts.empty())
+        p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+}
+
+void ScopeDisplay::Kayran_Piirto(const std::vector<QPoint> &points)
+{
+    std::vector<QPoint> pts = points;
+    for (QPoint &pt : pts) {
+        if (pt.y() == ScreenTop + 255)
+            pt.setY(ScreenTop + 257);
+        if (pt.y() == ScreenTop)
+            pt.setY(ScreenTop - 1);
+    }
+    const bool copy = m_s.Persist || m_s.PaperColors;
+    const uint32_t bg = m_g.ScopeColors[ColBackground];
+    const uint32_t colour = m_s.Persist ? InstrumentGlobals::xorPen(m_pen, bg) : m_pen;
+    if (m_g.DotJoin || m_g.SpectrumMode) {
+        QPainter p(&m_image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setCompositionMode(copy ? QPainter::CompositionMode_Source : QPainter::RasterOp_NotSourceXorDestination);
+        p.setPen(QPen(QColor::fromRgb(bgrToRgb(colour)), 0));
+        xorPolyline(p, pts);
+    } else {
+        const QRgb c = bgrToRgb(colour) & 0xFFFFFFu;
+        for (const QPoint &pt : pts) {
+            if (!m_image.rect().contains(pt))
+                continue;
+            QRgb &px = reinterpret_cast<QRgb *>(m_image.scanLine(pt.y()))[pt.x()];
+            px = copy ? (0xFF000000u | c) : (0xFF000000u | (~(c ^ px) & 0xFFFFFFu));
+        }
+    }
+    const uint32_t frame = m_s.PaperColors ? 0xC0C0C0u : m_g.XorPens.BrightGridColor;
+    hLine(ScreenLeft, ScreenLeft + 500, ScreenTop + 257, frame);
+    hLine(ScreenLeft, ScreenLeft + 500, ScreenTop - 1, frame);
+}
+
+void ScopeDisplay::DoGrid()
+{
+    const uint32_t bg = m_s.PaperColors ? 0xFFFFFFu : m_g.ScopeColors[ColBackground];
+    m_image.fill(bgrToRgb(bg));
+    uint32_t grid = m_g.XorPens.GridColor;
+    if (m_s.PaperColors)
+        grid = m_s.PaperGreyGrid ? 0x808080u : 0xC0C0C0u;
+    const int L = ScreenLeft;
+    const int T = ScreenTop;
+    static constexpr int kTicks[10] = {0, 6, 13, 19, 26, 32, 39, 45, 52, 58};
+    const bool xy = m_s.Math.MathXY && !m_s.Math.MathPlain;
+    if (!xy) {
+        for (int k = 0; k <= 8; ++k)
+            hLine(L, L + 500, T + 32 * k, grid);
+        for (int k = 0; k <= 10; ++k)
+            vLine(L + 50 * k, T, T + 256, grid);
+        for (int k = 0; k < 50; ++k)
+            vLine(L + 10 * k, T + 126, T + 130, grid);
+    } else {
+        for (int k = 0; k <= 8; ++k)
+            hLine(L + 122, L + 378, T + 32 * k, grid);
+        for (int k = 0; k <= 8; ++k)
+            vLine(L + 122 + 32 * k, T, T + 256, grid);
+        for (int j = 0; j < 4; ++j)
+            for (int d : kTicks)
+                vLine(L + 122 + 64 * j + d, T + 126, T + 130, grid);
+        vLine(L + 121, T - 1, T + 257, grid);
+        vLine(L + 379, T - 1, T + 257, grid);
+    }
+    for (int j = 0; j < 4; ++j)
+        for (int d : kTicks)
+            hLine(L + 248, L + 252, T + 64 * j + d, grid);
+    const uint32_t frame = m_s.PaperColors ? grid : m_g.XorPens.BrightGridColor;
+    hLine(L - 1, L + 501, T - 1, frame);
+    hLine(L - 1, L + 501, T + 257, frame);
+    vLine(L - 1, T - 1, T + 257, frame);
+    vLine(L + 501, T - 1, T + 257, frame);
+
+    m_pen = triggerPen();
+    if (m_s.TriggerOn)
+        t_viiva();
+    y_viivat();
+    if (!m_g.SpectrumMode) {
+        viiva();
+        m_s.TrigMarkDrawn = true;
+    }
+    if (m_s.PaperColors)
+        tekstit_sve();
+    else
+        tekstit();
+}
+
+void ScopeDisplay::TulostaTeksti(const QString &text, int x, uint32_t colour, int y)
+{
+    if (text.isEmpty())
+        return;
+    QPainter p(&m_image);
+    p.setFont(screenFont());
+    p.setBackgroundMode(Qt::OpaqueMode);
+    const uint32_t brush = m_s.PaperColors ? 0xFFFFFFu : m_g.ScopeColors[ColBackground];
+    p.setBackground(QColor::fromRgb(bgrToRgb(brush)));
+    p.setPen(QColor::fromRgb(bgrToRgb(colour)));
+    p.drawText(QRect(x, y, kWidth - x, textHeight()), Qt::AlignLeft | Qt::AlignTop, slotText(text));
+}
+
+void ScopeDisplay::tekstit()
+{
+    const auto &c = m_g.ScopeColors;
+    const int L = ScreenLeft;
+    if (m_g.SpectrumMode) {
+        if (m_g.Ch1On)
+            TulostaTeksti(m_s.VoltsDivTextCh1, L + 10, c[ColCh1], 3);
+        else
+            TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, c[ColCh2], 3);
+        return;
+    }
+    TulostaTeksti(m_s.TimeDivText, L + 452, c[ColTimeMarker], 3);
+    if (m_g.RateOn)
+        TulostaTeksti(m_s.ShownRateText, L + 352, c[ColTimeMarker], 3);
+    if (m_g.Ch1On)
+        TulostaTeksti(m_s.VoltsDivTextCh1, L + 10, c[ColCh1], 3);
+    const uint32_t rmsColour = m_g.Ch1On ? c[ColCh1] : c[ColCh2];
+    if (m_g.RmsOn)
+        TulostaTeksti(m_s.RmsText, L + 370, rmsColour, TextLineY);
+    if (m_g.DbmOn)
+        TulostaTeksti(m_s.DbmText, L + 455, rmsColour, TextLineY);
+    if (m_g.Ch2On)
+        TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, m_s.Math.invertShown() ? c[ColMath2] : c[ColCh2], 3);
+}
+
+void ScopeDisplay::tekstit_sve()
+{
+    const int L = ScreenLeft;
+    if (m_g.SpectrumMode) {
+        if (m_g.Ch1On)
+            TulostaTeksti(m_s.VoltsDivTextCh1, L + 10, 0, 3);
+        else
+            TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, 0, 3);
+        return;
+    }
+    TulostaTeksti(m_s.TimeDivText, L + 452, 0, 3);
+    if (m_g.RateOn)
+        TulostaTeksti(m_s.ShownRateText, L + 352, 0, 3);
+    if (m_g.Ch1On)
+        TulostaTeksti(m_s.VoltsDivTextCh1, L + 10, 0, 3);
+    if (m_g.RmsOn)
+        TulostaTeksti(m_s.RmsText, L + 370, 0, TextLineY);
+    if (m_g.DbmOn)
+        TulostaTeksti(m_s.DbmText, L + 455, 0, TextLineY);
+    if (m_g.Ch2On)
+        TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, 0, 3);
+}
+
+void ScopeDisplay::tekstit_pois()
+{
+    const uint32_t bg = m_g.ScopeColors[ColBackground];
+    const int L = ScreenLeft;
+    if (!m_g.SpectrumMode) {
+        TulostaTeksti(m_s.TimeDivText, L + 452, bg, 3);
+        TulostaTeksti(m_s.ShownRateText, L + 352, bg, 3);
+        TulostaTeksti(m_s.RmsText, L + 370, bg, TextLineY);
+        TulostaTeksti(m_s.DbmText, L + 455, bg, TextLineY);
+    }
+    TulostaTeksti(m_s.VoltsDivTextCh1, L + 10, bg, 3);
+    TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, bg, 3);
+}
+
+void ScopeDisplay::markLine(int x1, int y1, int x2, int y2, int width)
+{
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setCompositionMode(m_s.PaperColors ? QPainter::CompositionMode_Source
+                                         : QPainter::RasterOp_NotSourceXorDestination);
+    p.setPen(QPen(QColor::fromRgb(bgrToRgb(m_pen)), width, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(x1, y1, x2, y2);
+}
+
+void ScopeDisplay::viiva()
+{
+    int offset = 0;
+    double pos = m_g.TraceStart;
+    int index = m_g.TraceStart;
+    const int dx = m_g.HorizScale[1];
+    if (dx <= 0 || !(m_s.DrawZoom > 0))
+        return;
+    while (index < 1024 && offset < 501) {
+        offset += dx;
+        pos += m_s.DrawZoom;
+        index = static_cast<int>(rt::roundHalfEven(std::min(pos, 1e6)));
+    }
+    if (offset > 0 && offset < 501) {
+        m_pen = triggerPen();
+        markLine(ScreenLeft + offset, ScreenTop + 256, ScreenLeft + offset, ScreenTop + 250, 2);
+    }
+}
+
+void ScopeDisplay::t_viiva()
+{
+    if (!m_s.Math.MathPlain && !m_s.Math.MathInvert)
+        return;
+    int y1 = ScreenTop + 256 - m_g.TrigLevel;
+    int y2 = ScreenTop + 257 - m_g.TrigLevel;
+    if (m_g.TrigSource == 0 && m_s.Math.invertShown()) {
+        y1 = ScreenTop + m_g.TrigLevel + 1;
+        y2 = ScreenTop + m_g.TrigLevel + 2;
+    }
+    markLine(ScreenLeft, y1, ScreenLeft + 4, y1, 1);
+    markLine(ScreenLeft, y2, ScreenLeft + 4, y2, 1);
+}
+
+int ScopeDisplay::zeroLevel(int channel)
+{
+    const bool one = channel == 1;
+    if (m_g.DemoMode) {
+        const int z = 2 * (one ? m_g.PositionCh1 : m_g.PositionCh2) + 128;
+        (one ? m_g.ZeroCh1 : m_g.ZeroCh2) = z;
+        if (!one && m_s.Math.invertShown())
+            return 255 - z;
+        return z;
+    }
+    const double pos1 = m_g.calPos(channel, 1), ad1 = m_g.calAd(channel, 1);
+    const double pos0 = m_g.calPos(channel, 0), ad0 = m_g.calAd(channel, 0);
+    const double pos2 = m_g.calPos(channel, 2), ad2 = m_g.calAd(channel, 2);
+    int32_t &fitted = one ? m_g.FittedZeroCh1 : m_g.FittedZeroCh2;
+    if (ad1 == ad2 || ad0 == ad2 || ad0 == ad1) {
+        // Nothing to fit: the last valid zero stays. The warning is given
+        // once for a calibration set, not at every repaint.
+        if (one && !m_s.ZeroFitWarned) {
+            m_s.ZeroFitWarned = true;
+            if (m_hooks.zeroFitError)
+                m_hooks.zeroFitError(QStringLiteral("LPT port communication error. Calibration failed."));
+        }
+    } else {
+        if (one)
+            m_s.ZeroFitWarned = false;
+        const double slope =
+            ((pos2 - pos1) / (ad2 - ad1) + (pos2 - pos0) / (ad2 - ad0) + (pos0 - pos1) / (ad0 - ad1)) / 3;
+        const double offset = ((pos1 - slope * ad1) + (pos0 - slope * ad0) + (pos2 - slope * ad2)) / 3;
+        const auto z = rt::roundTo<int32_t>(slope * (one ? m_g.OffsetDacCh1 : m_g.OffsetDacCh2) + offset);
+        if (z) {
+            fitted = *z;
+            if (!one && m_s.Math.invertShown())
+                fitted = 255 - fitted;
+        }
+    }
+    (one ? m_g.ZeroCh1 : m_g.ZeroCh2) = fitted;
+    return fitted;
+}
+
+void ScopeDisplay::zeroMark(int channel)
+{
+    if (m_g.SpectrumMode)
+        return;
+    if ((channel == 1 && !m_g.Ch1On) || (channel == 2 && !m_g.Ch2On))
+        return;
+    const int y0 = ScreenTop + std::clamp(zeroLevel(channel), -1000, 1000);
+    const int L = ScreenLeft;
+    m_pen = channel == 1 ? m_g.XorPens.XorPenCh1 : m_g.XorPens.XorPenCh2;
+    std::vector<QPoint> pts;
+    if (channel == 1)
+        pts = {{L - 9, y0 - 2}, {L - 8, y0 - 3}, {L - 8, y0 + 4}};
+    else
+        pts = {{L - 6, y0 - 2}, {L - 5, y0 - 3}, {L - 4, y0 - 3}, {L - 3, y0 - 2},
+               {L - 3, y0},     {L - 6, y0 + 3}, {L - 2, y0 + 3}};
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setCompositionMode(m_s.PaperColors ? QPainter::CompositionMode_Source
+                                         : QPainter::RasterOp_NotSourceXorDestination);
+    p.setPen(QPen(QColor::fromRgb(bgrToRgb(m_pen)), 0));
+    xorPolyline(p, pts);
+}
+
+void ScopeDisplay::y_viivat()
+{
+    zeroMark(1);
+    zeroMark(2);
+    refresh();
+}
+
+void ScopeDisplay::y1_viiva()
+{
+    zeroMark(1);
+}
+
+void ScopeDisplay::y2_viiva()
+{
+    zeroMark(2);
+}

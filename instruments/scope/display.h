@@ -1,0 +1,111 @@
+#pragma once
+
+// The oscilloscope screen: a 522 x 299 picture with grid, frame, texts,
+// marks and up to two traces. Traces and marks are drawn with the NOT-XOR
+// raster operation and a pen NOT(colour XOR background), so that drawing
+// the same figure again restores the picture exactly; grid, frame and texts
+// are drawn in copy mode. Erasing and drawing follow the instrument's order:
+// poisto() before the samples of a drawn trace change, piirrot() after.
+//
+// The display reads the instrument globals and the scope window's state; it
+// owns the picture, the trace builder and the drawing flags' effects, and
+// tells the window through hooks when the picture changed or a message is
+// due. No widgets here.
+
+#include "tracebuilder.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct InstrumentGlobals;
+struct ScopeState;
+class QPainter;
+
+// A Windows BGR colour integer as a Qt colour value.
+inline uint32_t bgrToRgb(uint32_t bgr)
+{
+    return 0xFF000000u | ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
+}
+
+class ScopeDisplay
+{
+public:
+    static constexpr int kWidth = 522;
+    static constexpr int kHeight = 299;
+
+    struct Hooks
+    {
+        std::function<void()> refresh;                     // the picture changed
+        std::function<void(const QString &)> zeroFitError; // degenerate CH1 calibration
+        std::function<void()> redrawNote;                  // the "Add Text" note
+    };
+
+    ScopeDisplay(InstrumentGlobals &g, ScopeState &s);
+
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    const QImage &image() const { return m_image; }
+    QImage &image() { return m_image; }
+
+    // Geometry derived from the picture's size.
+    int ScreenLeft = 10;
+    int ScreenTop = 20;
+    int ScreenRight = 510;
+    int ScreenBottom = 277;
+    int TextLineY = 279;
+
+    // ---- The instrument's drawing routines ----
+    void putsataanko();
+    void poisto();
+    void piirrot();
+    void piirra(int slot);
+    void Kayran_Piirto(const std::vector<QPoint> &points);
+    void DoGrid();
+    void TulostaTeksti(const QString &text, int x, uint32_t colour, int y);
+    void tekstit();
+    void tekstit_sve();
+    void tekstit_pois();
+    void viiva();
+    void t_viiva();
+    void y_viivat();
+    void y1_viiva();
+    void y2_viiva();
+
+    // Pen value of the trigger source: CH1, CH2 or EXT (Math1).
+    uint32_t triggerPen() const;
+    // The pen value used by the XOR drawing from here on.
+    void setPen(uint32_t pen) { m_pen = pen; }
+    uint32_t pen() const { return m_pen; }
+
+    // The zero level of channel 1 or 2 in pixels below ScreenTop, as the
+    // zero-level mark places it; stores the fitted value in hardware mode.
+    int zeroLevel(int channel);
+
+    // The parameters the trace builder works from.
+    TraceParams traceParams() const;
+    TraceBuilder &builder() { return m_builder; }
+
+    // The font every screen text uses (one fixed pixel size).
+    static int textHeight();
+
+private:
+    void refresh();
+    void xorPolyline(QPainter &p, const std::vector<QPoint> &pts);
+    void markLine(int x1, int y1, int x2, int y2, int width);
+    void zeroMark(int channel);
+    void hLine(int x1, int x2, int y, uint32_t colour);
+    void vLine(int x, int y1, int y2, uint32_t colour);
+    void updateMathScale();
+
+    InstrumentGlobals &m_g;
+    ScopeState &m_s;
+    QImage m_image;
+    TraceBuilder m_builder;
+    Hooks m_hooks;
+    uint32_t m_pen = 0;
+};

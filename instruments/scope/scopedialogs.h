@@ -1,0 +1,40 @@
+#pragma once
+
+// Every message box and question of the oscilloscope window goes through
+// this interface, so tests answer them and no test waits on a dialog.
+
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+class ScopeDialogs
+{
+public:
+    enum class Kind { Information, Warning, Error };
+
+    virtual ~ScopeDialogs() = default;
+    // A message with an OK button, placed at `at` (screen coordinates).
+    virtual void message(const QString &text, const QString &caption, Kind kind, QPoint at) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool question(const QString &text, const QString &caption, QPoint at) = 0;
+    // The modal "No hardware response!" dialog.
+    virtual void noHardware() = 0;
+};
+
+// The real dialogs. Texts use "\r" as line breaks, as the instrument wrote
+// them; they are shown as lines.
+class QtScopeDialogs : public ScopeDialogs
+{
+public:
+    explicit QtScopeDialogs(QWidget *parent = nullptr)
+        : m_parent(parent)
+    {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+    void message(const QString &text, const QString &caption, Kind kind, QPoint at) override;
+    bool question(const QString &text, const QString &caption, QPoint at) override;
+    void noHardware() override;
+
+private:
+    QWidget *m_parent;
+};

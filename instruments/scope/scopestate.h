@@ -1,0 +1,87 @@
+#pragma once
+
+// State of the oscilloscope window's own unit: what the drawing, the time
+// base, the trigger correction and the loops keep between handlers. The
+// process-wide instrument state shared with the other windows is in
+// InstrumentGlobals; this is the part only the scope window and its helpers
+// touch. Plain fields with the system's names, user-interface thread only.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// The math display mode. At most one of the first four is set; MathPlain is
+// set while the channels are shown as measured.
+struct MathMode
+{
+    bool MathXY = false;
+    bool MathSum = false;
+    bool MathDiff = false;
+    bool MathInvert = false;
+    bool MathPlain = true;
+
+    // The CH1 slot holds a math trace built from both blocks.
+    bool mathTrace() const { return !MathPlain && (MathXY || MathSum || MathDiff); }
+    bool invertShown() const { return MathInvert && !MathPlain; }
+};
+
+struct ScopeState
+{
+    // ---- Drawing ----
+    double DrawZoom = 10.0; // samples advanced per display point
+    uint8_t InterpMode = 0; // 0 none, 1 "0.2us", 2 "0.1us", 3 ".02us"
+    bool LinearInterp = false;
+    int32_t TraceLength = 4096;
+    uint16_t FftStep = 16;
+    bool Ch1Drawn = false;
+    bool Ch2Drawn = false;
+    bool TrigMarkDrawn = false;
+    bool TriggerOn = false; // the trigger-level mark is on the screen
+    bool PaperColors = false;
+    bool PaperGreyGrid = false;
+    bool Persist = false; // "PERSIST" down
+    bool DsoMarkersOn = false;
+    bool NoteShown = false;
+    MathMode Math;
+    double MathMvDivCh1 = 5000.0;
+    double MathMvDivCh2 = 5000.0;
+    double MathRatio = 1.0;
+    // Whether the last zero-level fit warning has been shown for the
+    // calibration set it concerns.
+    bool ZeroFitWarned = false;
+
+    // ---- Screen text slots (at most 50 characters each) ----
+    QString TimeDivText;
+    QString RateText = QStringLiteral("125kS/s");
+    QString ShownRateText;
+    QString VoltsDivTextCh1;
+    QString VoltsDivTextCh2;
+    QString BareVoltsCh1 = QStringLiteral("5V");
+    QString BareVoltsCh2 = QStringLiteral("5V");
+    QString RmsText;
+    QString DbmText;
+
+    // ---- Texts recorded for the data file ----
+    QString FileTimeText;
+    QString FileVoltsCh1;
+    QString FileVoltsCh2;
+
+    // ---- Loops ----
+    uint8_t MeasureCount = 10;
+    uint8_t NoTrigSeconds = 0;
+    uint16_t DemoTicks = 0;
+
+    // ---- Trigger-level correction ----
+    int32_t TrigCorrSum = 0;
+    uint8_t TrigCorrSource = 255; // none yet
+    uint8_t TrigCorrEdge = 255;
+    bool TrigLevelChanged = false;
+    uint8_t DemoTrigLevel = 127;
+};
+
+// Cuts a screen text to its slot's 50 characters.
+inline QString slotText(const QString &text)
+{
+    return text.left(50);
+}

@@ -1,0 +1,408 @@
+// The oscilloscope window: controls, layout and small helpers.
+
+#include "tform1.h"
+
+#include "channels.h"
+#include "globals.h"
+#include "timebase.h"
+
+#include "hardware/portdriver.h"
+#include "hardware/scopehardware.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QSlider>
+#include <QVBoxLayout>
+
+TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, ScopeDialogs &dialogs,
+               ScopeEntryPoints &entries, QWidget *parent)
+    : QWidget(parent)
+    , m_g(g)
+    , m_driver(driver)
+    , m_hw(hw)
+    , m_dialogs(dialogs)
+    , m_entries(entries)
+    , m_display(g, m_s)
+{
+    setWindowTitle(QStringLiteral("Oscilloscope"));
+    pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    buildControls();
+
+    Timer1.setInterval(100);
+    Timer2.setInterval(1000);
+    Timer3.setInterval(200);
+    Timer4.setInterval(100);
+    Timer1.onTimer = [this] { Timer1Timer(); };
+    Timer2.onTimer = [this] { Timer2Timer(); };
+    Timer3.onTimer = [this] { Timer3Timer(); };
+    Timer4.onTimer = [this] { Timer4Timer(); };
+
+    ScopeDisplay::Hooks hooks;
+    hooks.refresh = [this] { refreshImage(); };
+    hooks.zeroFitError = [this](const QString &text) {
+        m_dialogs.message(text, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning, dialogAt(125, 200));
+    };
+    hooks.redrawNote = [this] { callEntry(m_entries.redrawNote); };
+    m_display.setHooks(hooks);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::processMessages()
+{
+    if (pump)
+        pump();
+}
+
+QPoint TForm1::dialogAt(int dx, int dy) const
+{
+    return {x() + dx, y() + dy};
+}
+
+void TForm1::refreshImage()
+{
+    if (Image1)
+        Image1->setPixmap(QPixmap::fromImage(m_display.image()));
+}
+
+void TForm1::setStatus(const QString &text)
+{
+    Label3->setText(text);
+}
+
+void TForm1::colourLabel(QLabel *label, uint32_t bgr)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QColor::fromRgb(bgrToRgb(bgr)));
+    label->setPalette(pal);
+    label->setProperty("bgr", static_cast<qulonglong>(bgr));
+}
+
+bool TForm1::timeDown(const char *caption) const
+{
+    const int i = timeBaseIndex(caption);
+    return i >= 0 && TimeDivButtons[i] && TimeDivButtons[i]->isDown();
+}
+
+QString TForm1::downTimeCaption() const
+{
+    for (SpeedButton *b : TimeDivButtons)
+        if (b && b->isDown())
+            return b->text();
+    return {};
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (!m_quitAtOnce && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// ---- Layout ----
+
+namespace {
+
+SpeedButton *button(const QString &caption, SpeedGroup *group, QWidget *parent, std::function<void()> handler)
+{
+    auto *b = new SpeedButton(caption, group, parent);
+    b->onClick = std::move(handler);
+    b->setMinimumWidth(44);
+    return b;
+}
+
+} // namespace
+
+void TForm1::buildControls()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 0, 4, 4);
+    auto *bar = new QMenuBar(this);
+    buildMenu(bar);
+    outer->setMenuBar(bar);
+
+    auto *main = new QHBoxLayout;
+    outer->addLayout(main);
+
+    auto *left = new QVBoxLayout;
+    main->addLayout(left);
+    auto *top = new QHBoxLayout;
+    LabelCh1 = new QLabel(QStringLiteral("CH1"), this);
+    LabelCh2 = new QLabel(QStringLiteral("CH2"), this);
+    Panel2 = new QWidget(this);
+    Panel2->setAutoFillBackground(true);
+    auto *statusLayout = new QHBoxLayout(Panel2);
+    statusLayout->setContentsMargins(6, 2, 6, 2);
+    Label3 = new QLabel(QStringLiteral("Trigger off"), Panel2);
+    statusLayout->addWidget(Label3);
+    top->addWidget(LabelCh1);
+    top->addWidget(LabelCh2);
+    top->addStretch();
+    top->addWidget(Panel2);
+    left->addLayout(top);
+
+    Image1 = new QLabel(this);
+    Image1->setFixedSize(ScopeDisplay::kWidth, ScopeDisplay::kHeight);
+    left->addWidget(Image1);
+    refreshImage();
+    CheckingPanel = new QLabel(QStringLiteral("Checking the hardware..."), Image1);
+    CheckingPanel->setAutoFillBackground(true);
+    CheckingPanel->setAlignment(Qt::AlignCenter);
+    CheckingPanel->setGeometry(160, 120, 200, 40);
+    CheckingPanel->hide();
+
+    ScrollBar2 = new QScrollBar(Qt::Horizontal, this);
+    ScrollBar2->setRange(0, 127);
+    ScrollBar2->setPageStep(5);
+    ScrollBar2->setValue(32);
+    connect(ScrollBar2, &QScrollBar::valueChanged, this, [this] { ScrollBar2Change(); });
+    left->addWidget(ScrollBar2);
+
+    auto *runRow = new QHBoxLayout;
+    m_groups.push_back(std::make_unique<SpeedGroup>(true));
+    SpeedButtonRun = button(QStringLiteral("Run"), m_groups.back().get(), this, [this] { SpeedButtonRunClick(); });
+    m_groups.push_back(std::make_unique<SpeedGroup>(true));
+    SpeedButtonSingle =
+        button(QStringLiteral("Single"), m_groups.back().get(), this, [this] { SpeedButtonSingleClick(); });
+    m_groups.push_back(std::make_unique<SpeedGroup>(true));
+    SpeedButton23 = button(QStringLiteral("PERSIST"), m_groups.back().get(), this, [this] { SpeedButton23Click(); });
+    Autoset1 = button(QStringLiteral("AUTOSET"), nullptr, this, {});
+    Autoset2 = button(QStringLiteral("AUTOSET"), nullptr, this, {});
+    Autoset1->setCheckable(false);
+    Autoset2->setCheckable(false);
+    Autoset2->hide();
+    SpectrumButton = button(QStringLiteral("Spectrum Analyzer"), nullptr, this, {});
+    SpectrumButton->setCheckable(false);
+    SpeedButton25 =
+        button(QStringLiteral("Function Generator"), nullptr, this, [this] { callEntry(m_entries.openGenerator); });
+    SpeedButton25->setCheckable(false);
+    CircuitButton = button(QStringLiteral("Circuit Analyzer"), nullptr, this, {});
+    CircuitButton->setCheckable(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButtonRun, SpeedButtonSingle, SpeedButton23, Autoset1})
+        runRow->addWidget(w);
+    runRow->addStretch();
+    left->addLayout(runRow);
+    auto *instrumentRow = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{SpectrumButton, SpeedButton25, CircuitButton})
+        instrumentRow->addWidget(w);
+    instrumentRow->addStretch();
+    left->addLayout(instrumentRow);
+    left->addWidget(buildTimeBase());
+
+    auto *right = new QVBoxLayout;
+    main->addLayout(right);
+    right->addWidget(buildChannel(1));
+    right->addWidget(buildChannel(2));
+    right->addWidget(buildTrigger());
+    right->addStretch();
+}
+
+void TForm1::buildMenu(QMenuBar *bar)
+{
+    QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("E&xit"), this, [this] { close(); });
+    QMenu *options = bar->addMenu(QStringLiteral("&Options"));
+    auto toggle = [&](QMenu *menu, const QString &text) {
+        QAction *a = menu->addAction(text);
+        a->setCheckable(true);
+        return a;
+    };
+    BrightGrid1 = toggle(options, QStringLiteral("Bright &Grid"));
+    connect(BrightGrid1, &QAction::triggered, this, [this] {
+        // The handler toggles the tick itself.
+        BrightGrid1->setChecked(!BrightGrid1->isChecked());
+        BrightGrid1Click();
+    });
+    DotJoin1 = toggle(options, QStringLiteral("Dot &Join"));
+    connect(DotJoin1, &QAction::triggered, this, [this] {
+        DotJoin1->setChecked(!DotJoin1->isChecked());
+        DotJoin1Click();
+    });
+    RmsValue1 = toggle(options, QStringLiteral("&RMS Value"));
+    connect(RmsValue1, &QAction::toggled, this, [this](bool on) { m_g.RmsOn = on; });
+    DbmValue1 = toggle(options, QStringLiteral("&dBm Value"));
+    connect(DbmValue1, &QAction::toggled, this, [this](bool on) { m_g.DbmOn = on; });
+    SampleRate1 = toggle(options, QStringLiteral("&Sample Rate"));
+    connect(SampleRate1, &QAction::toggled, this, [this](bool on) {
+        m_g.RateOn = on;
+        m_g.ScopeClearPending = true;
+        putsataanko();
+        piirrot();
+    });
+    Colors1 = options->addAction(QStringLiteral("&Colors..."), this, [this] { Colors1Click(); });
+    QMenu *markers = bar->addMenu(QStringLiteral("&Markers"));
+    Markers1 = markers->addAction(QStringLiteral("&Markers (DSO) "));
+    MarkersFFT1 = markers->addAction(QStringLiteral("M&arkers (FFT)  f && V"));
+    MarkersFFTdBf1 = markers->addAction(QStringLiteral("Ma&rkers (FFT)  f && dV"));
+    QMenu *fft = bar->addMenu(QStringLiteral("&Spectrum"));
+    FFTWindow1 = fft->addAction(QStringLiteral("FFT &Window"));
+    FFTOptions1 = fft->addAction(QStringLiteral("FFT &Options"));
+}
+
+QWidget *TForm1::buildTimeBase()
+{
+    auto *box = new QGroupBox(QStringLiteral("Time/Div"), this);
+    box->setObjectName(QStringLiteral("Time_div"));
+    auto *grid = new QGridLayout(box);
+    grid->setSpacing(1);
+    m_groups.push_back(std::make_unique<SpeedGroup>());
+    SpeedGroup *timeGroup = m_groups.back().get();
+    m_groups.push_back(std::make_unique<SpeedGroup>());
+    SpeedGroup *rangeGroup = m_groups.back().get();
+    auto *rangeBox = new QGroupBox(QStringLiteral("Frequency Range"), this);
+    rangeBox->setObjectName(QStringLiteral("Freq_Range"));
+    auto *rangeGrid = new QGridLayout(rangeBox);
+    TimeDivButtons.assign(kTimeBaseCount, nullptr);
+    RangeButtons.assign(kTimeBaseCount, nullptr);
+    int cell = 0, rangeCell = 0;
+    for (int i = 0; i < kTimeBaseCount; ++i) {
+        const TimeBaseRow &r = kTimeBaseRows[i];
+        if (r.caption) {
+            TimeDivButtons[i] = button(QString::fromLatin1(r.caption), timeGroup, box, [this, i] { timeBaseClick(i); });
+            grid->addWidget(TimeDivButtons[i], cell / 10, cell % 10);
+            ++cell;
+        }
+        if (r.rangeCaption) {
+            RangeButtons[i] =
+                button(QString::fromLatin1(r.rangeCaption), rangeGroup, rangeBox, [this, i] { timeBaseClick(i); });
+            rangeGrid->addWidget(RangeButtons[i], rangeCell / 8, rangeCell % 8);
+            ++rangeCell;
+        }
+    }
+    auto *gsLabel = new QLabel(QStringLiteral("1GS/s"), box);
+    grid->addWidget(gsLabel, 2, 0);
+    for (int i = 0; i < static_cast<int>(kGsRows.size()); ++i) {
+        GsButtons.push_back(button(QString::fromLatin1(kGsRows[i].caption), timeGroup, box, [this, i] { gsClick(i); }));
+        grid->addWidget(GsButtons.back(), 2, 1 + i);
+    }
+    m_groups.push_back(std::make_unique<SpeedGroup>(true));
+    SpeedButton005us = button(QStringLiteral("S/L"), m_groups.back().get(), box, [this] { SpeedButton005usClick(); });
+    SpeedButton005us->setEnabled(false);
+    grid->addWidget(SpeedButton005us, 2, 6);
+    TimeDivButtons[timeBaseIndex("1ms")]->setDown(true);
+    RangeButtons[timeBaseIndex("120kHz")]->setDown(true);
+    rangeBox->hide(); // shown in spectrum mode
+    auto *wrap = new QWidget(this);
+    auto *l = new QVBoxLayout(wrap);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(box);
+    l->addWidget(rangeBox);
+    return wrap;
+}
+
+QWidget *TForm1::buildChannel(int channel)
+{
+    const bool one = channel == 1;
+    auto *box = new QGroupBox(one ? QStringLiteral("CH1") : QStringLiteral("CH2"), this);
+    auto *grid = new QGridLayout(box);
+    grid->setSpacing(1);
+    m_groups.push_back(std::make_unique<SpeedGroup>());
+    SpeedGroup *volts = m_groups.back().get();
+    auto &list = one ? VoltsCh1 : VoltsCh2;
+    for (int i = 0; i < static_cast<int>(kVoltsDivRows.size()); ++i) {
+        list.push_back(button(QString::fromLatin1(kVoltsDivRows[i].caption), volts, box,
+                              [this, channel, i] { voltsDivClick(channel, i); }));
+        grid->addWidget(list.back(), i / 4, i % 4);
+    }
+    list[voltsDivIndex("5V")]->setDown(true);
+    m_groups.push_back(std::make_unique<SpeedGroup>());
+    SpeedGroup *coupling = m_groups.back().get();
+    auto *ac =
+        button(QStringLiteral("AC"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::AC); });
+    auto *dc =
+        button(QStringLiteral("DC"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::DC); });
+    auto *gnd =
+        button(QStringLiteral("GND"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::GND); });
+    dc->setDown(true);
+    grid->addWidget(ac, 2, 0);
+    grid->addWidget(dc, 2, 1);
+    grid->addWidget(gnd, 2, 2);
+    m_groups.push_back(std::make_unique<SpeedGroup>(true));
+    auto *off = button(QStringLiteral("OFF"), m_groups.back().get(), box,
+                       [this, one] { one ? SpeedButtonCh1Click() : SpeedButtonCh2Click(); });
+    m_groups.push_back(std::make_unique<SpeedGroup>(true));
+    auto *on =
+        button(QStringLiteral("ON"), m_groups.back().get(), box, [this, one] { one ? CH1onClick() : CH2onClick(); });
+    on->setDown(true);
+    grid->addWidget(off, 3, 0);
+    grid->addWidget(on, 3, 1);
+    off->hide(); // the hidden twin of "ON"
+    auto *slider = new QSlider(Qt::Vertical, box);
+    slider->setRange(-128, 127);
+    slider->setValue(0);
+    grid->addWidget(slider, 0, 4, 4, 1);
+    connect(slider, &QSlider::valueChanged, this, [this, one] { one ? TrackBar1Change() : TrackBar2Change(); });
+    if (one) {
+        SpeedButton_ac1 = ac;
+        SpeedButton_dc1 = dc;
+        SpeedButton_gnd1 = gnd;
+        SpeedButtonCh1 = off;
+        CH1on = on;
+        TrackBar1 = slider;
+    } else {
+        SpeedButton__ac2 = ac;
+        SpeedButton_dc2 = dc;
+        SpeedButton_gnd2 = gnd;
+        SpeedButtonCh2 = off;
+        CH2on = on;
+        TrackBar2 = slider;
+    }
+    return box;
+}
+
+QWidget *TForm1::buildTrigger()
+{
+    auto *box = new QGroupBox(QStringLiteral("Trigger"), this);
+    auto *grid = new QGridLayout(box);
+    grid->setSpacing(1);
+    m_groups.push_back(std::make_unique<SpeedGroup>());
+    SpeedGroup *onOff = m_groups.back().get();
+    SpeedButton7 = button(QStringLiteral("ON"), onOff, box, [this] { SpeedButton7Click(); });
+    SpeedButton8 = button(QStringLiteral("OFF"), onOff, box, [this] { SpeedButton8Click(); });
+    SpeedButton8->setDown(true);
+    m_groups.push_back(std::make_unique<SpeedGroup>());
+    SpeedGroup *source = m_groups.back().get();
+    SpeedButton3 = button(QStringLiteral("CH1"), source, box, [this] { SpeedButton3Click(); });
+    SpeedButton4 = button(QStringLiteral("CH2"), source, box, [this] { SpeedButton4Click(); });
+    SpeedButton_ext = button(QStringLiteral("EXT"), source, box, [this] { SpeedButton_extClick(); });
+    SpeedButton3->setDown(true);
+    m_groups.push_back(std::make_unique<SpeedGroup>());
+    SpeedGroup *edge = m_groups.back().get();
+    SpeedButton5 = button(QStringLiteral("/"), edge, box, [this] { SpeedButton5Click(); });
+    SpeedButton6 = button(QStringLiteral("\\"), edge, box, [this] { SpeedButton6Click(); });
+    SpeedButton5->setDown(true);
+    SpeedButton24 = button(QStringLiteral("T"), nullptr, box, [this] { SpeedButton24Click(); });
+    SpeedButton24->setCheckable(false);
+    grid->addWidget(SpeedButton7, 0, 0);
+    grid->addWidget(SpeedButton8, 0, 1);
+    grid->addWidget(SpeedButton3, 1, 0);
+    grid->addWidget(SpeedButton4, 1, 1);
+    grid->addWidget(SpeedButton_ext, 1, 2);
+    grid->addWidget(SpeedButton5, 2, 0);
+    grid->addWidget(SpeedButton6, 2, 1);
+    grid->addWidget(SpeedButton24, 2, 2);
+    TrackBar3 = new QSlider(Qt::Vertical, box);
+    TrackBar3->setRange(0, 255);
+    TrackBar3->setValue(128);
+    connect(TrackBar3, &QSlider::valueChanged, this, [this] { TrackBar3Change(); });
+    grid->addWidget(TrackBar3, 0, 3, 3, 1);
+    return box;
+}

@@ -1,0 +1,272 @@
+#pragma once
+
+// The oscilloscope window, benchscope's main window. Its handlers are the
+// instrument's programming interface: other windows (Bode plotter,
+// recorder, settings recall, remote control) put a button into the wanted
+// state and call its handler, so the handlers keep the system's names.
+//
+// The window is split over several files by concern: tform1.cpp (controls
+// and layout), tform1_timebase.cpp, tform1_channels.cpp, tform1_trigger.cpp,
+// tform1_loops.cpp (Run and Single), tform1_startup.cpp (creation, start-up
+// sequence, hardware test, close) and tform1_display.cpp (screen, colours,
+// display options). The logic they call lives in widget-free classes:
+// ScopeDisplay, TraceBuilder, DemoSource and the tables of the time base
+// and the channels.
+
+#include "common/scopeentrypoints.h"
+#include "demosource.h"
+#include "display.h"
+#include "scopedialogs.h"
+#include "scopestate.h"
+#include "settingsfile.h"
+#include "speedbutton.h"
+
+#include "runtime/timer.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenuBar;
+class QScrollBar;
+class QSlider;
+class QGroupBox;
+struct InstrumentGlobals;
+class PortDriver;
+class ScopeHardware;
+
+// The colour dialog's outcome as the window applies it.
+struct ColorDialogResult
+{
+    std::array<uint32_t, 8> colours{};
+    bool ok = false;       // OK pressed
+    bool defaults = false; // "Default Colors" pressed
+};
+
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, ScopeDialogs &dialogs,
+           ScopeEntryPoints &entries, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    InstrumentGlobals &globals() { return m_g; }
+    ScopeState &state() { return m_s; }
+    ScopeDisplay &display() { return m_display; }
+    DemoSource &demo() { return m_demo; }
+
+    // The message pump of the loops and waits; tests replace it.
+    std::function<void()> pump;
+    // Runs the colour dialog on the current colours; tests replace it.
+    std::function<ColorDialogResult(const std::array<uint32_t, 8> &)> runColorDialog;
+    // Runs after the window has closed (the program then ends).
+    std::function<void()> onClosed;
+
+    // ---- Start-up and shut-down ----
+    void FormCreate();
+    void Timer3Timer();
+    void test1();
+    bool FormCloseQuery();
+    void Timer1Timer();
+    // Returns false when the close was refused.
+    bool FormClose();
+    bool isClosed() const { return m_closed; }
+
+    // ---- Acquisition loops ----
+    void SpeedButtonRunClick();
+    void SpeedButtonSingleClick();
+    void Timer2Timer();
+    void Timer4Timer();
+    bool runActive() const { return m_runDepth > 0; }
+
+    // ---- Time base ----
+    void timeBaseClick(int row);
+    void gsClick(int row);
+    void SpeedButton50usClick() { timeBaseClick(0); }
+    void SpeedButton01sClick() { timeBaseClick(1); }
+    void peedButton50msClick() { timeBaseClick(2); }
+    void SpeedButton20msClick() { timeBaseClick(3); }
+    void SpeedButton10msClick() { timeBaseClick(4); }
+    void SpeedButton5msClick() { timeBaseClick(5); }
+    void SpeedButton2msClick() { timeBaseClick(6); }
+    void SpeedButton1msClick() { timeBaseClick(7); }
+    void SpeedButton05msClick() { timeBaseClick(8); }
+    void SpeedButton02msClick() { timeBaseClick(9); }
+    void SpeedButton01msClick() { timeBaseClick(10); }
+    void SpeedButton20usClick() { timeBaseClick(11); }
+    void SpeedButton55Click() { timeBaseClick(12); }
+    void SpeedButton10usClick() { timeBaseClick(13); }
+    void SpeedButton5usClick() { timeBaseClick(14); }
+    void SpeedButton2usClick() { timeBaseClick(15); }
+    void SpeedButton1usClick() { timeBaseClick(16); }
+    void SpeedButton05usClick() { timeBaseClick(17); }
+    void SpeedButton02usClick() { timeBaseClick(18); }
+    void SpeedButton01usClick() { timeBaseClick(19); }
+    void SpeedButton200nsClick() { gsClick(0); }
+    void SpeedButton100nsClick() { gsClick(1); }
+    void SpeedButton50nsClick() { gsClick(2); }
+    void SpeedButton20nsClick() { gsClick(3); }
+    void ms220on();
+    void ms220off();
+    void AsetaAika(uint8_t interp, const QString &text);
+    void SpeedButton005usClick();
+    void ScrollBar2Change();
+    void SpeedButton24Click();
+
+    // ---- Input channels ----
+    void voltsDivClick(int channel, int row);
+    void SpeedButton5mv1Click() { voltsDivClick(1, 0); }
+    void SpeedButton15mv1Click() { voltsDivClick(1, 1); }
+    void SpeedButton50mv1Click() { voltsDivClick(1, 2); }
+    void SpeedButton015v1Click() { voltsDivClick(1, 3); }
+    void SpeedButton05v1Click() { voltsDivClick(1, 4); }
+    void SpeedButton1p5v1Click() { voltsDivClick(1, 5); }
+    void SpeedButton5v1Click() { voltsDivClick(1, 6); }
+    void SpeedButton15v1Click() { voltsDivClick(1, 7); }
+    void SpeedButton5mv2Click() { voltsDivClick(2, 0); }
+    void SpeedButton15mv2Click() { voltsDivClick(2, 1); }
+    void SpeedButton50mv2Click() { voltsDivClick(2, 2); }
+    void SpeedButton015v2Click() { voltsDivClick(2, 3); }
+    void SpeedButton05v2Click() { voltsDivClick(2, 4); }
+    void SpeedButton1p5v2Click() { voltsDivClick(2, 5); }
+    void SpeedButton5v2Click() { voltsDivClick(2, 6); }
+    void SpeedButton15v2Click() { voltsDivClick(2, 7); }
+    enum class CouplingKind { AC, DC, GND };
+    void couplingClick(int channel, CouplingKind kind);
+    void SpeedButton_ac1Click() { couplingClick(1, CouplingKind::AC); }
+    void SpeedButton_dc1Click() { couplingClick(1, CouplingKind::DC); }
+    void SpeedButton_gnd1Click() { couplingClick(1, CouplingKind::GND); }
+    void SpeedButton__ac2Click() { couplingClick(2, CouplingKind::AC); }
+    void SpeedButton_dc2Click() { couplingClick(2, CouplingKind::DC); }
+    void SpeedButton_gnd2Click() { couplingClick(2, CouplingKind::GND); }
+    void SpeedButtonCh1Click();
+    void SpeedButtonCh2Click();
+    void ch1_dso();
+    void ch2_dso();
+    void CH1onClick();
+    void CH2onClick();
+    void TrackBar1Change();
+    void TrackBar2Change();
+    void asetus(const QString &text, uint8_t channel);
+
+    // ---- Trigger ----
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton_extClick();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void TrackBar3Change();
+    void set_trig_correction(int32_t &collected, int32_t &corrections);
+
+    // ---- Demo source ----
+    void tee_demo_taulut();
+    void tee_demo();
+    void triggaa_demo();
+    void luedemo();
+
+    // ---- Hardware routines of the window ----
+    void Set220();
+    void Reset2200();
+    void Set_DACs();
+
+    // ---- Screen ----
+    void putsataanko();
+    void poisto() { m_display.poisto(); }
+    void piirrot() { m_display.piirrot(); }
+    void piirra(int slot) { m_display.piirra(slot); }
+    void refreshImage();
+
+    // ---- Colours and display options ----
+    void Colors1Click();
+    void BrightGrid1Click();
+    void DotJoin1Click();
+    void SpeedButton23Click();
+
+    // ---- Controls (public: other windows and tests use them) ----
+    SpeedButton *SpeedButtonRun = nullptr;
+    SpeedButton *SpeedButtonSingle = nullptr;
+    std::vector<SpeedButton *> TimeDivButtons; // by time-base row; nullptr where none
+    std::vector<SpeedButton *> RangeButtons;   // by time-base row; nullptr where none
+    std::vector<SpeedButton *> GsButtons;      // SpeedButton32, 33, 30, 31
+    std::vector<SpeedButton *> VoltsCh1, VoltsCh2;
+    SpeedButton *SpeedButton_ac1 = nullptr, *SpeedButton_dc1 = nullptr, *SpeedButton_gnd1 = nullptr;
+    SpeedButton *SpeedButton__ac2 = nullptr, *SpeedButton_dc2 = nullptr, *SpeedButton_gnd2 = nullptr;
+    SpeedButton *SpeedButtonCh1 = nullptr, *CH1on = nullptr, *SpeedButtonCh2 = nullptr, *CH2on = nullptr;
+    SpeedButton *SpeedButton7 = nullptr, *SpeedButton8 = nullptr; // trigger ON, OFF
+    SpeedButton *SpeedButton3 = nullptr, *SpeedButton4 = nullptr, *SpeedButton_ext = nullptr;
+    SpeedButton *SpeedButton5 = nullptr, *SpeedButton6 = nullptr; // rising, falling
+    SpeedButton *SpeedButton24 = nullptr;                         // trigger point
+    SpeedButton *SpeedButton23 = nullptr;                         // PERSIST
+    SpeedButton *SpeedButton005us = nullptr;                      // S/L
+    SpeedButton *Autoset1 = nullptr, *Autoset2 = nullptr;
+    SpeedButton *SpectrumButton = nullptr; // "Spectrum Analyzer"
+    SpeedButton *SpeedButton25 = nullptr;  // "Function Generator"
+    SpeedButton *CircuitButton = nullptr;  // "Circuit Analyzer"
+    QSlider *TrackBar1 = nullptr, *TrackBar2 = nullptr, *TrackBar3 = nullptr;
+    QScrollBar *ScrollBar2 = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Label3 = nullptr; // status
+    QWidget *Panel2 = nullptr;
+    QLabel *LabelCh1 = nullptr, *LabelCh2 = nullptr;
+    QLabel *CheckingPanel = nullptr; // "Checking the hardware..."
+    QAction *DotJoin1 = nullptr, *BrightGrid1 = nullptr, *RmsValue1 = nullptr, *DbmValue1 = nullptr,
+            *SampleRate1 = nullptr, *Colors1 = nullptr, *Markers1 = nullptr, *MarkersFFT1 = nullptr,
+            *MarkersFFTdBf1 = nullptr, *FFTWindow1 = nullptr, *FFTOptions1 = nullptr;
+    rt::Timer Timer1, Timer2, Timer3, Timer4;
+
+    // Caption of the Time/Div button that is down, or "".
+    QString downTimeCaption() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    QWidget *buildTimeBase();
+    QWidget *buildChannel(int channel);
+    QWidget *buildTrigger();
+    void buildMenu(QMenuBar *bar);
+
+    void processMessages();
+    bool timeDown(const char *caption) const;
+    void setStatus(const QString &text);
+    void colourLabel(QLabel *label, uint32_t bgr);
+    uint32_t triggerColour() const;
+    void applyPosition(int channel);
+    void channelDso(int channel);
+    void channelOn(int channel);
+    void forgetDataFile();
+    void toggleTriggerLevelMark();
+    void triggerSource(uint8_t source, SpeedButton *own);
+    QPoint dialogAt(int dx, int dy) const;
+    void recordFileTexts();
+    void measureStep();
+    bool pollReady(bool pace);
+    void runPass(int &passes, int32_t &collected, int32_t &corrections, bool &runningShown);
+    void applyColours(const ColorDialogResult &r);
+
+    InstrumentGlobals &m_g;
+    PortDriver &m_driver;
+    ScopeHardware &m_hw;
+    ScopeDialogs &m_dialogs;
+    ScopeEntryPoints &m_entries;
+    ScopeState m_s;
+    ScopeDisplay m_display;
+    DemoSource m_demo;
+    std::unique_ptr<OscivueIni> m_ini;
+    ScopeWindowState m_windowState;
+
+    std::vector<std::unique_ptr<SpeedGroup>> m_groups;
+    int m_runDepth = 0;
+    bool m_closed = false;
+    bool m_quitAtOnce = false; // "Run anyway?" answered No
+    bool m_created = false;
+};

@@ -1,0 +1,272 @@
+// The oscilloscope window: the Run and Single acquisition loops. Both run
+// inside their click handler and let the user interface run between two
+// polls of the trigger; every other handler may run there and requests a
+// stop only through StopRun / StopSingle.
+
+#include "tform1.h"
+
+#include "globals.h"
+#include "timebase.h"
+
+#include "hardware/scopehardware.h"
+#include "runtime/numbers.h"
+
+#include <QLabel>
+
+namespace {
+
+// The data-file texts describe the sample spacing of the stored samples.
+QString fileTimeText(int32_t timeValue, const QString &shown)
+{
+    if (timeValue == 250)
+        return QStringLiteral("5us");
+    if (timeValue == 1)
+        return QStringLiteral("0.5us");
+    return shown;
+}
+
+} // namespace
+
+void TForm1::recordFileTexts()
+{
+    m_s.FileTimeText = fileTimeText(m_g.TimeValue, m_s.TimeDivText).left(50);
+    m_s.FileVoltsCh1 = m_s.VoltsDivTextCh1.left(50);
+    m_s.FileVoltsCh2 = m_s.VoltsDivTextCh2.left(50);
+}
+
+bool TForm1::pollReady(bool pace)
+{
+    if (!m_g.DemoMode)
+        return m_hw.pollTriggerFlag();
+    triggaa_demo();
+    if (!pace)
+        return m_demo.DemoTrigReady == 1;
+    if (m_s.DemoTicks == 0) {
+        m_s.DemoTicks = 1;
+        const int64_t ms = static_cast<int64_t>(rt::roundHalfEven(m_g.TimeValue * 0.00001));
+        Timer4.setInterval(ms + 1);
+        if (ms > 0)
+            Timer4.setEnabled(true);
+        else
+            m_s.DemoTicks = 2;
+    }
+    return m_demo.DemoTrigReady == 1 && m_s.DemoTicks >= 2;
+}
+
+void TForm1::measureStep()
+{
+    callEntry(m_entries.rms_out);
+    callEntry(m_entries.measure);
+}
+
+void TForm1::forgetDataFile()
+{
+    if (m_g.DataFileName.isEmpty())
+        return;
+    m_g.DataFileName.clear();
+    setWindowTitle(windowTitle().contains(QLatin1String("Osc")) ? QStringLiteral("Oscilloscope")
+                                                                : QStringLiteral("Spectrum analyzer"));
+}
+
+void TForm1::SpeedButtonRunClick()
+{
+    m_g.FileDataShown = false;
+    m_g.FileZeroCh1 = 10000;
+    forgetDataFile();
+    m_g.FftRestart = true;
+    if (!SpeedButtonRun->isDown()) {
+        m_g.StopRun = true;
+        m_g.StopSingle = true;
+        setStatus(QStringLiteral("Stopped"));
+        return;
+    }
+    if (m_runDepth > 0) {
+        // Pressed again while its loop runs (the Bode plotter's restart):
+        // the running loop goes on instead of a second one inside it.
+        m_g.StopRun = false;
+        return;
+    }
+    m_g.StopSingle = true;
+    SpeedButtonSingle->setDown(false);
+    putsataanko();
+    m_g.StopRun = false;
+    m_g.AcqIdle = false;
+    m_g.GsPhase = 0;
+    Reset2200();
+    setStatus(QStringLiteral("Running"));
+    if (m_g.TrigOff == 0)
+        setStatus(QStringLiteral("Waiting for trigger"));
+    int passes = 0;
+    int32_t collected = 0;
+    int32_t corrections = 0;
+    bool runningShown = false;
+    ++m_runDepth;
+    while (!m_g.StopRun)
+        runPass(passes, collected, corrections, runningShown);
+    --m_runDepth;
+    SpeedButtonRun->setDown(false);
+    m_g.AcqIdle = true;
+    setStatus(QStringLiteral("Stopped"));
+}
+
+void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool &runningShown)
+{
+    if (m_g.TrigOff == 0) {
+        Timer2.setEnabled(true);
+        m_s.NoTrigSeconds = 0;
+    }
+    bool ready = false;
+    while (!ready && !m_g.StopRun) {
+        if (m_g.TrigOff == 0 && m_s.NoTrigSeconds > 2) {
+            setStatus(QStringLiteral("Waiting for trigger"));
+            runningShown = false;
+            m_s.NoTrigSeconds = 0;
+            Timer2.setEnabled(false);
+        }
+        processMessages();
+        if (m_g.StopRun)
+            break;
+        ready = pollReady(true);
+    }
+    Timer4.setEnabled(false);
+    m_s.DemoTicks = 0;
+    if (m_g.StopRun)
+        return;
+
+    passes += 1;
+    if (passes > 4)
+        m_g.GsRefresh = true;
+    m_g.GsRefresh = m_g.GsRefresh || m_g.DemoMode;
+    const bool gs = m_g.GsMode && m_g.TimeValue == 1 && !m_g.SpectrumMode;
+    if (gs)
+        m_hw.c_voltage();
+    if (!runningShown)
+        setStatus(QStringLiteral("Running"));
+    runningShown = true;
+    if (!gs || m_g.GsRefresh)
+        poisto();
+    m_s.InterpMode =
+        interpModeFor(timeDown("0.2us"), timeDown("0.1us"), GsButtons[3]->isDown(), m_g.GsMode, m_g.DemoMode);
+    if (!m_g.SpectrumMode) {
+        m_s.DrawZoom = m_g.HorizScale[0];
+        m_g.ShownTimeValue = m_g.TimeValue;
+    }
+    m_g.AcqCtrlB = 0;
+    Set220();
+    if (m_g.DemoMode)
+        luedemo();
+    else if (m_g.SpectrumMode || m_g.TimeValue > 1)
+        m_hw.LueData_220();
+    else
+        m_hw.LueData_220_f();
+    set_trig_correction(collected, corrections);
+    m_g.AcqCtrlA = 0;
+    m_g.AcqCtrlB = 1;
+    Set220();
+    m_g.AcqCtrlA = 1;
+    m_g.AcqCtrlB = 1;
+    Set_DACs();
+
+    if (m_s.MeasureCount > 5 || m_g.TimeValue > 1000000) {
+        measureStep();
+        m_s.MeasureCount = 0;
+        if (m_g.ExtendCalTime)
+            callEntry(m_entries.extendedCalPass);
+    }
+    m_s.MeasureCount = static_cast<uint8_t>(m_s.MeasureCount + 1);
+    if (m_g.SpectrumMode) {
+        callEntry(m_entries.spectrumPass, false);
+        m_g.FftRestart = false;
+    }
+    recordFileTexts();
+    if (!gs || m_g.GsRefresh) {
+        callEntry(m_entries.SaveShareData);
+        piirrot();
+    }
+    if (!m_g.SpectrumMode)
+        m_g.SaveDataReady = !m_g.FileData;
+    if (passes > 4) {
+        m_g.GsRefresh = false;
+        passes = 0;
+    }
+}
+
+void TForm1::SpeedButtonSingleClick()
+{
+    m_g.FileDataShown = m_g.FileData;
+    if (!m_g.FileData)
+        m_g.FileZeroCh1 = 10000;
+    if (!m_g.FileData)
+        forgetDataFile();
+    m_g.FftRestart = true;
+    if (!SpeedButtonSingle->isDown()) {
+        m_g.StopSingle = true;
+        m_g.StopRun = true;
+        setStatus(QStringLiteral("Stopped"));
+        return;
+    }
+    if (!m_g.Calibrating) {
+        TrackBar1Change();
+        TrackBar2Change();
+    }
+    asetus(QString(), 0);
+    m_g.StopRun = true;
+    SpeedButtonRun->setDown(false);
+    putsataanko();
+    Reset2200();
+    m_g.StopSingle = false;
+    m_g.AcqIdle = false;
+
+    bool stopped = false;
+    if (!m_g.FileData) {
+        setStatus(m_g.TrigOff == 0 ? QStringLiteral("Waiting for trigger") : QStringLiteral("Acquiring data"));
+        bool ready = false;
+        while (!ready && !m_g.StopSingle) {
+            processMessages();
+            if (m_g.StopSingle)
+                break;
+            ready = pollReady(false);
+        }
+        stopped = !ready;
+    }
+    if (!stopped) {
+        setStatus(m_g.TrigOff == 0 ? QStringLiteral("Trigged") : QStringLiteral("Ready"));
+        poisto();
+        // Single never runs in the 1GS/s mode; the demo test is not made here.
+        m_s.InterpMode = interpModeFor(timeDown("0.2us"), timeDown("0.1us"), GsButtons[3]->isDown(), m_g.GsMode, false);
+        if (!m_g.SpectrumMode) {
+            m_s.DrawZoom = m_g.HorizScale[0];
+            m_g.ShownTimeValue = m_g.TimeValue;
+        }
+        m_g.AcqCtrlB = 0;
+        Set220();
+        if (!m_g.FileData) {
+            if (m_g.DemoMode)
+                luedemo();
+            else
+                m_hw.LueData_220();
+        }
+        m_g.AcqCtrlB = 1;
+        Set220();
+        measureStep();
+        if (m_g.SpectrumMode)
+            callEntry(m_entries.spectrumPass, true);
+        recordFileTexts();
+        callEntry(m_entries.SaveShareData);
+        piirrot();
+        if (!m_g.SpectrumMode)
+            m_g.SaveDataReady = !m_g.FileData;
+    }
+    SpeedButtonSingle->setDown(false);
+    m_g.AcqIdle = true;
+}
+
+void TForm1::Timer2Timer()
+{
+    m_s.NoTrigSeconds = static_cast<uint8_t>(m_s.NoTrigSeconds + 1);
+}
+
+void TForm1::Timer4Timer()
+{
+    m_s.DemoTicks = static_cast<uint16_t>(m_s.DemoTicks + 1);
+}

@@ -1,0 +1,259 @@
+// The oscilloscope window: creation, the start-up sequence with the
+// hardware answer test, and the close.
+
+#include "tform1.h"
+
+#include "globals.h"
+#include "timebase.h"
+
+#include "hardware/portdriver.h"
+#include "hardware/scopehardware.h"
+#include "portio/portio.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QSlider>
+
+void TForm1::FormCreate()
+{
+    m_g.reset();
+    m_g.Form1 = this;
+    m_g.PositionCh1 = TrackBar1->value();
+    m_g.PositionCh2 = TrackBar2->value();
+    m_g.TrigLevel = static_cast<uint8_t>(std::clamp(TrackBar3->value(), 0, 255));
+    m_s.TraceLength = 4096;
+    Timer1.setEnabled(false);
+    Timer2.setEnabled(false);
+    Timer4.setEnabled(false);
+    setStatus(QStringLiteral("Trigger off"));
+    Markers1->setEnabled(true);
+    MarkersFFT1->setEnabled(false);
+    MarkersFFTdBf1->setEnabled(false);
+    m_g.LptPortSelect = 1;
+    m_g.AppFolder = QDir::currentPath();
+
+    m_windowState.top = y();
+    m_windowState.left = x();
+    m_windowState.width = width();
+    m_windowState.height = height();
+    m_ini = std::make_unique<OscivueIni>();
+    const auto error = m_ini->readAtCreate(m_g, m_windowState);
+    if (error) {
+        // The settings will not be kept; the program runs on all the same.
+        m_dialogs.message(*error, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning, dialogAt(125, 200));
+    }
+    setGeometry(m_windowState.left, m_windowState.top, m_windowState.width, m_windowState.height);
+
+    DotJoin1->setChecked(m_g.DotJoin);
+    RmsValue1->setChecked(m_g.RmsOn);
+    DbmValue1->setChecked(m_g.DbmOn);
+    SampleRate1->setChecked(m_g.RateOn);
+    BrightGrid1->setChecked(m_g.BrightGridDso);
+    m_g.XorPens.GridColor = m_g.BrightGridDso ? m_g.XorPens.BrightGridColor : m_g.XorPens.DarkGridColor;
+    TrackBar3->setValue(m_g.TrigLevel);
+    colourLabel(LabelCh1, m_g.ScopeColors[ColCh1]);
+    colourLabel(LabelCh2, m_g.ScopeColors[ColCh2]);
+    m_g.OffsetDacCh1 = m_g.CalOffsets.offs_1 + m_g.PosOffsCh1;
+    m_g.OffsetDacCh2 = m_g.CalOffsets.offs_2 + m_g.PosOffsCh2;
+    m_s.TimeDivText = downTimeCaption();
+    m_s.ShownRateText = m_s.RateText;
+    m_s.VoltsDivTextCh1 = m_s.BareVoltsCh1;
+    m_s.VoltsDivTextCh2 = m_s.BareVoltsCh2;
+    m_g.ScopeClearPending = true;
+    putsataanko();
+
+    m_g.LptBase = m_g.LptAddress;
+    m_driver.applyLptBase(m_g);
+    m_created = true;
+    m_g.StartTicks = 0;
+    Timer3.setEnabled(true);
+}
+
+void TForm1::Timer3Timer()
+{
+    if (m_closed)
+        return;
+    if (m_g.HideScope)
+        hide();
+    m_g.StartTicks += 1;
+    if (m_g.StartTicks >= 2) {
+        Timer3.setEnabled(false);
+        m_ini->readAtStartup(m_windowState);
+        if (m_g.CalInvalid)
+            m_dialogs.message(
+                QStringLiteral("Previous calibration failed.\rSelect File|Calibrate && Exit and restart the program."),
+                QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning, dialogAt(125, 200));
+        SpeedButton25->setEnabled(!m_g.NoGen);
+        CircuitButton->setEnabled(!m_g.NoGen);
+        callEntry(m_entries.recorderColors, m_g.ScopeColors, false, false);
+        if (fallBackToDemo(m_g))
+            m_dialogs.message(QString::fromLatin1(kPortLoadErrorText), QString::fromLatin1(kPortLoadErrorCaption),
+                              ScopeDialogs::Kind::Information, dialogAt(125, 200));
+        if (m_g.FirstRunCal)
+            QDir().mkdir(QStringLiteral("data")); // failure does not matter
+        if (m_g.DemoMode || m_g.HideScope) {
+            tee_demo_taulut();
+            tee_demo();
+            if (!m_g.HideScope)
+                m_dialogs.message(QStringLiteral("Software runs now in Demo Mode.\rClick 'Run' to start the demo."),
+                                  QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Information, dialogAt(163, 200));
+        } else {
+            bool test = true;
+            if (m_g.PrevSessionRunning) {
+                test = m_dialogs.question(QStringLiteral("Other Oscivue software may be active.\rSimultaneous use will "
+                                                         "cause problems.\rRun anyway?"),
+                                          QStringLiteral("Oscilloscope"), dialogAt(125, 200));
+                if (!test) {
+                    // The other instance owns the instrument and the marker.
+                    m_quitAtOnce = true;
+                    close();
+                    return;
+                }
+            }
+            test1();
+            if (m_g.HwTestFailed)
+                test1();
+            if (m_g.HwTestFailed)
+                m_dialogs.noHardware();
+        }
+    }
+    if (m_closed)
+        return;
+    for (int round = 0; round < 5; ++round) {
+        if (m_g.FittedZeroCh1 < 128)
+            TrackBar1->setValue(TrackBar1->value() + 1);
+        if (m_g.FittedZeroCh1 > 128)
+            TrackBar1->setValue(TrackBar1->value() - 1);
+    }
+    for (int round = 0; round < 5; ++round) {
+        if (m_g.FittedZeroCh2 < 128)
+            TrackBar2->setValue(TrackBar2->value() + 1);
+        if (m_g.FittedZeroCh2 > 128)
+            TrackBar2->setValue(TrackBar2->value() - 1);
+    }
+    m_g.ScopeClearPending = true;
+    putsataanko();
+    if (m_g.HideScope && !m_g.NoGen)
+        callEntry(m_entries.openGenerator);
+    if (m_g.DemoMode) {
+        const int twelve = timeBaseIndex("12kHz");
+        if (twelve >= 0 && RangeButtons[twelve])
+            RangeButtons[twelve]->setDown(true);
+    }
+}
+
+void TForm1::test1()
+{
+    portio::PortIo &port = m_driver.port();
+    for (int i = 0; i < 50000; ++i)
+        port.writeData(255);
+    CheckingPanel->show();
+    CheckingPanel->repaint();
+    SpeedButton8->setDown(true);
+    m_g.TrigOff = 64;
+    m_g.TimeCode = 0;
+    m_g.PowerOffBit = 0;
+    m_hw.Power_on_off();
+    m_g.HwTestFailed = true;
+    asetus(QString(), 0);
+    Reset2200();
+
+    // One counter for both phases: the flag must fall and rise again
+    // within 10000 polls in all.
+    int counter = 0;
+    auto poll = [&] {
+        uint8_t c = port.readControl();
+        port.writeControl(c | 2);
+        port.writeControl(c | 2);
+        uint8_t status = 0;
+        for (int i = 0; i < 3; ++i)
+            status = port.readStatus();
+        c = port.readControl();
+        port.writeControl(c & 253);
+        port.writeControl(c & 253);
+        counter += 1;
+        return (status & 16) != 0;
+    };
+    bool flag;
+    do
+        flag = poll();
+    while (flag && counter <= 10000);
+    do
+        flag = poll();
+    while (!flag && counter <= 10000);
+    if (counter < 10000)
+        m_g.HwTestFailed = false;
+    CheckingPanel->hide();
+
+    if (!m_g.HwTestFailed && m_g.FirstRunCal) {
+        if (m_g.ExtendCalTime) {
+            SpeedButton2msClick();
+            callEntry(m_entries.showExtendedCalWait);
+            return;
+        }
+        callEntry(m_entries.calibrate);
+        TrackBar1Change();
+        TrackBar2Change();
+        m_g.RecPosRefresh = true;
+        m_g.FirstRunCal = false;
+    }
+    SpeedButton5v1Click();
+    SpeedButton5v2Click();
+    TimeDivButtons[timeBaseIndex("1ms")]->setDown(true);
+    SpeedButton2msClick();
+}
+
+bool TForm1::FormCloseQuery()
+{
+    m_g.StopRun = true;
+    m_g.StopSingle = true;
+    callEntry(m_entries.bodeStop);
+    const bool sweep = m_entries.bodeRunning && m_entries.bodeRunning();
+    if (!m_g.AcqIdle || sweep) {
+        Timer1.setEnabled(true);
+        return false;
+    }
+    return true;
+}
+
+void TForm1::Timer1Timer()
+{
+    if (!m_g.AcqIdle)
+        return;
+    Timer1.setEnabled(false);
+    close();
+}
+
+bool TForm1::FormClose()
+{
+    if (m_closed)
+        return true;
+    if (m_g.GenCreated && m_entries.closeGenerator && !m_entries.closeGenerator())
+        return false; // the waveform editor's save question was cancelled
+    if (m_closed)
+        return true; // the generator's close closed this window already
+    m_closed = true;
+    Timer1.setEnabled(false);
+    Timer2.setEnabled(false);
+    Timer3.setEnabled(false);
+    Timer4.setEnabled(false);
+    if (!m_quitAtOnce) {
+        m_g.PowerOffBit = 1;
+        m_hw.Power_on_off();
+        m_windowState.top = y();
+        m_windowState.left = x();
+        m_windowState.width = width();
+        m_windowState.height = height();
+        m_windowState.normalState = !(isMinimized() || isMaximized());
+        if (m_ini) {
+            if (const auto error = m_ini->writeAtClose(m_g, m_windowState))
+                m_dialogs.message(*error, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning,
+                                  dialogAt(125, 200));
+        }
+    }
+    m_driver.UnloadPortDriver();
+    if (onClosed)
+        onClosed();
+    return true;
+}

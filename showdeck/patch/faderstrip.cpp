@@ -1,0 +1,492 @@
+#include "patch/faderstrip.h"
+
+#include "library/fixturedefinition.h"
+#include "library/fixturepictures.h"
+#include "model/showmodule.h"
+#include "ornscroller.h"
+#include "patch/faderevent.h"
+#include "patch/insertrules.h"
+#include "patch/plate.h"
+#include "patch/stripgeometry.h"
+#include "shell/dmxdriver.h"
+#include "shell/mainwindow.h"
+#include "shell/messagedialog.h"
+#include "shell/sharedstate.h"
+
+#include "controls/picturebutton.h"
+#include "runtime/filelookup.h"
+#include "runtime/numbers.h"
+#include "runtime/timer.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+
+using strip::Part;
+using strip::px;
+
+namespace {
+
+const char *TagProperty = "Tag";
+
+QRect pixels(const strip::Box &b)
+{
+    return QRect(px(b.left), px(b.top), px(b.width), px(b.height));
+}
+
+QImage arrowPicture(bool up)
+{
+    return strip::plate(24, 24, QColor(90, 90, 100), QColor(50, 50, 58), 5, [up](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(230, 180, 40));
+        if (up)
+            p.drawPolygon(QPolygonF{{12, 6}, {19, 16}, {5, 16}});
+        else
+            p.drawPolygon(QPolygonF{{12, 18}, {19, 8}, {5, 8}});
+    });
+}
+
+QPixmap labelStripPicture()
+{
+    return QPixmap::fromImage(strip::plate(30, 17, QColor(110, 110, 120), QColor(20, 20, 24), 4, [](QPainter &) {}));
+}
+
+QFont smallFont(double points)
+{
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSizeF(points);
+    f.setBold(true);
+    return f;
+}
+
+QLabel *readout(QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setFont(smallFont(6));
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(QStringLiteral("color: rgb(240, 200, 60); background: transparent;"));
+    return l;
+}
+
+} // namespace
+
+FaderStrip::FaderStrip(Main &main)
+    : QObject(&main)
+    , Channel(main.Channel)
+    , m_main(main)
+    , m_patcher(*this, state, previews, shared().Loading)
+{
+    stage = m_main.picture2;
+    stage->setGeometry(0, 0, px(11715), px(1815));
+    stage->hide();
+    buildElement0();
+    connect(m_main.ScrollPanel->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int) { ScrollPanel_Scrolled(); });
+    fitContent();
+}
+
+FaderStrip::~FaderStrip() = default;
+
+QString FaderStrip::libraryFolder()
+{
+    return rt::programFolder() + QStringLiteral("/DMXlibrary");
+}
+
+// Element 0 of every array exists from the start, hidden, in its design place.
+void FaderStrip::buildElement0()
+{
+    QWidget *content = m_main.ScrollContent;
+    OrnScroller *fader = Channel.at(0);
+
+    auto *icon = new QLabel(content);
+    icon->setScaledContents(true);
+    Image1.push_back(icon);
+    auto *label = new QLabel(content);
+    label->setPixmap(labelStripPicture());
+    label->setScaledContents(true);
+    pctLabel.push_back(label);
+    auto *up = new platform::PictureButton(content);
+    up->setPicture(arrowPicture(true));
+    Up.push_back(up);
+    auto *down = new platform::PictureButton(content);
+    down->setPicture(arrowPicture(false));
+    Down.push_back(down);
+    Counter.push_back(readout(content));
+    Counter.back()->setText(QStringLiteral("0"));
+    lblChannelNr.push_back(readout(content));
+    lblChannelNr.back()->setStyleSheet(QStringLiteral("color: rgb(200, 200, 210); background: transparent;"));
+
+    auto *name = new QLabel(QStringLiteral("Label1"), content);
+    name->setFont(smallFont(8.25));
+    name->setAlignment(Qt::AlignCenter);
+    name->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    name->setGeometry(pixels({0, 1800, 2625, 285}));
+    DMXname.push_back(name);
+    auto *picture = new QLabel(stage);
+    picture->setAutoFillBackground(true);
+    QPalette pal = picture->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    picture->setPalette(pal);
+    picture->setGeometry(pixels({2385, 135, 1500, 1500}));
+    Picture1.push_back(picture);
+    auto *work = new QLabel(stage);
+    work->setGeometry(pixels({4320, 135, 795, 375}));
+    work->hide();
+    Picture3.push_back(work);
+    addFixtureTimers();
+
+    placeColumn(0, 0);
+    for (QWidget *w : std::initializer_list<QWidget *>{fader, icon, label, up, down, Counter[0], lblChannelNr[0], name})
+        w->hide();
+    connectButtons(0); // the design fader is connected by the main window
+}
+
+void FaderStrip::addFixtureTimers()
+{
+    for (auto *list : {&StroboTimer, &GoboTimer, &ColorTimer, &GoboRotTimer}) {
+        auto *t = new rt::Timer(this);
+        t->setInterval(1);
+        t->setEnabled(false);
+        list->push_back(t);
+    }
+}
+
+void FaderStrip::connectColumn(int m)
+{
+    connect(
+        Channel[size_t(m)], &OrnScroller::Scroll, this, [this, m](qint16 v) { m_main.Channel_Scroll(m, v); },
+        Qt::DirectConnection);
+    connectButtons(m);
+}
+
+void FaderStrip::connectButtons(int m)
+{
+    connect(Up[size_t(m)], &platform::PictureButton::Click, this, [this, m](bool pressed) {
+        if (!pressed)
+            return;
+        Up[size_t(m)]->setValue(false);
+        Up_Click(m);
+    });
+    connect(Down[size_t(m)], &platform::PictureButton::Click, this, [this, m](bool pressed) {
+        if (!pressed)
+            return;
+        Down[size_t(m)]->setValue(false);
+        Down_Click(m);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// The fader event
+// ---------------------------------------------------------------------------
+
+void FaderStrip::Channel_Scroll(int index, int newValue)
+{
+    if (shared().Loading || index < 0 || size_t(index) >= Channel.size())
+        return;
+    const auto presets = showdeck::channelSliderAt(index + 1);
+    const FaderEventOutcome o = faderevent::outcome(index, newValue, Channel[size_t(index)]->Value(), presets.get());
+    Counter[size_t(index)]->setText(o.counterText);
+    dmx().SetData(o.channel, o.level);
+    Channel[size_t(index)]->setProperty(TagProperty, QStringLiteral("C"));
+    if (!o.presetHit)
+        return;
+    faderevent::applyToPreview(o, previews);
+    if (o.iconPicture) {
+        const QImage picture = fixturepictures::effectPicture(o.iconPicture);
+        if (!picture.isNull())
+            Image1[size_t(index)]->setPixmap(QPixmap::fromImage(picture));
+    }
+    if (PreviewEffect)
+        PreviewEffect(int16_t(o.effect), int16_t(o.previewArg));
+}
+
+QString FaderStrip::tag(int i) const
+{
+    if (i < 0 || size_t(i) >= Channel.size())
+        return {};
+    return Channel[size_t(i)]->property(TagProperty).toString();
+}
+
+void FaderStrip::nudge(int index, bool up)
+{
+    if (index < 0 || size_t(index) >= Channel.size())
+        return;
+    OrnScroller *fader = Channel[size_t(index)];
+    const auto v = insertrules::nudgedValue(fader->Value(), up);
+    if (!v)
+        return;
+    fader->setValue(int16_t(*v)); // raises the fader event
+    m_main.Channel_Scroll(index, fader->Value());
+}
+
+void FaderStrip::Up_Click(int index)
+{
+    nudge(index, true);
+}
+
+void FaderStrip::Down_Click(int index)
+{
+    nudge(index, false);
+}
+
+void FaderStrip::SetChannelIcon(int ChannelType, int Index)
+{
+    if (Index < 0 || size_t(Index) >= Image1.size())
+        return;
+    const int picture = fixturetables::functionIcon(ChannelType);
+    if (picture == 0)
+        return;
+    shared().LibraryLoading = true;
+    Image1[size_t(Index)]->setPixmap(QPixmap::fromImage(fixturepictures::functionIcon(picture)));
+    shared().LibraryLoading = false;
+}
+
+void FaderStrip::ScrollPanel_Scrolled()
+{
+    ScrollOffset = m_main.ScrollPanel->horizontalScrollBar()->value() * strip::TwipsPerPixel;
+}
+
+// ---------------------------------------------------------------------------
+// Patching
+// ---------------------------------------------------------------------------
+
+void FaderStrip::PatchFixture(const QString &fileName, int count, int typedStart)
+{
+    const int typed = typedStart > 0 ? typedStart : state.UsedChannels + 1;
+    m_patcher.PatchFixture(libraryFolder(), fileName, count, typed);
+    shared().FixtureChannelCount = state.FixtureChannelCount;
+}
+
+void FaderStrip::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void FaderStrip::hideStripViewport()
+{
+    m_main.ScrollPanel->hide();
+}
+
+void FaderStrip::showStageAndViewport()
+{
+    showStrip();
+}
+
+void FaderStrip::showStrip()
+{
+    stage->show();
+    m_main.ScrollPanel->show();
+    fitContent();
+}
+
+int FaderStrip::fixtureCount() const
+{
+    return m_fixtures;
+}
+
+void FaderStrip::addFixtureControls(int f, const QString &name)
+{
+    if (f < 0 || f > int(DMXname.size()))
+        return;
+    if (f == int(DMXname.size())) {
+        auto *label = new QLabel(m_main.ScrollContent);
+        label->setFont(DMXname[0]->font());
+        label->setAlignment(DMXname[0]->alignment());
+        label->setStyleSheet(DMXname[0]->styleSheet());
+        label->setGeometry(DMXname[0]->geometry());
+        DMXname.push_back(label);
+        auto *picture = new QLabel(stage);
+        picture->setAutoFillBackground(true);
+        picture->setPalette(Picture1[0]->palette());
+        picture->setGeometry(Picture1[0]->geometry());
+        Picture1.push_back(picture);
+        auto *work = new QLabel(stage);
+        work->setGeometry(Picture3[0]->geometry());
+        work->hide();
+        Picture3.push_back(work);
+        addFixtureTimers();
+    }
+    DMXname[size_t(f)]->setText(name);
+    Picture1[size_t(f)]->show();
+    m_fixtures = std::max(m_fixtures, f + 1);
+}
+
+void FaderStrip::addStripColumn(int m, double offset)
+{
+    if (m < 0 || m > int(Channel.size()))
+        return;
+    QWidget *content = m_main.ScrollContent;
+    if (m == int(Channel.size())) {
+        Channel.push_back(OrnScroller::copyOf(*Channel[0], content));
+        auto *label = new QLabel(content);
+        label->setPixmap(pctLabel[0]->pixmap());
+        label->setScaledContents(true);
+        pctLabel.push_back(label);
+        auto *icon = new QLabel(content);
+        icon->setScaledContents(true);
+        Image1.push_back(icon);
+        auto *up = new platform::PictureButton(content);
+        up->setPicture(Up[0]->picture());
+        Up.push_back(up);
+        auto *down = new platform::PictureButton(content);
+        down->setPicture(Down[0]->picture());
+        Down.push_back(down);
+        Counter.push_back(readout(content));
+        Counter.back()->setStyleSheet(Counter[0]->styleSheet());
+        Counter.back()->setText(QStringLiteral("0"));
+        lblChannelNr.push_back(readout(content));
+        lblChannelNr.back()->setStyleSheet(lblChannelNr[0]->styleSheet());
+        connectColumn(m);
+    }
+    placeColumn(m, offset);
+    const size_t i = size_t(m);
+    for (QWidget *w : std::initializer_list<QWidget *>{Image1[i], pctLabel[i], Up[i], Channel[i], Down[i], Counter[i],
+                                                       lblChannelNr[i]})
+        w->show();
+    Counter[i]->raise();
+    lblChannelNr[i]->raise();
+    m_contentRight = std::max(m_contentRight, strip::elementBox(Part::Image1, offset).right());
+}
+
+void FaderStrip::placeColumn(int m, double offset)
+{
+    const size_t i = size_t(m);
+    Image1[i]->setGeometry(pixels(strip::elementBox(Part::Image1, offset)));
+    pctLabel[i]->setGeometry(pixels(strip::elementBox(Part::pctLabel, offset)));
+    Counter[i]->setGeometry(pixels(strip::elementBox(Part::Counter, offset)));
+    Up[i]->setGeometry(pixels(strip::elementBox(Part::Up, offset)));
+    Channel[i]->move(pixels(strip::elementBox(Part::Channel, offset)).topLeft());
+    Down[i]->setGeometry(pixels(strip::elementBox(Part::Down, offset)));
+    lblChannelNr[i]->setGeometry(pixels(strip::elementBox(Part::lblChannelNr, offset)));
+    lblChannelNr[i]->setText(QString::number(m + 1));
+}
+
+void FaderStrip::setChannelTooltip(int m, const QString &name)
+{
+    if (m >= 0 && size_t(m) < Image1.size())
+        Image1[size_t(m)]->setToolTip(name);
+}
+
+void FaderStrip::setChannelPresets(int channel, const std::vector<PatchedPreset> &presets)
+{
+    if (channel < 1 || channel > UniverseChannels)
+        return;
+    auto &sliders = showdeck::ChannelSliders;
+    if (sliders.size() <= size_t(channel))
+        sliders.resize(size_t(channel) + 1);
+    auto list = std::make_shared<showdeck::ChannelSlider>();
+    for (const PatchedPreset &p : presets)
+        list->Add(p.StartLevel, p.EndLevel, p.Effect, p.Owner, p.ColorCounter, p.GoboCounter, p.TotalColors,
+                  p.TotalGobos);
+    sliders[size_t(channel)] = std::move(list);
+}
+
+void FaderStrip::setFaderValue(int m, int value)
+{
+    if (m >= 0 && size_t(m) < Channel.size())
+        Channel[size_t(m)]->setValue(int16_t(value));
+}
+
+void FaderStrip::placeFixture(int f, const strip::Box &label, const strip::Box &picture, double stageWidth)
+{
+    if (f < 0 || size_t(f) >= DMXname.size())
+        return;
+    DMXname[size_t(f)]->setGeometry(pixels(label));
+    DMXname[size_t(f)]->show();
+    Picture1[size_t(f)]->setGeometry(pixels(picture));
+    m_stageWidth = stageWidth;
+    stage->resize(std::max(px(stageWidth), px(11715)), stage->height());
+    fitContent();
+}
+
+void FaderStrip::fitContent()
+{
+    const int width = std::max({px(m_stageWidth), px(m_contentRight) + px(strip::FixtureGap), stage->width()});
+    m_main.ScrollContent->resize(width, std::max(m_main.ScrollContent->height(), px(5160)));
+}
+
+std::vector<PatchedGroup> FaderStrip::earlierGroups() const
+{
+    std::vector<PatchedGroup> out;
+    const auto &groups = showdeck::ShowFixtures();
+    for (int j = 1; j < groups.Count(); ++j)
+        if (const auto g = groups.Item(j))
+            out.push_back({g->StartChannel, g->Channels});
+    return out;
+}
+
+void FaderStrip::setLastGroupChannels(int channels)
+{
+    auto &groups = showdeck::ShowFixtures();
+    if (const auto g = groups.Item(groups.Count()))
+        g->Channels = int16_t(channels);
+}
+
+void FaderStrip::setLastGroupNumberOf(int count)
+{
+    auto &groups = showdeck::ShowFixtures();
+    if (const auto g = groups.Item(groups.Count()))
+        g->NumberOf = int16_t(count);
+}
+
+void FaderStrip::removeLastGroup()
+{
+    auto &groups = showdeck::ShowFixtures();
+    groups.Remove(groups.Count());
+}
+
+void FaderStrip::showMessage(const QString &text)
+{
+    MessageDialog(QStringLiteral("OK"), text);
+}
+
+// ---------------------------------------------------------------------------
+// New
+// ---------------------------------------------------------------------------
+
+void FaderStrip::clearStrip()
+{
+    auto dropAbove0 = [](auto &list) {
+        while (list.size() > 1) {
+            delete list.back();
+            list.pop_back();
+        }
+    };
+    dropAbove0(Channel);
+    dropAbove0(pctLabel);
+    dropAbove0(Image1);
+    dropAbove0(Up);
+    dropAbove0(Down);
+    dropAbove0(Counter);
+    dropAbove0(lblChannelNr);
+    dropAbove0(DMXname);
+    dropAbove0(Picture1);
+    dropAbove0(Picture3);
+    for (auto *list : {&StroboTimer, &GoboTimer, &ColorTimer, &GoboRotTimer}) {
+        dropAbove0(*list);
+        list->front()->setEnabled(false);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{Channel[0], pctLabel[0], Image1[0], Up[0], Down[0], Counter[0],
+                                                       lblChannelNr[0], DMXname[0], Picture1[0]})
+        w->hide();
+    Image1[0]->clear();
+    DMXname[0]->setText(QString());
+    stage->hide();
+    const bool wasLoading = shared().Loading;
+    shared().Loading = true;
+    Channel[0]->setValue(255);
+    shared().Loading = wasLoading;
+    m_fixtures = 0;
+    m_stageWidth = 0;
+    m_contentRight = 0;
+    state.UsedChannels = 0;
+    previews.reset();
+    fitContent();
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+// The main window's fader strip: one column of seven controls per DMX
+// channel (icon, label strip, level readout, nudge up, fader, nudge down,
+// channel number), the fixtures' name labels and preview pictures above
+// them, the fader event through which every DMX level leaves the program,
+// and the patching that builds it all from fixture files.
+//
+// The strip lives in Main.ScrollContent, the content of the viewport
+// Main.ScrollPanel, and is placed in content coordinates: scrolling moves
+// nothing. The preview pictures lie in the stage picture Main.picture2. Controls are plain light widgets (no native
+// windows), since a full universe makes about 3,600 of them.
+//
+// Shared with other parts: the faders (`Channel`, each with the touched mark
+// as its "Tag" property), `UsedChannels`, the preview state, the
+// `PreviewEffect` hook that the preview fills, clearStrip() for New and
+// PatchFixture() for Open.
+
+#include "patch/patcher.h"
+#include "patch/previewstate.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Main;
+class OrnScroller;
+class QLabel;
+class QWidget;
+namespace platform {
+class PictureButton;
+}
+namespace rt {
+class Timer;
+}
+
+class FaderStrip : public QObject, public PatchHost
+{
+    Q_OBJECT
+
+public:
+    explicit FaderStrip(Main &main);
+    ~FaderStrip() override;
+
+    // ------------------------------------------------------------ columns
+    // The faders are the main window's (element 0 is its design fader).
+    std::vector<OrnScroller *> &Channel;
+    std::vector<QLabel *> pctLabel;
+    std::vector<QLabel *> Image1;
+    std::vector<platform::PictureButton *> Up;
+    std::vector<platform::PictureButton *> Down;
+    std::vector<QLabel *> Counter;
+    std::vector<QLabel *> lblChannelNr;
+
+    // ---------------------------------------------------------- fixtures
+    QWidget *stage = nullptr; // the main window's stage picture (picture2), holding the previews
+    std::vector<QLabel *> DMXname;
+    std::vector<QLabel *> Picture1;
+    std::vector<QLabel *> Picture3;
+    std::vector<rt::Timer *> StroboTimer, GoboTimer, ColorTimer, GoboRotTimer;
+
+    // ------------------------------------------------------------- state
+    PatchState state;         // UsedChannels, FixtureChannelCount, InsertFailed
+    PreviewStates previews;   // per-fixture preview state
+    int32_t ScrollOffset = 0; // the viewport's scroll position, twips
+    // The preview's effect call (effect code, level); nothing until set.
+    std::function<void(int16_t effect, int16_t level)> PreviewEffect;
+
+    // ---------------------------------------------------------- handlers
+    // The fader event of fader `index` at newValue.
+    void Channel_Scroll(int index, int newValue);
+    void Up_Click(int index);
+    void Down_Click(int index);
+    void SetChannelIcon(int ChannelType, int Index);
+    void ScrollPanel_Scrolled();
+    // Patches count fixtures of fileName (in the library folder) as the
+    // last group of the show. The insert panel's start box gives the start
+    // address for the overlap test.
+    // typedStart 0 or less means the next free channel.
+    void PatchFixture(const QString &fileName, int count, int typedStart = 0);
+    // New's part: only an empty, hidden element 0 stays; fader 0 goes to
+    // 255 with Loading set; no channel in use; fresh preview state.
+    void clearStrip();
+    // Shows the stage and the viewport (the end of Open).
+    void showStrip();
+
+    // The touched mark of fader i ("C" once its event ran), empty outside.
+    QString tag(int i) const;
+    int channelCount() const { return state.UsedChannels; }
+    Main &main() const { return m_main; }
+
+    // The strip attached to a main window, or nullptr.
+    static FaderStrip *of(const Main &main);
+
+    // The folder fixture files are read from (the library folder).
+    static QString libraryFolder();
+
+    // ----------------------------------------------- PatchHost (patching)
+    void setBusy(bool busy) override;
+    void hideStripViewport() override;
+    void showStageAndViewport() override;
+    int fixtureCount() const override;
+    void addFixtureControls(int f, const QString &name) override;
+    void addStripColumn(int m, double columnOffset) override;
+    void setChannelIcon(int function, int m) override { SetChannelIcon(function, m); }
+    void setChannelTooltip(int m, const QString &name) override;
+    void setChannelPresets(int channel, const std::vector<PatchedPreset> &presets) override;
+    void setFaderValue(int m, int value) override;
+    void placeFixture(int f, const strip::Box &label, const strip::Box &picture, double stageWidth) override;
+    std::vector<PatchedGroup> earlierGroups() const override;
+    void setLastGroupChannels(int channels) override;
+    void setLastGroupNumberOf(int count) override;
+    void removeLastGroup() override;
+    void showMessage(const QString &text) override;
+
+private:
+    void buildElement0();
+    void placeColumn(int m, double offset);
+    void connectColumn(int m);
+    void connectButtons(int m);
+    void addFixtureTimers();
+    void removeFixture(int f);
+    void fitContent();
+    void nudge(int index, bool up);
+
+    Main &m_main;
+    Patcher m_patcher;
+    double m_stageWidth = 0;
+    double m_contentRight = 0;
+    int m_fixtures = 0;
+    bool m_busy = false;
+};

@@ -1,0 +1,213 @@
+#include "patch/insertpanel.h"
+
+#include "model/showmodule.h"
+#include "patch/faderstrip.h"
+#include "patch/insertrules.h"
+#include "patch/plate.h"
+#include "patch/stripgeometry.h"
+#include "shell/mainwindow.h"
+#include "shell/sharedstate.h"
+
+#include "controls/picturebutton.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+using strip::px;
+
+namespace {
+
+QFont panelFont()
+{
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSizeF(8.25);
+    f.setBold(true);
+    return f;
+}
+
+// A tick for OK, a cross for Cancel: the buttons carry no caption.
+QImage buttonPicture(bool ok)
+{
+    return strip::plate(px(960), px(420), QColor(90, 90, 100), QColor(45, 45, 52), 6, [ok](QPainter &p) {
+        const QPointF c(px(960) / 2.0, px(420) / 2.0);
+        p.setPen(QPen(ok ? QColor(90, 210, 90) : QColor(220, 80, 70), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        if (ok) {
+            p.drawPolyline(QPolygonF{c + QPointF(-8, 0), c + QPointF(-2, 6), c + QPointF(9, -6)});
+        } else {
+            p.drawLine(c + QPointF(-6, -6), c + QPointF(6, 6));
+            p.drawLine(c + QPointF(-6, 6), c + QPointF(6, -6));
+        }
+    });
+}
+
+} // namespace
+
+InsertPanel::InsertPanel(Main &main, FaderStrip &strip)
+    : QObject(&main)
+    , m_main(main)
+    , m_strip(strip)
+{
+    QWidget *panel = m_main.Picture4;
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, QColor(28, 52, 78));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    panel->setPalette(pal);
+    auto place = [](QWidget *w, int left, int top, int width, int height) {
+        w->setGeometry(px(left), px(top), px(width), px(height));
+    };
+    Label2_0 = new QLabel(QStringLiteral("Starting DMX Address:"), panel);
+    place(Label2_0, 90, 90, 2805, 240);
+    Text1 = new QLineEdit(panel);
+    place(Text1, 900, 315, 1140, 285);
+    // Fixtures are patched back to back: the start is the next free channel.
+    Text1->setReadOnly(true);
+    Label2_1 = new QLabel(QStringLiteral("Number of Fixtures:"), panel);
+    place(Label2_1, 90, 900, 2805, 240);
+    Text2 = new QLineEdit(panel);
+    place(Text2, 900, 1170, 1140, 285);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label2_0, Text1, Label2_1, Text2})
+        w->setFont(panelFont());
+    SSCommand5 = new platform::PictureButton(panel);
+    SSCommand5->setPicture(buttonPicture(false));
+    place(SSCommand5, 240, 1680, 960, 420);
+    btnOK = new platform::PictureButton(panel);
+    btnOK->setPicture(buttonPicture(true));
+    place(btnOK, 1800, 1680, 960, 420);
+    Text1->installEventFilter(this);
+    Text2->installEventFilter(this);
+
+    connect(btnOK, &platform::PictureButton::Click, this, [this](bool pressed) {
+        if (!pressed)
+            return;
+        btnOK->setValue(false);
+        btnOK_Click();
+    });
+    connect(SSCommand5, &platform::PictureButton::Click, this, [this](bool pressed) {
+        if (!pressed)
+            return;
+        SSCommand5->setValue(false);
+        SSCommand5_Click();
+    });
+
+    chooseFixtureFile = [this](const QString &folder) -> std::optional<QString> {
+        const QString path = QFileDialog::getOpenFileName(
+            &m_main, QString(), folder, QStringLiteral("DMX Files (*.dmx)"), nullptr, QFileDialog::DontUseNativeDialog);
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    };
+}
+
+bool InsertPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == Text1 || watched == Text2)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.size() == 1) {
+            int ascii = text[0].unicode() < 256 ? text[0].unicode() : 0;
+            if (key->key() == Qt::Key_Backspace)
+                ascii = 8;
+            if (watched == Text1)
+                Text1_KeyPress(ascii);
+            else
+                Text2_KeyPress(ascii);
+            if (ascii == 0)
+                return true; // the key is discarded
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void InsertPanel::Text1_KeyPress(int &KeyAscii)
+{
+    if (!insertrules::acceptsKey(KeyAscii))
+        KeyAscii = 0;
+}
+
+void InsertPanel::Text2_KeyPress(int &KeyAscii)
+{
+    if (!insertrules::acceptsKey(KeyAscii))
+        KeyAscii = 0;
+}
+
+void InsertPanel::releaseInsertButton()
+{
+    m_strip.setBusy(false);
+    m_main.btnInsert->setPicture(m_main.ImageList3.picture(7));
+    m_main.btnInsert->setValue(false);
+}
+
+void InsertPanel::btnInsert_Click(bool value)
+{
+    if (!value)
+        return;
+    if (shared().Playing) {
+        m_main.btnInsert->setValue(false);
+        return;
+    }
+    const auto chosen = chooseFixtureFile ? chooseFixtureFile(FaderStrip::libraryFolder()) : std::nullopt;
+    if (!chosen || chosen->isEmpty()) {
+        releaseInsertButton();
+        return;
+    }
+    InsertFileName = QFileInfo(*chosen).fileName();
+    Text1->setText(QString::number(m_strip.state.UsedChannels + 1));
+    Text2->setText(QStringLiteral("1"));
+    m_main.Picture4->show();
+    m_main.Picture4->raise();
+    releaseInsertButton();
+}
+
+void InsertPanel::btnOK_Click()
+{
+    m_strip.setBusy(true);
+    const int count = insertrules::fixtureCount(Text2->text());
+    if (insertrules::fixtureCount(Text2->text()) == 1 && Text2->text().trimmed() != QLatin1String("1"))
+        Text2->setText(QStringLiteral("1"));
+    const int start = m_strip.state.UsedChannels + 1;
+    auto &groups = showdeck::ShowFixtures();
+    groups.Add(QString::number(groups.Count()), InsertFileName, 0, int16_t(count), int16_t(start));
+    const int usedBefore = m_strip.state.UsedChannels;
+    m_strip.PatchFixture(InsertFileName, count, start);
+    if (m_strip.state.UsedChannels != usedBefore)
+        shared().Modified = true;
+    if (m_strip.state.InsertFailed) {
+        m_strip.state.InsertFailed = false;
+        m_strip.stage->show();
+        m_main.ScrollPanel->hide();
+        m_strip.setBusy(false);
+        return;
+    }
+    m_strip.stage->show();
+    releaseInsertButton();
+    m_main.Picture4->hide();
+}
+
+void InsertPanel::SSCommand5_Click()
+{
+    m_strip.stage->show();
+    releaseInsertButton();
+    m_main.Picture4->hide();
+    m_main.ScrollPanel->show();
+}
+
+void attachPatching(Main &main)
+{
+    auto *strip = new FaderStrip(main);
+    strip->setObjectName(QStringLiteral("FaderStrip"));
+    auto *panel = new InsertPanel(main, *strip);
+    panel->setObjectName(QStringLiteral("InsertPanel"));
+    main.hooks.Channel_Scroll = [strip](int index, int value) { strip->Channel_Scroll(index, value); };
+    main.hooks.btnInsert_Click = [panel](bool value) { panel->btnInsert_Click(value); };
+}
+
+FaderStrip *FaderStrip::of(const Main &main)
+{
+    return main.findChild<FaderStrip *>(QStringLiteral("FaderStrip"), Qt::FindDirectChildrenOnly);
+}

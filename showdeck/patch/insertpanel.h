@@ -1,0 +1,63 @@
+#pragma once
+
+// The insert panel (Main.Picture4): the toolbar's insert button lets the
+// user choose a fixture file from the library folder, then the panel shows
+// the start address (the next free channel; fixtures are patched back to
+// back, so it cannot be edited) and the number of fixtures. OK patches the
+// group; a refused patch keeps the panel open; Cancel closes it.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class FaderStrip;
+class Main;
+class QLabel;
+class QLineEdit;
+namespace platform {
+class PictureButton;
+}
+
+class InsertPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    InsertPanel(Main &main, FaderStrip &strip);
+
+    QLabel *Label2_0 = nullptr; // "Starting DMX Address:"
+    QLineEdit *Text1 = nullptr;
+    QLabel *Label2_1 = nullptr; // "Number of Fixtures:"
+    QLineEdit *Text2 = nullptr;
+    platform::PictureButton *SSCommand5 = nullptr; // Cancel
+    platform::PictureButton *btnOK = nullptr;
+
+    QString InsertFileName;
+
+    // The open-file dialog: the chosen file's path, or nothing when
+    // cancelled. Starts in initialFolder. Tests replace it.
+    std::function<std::optional<QString>(const QString &initialFolder)> chooseFixtureFile;
+
+    void btnInsert_Click(bool value);
+    // Key filters: KeyAscii becomes 0 for a key that does not pass.
+    void Text1_KeyPress(int &KeyAscii);
+    void Text2_KeyPress(int &KeyAscii);
+    void btnOK_Click();
+    void SSCommand5_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Normal picture back on the insert button, which is released.
+    void releaseInsertButton();
+
+    Main &m_main;
+    FaderStrip &m_strip;
+};
+
+// Builds the fader strip and the insert panel on the main window and hooks
+// them to its fader event and insert button.
+void attachPatching(Main &main);

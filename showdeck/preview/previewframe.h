@@ -1,0 +1,54 @@
+#pragma once
+
+// The two pictures of one fixture's preview and the steps that build a
+// frame from them. The work picture has a picture (the composite of a
+// colour and a gobo) and a surface on which turned drawings of that
+// picture pile up; every blend reads the surface. The shown picture is what
+// the window displays.
+
+#include "preview/gdiwrappers.h"
+
+#include <QImage>
+
+#include <cstdint>
+
+namespace platform {
+class ImageList;
+}
+
+struct FixtureDrawing
+{
+    FixtureDrawing();
+
+    QImage composite; // the work picture's picture
+    QImage surface;   // the work picture's drawing surface
+    QImage shown;     // the shown picture, black when cleared
+    cGraphics FixtureGraphics;
+    cBitmap FixtureBitmap;
+};
+
+namespace previewframe {
+
+constexpr int PictureSize = 100; // pixels, both pictures
+
+// Compose: the composite of colour picture `colour` with gobo picture
+// `gobo` laid over it (white letting the colour through), or the plain
+// colour when gobo is 0 and plain is asked for. A number the list does not
+// hold keeps the previous picture; false then.
+bool composeOverlay(FixtureDrawing &d, const platform::ImageList &list, int colour, int gobo);
+bool composePlain(FixtureDrawing &d, const platform::ImageList &list, int colour);
+
+// Render: the drawing objects over the surface and the composite; with
+// `turned`, the composite is drawn onto the surface turned by angle degrees
+// about the centre and mirrored on both axes.
+void render(FixtureDrawing &d, bool turned, int16_t angle);
+// Clear: the shown picture becomes black.
+void clear(FixtureDrawing &d);
+// Blend: the surface laid over the shown picture with opacity alpha / 255
+// (alpha outside 0..255 is taken as the nearest end). Alpha 0 changes
+// nothing.
+void blend(FixtureDrawing &d, int32_t alpha);
+// Close: both drawing objects release what the frame made.
+void close(FixtureDrawing &d);
+
+} // namespace previewframe

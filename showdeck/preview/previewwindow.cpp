@@ -1,0 +1,95 @@
+#include "preview/previewwindow.h"
+
+#include "patch/faderstrip.h"
+#include "patch/stripgeometry.h"
+#include "preview/previewimages.h"
+#include "shell/mainwindow.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+PreviewWindow::PreviewWindow(Main &main, FaderStrip &strip)
+    : QObject(&strip)
+    , m_strip(strip)
+    , m_preview(*this, main.ImageList1)
+{
+    setObjectName(QStringLiteral("PreviewWindow"));
+}
+
+PreviewWindow *PreviewWindow::of(const Main &main)
+{
+    const FaderStrip *strip = FaderStrip::of(main);
+    return strip ? strip->findChild<PreviewWindow *>(QStringLiteral("PreviewWindow"), Qt::FindDirectChildrenOnly)
+                 : nullptr;
+}
+
+PreviewStates &PreviewWindow::previewStates()
+{
+    return m_strip.previews;
+}
+
+rt::Timer *PreviewWindow::previewTimer(PreviewTimer kind, int f)
+{
+    const std::vector<rt::Timer *> *list = nullptr;
+    switch (kind) {
+    case PreviewTimer::Color:
+        list = &m_strip.ColorTimer;
+        break;
+    case PreviewTimer::GoboRot:
+        list = &m_strip.GoboRotTimer;
+        break;
+    case PreviewTimer::Gobo:
+        list = &m_strip.GoboTimer;
+        break;
+    case PreviewTimer::Strobo:
+        list = &m_strip.StroboTimer;
+        break;
+    }
+    return f >= 0 && size_t(f) < list->size() ? (*list)[size_t(f)] : nullptr;
+}
+
+void PreviewWindow::showPreview(int f, const QImage &picture)
+{
+    if (f < 0 || size_t(f) >= m_strip.Picture1.size())
+        return;
+    QLabel *shown = m_strip.Picture1[size_t(f)];
+    shown->setScaledContents(true);
+    shown->setPixmap(QPixmap::fromImage(picture));
+}
+
+std::optional<PanTiltGeometry> PreviewWindow::panTiltGeometry(int f)
+{
+    if (f < 0 || size_t(f) >= m_strip.Picture1.size() || size_t(f) >= m_strip.DMXname.size() || !m_strip.stage)
+        return std::nullopt;
+    constexpr double t = strip::TwipsPerPixel;
+    const QRect label = m_strip.DMXname[size_t(f)]->geometry();
+    const QRect picture = m_strip.Picture1[size_t(f)]->geometry();
+    PanTiltGeometry g;
+    g.labelLeft = label.x() * t;
+    g.labelWidth = label.width() * t;
+    g.pictureLeft = picture.x() * t;
+    g.pictureTop = picture.y() * t;
+    g.pictureWidth = picture.width() * t;
+    g.pictureHeight = picture.height() * t;
+    g.stageHeight = m_strip.stage->height() * t;
+    return g;
+}
+
+void PreviewWindow::movePreview(int f, double left, double top)
+{
+    if (f < 0 || size_t(f) >= m_strip.Picture1.size())
+        return;
+    m_strip.Picture1[size_t(f)]->move(strip::px(left), strip::px(top));
+}
+
+void attachPreview(Main &main)
+{
+    previewimages::fill(main.ImageList1);
+    FaderStrip *strip = FaderStrip::of(main);
+    if (!strip)
+        return;
+    auto *window = new PreviewWindow(main, *strip);
+    FixturePreview *preview = &window->preview();
+    strip->PreviewEffect = [preview](int16_t effect, int16_t level) { preview->PreviewEffect(effect, level); };
+    strip->previews.prepared = [preview](int f) { preview->fixturePrepared(f); };
+}

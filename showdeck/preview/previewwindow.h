@@ -1,0 +1,39 @@
+#pragma once
+
+// The preview on the main window: fills the window's preview image list and
+// binds the fixture preview to the fader strip's fixtures (their shown
+// pictures, name labels, stage and timers), its fader event and its
+// patching.
+
+#include "preview/fixturepreview.h"
+
+#include <QObject>
+
+class FaderStrip;
+class Main;
+
+class PreviewWindow : public QObject, public PreviewHost
+{
+    Q_OBJECT
+
+public:
+    PreviewWindow(Main &main, FaderStrip &strip);
+
+    FixturePreview &preview() { return m_preview; }
+
+    // The preview attached to a main window, or nullptr.
+    static PreviewWindow *of(const Main &main);
+
+    // ------------------------------------------------------- PreviewHost
+    PreviewStates &previewStates() override;
+    rt::Timer *previewTimer(PreviewTimer kind, int f) override;
+    void showPreview(int f, const QImage &picture) override;
+    std::optional<PanTiltGeometry> panTiltGeometry(int f) override;
+    void movePreview(int f, double left, double top) override;
+
+private:
+    FaderStrip &m_strip;
+    FixturePreview m_preview;
+};
+
+void attachPreview(Main &main);

@@ -1,0 +1,86 @@
+#include "windowrig.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::hardwareIni;
+using testsupport::WindowRig;
+
+TEST(ScopeWindowHardware, AnsweringInstrumentPassesTheTestAndRunAcquires)
+{
+    WindowRig rig(true, hardwareIni());
+    rig.emu.setConstant(100, 50);
+    rig.emu.setTriggerDelay(30);
+    rig.start();
+    EXPECT_FALSE(rig.g.DemoMode);
+    EXPECT_FALSE(rig.g.HwTestFailed);
+    EXPECT_EQ(rig.dialogs.noHardwareShown, 0);
+    EXPECT_TRUE(rig.dialogs.messages.isEmpty()) << rig.dialogs.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rig.g.AttCh1, 11); // 5V after the test
+    EXPECT_EQ(rig.g.TimeValue, 100000);
+    EXPECT_GE(rig.emu.powerPulses(), 1);
+
+    rig.run(2);
+    EXPECT_EQ(rig.published, 2);
+    EXPECT_GE(rig.emu.frames(), 2);
+    // Samples hold 255 minus the byte read.
+    EXPECT_EQ(rig.g.Samples[4096 + 100], 155);
+    EXPECT_EQ(rig.g.Samples[100], 205);
+    // After Stop the acquisition-control bits are (1,1).
+    ASSERT_FALSE(rig.emu.words().empty());
+    EXPECT_EQ(rig.emu.words().back().acqA(), 1);
+    EXPECT_EQ(rig.emu.words().back().acqB(), 1);
+
+    const int pulses = rig.emu.powerPulses();
+    EXPECT_TRUE(rig.form->close());
+    EXPECT_GT(rig.emu.powerPulses(), pulses); // the power-off sequence
+    EXPECT_TRUE(rig.iniText().contains(QStringLiteral("Running=0")));
+}
+
+TEST(ScopeWindowHardware, StuckFlagFailsTwiceAndShowsNoHardwareResponse)
+{
+    WindowRig rig(true, hardwareIni());
+    rig.emu.setTriggerDelay(-1);
+    rig.start();
+    EXPECT_TRUE(rig.g.HwTestFailed);
+    EXPECT_EQ(rig.dialogs.noHardwareShown, 1);
+    EXPECT_FALSE(rig.g.DemoMode);
+}
+
+TEST(ScopeWindowHardware, NoPortFallsBackToDemoWithTheLoadError)
+{
+    WindowRig rig(false, hardwareIni());
+    rig.start();
+    EXPECT_TRUE(rig.g.DemoMode);
+    ASSERT_EQ(rig.dialogs.messages.size(), 2);
+    EXPECT_EQ(rig.dialogs.captions[0], QStringLiteral("Load Error "));
+    EXPECT_TRUE(rig.dialogs.messages[0].contains(QStringLiteral("ppdev")));
+    EXPECT_TRUE(rig.dialogs.messages[1].startsWith(QStringLiteral("Software runs now in Demo Mode.")));
+}
+
+TEST(ScopeWindowHardware, DecliningRunAnywayEndsAtOnceWithoutPowerOffOrIniWrite)
+{
+    WindowRig rig(true, hardwareIni(true));
+    rig.dialogs.answers = {false};
+    rig.form->FormCreate();
+    const QString iniAfterCreate = rig.iniText();
+    const int pulses = rig.emu.powerPulses();
+    rig.form->Timer3.fire();
+    rig.form->Timer3.fire();
+    ASSERT_EQ(rig.dialogs.questions.size(), 1);
+    EXPECT_TRUE(rig.dialogs.questions[0].endsWith(QStringLiteral("Run anyway?")));
+    EXPECT_TRUE(rig.form->isClosed());
+    EXPECT_EQ(rig.emu.powerPulses(), pulses);
+    EXPECT_EQ(rig.iniText(), iniAfterCreate);
+    EXPECT_TRUE(rig.iniText().contains(QStringLiteral("Running=1")));
+}
+
+TEST(ScopeWindowHardware, AnsweringYesToRunAnywayTestsTheHardware)
+{
+    WindowRig rig(true, hardwareIni(true));
+    rig.dialogs.answers = {true};
+    rig.emu.setTriggerDelay(10);
+    rig.start();
+    EXPECT_EQ(rig.dialogs.questions.size(), 1);
+    EXPECT_FALSE(rig.form->isClosed());
+    EXPECT_FALSE(rig.g.HwTestFailed);
+}

@@ -1,0 +1,497 @@
+#include "windowrig.h"
+
+#include "scope/channels.h"
+#include "scope/timebase.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+using testsupport::WindowRig;
+
+TEST(ScopeWindow, DemoStartRunStopAndClose)
+{
+    WindowRig rig;
+    rig.start();
+    ASSERT_EQ(rig.dialogs.messages.size(), 1);
+    EXPECT_EQ(rig.dialogs.messages[0],
+              QStringLiteral("Software runs now in Demo Mode.\rClick 'Run' to start the demo."));
+    EXPECT_TRUE(rig.g.DemoMode);
+    EXPECT_TRUE(rig.g.PrevSessionRunning == false);
+    EXPECT_TRUE(rig.form->VoltsCh1[voltsDivIndex("1.5V")]->isDown());
+    EXPECT_TRUE(rig.form->VoltsCh2[voltsDivIndex("1.5V")]->isDown());
+    EXPECT_EQ(rig.g.AttCh1, 29);
+    EXPECT_TRUE(rig.form->TimeDivButtons[timeBaseIndex("1ms")]->isDown());
+    EXPECT_EQ(rig.g.TimeValue, 100000);
+    EXPECT_EQ(rig.form->TrackBar1->value(), -20);
+    EXPECT_EQ(rig.form->TrackBar2->value(), 20);
+    EXPECT_EQ(rig.form->state().TimeDivText, QStringLiteral("1ms"));
+    EXPECT_EQ(rig.form->state().VoltsDivTextCh1, QStringLiteral("1.5V"));
+
+    QStringList statuses;
+    std::vector<QImage> frames;
+    int lastPublished = 0;
+    rig.onPump = [&] {
+        statuses << rig.form->Label3->text();
+        if (rig.published != lastPublished) {
+            lastPublished = rig.published;
+            frames.push_back(rig.form->display().image().copy());
+        }
+    };
+    rig.run(5);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Running")));
+    EXPECT_EQ(rig.published, 5);
+    ASSERT_GE(frames.size(), 4u);
+    for (size_t i = 1; i < frames.size(); ++i)
+        EXPECT_NE(frames[i], frames[i - 1]) << "frame " << i; // free running: the picture drifts
+    EXPECT_EQ(rig.form->Label3->text(), QStringLiteral("Stopped"));
+    EXPECT_TRUE(rig.g.AcqIdle);
+    EXPECT_FALSE(rig.form->SpeedButtonRun->isDown());
+    EXPECT_TRUE(rig.g.SaveDataReady);
+
+    EXPECT_TRUE(rig.form->close());
+    EXPECT_TRUE(rig.form->isClosed());
+    const QString ini = rig.iniText();
+    EXPECT_TRUE(ini.contains(QStringLiteral("Running=0"))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QStringLiteral("[Calibration_220]")));
+}
+
+TEST(ScopeWindow, CloseDuringRunIsDeferredUntilTheLoopEnds)
+{
+    WindowRig rig;
+    rig.start();
+    bool refused = false;
+    rig.onPump = [&] {
+        if (rig.published == 2 && !refused) {
+            refused = !rig.form->close();
+            EXPECT_TRUE(rig.form->Timer1.isEnabled());
+            EXPECT_FALSE(rig.form->isClosed());
+        }
+    };
+    rig.form->SpeedButtonRun->setDown(true);
+    rig.form->SpeedButtonRunClick(); // ends on the close request's stop
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(rig.g.AcqIdle);
+    EXPECT_FALSE(rig.form->isClosed());
+    rig.form->Timer1.fire();
+    EXPECT_TRUE(rig.form->isClosed());
+    EXPECT_TRUE(rig.iniText().contains(QStringLiteral("Running=0")));
+}
+
+TEST(ScopeWindow, RunPressedAgainDoesNotNestASecondLoop)
+{
+    WindowRig rig;
+    rig.start();
+    int maxDepth = 0;
+    int restarts = 0;
+    int depth = 0;
+    rig.onPump = [&] {
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        if (rig.published == 2 && restarts == 0) {
+            ++restarts;
+            // Released and pressed again, as the Bode plotter restarts it.
+            rig.form->SpeedButtonRun->setDown(false);
+            rig.form->SpeedButtonRunClick();
+            rig.form->SpeedButtonRun->setDown(true);
+            rig.form->SpeedButtonRunClick();
+            EXPECT_FALSE(rig.g.StopRun);
+        }
+        if (rig.published >= 4) {
+            rig.form->SpeedButtonRun->setDown(false);
+            rig.form->SpeedButtonRunClick();
+        }
+        --depth;
+    };
+    rig.form->SpeedButtonRun->setDown(true);
+    rig.form->SpeedButtonRunClick();
+    EXPECT_EQ(maxDepth, 1);
+    EXPECT_GE(rig.published, 4); // the loop went on after the restart
+    EXPECT_TRUE(rig.g.AcqIdle);
+}
+
+TEST(ScopeWindow, RunPressedWhileSingleWaitsStopsSingle)
+{
+    WindowRig rig;
+    rig.start();
+    rig.form->SpeedButton7->setDown(true);
+    rig.form->SpeedButton7Click(); // the default level lies outside the demo signal
+    bool ranRun = false;
+    rig.onPump = [&] {
+        if (!ranRun && rig.form->SpeedButtonSingle->isDown()) {
+            ranRun = true;
+            rig.form->SpeedButtonRun->setDown(true);
+            rig.form->SpeedButtonRunClick();
+        } else if (rig.form->SpeedButtonRun->isDown() && rig.pumps > 20) {
+            rig.form->SpeedButtonRun->setDown(false);
+            rig.form->SpeedButtonRunClick();
+        }
+    };
+    rig.form->SpeedButtonSingle->setDown(true);
+    rig.form->SpeedButtonSingleClick();
+    EXPECT_TRUE(ranRun);
+    EXPECT_TRUE(rig.g.StopSingle);
+    EXPECT_FALSE(rig.form->SpeedButtonSingle->isDown());
+    EXPECT_EQ(rig.published, 0); // nothing triggered
+    EXPECT_TRUE(rig.g.AcqIdle);
+}
+
+TEST(ScopeWindow, SingleInDemoTakesOneAcquisition)
+{
+    WindowRig rig;
+    rig.start();
+    rig.form->SpeedButtonSingle->setDown(true);
+    rig.form->SpeedButtonSingleClick();
+    EXPECT_EQ(rig.published, 1);
+    EXPECT_EQ(rig.form->Label3->text(), QStringLiteral("Ready"));
+    EXPECT_FALSE(rig.form->SpeedButtonSingle->isDown());
+    EXPECT_TRUE(rig.g.SaveDataReady);
+    EXPECT_TRUE(rig.form->state().Ch1Drawn);
+    EXPECT_TRUE(rig.form->state().Ch2Drawn);
+}
+
+TEST(ScopeWindow, DemoTriggerOnCh1PutsTheCrossingNearTheTriggerPoint)
+{
+    WindowRig rig;
+    rig.start();
+    rig.form->demo().setRandom([] { return 0; });
+    rig.form->TrackBar3->setValue(75); // raw level 180, inside the CH1 sine
+    rig.form->SpeedButton7->setDown(true);
+    rig.form->SpeedButton7Click();
+    EXPECT_EQ(rig.form->Label3->text(), QStringLiteral("Trigger on"));
+    rig.run(1);
+    const auto &s = rig.g.Samples;
+    int crossing = -1;
+    for (int n = 1000; n < 1050 && crossing < 0; ++n)
+        if (s[4096 + n - 1] <= 180 && s[4096 + n] > 180)
+            crossing = n;
+    EXPECT_EQ(crossing, 1023);
+    // EXT never triggers in the demo.
+    rig.form->SpeedButton_ext->setDown(true);
+    rig.form->SpeedButton_extClick();
+    const int before = rig.published;
+    rig.onPump = [&] {
+        if (rig.pumps > 200) {
+            rig.form->SpeedButtonRun->setDown(false);
+            rig.form->SpeedButtonRunClick();
+        }
+    };
+    rig.form->SpeedButtonRun->setDown(true);
+    rig.form->SpeedButtonRunClick();
+    EXPECT_EQ(rig.published, before);
+}
+
+TEST(ScopeWindow, GroundingTheTriggerChannelSwitchesTheTriggerOffAndBack)
+{
+    WindowRig rig;
+    rig.start();
+    rig.form->SpeedButton7->setDown(true);
+    rig.form->SpeedButton7Click();
+    ASSERT_EQ(rig.g.TrigOff, 0);
+    rig.form->SpeedButton_gnd2->setDown(true);
+    rig.form->SpeedButton_gnd2Click(); // CH2 is not the source
+    EXPECT_EQ(rig.g.TrigOff, 0);
+    rig.form->SpeedButton_gnd1->setDown(true);
+    rig.form->SpeedButton_gnd1Click();
+    EXPECT_EQ(rig.g.TrigOff, 64);
+    EXPECT_TRUE(rig.g.TrigWanted);
+    EXPECT_EQ(rig.g.CouplingCh1.NotGnd, 0);
+    EXPECT_EQ(rig.form->Label3->text(), QStringLiteral("Trigger off"));
+    rig.form->SpeedButton_dc1->setDown(true);
+    rig.form->SpeedButton_dc1Click();
+    EXPECT_EQ(rig.g.TrigOff, 0);
+    EXPECT_EQ(rig.g.CouplingCh1.NotGnd, 1);
+    // AC keeps through GND, with the mark.
+    rig.form->SpeedButton_ac1Click();
+    EXPECT_EQ(rig.form->state().VoltsDivTextCh1, QStringLiteral("1.5V~"));
+    rig.form->SpeedButton_gnd1Click();
+    EXPECT_EQ(rig.g.CouplingCh1.AC, 1);
+    rig.form->SpeedButton_ac1Click();
+    EXPECT_EQ(rig.form->state().VoltsDivTextCh1, QStringLiteral("1.5V~"));
+    rig.form->SpeedButton_dc1Click();
+    EXPECT_EQ(rig.form->state().VoltsDivTextCh1, QStringLiteral("1.5V"));
+}
+
+TEST(ScopeWindow, PositionClipsToTheOffsetDacAndMovesTheDemo)
+{
+    WindowRig rig;
+    rig.start();
+    rig.g.CalOffsets.offs_1 = 200;
+    rig.form->TrackBar1->setValue(127);
+    EXPECT_EQ(rig.g.PosOffsCh1, 55);
+    EXPECT_EQ(rig.g.OffsetDacCh1, 255);
+    EXPECT_EQ(rig.g.PositionCh1, 127);
+    // The demo table follows the position: o1 = 128 - 2 x 127.
+    EXPECT_EQ(rig.form->demo().ch1(100), 0);
+    rig.form->TrackBar1->setValue(0);
+    EXPECT_EQ(rig.g.ZeroCh1, 128);
+}
+
+TEST(ScopeWindow, TimeBaseButtons)
+{
+    WindowRig rig;
+    rig.start();
+    rig.g.CalOffsets.f20us_offs1 = 4;
+    rig.form->TimeDivButtons[timeBaseIndex("20us")]->press();
+    EXPECT_EQ(rig.g.TimeValue, 2000);
+    EXPECT_EQ(rig.g.TimeCode, 0x55);
+    EXPECT_EQ(rig.g.HorizScale[0], 5);
+    EXPECT_EQ(rig.g.HorizScale[1], 2);
+    EXPECT_EQ(rig.g.TimeOffsCh1, 4);
+    EXPECT_EQ(rig.form->state().TimeDivText, QStringLiteral("20us"));
+    EXPECT_EQ(rig.form->state().RateText, QStringLiteral("6.25MS/s"));
+    EXPECT_EQ(rig.g.TraceStart, 1024);
+
+    rig.form->TimeDivButtons[timeBaseIndex("0.2us")]->press();
+    EXPECT_EQ(rig.g.HorizScale[1], 5);
+    EXPECT_EQ(rig.form->state().InterpMode, 1);
+    EXPECT_TRUE(rig.form->SpeedButton005us->isEnabled());
+    rig.form->SpeedButton005us->press();
+    EXPECT_TRUE(rig.form->state().LinearInterp);
+    EXPECT_EQ(rig.form->Label3->text(), QStringLiteral("Linear interpolation"));
+
+    // The trigger-point button at 0.2us.
+    rig.form->SpeedButton24Click();
+    EXPECT_EQ(rig.form->ScrollBar2->value(), 28);
+
+    // 1GS/s in the demo: 50 MS/s samples stretched, trigger forced on.
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        rig.form->GsButtons[i]->press();
+        EXPECT_TRUE(rig.g.GsMode);
+        EXPECT_EQ(rig.g.TimeValue, 1);
+        EXPECT_EQ(rig.form->state().RateText, QStringLiteral("1GS/s"));
+        EXPECT_EQ(rig.g.HorizScale[1], kGsRows[i].demoInterp);
+        EXPECT_EQ(rig.g.TrigOff, 0);
+        EXPECT_FALSE(rig.form->SpeedButtonSingle->isEnabled());
+        EXPECT_FALSE(rig.form->Autoset1->isEnabled());
+    }
+    rig.form->TimeDivButtons[timeBaseIndex("1ms")]->press();
+    EXPECT_FALSE(rig.g.GsMode);
+    EXPECT_TRUE(rig.form->SpeedButtonSingle->isEnabled());
+    EXPECT_TRUE(rig.form->Autoset1->isEnabled());
+}
+
+TEST(ScopeWindow, StoppedTracesFollowTheTimeBase)
+{
+    WindowRig rig;
+    rig.start();
+    rig.run(1);
+    const QImage at1ms = rig.form->display().image().copy();
+    rig.form->TimeDivButtons[timeBaseIndex("0.5ms")]->press();
+    EXPECT_DOUBLE_EQ(rig.form->state().DrawZoom, 2.5);
+    EXPECT_TRUE(rig.form->state().Ch1Drawn);
+    EXPECT_NE(rig.form->display().image(), at1ms);
+    // A much faster time base would stretch them below one sample per
+    // point: they stay erased.
+    rig.form->TimeDivButtons[timeBaseIndex("50us")]->press();
+    EXPECT_LT(rig.form->state().DrawZoom, 1.0);
+    EXPECT_FALSE(rig.form->state().Ch1Drawn);
+}
+
+TEST(ScopeWindow, ChannelOffErasesItsTraceAndGreysTheLabel)
+{
+    WindowRig rig;
+    rig.start();
+    rig.run(1);
+    rig.form->CH1on->setDown(false);
+    rig.form->CH1onClick();
+    EXPECT_FALSE(rig.g.Ch1On);
+    EXPECT_FALSE(rig.form->state().Ch1Drawn);
+    EXPECT_TRUE(rig.form->SpeedButtonCh1->isDown());
+    EXPECT_EQ(rig.form->LabelCh1->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    rig.form->CH1on->setDown(true);
+    rig.form->CH1onClick();
+    EXPECT_TRUE(rig.g.Ch1On);
+    EXPECT_TRUE(rig.form->state().Ch1Drawn);
+}
+
+TEST(ScopeWindow, ColourDialogCancelKeepsColoursWithMatchingPens)
+{
+    WindowRig rig;
+    rig.start();
+    std::array<uint32_t, 8> sent{};
+    rig.entries.recorderColors = [&](const std::array<uint32_t, 8> &c, bool, bool) { sent = c; };
+    rig.form->runColorDialog = [](const std::array<uint32_t, 8> &current) {
+        ColorDialogResult r;
+        r.colours = current;
+        r.colours[ColCh1] = 0x0000FF;        // red
+        r.colours[ColBackground] = 0x404040; // undone by Cancel
+        return r;
+    };
+    rig.form->Colors1Click();
+    EXPECT_EQ(rig.g.ScopeColors[ColCh1], 0x0000FFu);
+    EXPECT_EQ(rig.g.ScopeColors[ColBackground], 0u);
+    EXPECT_EQ(sent[ColBackground], 0u);
+    EXPECT_EQ(sent[ColCh1], 0x0000FFu);
+    EXPECT_EQ(rig.g.XorPens.XorPenCh1, InstrumentGlobals::xorPen(0x0000FF, 0));
+    // "Default Colors" brings back the pale default pens.
+    rig.form->runColorDialog = [](const std::array<uint32_t, 8> &current) {
+        ColorDialogResult r;
+        r.colours = current;
+        r.defaults = true;
+        return r;
+    };
+    rig.form->Colors1Click();
+    EXPECT_EQ(rig.g.XorPens.XorPenCh1, 0x800000u);
+    EXPECT_EQ(rig.g.ScopeColors[ColCh1], 0x00FFFFu);
+    EXPECT_TRUE(rig.g.DefaultColors);
+}
+
+TEST(ScopeWindow, DisplayToggles)
+{
+    WindowRig rig;
+    rig.start();
+    rig.run(1);
+    const QImage joined = rig.form->display().image().copy();
+    rig.form->DotJoin1Click();
+    EXPECT_FALSE(rig.g.DotJoin);
+    EXPECT_NE(rig.form->display().image(), joined);
+    rig.form->DotJoin1Click();
+    EXPECT_EQ(rig.form->display().image(), joined);
+    rig.form->BrightGrid1Click();
+    EXPECT_TRUE(rig.g.BrightGridDso);
+    EXPECT_EQ(rig.g.XorPens.GridColor, rig.g.XorPens.BrightGridColor);
+    // PERSIST: erasing draws again, traces pile up; releasing clears them.
+    rig.form->SpeedButton23->press();
+    rig.run(3);
+    rig.form->SpeedButton23->press();
+    EXPECT_FALSE(rig.form->state().Persist);
+    EXPECT_TRUE(rig.form->state().Ch1Drawn);
+}
+
+TEST(ScopeWindow, UnwritableSettingsAtCloseAreReportedAndTheCloseFinishes)
+{
+    WindowRig rig;
+    rig.start();
+    QFile::remove(rig.dir.filePath(QStringLiteral("Oscivue.ini")));
+    QDir(rig.dir.path()).mkdir(QStringLiteral("Oscivue.ini"));
+    rig.dialogs.messages.clear();
+    EXPECT_TRUE(rig.form->close());
+    EXPECT_TRUE(rig.form->isClosed());
+    ASSERT_EQ(rig.dialogs.messages.size(), 1);
+    EXPECT_TRUE(rig.dialogs.messages[0].startsWith(QStringLiteral("Unable to write to ")));
+}
+
+TEST(ScopeWindow, HiddenScopeStartsTheDemoQuietlyAndOpensTheGenerator)
+{
+    WindowRig rig(false, "[Menu_220]\r\nHide_scope=1\r\n");
+    int generatorOpened = 0;
+    rig.entries.openGenerator = [&] { ++generatorOpened; };
+    rig.form->show();
+    rig.start();
+    EXPECT_TRUE(rig.g.HideScope);
+    EXPECT_FALSE(rig.form->isVisible());
+    EXPECT_TRUE(rig.dialogs.messages.isEmpty());
+    EXPECT_EQ(rig.g.AttCh1, 29);   // the demo tables were built
+    EXPECT_EQ(generatorOpened, 2); // once per tick of the start-up timer
+}
+
+TEST(ScopeWindow, DemoPacingByTimeBase)
+{
+    WindowRig rig;
+    rig.start();
+    int armedAt1ms = 0;
+    rig.onPump = [&] {
+        if (rig.form->Timer4.isEnabled())
+            ++armedAt1ms;
+        EXPECT_FALSE(rig.form->Timer2.isEnabled()); // trigger off: no seconds counted
+    };
+    rig.run(3);
+    EXPECT_EQ(rig.form->Timer4.interval(), 2); // round(100000 x 0.00001) + 1
+    EXPECT_GT(armedAt1ms, 0);
+    EXPECT_FALSE(rig.form->Timer4.isEnabled());
+
+    rig.form->TimeDivButtons[timeBaseIndex("0.1ms")]->press();
+    int armedFast = 0;
+    rig.onPump = [&] { armedFast += rig.form->Timer4.isEnabled(); };
+    rig.run(3);
+    EXPECT_EQ(armedFast, 0); // frames follow the simulated trigger at once
+}
+
+TEST(ScopeWindow, StopBeforeAnyTriggerDrawsNothing)
+{
+    WindowRig rig;
+    rig.start();
+    rig.form->SpeedButton7->setDown(true);
+    rig.form->SpeedButton7Click(); // the default level is outside the demo signal
+    const QImage before = rig.form->display().image().copy();
+    QStringList statuses;
+    rig.onPump = [&] {
+        statuses << rig.form->Label3->text();
+        if (rig.pumps > 50) {
+            rig.form->SpeedButtonRun->setDown(false);
+            rig.form->SpeedButtonRunClick();
+        }
+    };
+    rig.form->SpeedButtonRun->setDown(true);
+    rig.form->SpeedButtonRunClick();
+    EXPECT_EQ(rig.published, 0);
+    EXPECT_EQ(rig.form->display().image(), before);
+    EXPECT_EQ(statuses.value(0), QStringLiteral("Waiting for trigger"));
+    EXPECT_EQ(rig.form->Label3->text(), QStringLiteral("Stopped"));
+}
+
+TEST(ScopeWindow, GsTimeBaseWhileSingleWaitsEndsTheWait)
+{
+    WindowRig rig;
+    rig.start();
+    rig.form->SpeedButton7->setDown(true);
+    rig.form->SpeedButton7Click(); // no trigger in the demo at the default level
+    bool pressed = false;
+    rig.onPump = [&] {
+        if (!pressed) {
+            pressed = true;
+            rig.form->GsButtons[1]->press();
+        }
+        if (rig.pumps > 100) // a safety net: the wait must end by itself
+            rig.g.StopSingle = true;
+    };
+    rig.form->SpeedButtonSingle->setDown(true);
+    rig.form->SpeedButtonSingleClick();
+    EXPECT_LT(rig.pumps, 5);
+    EXPECT_FALSE(rig.form->SpeedButtonSingle->isEnabled());
+    EXPECT_EQ(rig.published, 0);
+}
+
+TEST(ScopeWindow, OnlyCh1RangesReachTheBodePlotter)
+{
+    WindowRig rig;
+    rig.start();
+    QStringList ranges;
+    rig.entries.bodeRange = [&](const QString &c) { ranges << c; };
+    rig.form->VoltsCh2[0]->press();
+    EXPECT_TRUE(ranges.isEmpty());
+    EXPECT_EQ(rig.g.AttCh2, 6);
+    rig.form->VoltsCh1[7]->press();
+    EXPECT_EQ(ranges, QStringList{QStringLiteral("15V")});
+    EXPECT_EQ(rig.g.AttCh1, 27);
+    EXPECT_EQ(rig.form->state().VoltsDivTextCh1, QStringLiteral("15V"));
+}
+
+TEST(ScopeWindow, TriggerSourceAndEdge)
+{
+    WindowRig rig;
+    rig.start();
+    rig.form->SpeedButton7->setDown(true);
+    rig.form->SpeedButton7Click();
+    const QImage before = rig.form->display().image().copy();
+    // The source already selected: only a pending clear happens.
+    rig.form->SpeedButton3Click();
+    EXPECT_EQ(rig.form->display().image(), before);
+    rig.form->SpeedButton4->setDown(true);
+    rig.form->SpeedButton4Click();
+    EXPECT_EQ(rig.g.TrigSource, 0);
+    EXPECT_EQ(rig.form->Label3->palette().color(QPalette::WindowText), QColor::fromRgb(bgrToRgb(0x00FF00)));
+    EXPECT_NE(rig.form->display().image(), before); // the level mark moved to the CH2 pen
+    rig.form->SpeedButton6->setDown(true);
+    rig.form->SpeedButton6Click();
+    EXPECT_EQ(rig.g.TrigEdge, 0);
+    rig.form->SpeedButton8Click();
+    EXPECT_EQ(rig.g.TrigOff, 64);
+    EXPECT_FALSE(rig.form->state().TriggerOn);
+    EXPECT_FALSE(rig.form->Timer2.isEnabled());
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+// The oscilloscope window with scripted dialogs, a temporary current
+// directory for "Oscivue.ini", and either no parallel port or the
+// instrument emulator behind a recording port.
+
+#include "hardware/portdriver.h"
+#include "hardware/scopehardware.h"
+#include "instruments/support/vsa220emulator.h"
+#include "scope/globals.h"
+#include "scope/tform1.h"
+
+#include "portio/recordingport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+
+namespace testsupport {
+
+class ScriptedDialogs : public ScopeDialogs
+{
+public:
+    void message(const QString &text, const QString &caption, Kind, QPoint) override
+    {
+        messages.push_back(text);
+        captions.push_back(caption);
+    }
+    bool question(const QString &text, const QString &, QPoint) override
+    {
+        questions.push_back(text);
+        if (answers.empty())
+            return true;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void noHardware() override { ++noHardwareShown; }
+
+    QStringList messages;
+    QStringList captions;
+    QStringList questions;
+    std::deque<bool> answers;
+    int noHardwareShown = 0;
+};
+
+struct WindowRig
+{
+    explicit WindowRig(bool withPort = false, const QByteArray &ini = {})
+        : m_oldCwd(QDir::currentPath())
+        , driver([this, withPort](uint16_t, std::string &error) -> std::unique_ptr<portio::PortIo> {
+            if (!withPort) {
+                error = "no parallel port";
+                return nullptr;
+            }
+            auto port = std::make_unique<portio::RecordingPort>(emu);
+            rec = port.get();
+            return port;
+        })
+        , hw(g, driver)
+    {
+        QDir::setCurrent(dir.path());
+        if (!ini.isEmpty()) {
+            QFile f(dir.filePath(QStringLiteral("Oscivue.ini")));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(ini);
+        }
+        form = std::make_unique<TForm1>(g, driver, hw, dialogs, entries);
+        ScopeHardware::Hooks hooks;
+        hooks.processMessages = [this] { form->pump(); };
+        hooks.releaseRunButtons = [this] {
+            form->SpeedButtonRun->setDown(false);
+            form->SpeedButtonSingle->setDown(false);
+        };
+        hw.setHooks(hooks);
+        form->pump = [this] {
+            ++pumps;
+            if (form->Timer4.isEnabled())
+                form->Timer4.fire();
+            if (onPump)
+                onPump();
+        };
+        entries.SaveShareData = [this] { ++published; };
+    }
+    ~WindowRig()
+    {
+        form.reset();
+        QDir::setCurrent(m_oldCwd);
+    }
+
+    // Creation and the two ticks of the start-up timer.
+    void start()
+    {
+        form->FormCreate();
+        form->Timer3.fire();
+        form->Timer3.fire();
+    }
+    // Runs the Run loop for `passes` published acquisitions.
+    void run(int passes)
+    {
+        const int stopAt = published + passes;
+        auto previous = onPump;
+        onPump = [this, stopAt, previous] {
+            if (previous)
+                previous();
+            if (published >= stopAt && form->SpeedButtonRun->isDown()) {
+                form->SpeedButtonRun->setDown(false);
+                form->SpeedButtonRunClick();
+            }
+        };
+        form->SpeedButtonRun->setDown(true);
+        form->SpeedButtonRunClick();
+        onPump = previous;
+    }
+    QString iniText() const
+    {
+        QFile f(dir.filePath(QStringLiteral("Oscivue.ini")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+
+    QTemporaryDir dir;
+    QString m_oldCwd;
+    InstrumentGlobals g;
+    Vsa220Emulator emu;
+    portio::RecordingPort *rec = nullptr;
+    PortDriver driver;
+    ScopeHardware hw;
+    ScriptedDialogs dialogs;
+    ScopeEntryPoints entries;
+    std::unique_ptr<TForm1> form;
+    std::function<void()> onPump;
+    int pumps = 0;
+    int published = 0;
+};
+
+// An ini that marks the instrument calibrated and selects the hardware.
+inline QByteArray hardwareIni(bool running = false)
+{
+    QByteArray ini = "[Menu_220]\r\nHWdialog=0\r\n[Hardware]\r\nDemoMode=0\r\n";
+    if (running)
+        ini += "[Status]\r\nRunning=1\r\n";
+    return ini;
+}
+
+} // namespace testsupport

@@ -1,0 +1,337 @@
+// The fader strip, its fader event and the insert panel on the real main
+// window, offscreen, with a recording driver and scripted messages.
+
+#include "library/fixturefile.h"
+#include "model/showmodule.h"
+#include "patch/faderstrip.h"
+#include "patch/insertpanel.h"
+#include "patch/stripgeometry.h"
+#include "shell/dmxdriver.h"
+#include "shell/mainwindow.h"
+#include "shell/messagedialog.h"
+#include "shell/sharedstate.h"
+#include "showdeck/support/ourfixtures.h"
+
+#include "controls/picturebutton.h"
+#include "controls/workarea.h"
+#include "ornscroller.h"
+#include "runtime/filelookup.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class FaderStripTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetShared();
+        showdeck::resetShowModule();
+        setDmx(&driver);
+        platform::setWorkAreaOverride(QRect(0, 0, 1024, 738));
+        messages = std::make_unique<ScriptedMessages>();
+        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("DMXlibrary"))));
+        for (const auto &f : ourfixtures::all())
+            ASSERT_TRUE(writeFixtureFile(library(f.fileName), f.definition));
+        rt::setProgramFolder(folder.path());
+        main = std::make_unique<Main>();
+        main->endProgram = [] {};
+        main->Form_Load();
+        strip = FaderStrip::of(*main);
+        panel = main->findChild<InsertPanel *>();
+        ASSERT_TRUE(strip && panel);
+        driver.calls.clear();
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        messages.reset();
+        destroyMessageForm();
+        setDmx(nullptr);
+        rt::setProgramFolder(QString());
+        platform::clearWorkAreaOverride();
+        showdeck::resetShowModule();
+        resetShared();
+    }
+
+    QString library(const QString &name) const { return folder.filePath(QStringLiteral("DMXlibrary/") + name); }
+
+    // A fixture of n dimmer channels in the library.
+    void writeDimmers(const QString &name, int n)
+    {
+        FixtureDefinition d = ourfixtures::dimmer();
+        d.ChannelList.assign(size_t(n), d.ChannelList.front());
+        ASSERT_TRUE(writeFixtureFile(library(name), d));
+    }
+
+    // The insert button, the file chosen, the count typed, OK.
+    void insert(const QString &file, const QString &count = QStringLiteral("1"))
+    {
+        panel->chooseFixtureFile = [this, file](const QString &) -> std::optional<QString> { return library(file); };
+        main->btnInsert->setValue(true);
+        panel->Text2->setText(count);
+        panel->btnOK_Click();
+    }
+
+    QStringList sends() const { return driver.calls.filter(QStringLiteral("SetData")); }
+
+    QTemporaryDir folder;
+    RecordingDmxDriver driver;
+    std::unique_ptr<ScriptedMessages> messages;
+    std::unique_ptr<Main> main;
+    FaderStrip *strip = nullptr;
+    InsertPanel *panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(FaderStripTest, MovingHeadFromTheInsertPanelSendsItsStartLevels)
+{
+    panel->chooseFixtureFile = [this](const QString &initial) -> std::optional<QString> {
+        EXPECT_EQ(QDir(initial), QDir(folder.filePath(QStringLiteral("DMXlibrary"))));
+        return library(QStringLiteral("Moving Head.dmx"));
+    };
+    main->btnInsert->setValue(true);
+    EXPECT_FALSE(main->btnInsert->value());
+    EXPECT_FALSE(main->Picture4->isHidden());
+    EXPECT_EQ(panel->Text1->text(), QStringLiteral("1"));
+    EXPECT_EQ(panel->Text2->text(), QStringLiteral("1"));
+    EXPECT_EQ(panel->InsertFileName, QStringLiteral("Moving Head.dmx"));
+
+    panel->btnOK_Click();
+    EXPECT_EQ(sends(), (QStringList{"SetData 1 128", "SetData 2 128", "SetData 3 255", "SetData 4 0", "SetData 5 0",
+                                    "SetData 6 0", "SetData 7 0", "SetData 8 0", "SetData 9 0"}));
+    EXPECT_TRUE(main->Picture4->isHidden());
+    EXPECT_FALSE(main->ScrollPanel->isHidden());
+    EXPECT_TRUE(shared().Modified);
+    EXPECT_TRUE(messages->asked().empty());
+    ASSERT_EQ(showdeck::ShowFixtures().Count(), 1);
+    const auto g = showdeck::ShowFixtures().Item(1);
+    EXPECT_EQ(g->FileName, QStringLiteral("Moving Head.dmx"));
+    EXPECT_EQ(g->Channels, 9);
+    EXPECT_EQ(g->NumberOf, 1);
+    EXPECT_EQ(g->StartChannel, 1);
+    EXPECT_EQ(strip->Counter[0]->text(), QStringLiteral("128"));
+    EXPECT_EQ(strip->lblChannelNr[8]->text(), QStringLiteral("9"));
+    EXPECT_EQ(strip->Image1[2]->toolTip(), QStringLiteral("Pan/Tilt Speed"));
+    EXPECT_EQ(strip->DMXname[0]->text(), QStringLiteral("Moving Head"));
+    EXPECT_EQ(showdeck::channelSliderAt(6)->Count(), 11);
+
+    // The next proposal follows on.
+    main->btnInsert->setValue(true);
+    EXPECT_EQ(panel->Text1->text(), QStringLiteral("10"));
+}
+
+TEST_F(FaderStripTest, WhileLoadingPatchingSendsNothing)
+{
+    showdeck::ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("moving head.dmx"), 0, 2, 1);
+    shared().Loading = true;
+    strip->PatchFixture(QStringLiteral("moving head.dmx"), 2);
+    shared().Loading = false;
+    EXPECT_TRUE(sends().isEmpty());
+    EXPECT_EQ(strip->channelCount(), 18);
+    EXPECT_EQ(strip->Channel[9]->Value(), 127);
+    EXPECT_EQ(strip->Counter[0]->text(), QStringLiteral("0"));
+    EXPECT_TRUE(strip->tag(0).isEmpty());
+}
+
+TEST_F(FaderStripTest, FaderEventSendsMarksAndShowsThePresetPicture)
+{
+    insert(QStringLiteral("Color Changer.dmx"));
+    driver.calls.clear();
+
+    strip->Channel[2]->setValue(0);
+    EXPECT_EQ(sends(), QStringList{"SetData 3 255"});
+    EXPECT_EQ(strip->Counter[2]->text(), QStringLiteral("255"));
+    EXPECT_EQ(strip->tag(2), QStringLiteral("C"));
+
+    // Colour 7 (red) covers 32..63 on channel 1: its picture replaces the icon.
+    const QImage before = strip->Image1[0]->pixmap().toImage();
+    strip->Channel[0]->setValue(255 - 40);
+    EXPECT_NE(strip->Image1[0]->pixmap().toImage(), before);
+    const QImage shown = strip->Image1[0]->pixmap().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(255, 0, 0));
+
+    // The preview receives the effect with the raw fader position.
+    std::vector<std::pair<int, int>> applied;
+    strip->PreviewEffect = [&](int16_t e, int16_t level) { applied.emplace_back(e, level); };
+    strip->Channel[0]->setValue(0); // colour rotation wheel 192..255 at level 255
+    ASSERT_FALSE(applied.empty());
+    EXPECT_EQ(applied.back(), (std::pair<int, int>{49, 200 - 63 * 3}));
+    EXPECT_EQ(strip->previews.at(0)->ColorScrollTotal, 6);
+
+    shared().Loading = true;
+    driver.calls.clear();
+    strip->Channel[1]->setValue(10);
+    EXPECT_TRUE(sends().isEmpty());
+    EXPECT_EQ(strip->Counter[1]->text(), QStringLiteral("0"));
+}
+
+TEST_F(FaderStripTest, NudgeButtons)
+{
+    insert(QStringLiteral("Dimmer.dmx"), QStringLiteral("2"));
+    driver.calls.clear();
+    strip->Channel[0]->setValue(1);
+    driver.calls.clear();
+    strip->Up[0]->setValue(true); // a click on the button
+    EXPECT_EQ(strip->Channel[0]->Value(), 0);
+    EXPECT_EQ(sends(), (QStringList{"SetData 1 255", "SetData 1 255"}));
+    EXPECT_EQ(strip->Counter[0]->text(), QStringLiteral("255"));
+
+    driver.calls.clear();
+    strip->Up_Click(0);
+    strip->Down_Click(1); // fader 1 stands at 255
+    EXPECT_TRUE(sends().isEmpty());
+
+    strip->Channel[1]->setValue(100);
+    driver.calls.clear();
+    strip->Down_Click(1);
+    EXPECT_EQ(strip->Channel[1]->Value(), 101);
+    EXPECT_EQ(sends(), (QStringList{"SetData 2 154", "SetData 2 154"}));
+    EXPECT_EQ(strip->Counter[1]->text(), QStringLiteral("154"));
+}
+
+TEST_F(FaderStripTest, TheUniverseLimitFromTheInsertPanel)
+{
+    writeDimmers(QStringLiteral("509.dmx"), 509);
+    writeDimmers(QStringLiteral("4.dmx"), 4);
+    writeDimmers(QStringLiteral("3.dmx"), 3);
+    insert(QStringLiteral("509.dmx"));
+    ASSERT_EQ(strip->channelCount(), 509);
+    shared().Modified = false;
+
+    insert(QStringLiteral("4.dmx"));
+    ASSERT_EQ(messages->texts(), QStringList{"You are over the available 512 channels!"});
+    EXPECT_EQ(strip->channelCount(), 509);
+    EXPECT_FALSE(main->Picture4->isHidden()); // a refused OK keeps the panel open
+    EXPECT_TRUE(main->ScrollPanel->isHidden());
+    EXPECT_EQ(showdeck::ShowFixtures().Count(), 1);
+    EXPECT_FALSE(shared().Modified);
+
+    // Cancel shows the strip again.
+    panel->SSCommand5_Click();
+    EXPECT_TRUE(main->Picture4->isHidden());
+    EXPECT_FALSE(main->ScrollPanel->isHidden());
+
+    insert(QStringLiteral("3.dmx"));
+    EXPECT_EQ(strip->channelCount(), 512);
+    EXPECT_EQ(strip->Channel.size(), 512u);
+    EXPECT_EQ(strip->lblChannelNr[511]->text(), QStringLiteral("512"));
+    EXPECT_EQ(messages->texts().size(), 1);
+    EXPECT_TRUE(main->Picture4->isHidden());
+    // The strip is wide enough to scroll to the last channel.
+    EXPECT_GE(main->ScrollContent->width(), strip->Channel[511]->geometry().right());
+}
+
+TEST_F(FaderStripTest, KeyFilterAndCountBox)
+{
+    panel->chooseFixtureFile = [this](const QString &) -> std::optional<QString> {
+        return library(QStringLiteral("Dimmer.dmx"));
+    };
+    main->btnInsert->setValue(true);
+    panel->Text2->clear();
+    QTest::keyClicks(panel->Text2, QStringLiteral("a-,2x.5"));
+    EXPECT_EQ(panel->Text2->text(), QStringLiteral("2.5"));
+    panel->btnOK_Click();
+    EXPECT_EQ(strip->channelCount(), 2); // halves to even
+
+    main->btnInsert->setValue(true);
+    panel->Text2->setText(QStringLiteral("."));
+    panel->btnOK_Click();
+    EXPECT_EQ(panel->Text2->text(), QStringLiteral("1"));
+    EXPECT_EQ(strip->channelCount(), 3);
+}
+
+TEST_F(FaderStripTest, InsertWhilePlayingOrCancelledDoesNothing)
+{
+    bool asked = false;
+    panel->chooseFixtureFile = [&](const QString &) -> std::optional<QString> {
+        asked = true;
+        return std::nullopt;
+    };
+    shared().Playing = true;
+    main->btnInsert->setValue(true);
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(main->btnInsert->value());
+    EXPECT_TRUE(main->Picture4->isHidden());
+
+    shared().Playing = false;
+    main->btnInsert->setValue(true);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(main->btnInsert->value());
+    EXPECT_TRUE(main->Picture4->isHidden());
+}
+
+TEST_F(FaderStripTest, MissingFixtureFileIsRefusedOnceAndOpenGoesOn)
+{
+    showdeck::ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("gone.dmx"), 0, 3, 1);
+    shared().Loading = true;
+    strip->PatchFixture(QStringLiteral("gone.dmx"), 3);
+    shared().Loading = false;
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("gone.dmx")));
+    EXPECT_TRUE(strip->state.InsertFailed);
+    EXPECT_EQ(showdeck::ShowFixtures().Count(), 0);
+    strip->showStrip();
+    EXPECT_FALSE(main->ScrollPanel->isHidden());
+}
+
+TEST_F(FaderStripTest, StripPlacesColumnsAndLabelsInContentCoordinates)
+{
+    writeDimmers(QStringLiteral("four.dmx"), 4);
+    insert(QStringLiteral("four.dmx"), QStringLiteral("2"));
+    using strip::px;
+    EXPECT_EQ(strip->Channel[3]->x(), px(1665));
+    EXPECT_EQ(strip->Channel[4]->x(), px(2380));
+    EXPECT_EQ(strip->Image1[4]->x(), px(2305));
+    EXPECT_EQ(strip->DMXname[0]->geometry(), QRect(px(45), px(1800), px(1995), px(285)));
+    EXPECT_EQ(strip->Picture1[0]->x(), px(292.5));
+    EXPECT_EQ(strip->Picture1[0]->parentWidget(), strip->stage);
+    EXPECT_FALSE(strip->stage->isHidden());
+    EXPECT_GE(strip->stage->width(), strip->DMXname[1]->geometry().right());
+
+    // New empties the strip back to a hidden element 0, sending nothing.
+    driver.calls.clear();
+    showdeck::resetShowModule(); // the model's part of New
+    strip->clearStrip();
+    EXPECT_EQ(strip->Channel.size(), 1u);
+    EXPECT_TRUE(strip->Channel[0]->isHidden());
+    EXPECT_EQ(strip->DMXname.size(), 1u);
+    EXPECT_EQ(strip->channelCount(), 0);
+    EXPECT_TRUE(sends().isEmpty());
+    insert(QStringLiteral("Dimmer.dmx"));
+    EXPECT_EQ(strip->Channel.size(), 1u);
+    EXPECT_FALSE(strip->Channel[0]->isHidden());
+    EXPECT_EQ(strip->Channel[0]->x(), px(120));
+}
+
+TEST_F(FaderStripTest, ChannelWithoutPresetsOnlyReadsOutSendsAndMarks)
+{
+    FixtureDefinition d = ourfixtures::dimmer();
+    d.ChannelList.push_back({0, QStringLiteral("Spare"), {}});
+    ASSERT_TRUE(writeFixtureFile(library(QStringLiteral("spare.dmx")), d));
+    insert(QStringLiteral("spare.dmx"));
+    int previewCalls = 0;
+    strip->PreviewEffect = [&](int16_t, int16_t) { ++previewCalls; };
+    const QImage icon = strip->Image1[1]->pixmap().toImage();
+    EXPECT_EQ(strip->Image1[1]->toolTip(), QStringLiteral("Spare"));
+    driver.calls.clear();
+
+    strip->Channel[1]->setValue(55);
+    EXPECT_EQ(sends(), QStringList{"SetData 2 200"});
+    EXPECT_EQ(strip->Counter[1]->text(), QStringLiteral("200"));
+    EXPECT_EQ(strip->tag(1), QStringLiteral("C"));
+    EXPECT_EQ(strip->Image1[1]->pixmap().toImage(), icon);
+    EXPECT_EQ(previewCalls, 0);
+}

@@ -1,0 +1,165 @@
+// The preview's pictures and the steps of one frame, on pixels.
+
+#include "preview/previewframe.h"
+#include "preview/previewimages.h"
+
+#include "controls/imagelist.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PreviewFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { previewimages::fill(list); }
+
+    platform::ImageList list;
+    FixtureDrawing d;
+};
+
+int channelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// A pixel that is black in gobo picture n, away from the edges of its openings.
+QPoint blackPixelOf(int n)
+{
+    const QImage gobo = previewimages::picture(n);
+    for (int y = 2; y < 98; ++y)
+        for (int x = 2; x < 98; ++x) {
+            bool allBlack = true;
+            for (int dy = -2; dy <= 2 && allBlack; ++dy)
+                for (int dx = -2; dx <= 2 && allBlack; ++dx)
+                    allBlack = (gobo.pixel(x + dx, y + dy) & 0xFFFFFF) == 0;
+            if (allBlack && (x - 50) * (x - 50) + (y - 50) * (y - 50) < 40 * 40)
+                return {x, y};
+        }
+    return {-1, -1};
+}
+
+} // namespace
+
+TEST_F(PreviewFrameTest, TheListHoldsFortyFivePicturesOfOneHundredPixels)
+{
+    ASSERT_EQ(list.count(), 45);
+    EXPECT_EQ(list.maskColor(), QColor(255, 255, 255));
+    for (int n = 1; n <= 45; ++n) {
+        SCOPED_TRACE(n);
+        const QImage img = list.picture(n);
+        EXPECT_EQ(img.size(), QSize(100, 100));
+    }
+    EXPECT_TRUE(previewimages::picture(0).isNull());
+    EXPECT_TRUE(previewimages::picture(46).isNull());
+    // Colours fill the picture; half colours split it.
+    EXPECT_EQ(list.picture(1).pixel(50, 50), qRgb(0, 0, 255));
+    EXPECT_EQ(list.picture(7).pixel(0, 99), qRgb(255, 0, 0));
+    EXPECT_NE(list.picture(15).pixel(10, 50), list.picture(15).pixel(90, 50));
+    // Gobos are pure black and white: a grey edge would show as a fringe.
+    for (int n = 24; n <= 45; ++n) {
+        const QImage gobo = list.picture(n);
+        int others = 0, white = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const QRgb c = gobo.pixel(x, y) & 0xFFFFFF;
+                white += c == 0xFFFFFF;
+                others += c != 0xFFFFFF && c != 0;
+            }
+        EXPECT_EQ(others, 0) << n;
+        EXPECT_GT(white, 0) << n;
+    }
+    // Gobo Open: white in the middle, black in the corners.
+    EXPECT_EQ(list.picture(24).pixel(50, 50) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(list.picture(24).pixel(1, 1) & 0xFFFFFF, 0u);
+}
+
+TEST_F(PreviewFrameTest, ColourAtFullLevelShowsTheColour)
+{
+    ASSERT_TRUE(previewframe::composePlain(d, list, 1));
+    previewframe::render(d, false, 0);
+    previewframe::clear(d);
+    previewframe::blend(d, 255);
+    previewframe::close(d);
+    EXPECT_EQ(d.shown.pixel(50, 50), qRgb(0, 0, 255));
+    EXPECT_EQ(d.shown.pixel(0, 0), qRgb(0, 0, 255));
+}
+
+TEST_F(PreviewFrameTest, HalfLevelIsAboutHalfTheColourOverBlack)
+{
+    ASSERT_TRUE(previewframe::composePlain(d, list, 14)); // white
+    previewframe::clear(d);
+    previewframe::blend(d, 128);
+    const QRgb c = d.shown.pixel(50, 50);
+    EXPECT_LE(channelDistance(c, qRgb(128, 128, 128)), 2) << qRed(c);
+}
+
+TEST_F(PreviewFrameTest, LevelZeroAndClearLeaveBlack)
+{
+    ASSERT_TRUE(previewframe::composePlain(d, list, 7));
+    previewframe::blend(d, 255);
+    previewframe::clear(d);
+    EXPECT_EQ(d.shown.pixel(50, 50), qRgb(0, 0, 0));
+    previewframe::blend(d, 0);
+    EXPECT_EQ(d.shown.pixel(50, 50), qRgb(0, 0, 0));
+    // Levels out of range are taken as the nearest end.
+    previewframe::blend(d, -5);
+    EXPECT_EQ(d.shown.pixel(50, 50), qRgb(0, 0, 0));
+    previewframe::blend(d, 1000);
+    EXPECT_EQ(d.shown.pixel(50, 50), qRgb(255, 0, 0));
+}
+
+TEST_F(PreviewFrameTest, GoboOverColourKeepsItsBlackAreasBlack)
+{
+    const QPoint black = blackPixelOf(25);
+    ASSERT_GE(black.x(), 0) << "gobo 25 has no black area inside its circle";
+    ASSERT_TRUE(previewframe::composeOverlay(d, list, 7, 25));
+    previewframe::clear(d);
+    previewframe::blend(d, 255);
+    EXPECT_EQ(d.shown.pixel(black), qRgb(0, 0, 0));
+    // Somewhere inside, the colour comes through an opening.
+    bool red = false;
+    for (int y = 0; y < 100 && !red; ++y)
+        for (int x = 0; x < 100 && !red; ++x)
+            red = d.shown.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_TRUE(red);
+}
+
+TEST_F(PreviewFrameTest, MissingPictureKeepsThePreviousOne)
+{
+    ASSERT_TRUE(previewframe::composeOverlay(d, list, 3, 24));
+    const QImage before = d.surface;
+    EXPECT_FALSE(previewframe::composeOverlay(d, list, 3, 0));
+    EXPECT_FALSE(previewframe::composeOverlay(d, list, 0, 24));
+    EXPECT_FALSE(previewframe::composePlain(d, list, 46));
+    EXPECT_EQ(d.surface, before);
+}
+
+TEST_F(PreviewFrameTest, TurnedRenderCoversTheSurfaceButNotThePicture)
+{
+    // Half colour 15: left and right differ, so the half turn shows.
+    ASSERT_TRUE(previewframe::composePlain(d, list, 15));
+    const QRgb left = d.composite.pixel(10, 50);
+    const QRgb right = d.composite.pixel(90, 50);
+    previewframe::render(d, true, 0);
+    previewframe::close(d);
+    EXPECT_EQ(d.surface.pixel(10, 50), right);
+    EXPECT_EQ(d.surface.pixel(90, 50), left);
+    // The picture itself stays unturned: the next turned frame starts from it.
+    EXPECT_EQ(d.composite.pixel(10, 50), left);
+    previewframe::render(d, true, 0);
+    previewframe::close(d);
+    EXPECT_EQ(d.surface.pixel(10, 50), right);
+}
+
+TEST_F(PreviewFrameTest, RenderWithoutAPictureFailsQuietlyAndBlendsNothing)
+{
+    int errors = 0;
+    d.FixtureGraphics.Error = [&](int32_t, const QString &) { ++errors; };
+    d.FixtureBitmap.Error = [&](int32_t, const QString &) { ++errors; };
+    previewframe::render(d, true, 30);
+    previewframe::close(d);
+    EXPECT_GT(errors, 0);
+    previewframe::blend(d, 255);
+    EXPECT_EQ(d.shown.pixel(50, 50), qRgb(0, 0, 0));
+}

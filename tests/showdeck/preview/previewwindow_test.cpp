@@ -1,0 +1,167 @@
+// The preview on the real main window, offscreen: our moving head patched
+// from the library, its faders moved, the preview picture read back.
+
+#include "library/fixturefile.h"
+#include "model/showmodule.h"
+#include "patch/faderstrip.h"
+#include "preview/previewwindow.h"
+#include "shell/dmxdriver.h"
+#include "shell/mainwindow.h"
+#include "shell/messagedialog.h"
+#include "shell/sharedstate.h"
+#include "showdeck/support/ourfixtures.h"
+
+#include "controls/workarea.h"
+#include "ornscroller.h"
+#include "runtime/filelookup.h"
+#include "runtime/timer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+class PreviewWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetShared();
+        showdeck::resetShowModule();
+        setDmx(&driver);
+        platform::setWorkAreaOverride(QRect(0, 0, 1024, 738));
+        messages = std::make_unique<ScriptedMessages>();
+        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("DMXlibrary"))));
+        for (const auto &f : ourfixtures::all())
+            ASSERT_TRUE(writeFixtureFile(folder.filePath(QStringLiteral("DMXlibrary/") + f.fileName), f.definition));
+        rt::setProgramFolder(folder.path());
+        main = std::make_unique<Main>();
+        main->endProgram = [] {};
+        main->Form_Load();
+        strip = FaderStrip::of(*main);
+        ASSERT_TRUE(strip);
+        ASSERT_TRUE(PreviewWindow::of(*main));
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        messages.reset();
+        destroyMessageForm();
+        setDmx(nullptr);
+        rt::setProgramFolder(QString());
+        platform::clearWorkAreaOverride();
+        showdeck::resetShowModule();
+        resetShared();
+    }
+
+    void patchMovingHead() { strip->PatchFixture(QStringLiteral("Moving Head.dmx"), 1); }
+
+    // Fader m to the position that sends DMX level d.
+    void send(int m, int d) { strip->Channel.at(size_t(m))->setValue(int16_t(255 - d)); }
+
+    QImage shown(int f = 0) const { return strip->Picture1.at(size_t(f))->pixmap().toImage(); }
+    QRgb centre(int f = 0) const { return shown(f).pixel(50, 50); }
+
+    QTemporaryDir folder;
+    RecordingDmxDriver driver;
+    std::unique_ptr<ScriptedMessages> messages;
+    std::unique_ptr<Main> main;
+    FaderStrip *strip = nullptr;
+};
+
+// Moving head channels (fader index): 0 pan, 1 tilt, 2 speed, 3 dimmer,
+// 4 shutter, 5 colour, 6 colour rotation, 7 gobo, 8 gobo rotation.
+constexpr int Pan = 0, Tilt = 1, Dimmer = 3, Shutter = 4, Colour = 5, ColourWheel = 6, GoboRotation = 8;
+
+} // namespace
+
+TEST_F(PreviewWindowTest, TheImageListHoldsOurPictures)
+{
+    EXPECT_EQ(main->ImageList1.count(), 45);
+    EXPECT_EQ(main->ImageList1.maskColor(), QColor(255, 255, 255));
+}
+
+TEST_F(PreviewWindowTest, ShutterOpenDimmerFullAndAColourShowTheColour)
+{
+    patchMovingHead();
+    const FixturePreviewState *s = strip->previews.at(0);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->DimmerLevel, 0);
+    EXPECT_FALSE(s->LightOn);
+
+    send(Shutter, 250);
+    EXPECT_TRUE(s->LightOn);
+    send(Dimmer, 255);
+    EXPECT_EQ(s->DimmerLevel, 255);
+    send(Colour, 50); // "Blue"
+    EXPECT_EQ(s->FixtureColor, 1);
+    EXPECT_EQ(centre(), qRgb(0, 0, 255));
+    // Behind the open gobo the corners stay dark.
+    EXPECT_EQ(shown().pixel(1, 1), qRgb(0, 0, 0));
+
+    // Half the dimmer: about half the blue.
+    send(Dimmer, 128);
+    EXPECT_NEAR(qBlue(centre()), 128, 1);
+    // Shutter closed: black.
+    send(Shutter, 5);
+    EXPECT_EQ(centre(), qRgb(0, 0, 0));
+}
+
+TEST_F(PreviewWindowTest, PanMovesThePictureAlongTheNameLabel)
+{
+    patchMovingHead();
+    const QRect label = strip->DMXname[0]->geometry();
+    send(Pan, 255);
+    EXPECT_EQ(strip->Picture1[0]->x(), label.x());
+    send(Pan, 0);
+    EXPECT_NEAR(strip->Picture1[0]->geometry().right(), label.right(), 1);
+    send(Tilt, 0);
+    EXPECT_GT(strip->Picture1[0]->y(), 0);
+    EXPECT_LE(strip->Picture1[0]->y(), strip->stage->height() - strip->Picture1[0]->height());
+    send(Tilt, 255);
+    EXPECT_EQ(strip->Picture1[0]->y(), 0);
+}
+
+TEST_F(PreviewWindowTest, ColourWheelAnimatesWithTheFixturesOwnTimer)
+{
+    patchMovingHead();
+    send(Shutter, 250);
+    send(Dimmer, 255);
+    send(ColourWheel, 200);
+    rt::Timer *t = strip->ColorTimer.at(0);
+    ASSERT_TRUE(t->isEnabled());
+    EXPECT_EQ(t->interval(), 200 - (200 - 128) * 2 + 100);
+    // The first colour of the moving head is white, the second red.
+    t->fire();
+    EXPECT_EQ(strip->previews.at(0)->FixtureColor, 14);
+    t->fire();
+    EXPECT_EQ(strip->previews.at(0)->FixtureColor, 7);
+    EXPECT_EQ(centre(), qRgb(255, 0, 0));
+
+    // Rotation at the very end of its range (32..111: speed -37) runs at
+    // the fastest interval.
+    send(GoboRotation, 111);
+    EXPECT_TRUE(strip->GoboTimer.at(0)->isEnabled());
+    EXPECT_EQ(strip->GoboTimer.at(0)->interval(), 1);
+    strip->GoboTimer.at(0)->fire();
+    EXPECT_EQ(strip->previews.at(0)->GoboAngle, 10);
+}
+
+TEST_F(PreviewWindowTest, NewThenPatchAgainShowsNothingStale)
+{
+    patchMovingHead();
+    send(Shutter, 250);
+    send(Dimmer, 255);
+    send(Colour, 50);
+    ASSERT_EQ(centre(), qRgb(0, 0, 255));
+    strip->clearStrip();
+    patchMovingHead();
+    EXPECT_EQ(centre(), qRgb(0, 0, 0));
+    EXPECT_FALSE(strip->ColorTimer.at(0)->isEnabled());
+}
