@@ -1,18 +1,23 @@
 // Playback in the real main window: transport buttons, labels, timers and
-// the levels that reach the DMX driver through the channel faders.
+// the levels that reach the DMX driver through the patched channel faders.
 
 #include "showdeck/shell/shellfixture.h"
 
 #include "fakeplayback.h"
 
+#include "library/fixturefile.h"
 #include "model/showactions.h"
 #include "model/showfile.h"
 #include "model/showmodule.h"
+#include "patch/faderstrip.h"
 #include "playback/mainplayback.h"
+#include "showdeck/support/ourfixtures.h"
 
 #include "controls/picturebutton.h"
 #include "ornscroller.h"
+#include "runtime/filelookup.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,29 +33,43 @@ protected:
     {
         ShellTest::SetUp();
         resetShowModule();
+        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("DMXlibrary"))));
+        for (const auto &f : ourfixtures::all())
+            ASSERT_TRUE(writeFixtureFile(folder.filePath(QStringLiteral("DMXlibrary/") + f.fileName), f.definition));
+        rt::setProgramFolder(folder.path());
         loadMain();
         pb = playbackOf(*main);
-        ASSERT_NE(pb, nullptr);
+        strip = FaderStrip::of(*main);
+        ASSERT_TRUE(pb && strip);
     }
     void TearDown() override
     {
         pb = nullptr;
+        strip = nullptr;
         ShellTest::TearDown();
+        rt::setProgramFolder(QString());
         resetShowModule();
     }
 
-    // Faders for `count` channels as patching builds them, with a fader
-    // event that sends 255 - value on channel index + 1.
-    void strip(int count)
+    // The show in memory written to a show file and opened again as Open
+    // does: read whole, groups patched with Loading set, then scene 1, step 1
+    // out on the faders.
+    void openShow()
     {
-        if (!main->hooks.Channel_Scroll)
-            main->hooks.Channel_Scroll = [](int index, int value) { dmx().SetData(index + 1, 255 - value); };
-        main->Channel[0]->show();
-        for (int i = static_cast<int>(main->Channel.size()); i < count; ++i) {
-            auto *f = OrnScroller::copyOf(*main->Channel[0], main->ScrollContent);
-            QObject::connect(f, &OrnScroller::Scroll, main.get(), [this, i](qint16 v) { main->Channel_Scroll(i, v); });
-            main->Channel.push_back(f);
-        }
+        const QString path = folder.filePath(QStringLiteral("demo.shw"));
+        ASSERT_TRUE(writeShowFile(path, ShowFixtures(), ShowScenes()));
+        resetShowModule();
+        ShowFileReadResult read = readShowFile(path);
+        ASSERT_EQ(read.status, ShowFileReadResult::Status::Ok) << read.reason.toStdString();
+        bool modified = false;
+        int16_t used = 0;
+        applyShowFile(
+            std::move(read.show), [this](const QString &name, int16_t count) { strip->PatchFixture(name, count); },
+            ShowFlags{modified, shared().Loading, used, shared().Playing});
+        strip->showStrip();
+        const std::vector<int16_t> first = firstStepValues();
+        for (size_t i = 0; i < first.size() && i < main->Channel.size(); ++i)
+            main->Channel[i]->setValue(first[i]);
     }
 
     // The levels sent on one channel, in order.
@@ -78,13 +97,15 @@ protected:
         return n;
     }
 
+    QTemporaryDir folder;
     MainPlayback *pb = nullptr;
+    FaderStrip *strip = nullptr;
 };
 
-// A show of two scenes on three channels, written to a show file and read
-// back as Open reads it.
-void openDemoShow(const QString &folder)
+// Three dimmers and a show of two scenes on them.
+void demoShow()
 {
+    ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 0, 3, 1);
     auto a = playbacktest::addScene("Intro", 1);
     playbacktest::recordStep(a, "00:01.0", "00:00.0", {255, 255, 255});
     playbacktest::recordStep(a, "00:00.4", "00:00.0", {215, 255, 235});
@@ -92,18 +113,6 @@ void openDemoShow(const QString &folder)
     auto b = playbacktest::addScene("Out", 2);
     playbacktest::recordStep(b, "00:01.0", "00:00.0", {215, 0, 235});
     playbacktest::recordStep(b, "00:00.2", "00:00.0", {255, 10, 255});
-    const QString path = folder + QStringLiteral("/demo.shw");
-    ASSERT_TRUE(writeShowFile(path, ShowFixtures(), ShowScenes()));
-    resetShowModule();
-
-    ShowFileReadResult read = readShowFile(path);
-    ASSERT_EQ(read.status, ShowFileReadResult::Status::Ok) << read.reason.toStdString();
-    bool modified = false;
-    int16_t used = 0;
-    applyShowFile(
-        std::move(read.show), [](const QString &, int16_t) {},
-        ShowFlags{modified, shared().Loading, used, shared().Playing});
-    ASSERT_EQ(ShowScenes().Count(), 2);
 }
 
 } // namespace
@@ -148,9 +157,9 @@ TEST_F(MainPlaybackTest, PlayWithoutScenesIsRefused)
 
 TEST_F(MainPlaybackTest, AnOpenedShowPlaysThroughTheFaders)
 {
-    QTemporaryDir dir;
-    strip(3);
-    openDemoShow(dir.path());
+    demoShow();
+    openShow();
+    ASSERT_EQ(main->Channel.size(), 3u);
     driver.calls.clear();
 
     QTest::mouseClick(main->btnPlay, Qt::LeftButton);
@@ -189,9 +198,8 @@ TEST_F(MainPlaybackTest, AnOpenedShowPlaysThroughTheFaders)
 
 TEST_F(MainPlaybackTest, PauseStopAndTheClockInTheWindow)
 {
-    QTemporaryDir dir;
-    strip(3);
-    openDemoShow(dir.path());
+    demoShow();
+    openShow();
     main->btnLoop->setValue(true);
     EXPECT_FALSE(main->btnLoop->value()); // Loop releases itself
     EXPECT_FALSE(main->btnLoop->isEnabled());
@@ -225,11 +233,12 @@ TEST_F(MainPlaybackTest, PauseStopAndTheClockInTheWindow)
 
 TEST_F(MainPlaybackTest, RealTimersPlayAShortShow)
 {
-    strip(2);
+    ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 0, 2, 1);
     auto s = playbacktest::addScene("quick", 1);
     playbacktest::recordStep(s, "00:00.1", "00:00.0", {0, 255});
     playbacktest::recordStep(s, "00:00.1", "00:00.0", {20, 235});
     playbacktest::recordStep(s, "00:00.0", "00:00.1", {40, 215});
+    openShow();
     driver.calls.clear();
     main->btnPlay->setValue(true);
     QTRY_VERIFY_WITH_TIMEOUT(!shared().Playing, 10000);
