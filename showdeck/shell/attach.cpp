@@ -6,10 +6,14 @@
 #include "patch/insertpanel.h"
 #include "playback/mainplayback.h"
 #include "preview/previewwindow.h"
+#include "scenes/sceneeditor.h"
+#include "shell/showfiles.h"
 
 void attachSubsystems(Main &main)
 {
     attachPatching(main);
     attachPreview(main);
+    attachScenes(main);
+    attachShowFiles(main);
     attachPlayback(main);
 }

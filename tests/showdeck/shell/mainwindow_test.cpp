@@ -211,7 +211,8 @@ TEST_F(ShellTest, CommandsWithoutTheirPartEndAsOneShotsAndIgnoreReleases)
     EXPECT_EQ(news, 1);
     m.btnNew_Click(false);
     EXPECT_EQ(news, 1);
-    // Open has no handler attached yet: it comes back released, normal picture.
+    // A command without its part comes back released, normal picture.
+    m.hooks.btnOpen_Click = nullptr;
     m.hoverEnter(2);
     m.btnOpen->setValue(true);
     EXPECT_FALSE(m.btnOpen->value());

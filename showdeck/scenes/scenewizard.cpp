@@ -1,0 +1,425 @@
+#include "scenes/scenewizard.h"
+
+#include "scenes/steptime.h"
+
+#include "model/scenerows.h"
+#include "model/showmodule.h"
+
+#include "runtime/numbers.h"
+
+namespace showdeck {
+
+namespace {
+
+constexpr WizardPanel AllPanels[] = {WizardPanel::Scene1,  WizardPanel::Scene2, WizardPanel::Scene3,
+                                     WizardPanel::Scene4,  WizardPanel::Scene5, WizardPanel::Picture5,
+                                     WizardPanel::Picture6};
+
+std::string latin(const QString &text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Helpers
+// ---------------------------------------------------------------------------
+
+void SceneWizard::move(WizardPanel from, WizardPanel to)
+{
+    m_host.placePanel(to, from);
+    m_host.showPanel(to);
+    m_host.hidePanel(from);
+}
+
+void SceneWizard::endRun()
+{
+    // The confirmation may still lie over step 3 when step 3 is cancelled.
+    for (WizardPanel p : AllPanels)
+        m_host.hidePanel(p);
+    m_run = Run::None;
+    m_editMode = false;
+    m_sceneAdded = false;
+    m_scene.reset();
+    m_step = -1;
+}
+
+int32_t SceneWizard::runScenePosition() const
+{
+    if (!m_scene)
+        return 0;
+    int32_t position = 0;
+    for (const ScenePtr &scene : ShowScenes()) {
+        ++position;
+        if (scene == m_scene)
+            return position;
+    }
+    return 0;
+}
+
+ScenePtr SceneWizard::sceneOfGridRow() const
+{
+    const int row = m_host.gridRow();
+    return row < 0 ? nullptr : ShowScenes().Item(int64_t(row) + 1);
+}
+
+SceneStepPtr SceneWizard::runStep() const
+{
+    if (!m_scene)
+        return nullptr;
+    if (m_editMode)
+        return m_step < 0 ? nullptr : m_scene->Steps()->Item(m_step + 1);
+    return m_scene->Steps()->Item(m_scene->Steps()->Count());
+}
+
+// ---------------------------------------------------------------------------
+// Wizard
+// ---------------------------------------------------------------------------
+
+void SceneWizard::cmdScene_Click()
+{
+    if (runOpen()) {
+        // The new-scene run keeps its button down; no second run starts.
+        if (m_run != Run::NewScene)
+            m_host.releaseSceneButton();
+        return;
+    }
+    if (m_host.faderCount() < 2) {
+        m_host.releaseSceneButton();
+        return;
+    }
+    m_host.clearFaderTags();
+    m_sceneAdded = false;
+    m_editMode = false;
+    m_run = Run::NewScene;
+    m_host.showPanel(WizardPanel::Scene1);
+    changed();
+}
+
+void SceneWizard::SSRibbon8_Click()
+{
+    if (!runOpen())
+        return;
+    if (m_sceneAdded) {
+        // Back from step 2: the scene is renamed, not added again.
+        if (m_scene)
+            m_scene->SceneName = m_host.nameText();
+        changed();
+    } else if (m_editMode) {
+        if (m_scene)
+            m_host.setLoopsText(QString::number(m_scene->Loops));
+        move(WizardPanel::Scene1, WizardPanel::Scene2);
+        return;
+    } else {
+        Scenes &scenes = ShowScenes();
+        m_scene = scenes.Add(QString::number(scenes.Count() + 1), m_host.nameText());
+        m_sceneAdded = m_scene != nullptr;
+        changed();
+    }
+    m_host.setLoopsText(QStringLiteral("1"));
+    move(WizardPanel::Scene1, WizardPanel::Scene2);
+}
+
+void SceneWizard::SSRibbon3_Click()
+{
+    if (!runOpen())
+        return;
+    if (m_editMode) {
+        m_host.showPanel(WizardPanel::Picture6);
+        m_host.hidePanel(WizardPanel::Scene2);
+        return;
+    }
+    if (m_scene) {
+        if (const auto loops = rt::roundTo<int16_t>(rt::val(latin(m_host.loopsText()))))
+            m_scene->Loops = *loops;
+        changed();
+    }
+    move(WizardPanel::Scene2, WizardPanel::Scene3);
+}
+
+void SceneWizard::SSRibbon11_Click()
+{
+    if (runOpen())
+        move(WizardPanel::Scene2, WizardPanel::Scene1);
+}
+
+void SceneWizard::SSRibbon2_Click()
+{
+    if (runOpen())
+        move(WizardPanel::Scene3, WizardPanel::Scene2);
+}
+
+void SceneWizard::SSRibbon1_Click()
+{
+    if (!runOpen())
+        return;
+    m_host.placePanel(WizardPanel::Scene5, WizardPanel::Scene3);
+    m_host.showPanel(WizardPanel::Picture5);
+}
+
+void SceneWizard::SSCommand1_Click()
+{
+    if (!runOpen())
+        return;
+    m_host.hidePanel(WizardPanel::Scene3);
+    m_host.showPanel(WizardPanel::Scene5);
+    m_host.hidePanel(WizardPanel::Picture5);
+}
+
+void SceneWizard::SSCommand2_Click()
+{
+    m_host.hidePanel(WizardPanel::Picture5);
+}
+
+void SceneWizard::SSRibbon10_Click()
+{
+    if (!runOpen() || !m_scene)
+        return;
+    std::vector<FaderReading> faders;
+    const int count = m_host.faderCount();
+    faders.reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        faders.push_back(m_host.fader(i));
+
+    if (m_editMode) {
+        if (m_step >= 0 && recordStepAgain(*m_scene, m_step, faders))
+            changed();
+        m_host.clearFaderTags();
+        if (const SceneStepPtr step = runStep()) {
+            m_host.setFadeText(step->FadeTime);
+            m_host.setWaitText(step->WaitTime);
+        }
+    } else {
+        if (recordNewStep(*m_scene, faders))
+            changed();
+        m_host.clearFaderTags();
+        m_host.setFadeText(QString::fromLatin1(NoStepTime));
+        m_host.setWaitText(QString::fromLatin1(NoStepTime));
+        m_host.resetTimeSpinners();
+    }
+    move(WizardPanel::Scene3, WizardPanel::Scene4);
+}
+
+void SceneWizard::SSRibbon4_Click()
+{
+    if (!runOpen())
+        return;
+    if (const SceneStepPtr step = runStep()) {
+        step->FadeTime = m_host.fadeText();
+        step->WaitTime = m_host.waitText();
+        changed();
+    }
+    move(WizardPanel::Scene4, WizardPanel::Scene3);
+}
+
+void SceneWizard::SSRibbon13_Click()
+{
+    if (!runOpen())
+        return;
+    const int32_t position = runScenePosition();
+    const ScenePtr scene = m_scene;
+    const bool edit = m_editMode;
+    m_host.placePanel(WizardPanel::Scene1, WizardPanel::Scene5);
+    endRun();
+    if (edit) {
+        if (position > 0)
+            m_host.setGridCell(position - 1, 4, SceneTotalTime(*scene));
+        return;
+    }
+    m_host.releaseSceneButton();
+    if (position == 0)
+        return; // the show was replaced while the wizard was open
+    m_host.addGridRow(SceneRowText(position, *scene));
+    m_host.addStepRow(QStringLiteral("\t"));
+    m_host.setStepBoundColumn(QStringLiteral("Column 0"));
+    std::vector<QString> captions = m_host.sceneButtonCaptions();
+    captions.resize(size_t(position - 1));
+    captions.push_back(scene->SceneName);
+    m_host.setSceneButtons(captions);
+}
+
+void SceneWizard::cancel(WizardPanel own)
+{
+    if (!runOpen()) {
+        m_host.hidePanel(own);
+        return;
+    }
+    if (!m_editMode && m_sceneAdded) {
+        if (const int32_t position = runScenePosition())
+            ShowScenes().Remove(position);
+    }
+    endRun();
+    m_host.releaseSceneButton();
+}
+
+void SceneWizard::SSRibbon6_Click()
+{
+    cancel(WizardPanel::Scene1);
+}
+void SceneWizard::SSRibbon12_Click()
+{
+    cancel(WizardPanel::Scene2);
+}
+void SceneWizard::SSRibbon9_Click()
+{
+    cancel(WizardPanel::Scene3);
+}
+void SceneWizard::SSRibbon5_Click()
+{
+    cancel(WizardPanel::Scene4);
+}
+void SceneWizard::SSRibbon7_Click()
+{
+    cancel(WizardPanel::Scene5);
+}
+
+void SceneWizard::SSCommand4_Click()
+{
+    if (!runOpen())
+        return;
+    if (m_scene) {
+        m_scene->SceneName = m_host.nameText();
+        if (const auto loops = rt::wholeNumber(latin(m_host.loopsText())))
+            m_scene->Loops = *loops;
+        changed();
+        // The row shows what the scene holds, also when the loops text was
+        // not a number.
+        if (const int32_t position = runScenePosition()) {
+            m_host.setGridCell(position - 1, 1, m_scene->SceneName);
+            m_host.setGridCell(position - 1, 2, QString::number(m_scene->Loops));
+        }
+    }
+    endRun();
+}
+
+void SceneWizard::SSCommand3_Click()
+{
+    if (runOpen())
+        endRun();
+    else
+        m_host.hidePanel(WizardPanel::Picture6);
+}
+
+// ---------------------------------------------------------------------------
+// Grid and step drop-down
+// ---------------------------------------------------------------------------
+
+void SceneWizard::Grid_RowChanged()
+{
+    // An open run's faders are the user's work in progress.
+    if (runOpen())
+        return;
+    const ScenePtr scene = sceneOfGridRow();
+    if (!scene)
+        return;
+    if (const SceneStepPtr first = scene->Steps()->Item(1))
+        putOnFaders(*first);
+}
+
+void SceneWizard::putOnFaders(const SceneStep &step)
+{
+    // A step recorded before more fixtures were patched loads only its own.
+    const SceneChannelPtr levels = step.SceneChannel();
+    const int count = int(std::min<int64_t>(levels->Count(), m_host.faderCount()));
+    for (int i = 0; i < count; ++i)
+        m_host.setFaderValue(i, levels->Item(i + 1)->ChannelValue);
+}
+
+bool SceneWizard::startEditRun(const ScenePtr &scene, int64_t step)
+{
+    if (runOpen() || m_flags.Playing || !scene)
+        return false;
+    m_run = Run::EditScene;
+    m_editMode = true;
+    m_sceneAdded = false;
+    m_scene = scene;
+    m_step = step;
+    // The edit confirmation stores these boxes, so they hold this scene's
+    // name and loops however the run was started.
+    m_host.setNameText(scene->SceneName);
+    m_host.setLoopsText(QString::number(scene->Loops));
+    return true;
+}
+
+void SceneWizard::Grid_EditScene()
+{
+    if (startEditRun(sceneOfGridRow(), -1))
+        m_host.showPanel(WizardPanel::Scene1);
+}
+
+void SceneWizard::StepCombo_FillSteps()
+{
+    m_host.hideStepColumn(0);
+    m_host.clearStepRows();
+    const ScenePtr scene = sceneOfGridRow();
+    if (!scene)
+        return;
+    const StepsPtr steps = scene->Steps();
+    const QString count = QString::number(steps->Count());
+    for (const SceneStepPtr &step : *steps)
+        m_host.addStepRow(count + QLatin1Char('\t') + step->FadeTime + QLatin1Char('\t') + step->WaitTime);
+}
+
+void SceneWizard::StepCombo_StepChosen()
+{
+    if (runOpen() || m_flags.Playing)
+        return;
+    const ScenePtr scene = sceneOfGridRow();
+    const int k = m_host.stepRow();
+    if (!scene || k < 0)
+        return;
+    const SceneStepPtr step = scene->Steps()->Item(int64_t(k) + 1);
+    if (!step)
+        return;
+    putOnFaders(*step);
+    // Loading the step is not a change by the user: only faders moved from
+    // here on count as touched when the step is recorded again.
+    m_host.clearFaderTags();
+    if (startEditRun(scene, k))
+        m_host.showPanel(WizardPanel::Scene3);
+}
+
+void SceneWizard::Grid_RowDeleted()
+{
+    // The grid asked canDeleteRow() first; the row is gone already.
+    const int r = m_host.gridRow();
+    if (r < 0)
+        return;
+    if (ShowScenes().Remove(int64_t(r) + 1))
+        changed();
+    std::vector<QString> captions = m_host.sceneButtonCaptions();
+    if (size_t(r) < captions.size())
+        captions.erase(captions.begin() + r);
+    m_host.setSceneButtons(captions);
+    const int rows = m_host.gridRowCount();
+    for (int i = 0; i < rows; ++i)
+        m_host.setGridCell(i, 0, QString::number(i + 1));
+    if (rows > 0)
+        m_host.setGridRow(0);
+}
+
+void SceneWizard::showScenes()
+{
+    std::vector<QString> captions;
+    int32_t n = 0;
+    for (const ScenePtr &scene : ShowScenes()) {
+        m_host.addGridRow(SceneRowText(++n, *scene));
+        captions.push_back(scene->SceneName);
+    }
+    m_host.setSceneButtons(captions);
+    m_host.addStepRow(QStringLiteral("\t"));
+    m_host.setStepBoundColumn(QStringLiteral("Column 0"));
+}
+
+void SceneWizard::abandonRun()
+{
+    if (!runOpen())
+        return;
+    const bool newScene = m_run == Run::NewScene;
+    endRun();
+    if (newScene)
+        m_host.releaseSceneButton();
+}
+
+} // namespace showdeck

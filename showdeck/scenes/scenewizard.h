@@ -1,0 +1,160 @@
+#pragma once
+
+// The scene editor without its window: the scene wizard (five step panels
+// and two confirmations), the Record and OK buttons of steps 3 and 4, the
+// Finish, and the handlers of the scene grid and the step drop-down. It
+// works on ShowScenes and reaches its controls through SceneEditorHost,
+// which the main window implements and tests fake.
+//
+// A wizard run (a new scene from cmdScene, or an existing scene from the
+// grid's edit request or the step drop-down) fixes the scene it works on
+// when it starts. While it is open no other run starts and the grid keeps
+// its row and its rows, so the run's scene can neither be orphaned nor
+// swapped for another. While a show plays, scenes are not edited or deleted.
+
+#include "scenes/steprecorder.h"
+
+#include "model/showclasses.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace showdeck {
+
+enum class WizardPanel { Scene1, Scene2, Scene3, Scene4, Scene5, Picture5, Picture6 };
+
+class SceneEditorHost
+{
+public:
+    virtual ~SceneEditorHost() = default;
+
+    // ---- Channel faders (fader i sends on DMX channel i + 1) ----
+    virtual int faderCount() const = 0;
+    virtual FaderReading fader(int index) const = 0;
+    // Writes Value; the fader event sends the level and marks the fader.
+    virtual void setFaderValue(int index, int16_t value) = 0;
+    virtual void clearFaderTags() = 0;
+
+    // ---- Wizard panels ----
+    virtual void showPanel(WizardPanel panel) = 0; // where it stands
+    virtual void hidePanel(WizardPanel panel) = 0;
+    // panel takes the Left and Top of other.
+    virtual void placePanel(WizardPanel panel, WizardPanel other) = 0;
+
+    // ---- Wizard boxes ----
+    virtual QString nameText() const = 0; // Text3
+    virtual void setNameText(const QString &text) = 0;
+    virtual QString loopsText() const = 0; // Text4(0)
+    virtual void setLoopsText(const QString &text) = 0;
+    virtual QString fadeText() const = 0; // Fade
+    virtual void setFadeText(const QString &text) = 0;
+    virtual QString waitText() const = 0; // Wait
+    virtual void setWaitText(const QString &text) = 0;
+    // All six time spinners to 0.
+    virtual void resetTimeSpinners() = 0;
+    // cmdScene released (its release runs nothing).
+    virtual void releaseSceneButton() = 0;
+
+    // ---- Scene grid ----
+    virtual int gridRow() const = 0; // current row, -1 when there is none
+    virtual void setGridRow(int row) = 0;
+    virtual int gridRowCount() const = 0;
+    virtual void addGridRow(const QString &tabbedText) = 0;
+    virtual void setGridCell(int row, int column, const QString &text) = 0;
+
+    // ---- Step drop-down ----
+    virtual int stepRow() const = 0; // chosen row, -1 when there is none
+    virtual void clearStepRows() = 0;
+    virtual void addStepRow(const QString &tabbedText) = 0;
+    virtual void hideStepColumn(int column) = 0;
+    virtual void setStepBoundColumn(const QString &name) = 0;
+
+    // ---- Scene buttons (element i plays scene i + 1) ----
+    virtual std::vector<QString> sceneButtonCaptions() const = 0;
+    // As many buttons as captions, in two columns; refreshes the panel.
+    virtual void setSceneButtons(const std::vector<QString> &captions) = 0;
+};
+
+// The show-wide flags the editor reads and sets.
+struct SceneEditorFlags
+{
+    bool &Modified;
+    const bool &Playing;
+};
+
+class SceneWizard
+{
+public:
+    SceneWizard(SceneEditorHost &host, const SceneEditorFlags &flags)
+        : m_host(host)
+        , m_flags(flags)
+    {}
+
+    // ---- Wizard (each runs when its button went down) ----
+    void cmdScene_Click();
+    void SSRibbon8_Click();  // step 1 Next
+    void SSRibbon3_Click();  // step 2 Next
+    void SSRibbon11_Click(); // step 2 Back
+    void SSRibbon2_Click();  // step 3 Back
+    void SSRibbon1_Click();  // step 3 End
+    void SSRibbon10_Click(); // step 3 Record
+    void SSRibbon4_Click();  // step 4 OK
+    void SSRibbon13_Click(); // step 5 OK: Finish
+    void SSRibbon6_Click();  // Cancel of steps 1..5
+    void SSRibbon12_Click();
+    void SSRibbon9_Click();
+    void SSRibbon5_Click();
+    void SSRibbon7_Click();
+    void SSCommand1_Click(); // end confirmation OK
+    void SSCommand2_Click(); // end confirmation Cancel
+    void SSCommand3_Click(); // edit confirmation No
+    void SSCommand4_Click(); // edit confirmation Yes
+
+    // ---- Grid and step drop-down ----
+    void Grid_RowChanged();
+    void Grid_EditScene();
+    void Grid_RowDeleted();
+    void StepCombo_FillSteps();
+    void StepCombo_StepChosen();
+    // The grid asks before it changes its row or deletes one.
+    bool canChangeRow() const { return !runOpen(); }
+    bool canDeleteRow() const { return !runOpen() && !m_flags.Playing; }
+
+    // ---- For Open and New ----
+    // Rows, buttons and the drop-down's binding for ShowScenes as it is.
+    void showScenes();
+    // Ends an open run without touching the show (the show is replaced).
+    void abandonRun();
+
+    bool SceneEditMode() const { return m_editMode; }
+    bool SceneAdded() const { return m_sceneAdded; }
+    bool runOpen() const { return m_run != Run::None; }
+    bool newSceneRunOpen() const { return m_run == Run::NewScene; }
+
+private:
+    enum class Run { None, NewScene, EditScene };
+
+    void move(WizardPanel from, WizardPanel to);
+    void cancel(WizardPanel own);
+    void endRun();
+    // 1-based position of the run's scene in ShowScenes, 0 when gone.
+    int32_t runScenePosition() const;
+    ScenePtr sceneOfGridRow() const;
+    SceneStepPtr runStep() const;
+    // Writes the step's levels into the faders (each write sends its level).
+    void putOnFaders(const SceneStep &step);
+    bool startEditRun(const ScenePtr &scene, int64_t step);
+    void changed() { m_flags.Modified = true; }
+
+    SceneEditorHost &m_host;
+    SceneEditorFlags m_flags;
+    bool m_editMode = false;
+    bool m_sceneAdded = false;
+    Run m_run = Run::None;
+    ScenePtr m_scene;    // the run's scene
+    int64_t m_step = -1; // the step chosen in the drop-down (0-based), or -1
+};
+
+} // namespace showdeck

@@ -1,0 +1,257 @@
+#include "controls/datagrid.h"
+#include "controls/dropdown.h"
+#include "controls/maskedit.h"
+#include "controls/scrollrange.h"
+#include "controls/updown.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+
+using platform::DataGrid;
+using platform::DropDown;
+using platform::MaskEdit;
+using platform::UpDown;
+
+namespace {
+
+class DataGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        grid.setColumns({"Nr", "Name", "Loops", "Steps", "Total Time"});
+        grid.resize(500, 200);
+        QObject::connect(&grid, &DataGrid::RowChanged, [this](int last) { changes.emplace_back(last, grid.row()); });
+        QObject::connect(&grid, &DataGrid::RowDeleted, [this] { deletedAt.push_back(grid.row()); });
+        QObject::connect(&grid, &DataGrid::EditRequest, [this] { ++edits; });
+        for (const char *row : {"1\tA\t1\t2\t00:01.0", "2\tB\t1\t1\t00:02.0", "3\tC\t1\t1\t00:03.0"})
+            grid.addRow(QString::fromLatin1(row));
+        grid.show();
+    }
+
+    QPoint cellCentre(int row, int column) { return grid.visualItemRect(grid.item(row, column)).center(); }
+
+    DataGrid grid;
+    std::vector<std::pair<int, int>> changes; // (last row, new row)
+    std::vector<int> deletedAt;
+    int edits = 0;
+};
+
+} // namespace
+
+TEST_F(DataGridTest, RowsFromTabbedTextAndCellsByPosition)
+{
+    EXPECT_EQ(grid.rows(), 3);
+    EXPECT_EQ(grid.row(), 0); // the first row added becomes current, unreported
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(grid.rowText(1), "2\tB\t1\t1\t00:02.0");
+    grid.addRow("4\tShort");
+    EXPECT_EQ(grid.rowText(3), "4\tShort\t\t\t");
+
+    grid.setRow(2);
+    grid.setCol(1);
+    EXPECT_EQ(grid.text(), "C");
+    grid.setText("Cee");
+    grid.setColumnText(4, "09:00.0");
+    EXPECT_EQ(grid.rowText(2), "3\tCee\t1\t1\t09:00.0");
+    grid.setCell(9, 0, "x"); // outside: ignored
+    grid.setCell(0, 9, "x");
+    EXPECT_EQ(grid.cell(9, 0), "");
+    grid.setRow(7);
+    EXPECT_EQ(grid.row(), 2);
+
+    grid.removeAll();
+    EXPECT_EQ(grid.rows(), 0);
+    EXPECT_EQ(grid.row(), -1);
+}
+
+TEST_F(DataGridTest, RowChangesByCodeAndByTheUserAreReportedOnce)
+{
+    grid.setRow(1);
+    grid.setRow(1);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(2, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(2, 2)); // same row
+    EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}}));
+}
+
+TEST_F(DataGridTest, TheOwnerMayRefuseARowChange)
+{
+    bool allow = false;
+    grid.allowRowChange = [&] { return allow; };
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(2, 1));
+    QTest::keyClick(grid.viewport(), Qt::Key_Down);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(grid.row(), 0);
+    EXPECT_EQ(grid.currentRow(), 0); // the selection went back too
+    allow = true;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(2, 1));
+    EXPECT_EQ(grid.row(), 2);
+}
+
+TEST_F(DataGridTest, DeleteKeyAsksThenRemovesThenReportsTheDeletedPosition)
+{
+    bool allow = false;
+    grid.allowDelete = [&] { return allow; };
+    grid.setRow(1);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    EXPECT_EQ(grid.rows(), 3); // refused before anything was removed
+    EXPECT_TRUE(deletedAt.empty());
+
+    allow = true;
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    EXPECT_EQ(grid.rows(), 2);
+    EXPECT_EQ(deletedAt, std::vector<int>{1});
+    EXPECT_EQ(grid.rowText(1), "3\tC\t1\t1\t00:03.0");
+
+    grid.setRow(1);
+    EXPECT_TRUE(grid.deleteCurrentRow()); // the last row
+    EXPECT_EQ(deletedAt.back(), 1);
+    EXPECT_EQ(grid.row(), 0);
+    EXPECT_TRUE(grid.deleteCurrentRow());
+    EXPECT_EQ(grid.row(), -1);
+    EXPECT_FALSE(grid.deleteCurrentRow());
+}
+
+TEST_F(DataGridTest, EditRequestByDoubleClickOrF2OutsideTheDropDownColumn)
+{
+    DropDown dropDown;
+    grid.attachDropDown(3, &dropDown);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(0, 1));
+    EXPECT_EQ(edits, 1);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F2);
+    EXPECT_EQ(edits, 2);
+    dropDown.hide();
+}
+
+TEST_F(DataGridTest, TheDropDownFillsOpensAndWritesItsBoundColumnBack)
+{
+    DropDown dropDown(0);
+    dropDown.setColumns({"Steps", "Fade Time", "Wait Time"});
+    dropDown.setBoundColumn("Column 0");
+    grid.attachDropDown(3, &dropDown);
+    std::vector<int> fills, chosen;
+    QObject::connect(&dropDown, &DropDown::DropDownOpen, [&](int index) {
+        fills.push_back(index);
+        dropDown.removeAll();
+        dropDown.hideColumn(0);
+        dropDown.addRow("2\t00:01.0\t00:02.0");
+        dropDown.addRow("2\t00:03.0\t00:04.0");
+    });
+    QObject::connect(&dropDown, &DropDown::RowChosen, [&](int index) {
+        chosen.push_back(index);
+        EXPECT_EQ(grid.cell(0, 3), "2"); // written back before the report
+    });
+    grid.setCell(0, 3, "old");
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(0, 3));
+    EXPECT_EQ(fills, std::vector<int>{0});
+    EXPECT_TRUE(dropDown.isVisible());
+    EXPECT_TRUE(dropDown.isColumnHidden(0));
+    dropDown.choose(1);
+    EXPECT_EQ(chosen, std::vector<int>{0});
+    EXPECT_EQ(dropDown.row(), 1);
+    EXPECT_EQ(dropDown.columnText(1), "00:03.0");
+    EXPECT_EQ(dropDown.columnText(2), "00:04.0");
+    dropDown.choose(5); // no such row
+    EXPECT_EQ(chosen.size(), 1u);
+    dropDown.hide();
+}
+
+TEST(DropDown, NoChoiceBeforeAClick)
+{
+    DropDown dropDown;
+    dropDown.setColumns({"a", "b"});
+    dropDown.addRow("x\ty");
+    EXPECT_EQ(dropDown.row(), -1);
+    EXPECT_EQ(dropDown.columnText(0), "");
+    dropDown.choose(0); // no bound column and no grid: only the choice
+    EXPECT_EQ(dropDown.columnText(1), "y");
+    dropDown.removeAll();
+    EXPECT_EQ(dropDown.row(), -1);
+}
+
+TEST(MaskEdit, ShowsFixedCharactersAndPromptsInPlace)
+{
+    MaskEdit box("##:##.#");
+    EXPECT_EQ(box.Text(), "__:__._");
+    box.setText("01:30.5");
+    EXPECT_EQ(box.Text(), "01:30.5");
+    box.show();
+    box.setFocus();
+    box.selectAll();
+    QTest::keyClicks(&box, "0175");
+    EXPECT_EQ(box.Text(), "01:75._"); // the mask takes any digits
+    box.selectAll();
+    QTest::keyClicks(&box, "ab3");
+    EXPECT_EQ(box.Text(), "3_:__._");
+}
+
+TEST(UpDown, PressesMoveByOneAndStopAtTheEnds)
+{
+    UpDown spin(2);
+    spin.setRange(0, 2);
+    std::vector<int> changes;
+    QObject::connect(&spin, &UpDown::Change, [&](int index) { changes.push_back(index * 100 + spin.value()); });
+    spin.press(true);
+    spin.press(true);
+    spin.press(true); // at the top: no change, no report
+    spin.press(false);
+    EXPECT_EQ(changes, (std::vector<int>{201, 202, 201}));
+    spin.setValue(0); // from code: silent
+    spin.setValue(99);
+    EXPECT_EQ(spin.value(), 2);
+    EXPECT_EQ(changes.size(), 3u);
+}
+
+TEST(UpDown, TheUpperHalfCountsUpTheLowerDown)
+{
+    UpDown spin;
+    spin.setRange(0, 9);
+    spin.resize(17, 24);
+    QTest::mouseClick(&spin, Qt::LeftButton, {}, QPoint(8, 3));
+    QTest::mouseClick(&spin, Qt::LeftButton, {}, QPoint(8, 3));
+    EXPECT_EQ(spin.value(), 2);
+    QTest::mouseClick(&spin, Qt::LeftButton, {}, QPoint(8, 20));
+    EXPECT_EQ(spin.value(), 1);
+    // Both arrows are drawn: the halves differ from a plain button face.
+    const QImage img = spin.grab().toImage();
+    EXPECT_NE(img.pixel(8, 5), img.pixel(2, 5));
+    EXPECT_NE(img.pixel(8, 18), img.pixel(2, 18));
+}
+
+TEST(UpDown, ABuddyBoxFollowsTheValueAndIsReadBeforeAPress)
+{
+    QLineEdit box;
+    UpDown spin;
+    spin.setRange(0, 255);
+    spin.setBuddy(&box);
+    box.setText("1");
+    spin.press(true);
+    EXPECT_EQ(box.text(), "2");
+    box.setText("254");
+    spin.press(true);
+    spin.press(true);
+    EXPECT_EQ(box.text(), "255");
+    box.setText("junk");
+    spin.press(false);
+    EXPECT_EQ(box.text(), "0");
+}
+
+TEST(ScrollRange, TheContentTakesInEveryShownChild)
+{
+    QScrollArea area;
+    area.resize(100, 50);
+    area.setWidget(new QWidget);
+    auto *far = new QWidget(area.widget());
+    far->setGeometry(0, 200, 100, 30);
+    auto *hidden = new QWidget(area.widget());
+    hidden->setGeometry(0, 900, 10, 10);
+    hidden->hide();
+    far->show();
+    platform::refreshScrollRange(area);
+    EXPECT_EQ(area.widget()->height(), 230);
+}

@@ -1,0 +1,361 @@
+#include "showdeck/shell/shellfixture.h"
+
+#include "scenes/sceneeditor.h"
+
+#include "model/showmodule.h"
+
+#include "controls/datagrid.h"
+#include "controls/dropdown.h"
+#include "controls/maskedit.h"
+#include "controls/picturebutton.h"
+#include "controls/updown.h"
+
+#include "library/fixturefile.h"
+#include "patch/insertpanel.h"
+#include "showdeck/support/ourfixtures.h"
+
+#include "ornscroller.h"
+#include "runtime/filelookup.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace showdeck;
+
+namespace {
+
+// The main window with its scene editor and a patched strip of dimmer
+// channels, all faders at the top (level 0) to start with.
+class SceneEditorTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        resetShowModule();
+        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("DMXlibrary"))));
+        rt::setProgramFolder(folder.path());
+    }
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        rt::setProgramFolder(QString());
+        resetShowModule();
+    }
+
+    SceneEditor &load(int faders)
+    {
+        Main &m = loadMain();
+        if (faders > 1) {
+            FixtureDefinition d = ourfixtures::dimmer();
+            d.ChannelList.assign(size_t(faders), d.ChannelList.front());
+            EXPECT_TRUE(writeFixtureFile(folder.filePath(QStringLiteral("DMXlibrary/Dimmers.dmx")), d));
+            auto *panel = m.findChild<InsertPanel *>();
+            panel->chooseFixtureFile = [this](const QString &) -> std::optional<QString> {
+                return folder.filePath(QStringLiteral("DMXlibrary/Dimmers.dmx"));
+            };
+            m.btnInsert->setValue(true);
+            panel->Text2->setText(QStringLiteral("1"));
+            panel->btnOK_Click();
+        }
+        EXPECT_EQ(m.Channel.size(), size_t(faders));
+        for (OrnScroller *f : m.Channel)
+            f->setValue(255);
+        shared().Modified = false;
+        driver.calls.clear();
+        SceneEditor *editor = SceneEditor::of(m);
+        EXPECT_NE(editor, nullptr);
+        return *editor;
+    }
+
+    static void press(platform::PictureButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+    static void type(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+
+    static void spin(platform::UpDown *u, int times)
+    {
+        for (int i = 0; i < times; ++i)
+            u->press(true);
+    }
+
+    // A new scene recorded through the wizard's controls; each entry of
+    // steps is the value of fader 0 for that step.
+    void recordScene(SceneEditor &e, const QString &name, const std::vector<int16_t> &steps)
+    {
+        main->cmdScene->setValue(true);
+        type(e.Text3, name);
+        press(e.SSRibbon8);
+        press(e.SSRibbon3);
+        for (int16_t v : steps) {
+            main->Channel[0]->setValue(v);
+            press(e.SSRibbon10);
+            press(e.SSRibbon4);
+        }
+        press(e.SSRibbon1);
+        e.SSCommand1->click();
+        press(e.SSRibbon13);
+    }
+
+    QStringList captions(const SceneEditor &e) const
+    {
+        QStringList out;
+        for (const platform::PictureButton *b : e.btnScene)
+            if (!b->isHidden())
+                out << b->caption();
+        return out;
+    }
+
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(SceneEditorTest, RecordingIntroGivesItsRowAndButton)
+{
+    SceneEditor &e = load(3);
+    main->cmdScene->setValue(true);
+    EXPECT_TRUE(main->cmdScene->value()); // stays down while the wizard is open
+    EXPECT_TRUE(main->Scene1->isVisibleTo(main.get()));
+    EXPECT_TRUE(shared().Modified);
+
+    type(e.Text3, "Intro");
+    press(e.SSRibbon8);
+    EXPECT_FALSE(e.SSRibbon8->value()); // springs back
+    EXPECT_TRUE(main->Scene2->isVisibleTo(main.get()));
+    EXPECT_FALSE(main->Scene1->isVisibleTo(main.get()));
+    EXPECT_EQ(e.Text4->text(), "1");
+    e.UpDown5->press(true);
+    EXPECT_EQ(e.Text4->text(), "2");
+    press(e.SSRibbon3);
+
+    for (int16_t level : {200, 50}) {
+        main->Channel[1]->setValue(level);
+        press(e.SSRibbon10);
+        ASSERT_TRUE(main->Scene4->isVisibleTo(main.get()));
+        EXPECT_EQ(e.Fade->Text(), "00:00.0");
+        spin(e.UpDown1[1], 10);
+        spin(e.UpDown1[2], 5);
+        EXPECT_EQ(e.Fade->Text(), "00:10.5");
+        type(e.Wait, "00500");
+        EXPECT_EQ(e.Wait->Text(), "00:50.0");
+        press(e.SSRibbon4);
+        ASSERT_TRUE(main->Scene3->isVisibleTo(main.get()));
+    }
+    press(e.SSRibbon1);
+    EXPECT_TRUE(main->Picture5->isVisibleTo(main.get()));
+    e.SSCommand1->click();
+    EXPECT_TRUE(main->Scene5->isVisibleTo(main.get()));
+    press(e.SSRibbon13);
+
+    EXPECT_FALSE(main->Scene5->isVisibleTo(main.get()));
+    EXPECT_FALSE(main->cmdScene->value());
+    ASSERT_EQ(e.Grid->rows(), 1);
+    EXPECT_EQ(e.Grid->rowText(0), "1\tIntro\t2\t2\t04:02.0");
+    EXPECT_EQ(e.btnScene[0]->caption(), "Intro");
+    EXPECT_FALSE(e.btnScene[0]->isHidden());
+
+    const SceneChannelPtr second = ShowScenes().Item(1)->Steps()->Item(2)->SceneChannel();
+    ASSERT_EQ(second->Count(), 3);
+    EXPECT_EQ(second->Item(2)->ChannelValue, 50);
+    EXPECT_EQ(second->Item(2)->Dif, 150);
+    EXPECT_EQ(second->Item(2)->Prev, 200);
+    EXPECT_TRUE(second->Item(2)->Changed);
+    EXPECT_FALSE(second->Item(1)->Changed);
+}
+
+TEST_F(SceneEditorTest, SelectingARowSendsItsFirstStepOncePerFader)
+{
+    SceneEditor &e = load(4);
+    recordScene(e, "One", {10});
+    recordScene(e, "Two", {99});
+    e.Grid->setRow(1);
+    e.Grid->setRow(0);
+    driver.calls.clear();
+    e.Grid->setRow(1);
+    EXPECT_EQ(driver.calls, (QStringList{"SetData 1 156", "SetData 2 0", "SetData 3 0", "SetData 4 0"}));
+    EXPECT_EQ(main->Channel[0]->Value(), 99);
+}
+
+TEST_F(SceneEditorTest, DeletingTheSecondOfFourScenes)
+{
+    SceneEditor &e = load(2);
+    for (const char *name : {"S1", "S2", "S3", "S4"})
+        recordScene(e, name, {10});
+    ASSERT_EQ(captions(e), (QStringList{"S1", "S2", "S3", "S4"}));
+    e.Grid->setRow(1);
+    e.Grid->setFocus();
+    QTest::keyClick(e.Grid, Qt::Key_Delete);
+
+    EXPECT_EQ(captions(e), (QStringList{"S1", "S3", "S4"}));
+    EXPECT_EQ(e.btnScene.size(), 3u);
+    // Two columns, edge to edge.
+    EXPECT_EQ(e.btnScene[1]->pos(), QPoint(e.btnScene[0]->width(), e.btnScene[0]->y()));
+    EXPECT_EQ(e.btnScene[2]->pos(), QPoint(e.btnScene[0]->x(), e.btnScene[0]->height()));
+    ASSERT_EQ(e.Grid->rows(), 3);
+    EXPECT_EQ(e.Grid->rowText(0).section('\t', 0, 1), "1\tS1");
+    EXPECT_EQ(e.Grid->rowText(1).section('\t', 0, 1), "2\tS3");
+    EXPECT_EQ(e.Grid->rowText(2).section('\t', 0, 1), "3\tS4");
+    EXPECT_EQ(ShowScenes().Count(), 3);
+
+    for (int i = 0; i < 3; ++i)
+        e.Grid->deleteCurrentRow();
+    EXPECT_TRUE(captions(e).isEmpty());
+    EXPECT_TRUE(e.btnScene[0]->isHidden());
+    EXPECT_EQ(ShowScenes().Count(), 0);
+}
+
+TEST_F(SceneEditorTest, CancelRemovesTheNewScene)
+{
+    SceneEditor &e = load(2);
+    recordScene(e, "Kept", {10});
+    for (platform::PictureButton *cancel : {e.SSRibbon12, e.SSRibbon9, e.SSRibbon5}) {
+        main->cmdScene->setValue(true);
+        press(e.SSRibbon8);
+        if (cancel != e.SSRibbon12)
+            press(e.SSRibbon3);
+        if (cancel == e.SSRibbon5)
+            press(e.SSRibbon10);
+        ASSERT_TRUE(cancel->parentWidget()->isVisibleTo(main.get()));
+        press(cancel);
+        EXPECT_FALSE(cancel->parentWidget()->isVisibleTo(main.get()));
+        EXPECT_FALSE(main->cmdScene->value());
+        EXPECT_EQ(ShowScenes().Count(), 1);
+    }
+    EXPECT_EQ(e.Grid->rows(), 1);
+}
+
+TEST_F(SceneEditorTest, WithOneFaderTheWizardDoesNotOpen)
+{
+    load(1);
+    main->cmdScene->setValue(true);
+    EXPECT_FALSE(main->cmdScene->value());
+    EXPECT_FALSE(main->Scene1->isVisibleTo(main.get()));
+}
+
+TEST_F(SceneEditorTest, ChoosingAStepFromTheDropDownEditsIt)
+{
+    SceneEditor &e = load(3);
+    recordScene(e, "A", {10, 20, 30});
+    recordScene(e, "B", {40});
+    e.Grid->setRow(0);
+    ASSERT_TRUE(e.Grid->openDropDown());
+    platform::DropDown *combo = e.StepCombo[0];
+    EXPECT_EQ(combo->rowCount(), 3);
+    EXPECT_TRUE(combo->isColumnHidden(0));
+    driver.calls.clear();
+    combo->choose(1);
+    combo->hide();
+    EXPECT_EQ(driver.calls, (QStringList{"SetData 1 235", "SetData 2 0", "SetData 3 0"}));
+    EXPECT_EQ(e.Grid->cell(0, 3), "3");
+    EXPECT_TRUE(main->Scene3->isVisibleTo(main.get()));
+    EXPECT_TRUE(e.wizard().SceneEditMode());
+
+    // The grid stays on the run's row and keeps its rows while it is open.
+    main->cmdScene->setValue(true); // no second run
+    EXPECT_FALSE(main->cmdScene->value());
+    EXPECT_FALSE(main->Scene1->isVisibleTo(main.get()));
+    e.Grid->setCurrentCell(1, 1); // the user's click on another row
+    EXPECT_EQ(e.Grid->row(), 0);
+    EXPECT_EQ(e.Grid->currentRow(), 0);
+
+    main->Channel[2]->setValue(5);
+    press(e.SSRibbon10);
+    const SceneChannelPtr levels = ShowScenes().Item(1)->Steps()->Item(2)->SceneChannel();
+    EXPECT_EQ(levels->Item(3)->ChannelValue, 5);
+    EXPECT_TRUE(levels->Item(3)->Changed);
+    EXPECT_FALSE(levels->Item(2)->Changed); // loading the step was no touch
+}
+
+TEST_F(SceneEditorTest, PanelsAreDraggedInsideTheWindow)
+{
+    load(2);
+    main->resize(1000, 700);
+    main->cmdScene->setValue(true);
+    QFrame *panel = main->Scene1;
+    const QPoint start = panel->pos();
+    const QPoint grab = panel->mapToGlobal(QPoint(5, 5));
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(grab), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(panel, &down);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(grab + QPoint(30, 40)), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QCoreApplication::sendEvent(panel, &move);
+    EXPECT_EQ(panel->pos(), start + QPoint(30, 40));
+    QMouseEvent far(QEvent::MouseMove, QPointF(5, 5), QPointF(grab + QPoint(5000, 5000)), Qt::NoButton, Qt::LeftButton,
+                    {});
+    QCoreApplication::sendEvent(panel, &far);
+    EXPECT_EQ(panel->pos(), QPoint(main->width() - panel->width(), main->height() - panel->height()));
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(grab), Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(panel, &up);
+
+    // The next panel opens where the user left this one.
+    const QPoint left = panel->pos();
+    press(SceneEditor::of(*main)->SSRibbon8);
+    EXPECT_EQ(main->Scene2->pos(), left);
+}
+
+TEST_F(SceneEditorTest, NewAndOpenRebuildTheList)
+{
+    SceneEditor &e = load(2);
+    recordScene(e, "A", {10});
+    recordScene(e, "B", {20});
+    const ScenePtr c = ShowScenes().Add("3", "C");
+    e.clearScenes();
+    EXPECT_EQ(e.Grid->rows(), 0);
+    EXPECT_TRUE(captions(e).isEmpty());
+    e.showScenes();
+    EXPECT_EQ(captions(e), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(e.Grid->rowText(2), "3\tC\t0\t0\t00:00.0");
+    EXPECT_EQ(e.StepCombo[0]->boundColumn(), "Column 0");
+}
+
+TEST_F(SceneEditorTest, SceneButtonsReportToPlayback)
+{
+    SceneEditor &e = load(2);
+    recordScene(e, "A", {10});
+    recordScene(e, "B", {20});
+    std::vector<std::pair<int, bool>> seen;
+    e.btnScene_Click = [&](int i, bool v) { seen.emplace_back(i, v); };
+    e.btnScene[1]->setValue(true);
+    e.btnScene[1]->setValue(false);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{1, true}, {1, false}}));
+}
+
+TEST_F(SceneEditorTest, FinishingTheFirstSceneLeavesTheFadersAsTheyAre)
+{
+    SceneEditor &e = load(2);
+    recordScene(e, "A", {10, 200});
+    EXPECT_EQ(main->Channel[0]->Value(), 200);
+    EXPECT_EQ(e.Grid->row(), 0);
+}
+
+TEST_F(SceneEditorTest, TheRecordStepShowsItsLampAndTheButtonsTheirNames)
+{
+    SceneEditor &e = load(2);
+    main->cmdScene->setValue(true);
+    press(e.SSRibbon8);
+    press(e.SSRibbon3);
+    const QImage step3 = main->Scene3->grab().toImage();
+    const QColor lamp = step3.pixelColor(e.SSRibbon10->geometry().center());
+    EXPECT_GT(lamp.red(), 150);
+    EXPECT_LT(lamp.green(), 120);
+    press(e.SSRibbon9);
+
+    recordScene(e, "A", {10});
+    const QImage button = e.btnScene[0]->grab().toImage();
+    const QImage plain = [&] {
+        platform::PictureButton blank;
+        blank.resize(e.btnScene[0]->size());
+        blank.setPicture(e.btnScene[0]->picture());
+        return blank.grab().toImage();
+    }();
+    EXPECT_NE(button, plain); // the caption is drawn on the plate
+}
