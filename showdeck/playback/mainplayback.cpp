@@ -1,5 +1,6 @@
 #include "playback/mainplayback.h"
 
+#include "scenes/sceneeditor.h"
 #include "shell/mainwindow.h"
 #include "shell/sharedstate.h"
 
@@ -217,5 +218,14 @@ MainPlayback *attachPlayback(Main &main)
 {
     if (MainPlayback *existing = playbackOf(main))
         return existing;
-    return new MainPlayback(main);
+    auto *pb = new MainPlayback(main);
+    if (SceneEditor *editor = SceneEditor::of(main)) {
+        editor->btnScene_Click = [pb](int index, bool value) { pb->btnScene_Click(index, value); };
+        pb->sceneButton = [editor](int index) -> platform::PictureButton * {
+            if (index < 0 || static_cast<size_t>(index) >= editor->btnScene.size())
+                return nullptr;
+            return editor->btnScene[static_cast<size_t>(index)];
+        };
+    }
+    return pb;
 }

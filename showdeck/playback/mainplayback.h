@@ -72,7 +72,8 @@ private:
     std::unique_ptr<showdeck::playback::Playback> m_engine;
 };
 
-// Creates the window's playback (once) and hooks it to the window.
+// Creates the window's playback (once) and hooks it to the window and to
+// the scene editor's scene buttons.
 MainPlayback *attachPlayback(Main &main);
 // The window's playback, or nullptr before it is attached.
 MainPlayback *playbackOf(const Main &main);

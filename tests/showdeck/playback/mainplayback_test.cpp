@@ -1,16 +1,17 @@
 // Playback in the real main window: transport buttons, labels, timers and
 // the levels that reach the DMX driver through the patched channel faders.
 
-#include "showdeck/shell/shellfixture.h"
+#include "showdeck/showfiles/showfilesfixture.h"
 
 #include "fakeplayback.h"
 
 #include "library/fixturefile.h"
-#include "model/showactions.h"
 #include "model/showfile.h"
 #include "model/showmodule.h"
 #include "patch/faderstrip.h"
 #include "playback/mainplayback.h"
+#include "scenes/sceneeditor.h"
+#include "shell/showfiles.h"
 #include "showdeck/support/ourfixtures.h"
 
 #include "controls/picturebutton.h"
@@ -51,25 +52,20 @@ protected:
         resetShowModule();
     }
 
-    // The show in memory written to a show file and opened again as Open
-    // does: read whole, groups patched with Loading set, then scene 1, step 1
-    // out on the faders.
+    // The show in memory written to a show file and opened with the
+    // toolbar's Open: groups patched, grid rows and scene buttons built,
+    // scene 1, step 1 out on the faders.
     void openShow()
     {
         const QString path = folder.filePath(QStringLiteral("demo.shw"));
         ASSERT_TRUE(writeShowFile(path, ShowFixtures(), ShowScenes()));
         resetShowModule();
-        ShowFileReadResult read = readShowFile(path);
-        ASSERT_EQ(read.status, ShowFileReadResult::Status::Ok) << read.reason.toStdString();
-        bool modified = false;
-        int16_t used = 0;
-        applyShowFile(
-            std::move(read.show), [this](const QString &name, int16_t count) { strip->PatchFixture(name, count); },
-            ShowFlags{modified, shared().Loading, used, shared().Playing});
-        strip->showStrip();
-        const std::vector<int16_t> first = firstStepValues();
-        for (size_t i = 0; i < first.size() && i < main->Channel.size(); ++i)
-            main->Channel[i]->setValue(first[i]);
+        ShowFiles *files = ShowFiles::of(*main);
+        ASSERT_NE(files, nullptr);
+        files->setDialogs(&dialogs);
+        dialogs.openAnswers.push_back(path);
+        main->btnOpen->setValue(true);
+        ASSERT_EQ(files->lastResult(), CommandResult::Done);
     }
 
     // The levels sent on one channel, in order.
@@ -98,6 +94,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    ScriptedFileDialogs dialogs;
     MainPlayback *pb = nullptr;
     FaderStrip *strip = nullptr;
 };
@@ -246,4 +243,59 @@ TEST_F(MainPlaybackTest, RealTimersPlayAShortShow)
     EXPECT_NE(std::find(ch1.begin(), ch1.end(), 235), ch1.end());
     EXPECT_NE(std::find(ch1.begin(), ch1.end(), 215), ch1.end());
     EXPECT_EQ(ch1.back(), 255); // back at scene 1, step 1
+}
+
+TEST_F(MainPlaybackTest, SceneButtonsStartTheirScenes)
+{
+    demoShow();
+    openShow();
+    SceneEditor *editor = SceneEditor::of(*main);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->btnScene.size(), 2u);
+
+    // A click on the second button plays scene 2 alone.
+    QTest::mouseClick(editor->btnScene[1], Qt::LeftButton);
+    EXPECT_TRUE(editor->btnScene[1]->value());
+    EXPECT_TRUE(shared().Playing);
+    EXPECT_EQ(CurrentScene, 2);
+    EXPECT_EQ(main->Channel[1]->Value(), 0); // step 1's start
+    play();
+    EXPECT_FALSE(shared().Playing);
+    EXPECT_FALSE(editor->btnScene[1]->value());
+    EXPECT_EQ(CurrentScene, 2);
+
+    // Play presses the first button, the tick the second.
+    main->btnPlay->setValue(true);
+    EXPECT_TRUE(editor->btnScene[0]->value());
+    play();
+    EXPECT_EQ(CurrentScene, 3);
+    for (auto *b : editor->btnScene)
+        EXPECT_FALSE(b->value());
+}
+
+TEST_F(MainPlaybackTest, LoopStartsEveryScenePassAfresh)
+{
+    demoShow();
+    openShow();
+    main->btnLoop->setValue(true);
+    // Scene 2 loops twice; its button is still pressed from the first round
+    // when the second round reaches it, and it must start again from pass 1.
+    std::vector<std::pair<int, int>> seen{{CurrentScene, CurrentLoop}};
+    for (int i = 0; i < 600 && seen.size() < 9; ++i) {
+        (pb->WaitTimer->isEnabled() ? pb->WaitTimer : pb->PlayTimer)->fire();
+        if (seen.back() != std::pair<int, int>(CurrentScene, CurrentLoop))
+            seen.emplace_back(CurrentScene, CurrentLoop);
+    }
+    const std::vector<std::pair<int, int>> expected{{1, 1}, {2, 1}, {2, 2}, {1, 1}, {2, 1}, {2, 2}, {1, 1}};
+    ASSERT_GE(seen.size(), expected.size());
+    const std::vector<std::pair<int, int>> first(seen.begin(), seen.begin() + 7);
+    EXPECT_EQ(first, expected);
+    EXPECT_TRUE(shared().Playing);
+
+    // While the show plays, New refuses; after Stop it works.
+    main->btnNew->setValue(true);
+    EXPECT_EQ(ShowFiles::of(*main)->lastResult(), CommandResult::Refused);
+    EXPECT_EQ(ShowScenes().Count(), 2);
+    main->btnStop->setValue(true);
+    EXPECT_FALSE(shared().Playing);
 }
