@@ -110,24 +110,33 @@ void Playback::resume()
     m_playTimer.setEnabled(true);
 }
 
+bool Playback::refusedWithoutScenes(TransportButton button)
+{
+    if (ShowScenes().Count() > 0)
+        return false;
+    m_host.restoreButtonPicture(button);
+    m_host.setButtonPressed(button, false);
+    return true;
+}
+
+void Playback::resumeWith(TransportButton button)
+{
+    resume();
+    m_playing = true;
+    m_host.restoreButtonPicture(button);
+    m_host.setButtonEnabled(button, false);
+    m_host.setButtonEnabled(TransportButton::Pauze, true);
+    m_host.setButtonPressed(button, false);
+}
+
 void Playback::btnScene_Click(int16_t Index, int16_t Value)
 {
-    if (Value == 0)
+    if (Value == 0 || refusedWithoutScenes(TransportButton::Play))
         return;
-    if (ShowScenes().Count() == 0) {
-        m_host.restoreButtonPicture(TransportButton::Play);
-        m_host.setButtonPressed(TransportButton::Play, false);
-        return;
-    }
     int index = Index;
     if (Paused) {
         if (resumePositionValid()) {
-            resume();
-            m_host.restoreButtonPicture(TransportButton::Play);
-            m_host.setButtonEnabled(TransportButton::Play, false);
-            m_host.setButtonPressed(TransportButton::Play, false);
-            m_host.setButtonEnabled(TransportButton::Pauze, true);
-            m_playing = true;
+            resumeWith(TransportButton::Play);
             return;
         }
         // The show changed while paused: what was paused is gone.
@@ -387,21 +396,12 @@ void Playback::endOfPlayReset()
 
 void Playback::btnPlay_Click(int16_t Value)
 {
-    if (Value == 0)
+    if (Value == 0 || refusedWithoutScenes(TransportButton::Play))
         return;
-    if (ShowScenes().Count() == 0) {
-        m_host.restoreButtonPicture(TransportButton::Play);
-        m_host.setButtonPressed(TransportButton::Play, false);
-        return;
-    }
     m_playing = true;
     PlayAll = true;
     if (Paused && resumePositionValid()) {
-        resume();
-        m_host.restoreButtonPicture(TransportButton::Play);
-        m_host.setButtonEnabled(TransportButton::Play, false);
-        m_host.setButtonEnabled(TransportButton::Pauze, true);
-        m_host.setButtonPressed(TransportButton::Play, false);
+        resumeWith(TransportButton::Play);
         return;
     }
     Paused = false; // a resume whose scene is gone starts the show afresh
@@ -413,23 +413,14 @@ void Playback::btnPlay_Click(int16_t Value)
 
 void Playback::btnLoop_Click(int16_t Value)
 {
-    if (Value == 0)
+    if (Value == 0 || refusedWithoutScenes(TransportButton::Loop))
         return;
-    if (ShowScenes().Count() == 0) {
-        m_host.restoreButtonPicture(TransportButton::Loop);
-        m_host.setButtonPressed(TransportButton::Loop, false);
-        return;
-    }
     m_playing = true;
     LoopAll = true;
     PlayAll = true;
     m_host.setButtonEnabled(TransportButton::Play, false);
     if (Paused && resumePositionValid()) {
-        resume();
-        m_host.restoreButtonPicture(TransportButton::Loop);
-        m_host.setButtonEnabled(TransportButton::Loop, false);
-        m_host.setButtonEnabled(TransportButton::Pauze, true);
-        m_host.setButtonPressed(TransportButton::Loop, false);
+        resumeWith(TransportButton::Loop);
         return;
     }
     Paused = false;
@@ -447,9 +438,7 @@ void Playback::btnPauze_Click(int16_t Value)
     if (Value == 0)
         return;
     m_host.setBusy(true);
-    if (ShowScenes().Count() == 0) {
-        m_host.restoreButtonPicture(TransportButton::Pauze);
-        m_host.setButtonPressed(TransportButton::Pauze, false);
+    if (refusedWithoutScenes(TransportButton::Pauze)) {
         stopTimers(); // the scenes may have been deleted while playing
         m_playing = false;
         m_host.setBusy(false);
@@ -468,9 +457,7 @@ void Playback::btnStop_Click(int16_t Value)
     if (Value == 0)
         return;
     m_host.setBusy(true);
-    if (ShowScenes().Count() == 0) {
-        m_host.restoreButtonPicture(TransportButton::Stop);
-        m_host.setButtonPressed(TransportButton::Stop, false);
+    if (refusedWithoutScenes(TransportButton::Stop)) {
         stopTimers();
         Paused = false;
         PlayAll = false;
@@ -483,34 +470,32 @@ void Playback::btnStop_Click(int16_t Value)
     m_host.setBusy(false);
 }
 
+void Playback::startFromTransport(bool go, int index, TransportButton button)
+{
+    if (go) {
+        m_timeTimer.setEnabled(false);
+        resetClock();
+        m_host.setScenePressed(index, true);
+        m_host.setButtonEnabled(TransportButton::Play, false);
+        m_host.setButtonEnabled(TransportButton::Pauze, true);
+    }
+    m_host.restoreButtonPicture(button);
+    m_host.setButtonPressed(button, false);
+}
+
 void Playback::btnNext_Click(int16_t Value)
 {
     if (Value == 0)
         return;
-    if (ShowScenes().Count() > 0 && CurrentScene < ShowScenes().Count()) {
-        m_timeTimer.setEnabled(false);
-        resetClock();
-        m_host.setScenePressed(CurrentScene, true);
-        m_host.setButtonEnabled(TransportButton::Play, false);
-        m_host.setButtonEnabled(TransportButton::Pauze, true);
-    }
-    m_host.restoreButtonPicture(TransportButton::Next);
-    m_host.setButtonPressed(TransportButton::Next, false);
+    const int32_t scenes = ShowScenes().Count();
+    startFromTransport(scenes > 0 && CurrentScene < scenes, CurrentScene, TransportButton::Next);
 }
 
 void Playback::btnPrevious_Click(int16_t Value)
 {
     if (Value == 0)
         return;
-    if (ShowScenes().Count() > 0 && CurrentScene > 1) {
-        m_timeTimer.setEnabled(false);
-        resetClock();
-        m_host.setScenePressed(CurrentScene - 2, true);
-        m_host.setButtonEnabled(TransportButton::Play, false);
-        m_host.setButtonEnabled(TransportButton::Pauze, true);
-    }
-    m_host.restoreButtonPicture(TransportButton::Previous);
-    m_host.setButtonPressed(TransportButton::Previous, false);
+    startFromTransport(ShowScenes().Count() > 0 && CurrentScene > 1, CurrentScene - 2, TransportButton::Previous);
 }
 
 // ---------------------------------------------------------------------------

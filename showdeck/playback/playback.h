@@ -61,6 +61,13 @@ public:
 private:
     void startScene(int index);
     void resume();
+    // Resumes a paused show from a transport button, which is then released and disabled.
+    void resumeWith(TransportButton button);
+    // With no scenes a button is only released; true then.
+    bool refusedWithoutScenes(TransportButton button);
+    // Next and Previous: when go, scene index + 1 starts with the clock
+    // reset; the button is released in any case.
+    void startFromTransport(bool go, int index, TransportButton button);
     // The scene and step that a resume would go on with still exist.
     bool resumePositionValid() const;
     void startWait(Variant variant, bool reachedThroughMarked, const SceneStep &step, const SceneChannel *levels);
