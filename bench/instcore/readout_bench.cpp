@@ -60,16 +60,71 @@ void BM_FullReadConstantPort(benchmark::State &state)
 }
 BENCHMARK(BM_FullReadConstantPort)->Unit(benchmark::kMicrosecond);
 
-void BM_FullReadNoiseReject(benchmark::State &state)
+// A port whose CH1 and CH2 rise at the trigger point (sample 1025) in every
+// frame, so the noise-reject history accepts each one. With `alternate` the
+// steepness changes more than fivefold from frame to frame, so every frame
+// restarts the history (three slot copies instead of one).
+class EdgePort : public portio::PortIo
 {
-    portio::NullPort port(true, 0x5A);
+public:
+    explicit EdgePort(bool alternate)
+        : m_alternate(alternate)
+    {}
+    bool isOpen() const override { return true; }
+    void write(portio::Register r, uint8_t v) override
+    {
+        if (r == portio::Register::Control)
+            m_control = v;
+        else if (r == portio::Register::Data && v == 0xFB && ++m_pair == 4096) {
+            m_pair = 0;
+            ++m_frame;
+        }
+    }
+    uint8_t read(portio::Register r) override
+    {
+        if (r == portio::Register::Control)
+            return m_control;
+        if (r != portio::Register::Status)
+            return 0xFF;
+        // The displayed value is 255 minus the byte read: a falling nibble
+        // shows a rising edge. Both nibbles of a byte carry the same value.
+        const bool steep = !m_alternate || m_frame % 2 == 0;
+        const uint8_t nibble = m_pair < 1025 ? 0x0F : (steep ? 0x00 : 0x0E);
+        return static_cast<uint8_t>(nibble << 3);
+    }
+
+private:
+    bool m_alternate;
+    uint8_t m_control = 0;
+    int m_pair = 0;
+    int64_t m_frame = 0;
+};
+
+void runNoiseReject(benchmark::State &state, bool alternate)
+{
+    EdgePort port(alternate);
     Bench b(port);
     b.g.NoiseReject = true;
     b.g.StopSingle = true;
     b.g.TrigOff = 0;
     runFullReads(state, b);
+    // Every frame must have been accepted, or the copy was not timed.
+    if (b.g.HistoryFillCount != state.iterations())
+        state.SkipWithError("frames were rejected");
+    state.counters["accepted"] = static_cast<double>(b.g.HistoryFillCount);
+}
+
+void BM_FullReadNoiseReject(benchmark::State &state)
+{
+    runNoiseReject(state, false);
 }
 BENCHMARK(BM_FullReadNoiseReject)->Unit(benchmark::kMicrosecond);
+
+void BM_FullReadNoiseRejectRestarting(benchmark::State &state)
+{
+    runNoiseReject(state, true);
+}
+BENCHMARK(BM_FullReadNoiseRejectRestarting)->Unit(benchmark::kMicrosecond);
 
 void BM_FullReadSlowConstantPort(benchmark::State &state)
 {

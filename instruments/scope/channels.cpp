@@ -2,7 +2,9 @@
 
 #include "globals.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 const std::array<VoltsDivRow, 8> kVoltsDivRows{{
     {"5mV", 6, RangeOffset::V5mv, 1, 5},
@@ -63,4 +65,10 @@ int32_t clippedPositionOffset(int32_t offs, int32_t rangeOffs, int32_t timeOffs,
     if (s < 0)
         return static_cast<int32_t>(position - s);
     return position;
+}
+
+int32_t offsetDacValue(int32_t offs, int32_t posOffs)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{offs} + posOffs, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }

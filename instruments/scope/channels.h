@@ -37,3 +37,8 @@ int demoDivisor(uint8_t code);
 // The position correction for a position, clipped so that the low byte of
 // the offset DAC value plus the position stays within 0..255.
 int32_t clippedPositionOffset(int32_t offs, int32_t rangeOffs, int32_t timeOffs, int32_t position);
+
+// The offset DAC value a channel's zero-level fit works from: the centre
+// plus the position correction. Both can come from the ini at any size, so
+// the sum is taken wide and held at the ends of the 32-bit range.
+int32_t offsetDacValue(int32_t offs, int32_t posOffs);

@@ -247,6 +247,8 @@ private:
     void toggleTriggerLevelMark();
     void triggerSource(uint8_t source, SpeedButton *own);
     QPoint dialogAt(int dx, int dy) const;
+    // "Run anyway?"; No closes at once and returns false.
+    bool askRunAnyway();
     void recordFileTexts();
     void measureStep();
     bool pollReady(bool pace);

@@ -207,7 +207,7 @@ void TForm1::applyPosition(int channel)
     const int32_t corr = clippedPositionOffset(offs, one ? m_g.RangeOffsCh1 : m_g.RangeOffsCh2,
                                                one ? m_g.TimeOffsCh1 : m_g.TimeOffsCh2, position);
     (one ? m_g.PosOffsCh1 : m_g.PosOffsCh2) = corr;
-    (one ? m_g.OffsetDacCh1 : m_g.OffsetDacCh2) = offs + corr;
+    (one ? m_g.OffsetDacCh1 : m_g.OffsetDacCh2) = offsetDacValue(offs, corr);
     Set_DACs();
     if (m_g.DemoMode)
         tee_demo();

@@ -3,6 +3,7 @@
 
 #include "tform1.h"
 
+#include "channels.h"
 #include "globals.h"
 #include "timebase.h"
 
@@ -54,8 +55,8 @@ void TForm1::FormCreate()
     TrackBar3->setValue(m_g.TrigLevel);
     colourLabel(LabelCh1, m_g.ScopeColors[ColCh1]);
     colourLabel(LabelCh2, m_g.ScopeColors[ColCh2]);
-    m_g.OffsetDacCh1 = m_g.CalOffsets.offs_1 + m_g.PosOffsCh1;
-    m_g.OffsetDacCh2 = m_g.CalOffsets.offs_2 + m_g.PosOffsCh2;
+    m_g.OffsetDacCh1 = offsetDacValue(m_g.CalOffsets.offs_1, m_g.PosOffsCh1);
+    m_g.OffsetDacCh2 = offsetDacValue(m_g.CalOffsets.offs_2, m_g.PosOffsCh2);
     m_s.TimeDivText = downTimeCaption();
     m_s.ShownRateText = m_s.RateText;
     m_s.VoltsDivTextCh1 = m_s.BareVoltsCh1;
@@ -87,6 +88,11 @@ void TForm1::Timer3Timer()
         SpeedButton25->setEnabled(!m_g.NoGen);
         CircuitButton->setEnabled(!m_g.NoGen);
         callEntry(m_entries.recorderColors, m_g.ScopeColors, false, false);
+        // Asked before the port fallback: a port held by another instance
+        // would otherwise switch this one to demo mode, and its close would
+        // clear the other's marker and store demo mode as the user's choice.
+        if (m_g.PrevSessionRunning && !m_g.DemoMode && !m_g.HideScope && !askRunAnyway())
+            return;
         if (fallBackToDemo(m_g))
             m_dialogs.message(QString::fromLatin1(kPortLoadErrorText), QString::fromLatin1(kPortLoadErrorCaption),
                               ScopeDialogs::Kind::Information, dialogAt(125, 200));
@@ -99,18 +105,6 @@ void TForm1::Timer3Timer()
                 m_dialogs.message(QStringLiteral("Software runs now in Demo Mode.\rClick 'Run' to start the demo."),
                                   QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Information, dialogAt(163, 200));
         } else {
-            bool test = true;
-            if (m_g.PrevSessionRunning) {
-                test = m_dialogs.question(QStringLiteral("Other Oscivue software may be active.\rSimultaneous use will "
-                                                         "cause problems.\rRun anyway?"),
-                                          QStringLiteral("Oscilloscope"), dialogAt(125, 200));
-                if (!test) {
-                    // The other instance owns the instrument and the marker.
-                    m_quitAtOnce = true;
-                    close();
-                    return;
-                }
-            }
             test1();
             if (m_g.HwTestFailed)
                 test1();
@@ -141,6 +135,18 @@ void TForm1::Timer3Timer()
         if (twelve >= 0 && RangeButtons[twelve])
             RangeButtons[twelve]->setDown(true);
     }
+}
+
+bool TForm1::askRunAnyway()
+{
+    if (m_dialogs.question(
+            QStringLiteral("Other Oscivue software may be active.\rSimultaneous use will cause problems.\rRun anyway?"),
+            QStringLiteral("Oscilloscope"), dialogAt(125, 200)))
+        return true;
+    // The other instance owns the instrument and the marker.
+    m_quitAtOnce = true;
+    close();
+    return false;
 }
 
 void TForm1::test1()

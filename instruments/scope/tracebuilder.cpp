@@ -193,7 +193,7 @@ void TraceBuilder::stretch(const std::vector<int32_t> &from, int first, int end,
 void TraceBuilder::piirto10(const std::vector<int32_t> &s, const TraceParams &p, int start, int end, int factor)
 {
     m_points.clear();
-    if (static_cast<int>(s.size()) < kSampleCount || factor < 1)
+    if (static_cast<int>(s.size()) < kSampleCount || factor < 1 || p.TraceStart < 0)
         return;
     m_stretch.assign(kStretchSize, 0);
     int q = 0;

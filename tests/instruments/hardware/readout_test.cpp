@@ -160,6 +160,21 @@ TEST_F(NoiseReject, FirstFrameAfterResetFillsOneSlotTheSecondAllThree)
     EXPECT_EQ(historyMarks(), (std::array<int, 3>{3, 3, 3}));
 }
 
+// From creation no steepness has been seen (0), so the very first accepted
+// frame already counts as a change and fills all three slots.
+TEST_F(NoiseReject, FirstFrameFromCreationFillsAllThreeSlots)
+{
+    ASSERT_EQ(rig.g.EdgeStepPrev, 0);
+    ASSERT_EQ(rig.g.HistoryFillCount, 0);
+    EXPECT_EQ(frame(7), 7);
+    EXPECT_EQ(rig.g.HistoryFillCount, 1);
+    EXPECT_EQ(historyMarks(), (std::array<int, 3>{7, 7, 7}));
+    EXPECT_EQ(rig.g.EdgeStepPrev, 25 * 2);
+    // The second frame restarts the history as well.
+    frame(8);
+    EXPECT_EQ(historyMarks(), (std::array<int, 3>{8, 8, 8}));
+}
+
 TEST_F(NoiseReject, DisplayRotatesThroughTheLastThreeAcceptedFrames)
 {
     frame(1);

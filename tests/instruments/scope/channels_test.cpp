@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(Channels, AttenuatorCodes)
 {
     const std::pair<const char *, int> codes[] = {{"5mV", 6},   {"15mV", 22}, {"50mV", 14}, {"0.15V", 30},
@@ -44,4 +46,16 @@ TEST(Channels, PositionClippedToTheOffsetDac)
     // Only the low byte of the sum counts.
     EXPECT_EQ(clippedPositionOffset(256 + 10, 0, 0, -20), -10);
     EXPECT_EQ(clippedPositionOffset(120, 5, 5, 127), 125);
+}
+
+TEST(Channels, OffsetDacValueHoldsAtTheIntegerLimits)
+{
+    constexpr int32_t hi = std::numeric_limits<int32_t>::max();
+    constexpr int32_t lo = std::numeric_limits<int32_t>::min();
+    EXPECT_EQ(offsetDacValue(128, -20), 108);
+    EXPECT_EQ(offsetDacValue(hi, 0), hi);
+    EXPECT_EQ(offsetDacValue(hi, 100), hi);
+    EXPECT_EQ(offsetDacValue(hi - 5, 3), hi - 2);
+    EXPECT_EQ(offsetDacValue(lo, -100), lo);
+    EXPECT_EQ(offsetDacValue(lo, hi), -1);
 }

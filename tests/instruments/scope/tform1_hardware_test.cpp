@@ -84,3 +84,53 @@ TEST(ScopeWindowHardware, AnsweringYesToRunAnywayTestsTheHardware)
     EXPECT_FALSE(rig.form->isClosed());
     EXPECT_FALSE(rig.g.HwTestFailed);
 }
+
+// A second instance finds the port held by the first and the marker set.
+// It must ask before falling back to demo mode; otherwise its close would
+// clear the first one's marker and store demo mode over the user's choice.
+TEST(ScopeWindowHardware, BusyPortWithTheMarkerSetAsksBeforeTheDemoFallback)
+{
+    const QByteArray ini = "[Hardware]\r\nDemoMode=0\r\n[Status]\r\nRunning=1\r\n";
+    {
+        WindowRig rig(false, ini);
+        rig.dialogs.answers = {false};
+        rig.form->FormCreate();
+        const QString iniAfterCreate = rig.iniText();
+        rig.form->Timer3.fire();
+        rig.form->Timer3.fire();
+        ASSERT_EQ(rig.dialogs.questions.size(), 1);
+        EXPECT_TRUE(rig.dialogs.questions[0].endsWith(QStringLiteral("Run anyway?")));
+        EXPECT_TRUE(rig.dialogs.messages.isEmpty()) << rig.dialogs.messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(rig.form->isClosed());
+        rig.form->close();
+        EXPECT_EQ(rig.iniText(), iniAfterCreate);
+        EXPECT_TRUE(rig.iniText().contains(QStringLiteral("Running=1")));
+        EXPECT_TRUE(rig.iniText().contains(QStringLiteral("DemoMode=0")));
+    }
+    {
+        // Yes: asked once, then the fallback as without the marker.
+        WindowRig rig(false, ini);
+        rig.dialogs.answers = {true};
+        rig.start();
+        EXPECT_EQ(rig.dialogs.questions.size(), 1);
+        EXPECT_FALSE(rig.form->isClosed());
+        EXPECT_TRUE(rig.g.DemoMode);
+        ASSERT_EQ(rig.dialogs.captions.size(), 2);
+        EXPECT_EQ(rig.dialogs.captions[0], QStringLiteral("Load Error "));
+        EXPECT_TRUE(rig.dialogs.messages[1].startsWith(QStringLiteral("Software runs now in Demo Mode.")));
+    }
+    {
+        // No marker: no question, the fallback as before.
+        WindowRig rig(false, "[Hardware]\r\nDemoMode=0\r\n[Status]\r\nRunning=0\r\n");
+        rig.start();
+        EXPECT_TRUE(rig.dialogs.questions.isEmpty());
+        EXPECT_TRUE(rig.g.DemoMode);
+    }
+    {
+        // Demo mode chosen: the port is not wanted, so no question.
+        WindowRig rig(false, "[Hardware]\r\nDemoMode=1\r\n[Status]\r\nRunning=1\r\n");
+        rig.start();
+        EXPECT_TRUE(rig.dialogs.questions.isEmpty());
+        EXPECT_FALSE(rig.form->isClosed());
+    }
+}

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using testsupport::WindowRig;
 
 TEST(ScopeWindow, DemoStartRunStopAndClose)
@@ -228,6 +230,26 @@ TEST(ScopeWindow, PositionClipsToTheOffsetDacAndMovesTheDemo)
     EXPECT_EQ(rig.form->demo().ch1(100), 0);
     rig.form->TrackBar1->setValue(0);
     EXPECT_EQ(rig.g.ZeroCh1, 128);
+}
+
+// Calibration offsets at the ends of the 32-bit range (a damaged ini) with
+// range corrections that carry the position sum past them.
+TEST(ScopeWindow, OffsetsAtTheIntegerLimitsHoldTheOffsetDacValue)
+{
+    WindowRig rig(false, "[Calibration_220]\r\noffs_1=2147483647\r\nv5_offs1=128\r\n"
+                         "offs_2=-2147483648\r\nv5_offs2=-1\r\n");
+    rig.start();
+    EXPECT_EQ(rig.g.CalOffsets.offs_1, std::numeric_limits<int32_t>::max());
+    rig.form->SpeedButton5v1Click();
+    rig.form->SpeedButton5v2Click();
+    rig.form->TrackBar1->setValue(100);
+    rig.form->TrackBar2->setValue(-100);
+    EXPECT_EQ(rig.g.PosOffsCh1, 100);
+    EXPECT_EQ(rig.g.PosOffsCh2, -100);
+    EXPECT_EQ(rig.g.OffsetDacCh1, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(rig.g.OffsetDacCh2, std::numeric_limits<int32_t>::min());
+    rig.run(1);
+    EXPECT_EQ(rig.published, 1);
 }
 
 TEST(ScopeWindow, TimeBaseButtons)

@@ -131,6 +131,25 @@ TEST(TraceBuilder, InterpolationsNearTheEndOfTheBlockDrawFewerPoints)
     EXPECT_EQ(b.build(flat(100), p, 1).size(), 60u);
 }
 
+// A scroll position before the block draws nothing in both interpolating
+// builders, for either channel (CH2 would read before the buffer, CH1 from
+// the CH2 half).
+TEST(TraceBuilder, InterpolationsBeforeTheBlockDrawNothing)
+{
+    TraceBuilder b;
+    for (bool linear : {true, false})
+        for (uint8_t mode : {uint8_t{1}, uint8_t{2}})
+            for (int slot : {1, 2}) {
+                SCOPED_TRACE(testing::Message() << linear << ' ' << int{mode} << ' ' << slot);
+                TraceParams p = at(1, mode == 1 ? 5 : 10, mode);
+                p.LinearInterp = linear;
+                p.TraceStart = -5;
+                EXPECT_TRUE(b.build(flat(100), p, slot).empty());
+                p.TraceStart = 0;
+                EXPECT_FALSE(b.build(flat(100), p, slot).empty());
+            }
+}
+
 TEST(TraceBuilder, SincOvershootOfClippedSamplesIsLimited)
 {
     TraceBuilder b;
