@@ -4,6 +4,7 @@
 #include "shell/mainwindow.h"
 
 #include "patch/insertpanel.h"
+#include "playback/mainplayback.h"
 #include "preview/previewwindow.h"
 #include "scenes/sceneeditor.h"
 #include "shell/showfiles.h"
@@ -14,4 +15,5 @@ void attachSubsystems(Main &main)
     attachPreview(main);
     attachScenes(main);
     attachShowFiles(main);
+    attachPlayback(main);
 }

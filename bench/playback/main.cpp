@@ -1,0 +1,22 @@
+// bench_playback [timing|tick]: the fade timing with real timers and the
+// cost of one tick on a full strip; both without an argument.
+
+#include <QApplication>
+
+#include <cstring>
+
+void runFadeTiming();
+void runTickCost();
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const char *which = argc > 1 ? argv[1] : "";
+    if (!*which || std::strcmp(which, "tick") == 0)
+        runTickCost();
+    if (!*which || std::strcmp(which, "timing") == 0)
+        runFadeTiming();
+    return 0;
+}

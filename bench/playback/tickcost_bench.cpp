@@ -1,0 +1,173 @@
+// The cost of one playback tick in the main window with 512 patched channel
+// faders all moving (36 moving heads and 8 dimmers from our fixture
+// library): the Value writes, the fader events with their presets, and the
+// driver calls, with the fixture preview hooked and without it.
+
+#include "model/showmodule.h"
+#include "patch/faderstrip.h"
+#include "playback/mainplayback.h"
+#include "shell/mainwindow.h"
+#include "shell/sharedstate.h"
+
+#include "runtime/filelookup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kFaders = 512;
+constexpr int kRounds = 6;
+constexpr int kTicksPerRound = 250;
+
+// Our fixture library beside a program folder of its own.
+bool libraryFolder(const QTemporaryDir &dir)
+{
+    const QString assets =
+        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../assets/DMXlibrary");
+    const QString target = dir.filePath(QStringLiteral("DMXlibrary"));
+    if (!QDir().mkpath(target))
+        return false;
+    for (const QString &name : {QStringLiteral("Moving Head.dmx"), QStringLiteral("Dimmer.dmx")})
+        if (!QFile::copy(assets + QLatin1Char('/') + name, target + QLatin1Char('/') + name))
+            return false;
+    return true;
+}
+
+void patch(FaderStrip &strip, const QString &file, int count)
+{
+    showdeck::ShowFixtures().Add(QString::number(showdeck::ShowFixtures().Count()), file, 0,
+                                 static_cast<int16_t>(count), static_cast<int16_t>(strip.channelCount() + 1));
+    strip.PatchFixture(file, count);
+}
+
+void buildShow()
+{
+    using namespace showdeck;
+    while (ShowScenes().Count() > 0)
+        ShowScenes().Remove(1);
+    auto scene = ShowScenes().Add(QStringLiteral("1"), QStringLiteral("all"));
+    scene->Loops = 1;
+    auto step = scene->Steps()->Add(QStringLiteral("1"), QStringLiteral("00:10.0"), QStringLiteral("00:00.0"));
+    auto levels = step->SceneChannel();
+    for (int i = 0; i < kFaders; ++i)
+        levels->Add(QString::number(i + 1), 255, true, 255, 0);
+}
+
+std::vector<double> measure(MainPlayback &pb)
+{
+    std::vector<double> ticks;
+    for (int round = 0; round < kRounds; ++round) {
+        pb.btnScene_Click(0, true);
+        pb.PlayTimer->setEnabled(false); // the ticks are run by hand below
+        for (int t = 0; t < kTicksPerRound; ++t) {
+            QElapsedTimer clock;
+            clock.start();
+            pb.engine().PlayTimer_Timer();
+            ticks.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        }
+        pb.engine().btnStop_Click(1);
+        QApplication::processEvents();
+    }
+    std::sort(ticks.begin(), ticks.end());
+    return ticks;
+}
+
+// The engine alone over plain fader values, for the share of the tick that
+// is playback's own arithmetic.
+class PlainHost : public showdeck::playback::PlaybackHost
+{
+public:
+    std::vector<int16_t> values = std::vector<int16_t>(kFaders, 0);
+    int faderCount() const override { return kFaders; }
+    int16_t faderValue(int i) const override { return values[static_cast<size_t>(i)]; }
+    void setFaderValue(int i, int16_t v) override { values[static_cast<size_t>(i)] = v; }
+    void updateFader(int) override {}
+    int16_t speedValue() const override { return 10; }
+    void setScenePressed(int, bool) override {}
+    void setButtonPressed(showdeck::playback::TransportButton, bool) override {}
+    void setButtonEnabled(showdeck::playback::TransportButton, bool) override {}
+    void restoreButtonPicture(showdeck::playback::TransportButton) override {}
+    void setTimeText(const QString &) override {}
+    void setLoopText(const QString &) override {}
+    void setSpeedText(const QString &) override {}
+    void setBusy(bool) override {}
+    int64_t nowMs() const override { return 0; }
+};
+
+std::vector<double> measureEngineAlone()
+{
+    PlainHost host;
+    rt::Timer play, wait, time;
+    bool playing = false;
+    showdeck::playback::Playback engine(host, play, wait, time, playing);
+    std::vector<double> ticks;
+    for (int round = 0; round < kRounds; ++round) {
+        engine.btnScene_Click(0, 1);
+        play.setEnabled(false);
+        for (int t = 0; t < kTicksPerRound; ++t) {
+            QElapsedTimer clock;
+            clock.start();
+            engine.PlayTimer_Timer();
+            ticks.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        }
+        engine.btnStop_Click(1);
+    }
+    std::sort(ticks.begin(), ticks.end());
+    return ticks;
+}
+
+void report(const char *what, const std::vector<double> &ticks)
+{
+    const auto at = [&](double q) { return ticks[static_cast<size_t>(q * static_cast<double>(ticks.size() - 1))]; };
+    std::printf("  %-20s median %.3f ms   p90 %.3f ms   max %.3f ms   (%zu ticks)\n", what, at(0.5), at(0.9),
+                ticks.back(), ticks.size());
+}
+
+} // namespace
+
+void runTickCost()
+{
+    QTemporaryDir dir;
+    if (!libraryFolder(dir)) {
+        std::printf("Tick cost: our fixture library was not found\n");
+        return;
+    }
+    rt::setProgramFolder(dir.path());
+    {
+        Main main;
+        main.Form_Load();
+        main.show();
+        FaderStrip *strip = FaderStrip::of(main);
+        MainPlayback *pb = playbackOf(main);
+        patch(*strip, QStringLiteral("Moving Head.dmx"), 36);
+        patch(*strip, QStringLiteral("Dimmer.dmx"), kFaders - strip->channelCount());
+        QApplication::processEvents();
+        buildShow();
+        std::printf("Tick cost, %zu patched faders moving, fader events and driver calls included\n",
+                    main.Channel.size());
+        report("preview hooked", measure(*pb));
+        const auto preview = strip->PreviewEffect;
+        strip->PreviewEffect = nullptr;
+        report("without preview", measure(*pb));
+        // The share of the faders themselves: their writes and repaints
+        // without the fader event behind them (nothing is sent).
+        const auto event = main.hooks.Channel_Scroll;
+        main.hooks.Channel_Scroll = nullptr;
+        report("faders, no event", measure(*pb));
+        main.hooks.Channel_Scroll = event;
+        strip->PreviewEffect = preview;
+    }
+    report("engine alone", measureEngineAlone());
+    showdeck::resetShowModule();
+    rt::setProgramFolder(QString());
+    std::printf("\n");
+}

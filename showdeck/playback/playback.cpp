@@ -1,0 +1,524 @@
+#include "playback/playback.h"
+
+#include "model/showmodule.h"
+#include "runtime/numbers.h"
+#include "runtime/textformat.h"
+
+#include <algorithm>
+
+namespace showdeck::playback {
+
+namespace {
+
+const QString kClockZero = QStringLiteral("00:00.0");
+
+SceneStepPtr stepOf(int32_t scene, int32_t step)
+{
+    const ScenePtr s = ShowScenes().Item(scene);
+    return s ? s->Steps()->Item(step) : nullptr;
+}
+
+SceneChannelPtr levelsOf(int32_t scene, int32_t step)
+{
+    const SceneStepPtr s = stepOf(scene, step);
+    return s ? s->SceneChannel() : nullptr;
+}
+
+int32_t countOf(const SceneChannel *levels)
+{
+    return levels ? levels->Count() : 0;
+}
+
+int16_t saturated16(int32_t v)
+{
+    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+}
+
+// The tables hold an entry for every channel entry of the step prepared.
+void growTables(int32_t n)
+{
+    const auto size = static_cast<size_t>(std::max<int32_t>(n, 0));
+    if (FadeOffset.size() < size)
+        FadeOffset.resize(size, 0);
+    if (FadeIncrement.size() < size)
+        FadeIncrement.resize(size, 0);
+}
+
+} // namespace
+
+Playback::Playback(PlaybackHost &host, rt::Timer &PlayTimer, rt::Timer &WaitTimer, rt::Timer &TimeTimer, bool &Playing)
+    : m_host(host)
+    , m_playTimer(PlayTimer)
+    , m_waitTimer(WaitTimer)
+    , m_timeTimer(TimeTimer)
+    , m_playing(Playing)
+{
+    m_timeTimer.setInterval(kClockInterval);
+    m_playTimer.onTimer = [this] { PlayTimer_Timer(); };
+    m_waitTimer.onTimer = [this] { WaitTimer_Timer(); };
+    m_timeTimer.onTimer = [this] { TimeTimer_Timer(); };
+}
+
+Playback::~Playback()
+{
+    m_playTimer.setEnabled(false);
+    m_waitTimer.setEnabled(false);
+    m_timeTimer.setEnabled(false);
+    m_playTimer.onTimer = nullptr;
+    m_waitTimer.onTimer = nullptr;
+    m_timeTimer.onTimer = nullptr;
+}
+
+double Playback::speed() const
+{
+    return speedFactor(m_host.speedValue());
+}
+
+void Playback::resetClock()
+{
+    PlayStart = m_host.nowMs();
+    TenthsCount = 0;
+    m_host.setTimeText(kClockZero);
+}
+
+void Playback::setFadersToTargets(const SceneChannel *levels)
+{
+    const int32_t n = std::min<int32_t>(countOf(levels), m_host.faderCount());
+    for (int32_t j = 1; j <= n; ++j)
+        if (const SlidersPtr s = levels->Item(j))
+            m_host.setFaderValue(j - 1, s->ChannelValue);
+}
+
+// ---------------------------------------------------------------------------
+// Scene buttons
+// ---------------------------------------------------------------------------
+
+bool Playback::resumePositionValid() const
+{
+    const ScenePtr scene = ShowScenes().Item(CurrentScene);
+    if (!scene)
+        return false;
+    const int32_t steps = scene->Steps()->Count();
+    return CurrentStep >= 1 && (CurrentStep <= steps || (steps == 0 && CurrentStep == 1));
+}
+
+void Playback::resume()
+{
+    Paused = false;
+    if (m_playTimer.interval() <= 0)
+        m_playTimer.setInterval(1);
+    m_playTimer.setEnabled(true);
+}
+
+bool Playback::refusedWithoutScenes(TransportButton button)
+{
+    if (ShowScenes().Count() > 0)
+        return false;
+    m_host.restoreButtonPicture(button);
+    m_host.setButtonPressed(button, false);
+    return true;
+}
+
+void Playback::resumeWith(TransportButton button)
+{
+    resume();
+    m_playing = true;
+    m_host.restoreButtonPicture(button);
+    m_host.setButtonEnabled(button, false);
+    m_host.setButtonEnabled(TransportButton::Pauze, true);
+    m_host.setButtonPressed(button, false);
+}
+
+void Playback::btnScene_Click(int16_t Index, int16_t Value)
+{
+    if (Value == 0 || refusedWithoutScenes(TransportButton::Play))
+        return;
+    int index = Index;
+    if (Paused) {
+        if (resumePositionValid()) {
+            resumeWith(TransportButton::Play);
+            return;
+        }
+        // The show changed while paused: what was paused is gone.
+        Paused = false;
+        index = 0;
+    }
+    if (index < 0 || index >= ShowScenes().Count())
+        return;
+    startScene(index);
+}
+
+void Playback::startScene(int index)
+{
+    if (!PlayAll)
+        resetClock();
+    m_timeTimer.setEnabled(true);
+    // A wait or fade left from the scene before must not run into this one.
+    m_waitTimer.setEnabled(false);
+    m_playTimer.setEnabled(false);
+
+    const SceneChannelPtr first = levelsOf(index + 1, 1);
+    const int32_t n = countOf(first.get());
+    FadeOffset.assign(static_cast<size_t>(n), 0);
+    FadeIncrement.assign(static_cast<size_t>(n), 0);
+
+    m_playing = true;
+    CurrentScene = static_cast<int16_t>(index + 1);
+    CurrentStep = 1;
+    CurrentLoop = 1;
+    m_host.setLoopText(QStringLiteral("1"));
+
+    const int32_t faders = std::min<int32_t>(n, m_host.faderCount());
+    for (int32_t i = 1; i <= faders; ++i) {
+        if (const SlidersPtr s = first->Item(i)) {
+            m_host.setFaderValue(i - 1, s->Prev);
+            m_host.updateFader(i - 1);
+        }
+    }
+    PrepareStep(Variant::SceneStart);
+}
+
+// ---------------------------------------------------------------------------
+// Step preparation
+// ---------------------------------------------------------------------------
+
+void Playback::PrepareStep(Variant variant)
+{
+    const SceneStepPtr step = stepOf(CurrentScene, CurrentStep);
+    const SceneChannelPtr levels = step ? step->SceneChannel() : nullptr;
+    const int32_t n = countOf(levels.get());
+    growTables(n);
+
+    int16_t leadDif = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        const SlidersPtr s = levels->Item(i);
+        if (s && s->Changed && s->Dif > leadDif)
+            leadDif = s->Dif;
+    }
+
+    if (variant == Variant::Tick)
+        m_playTimer.setEnabled(false);
+
+    const QString fadeTime = step ? step->FadeTime : QString();
+    const QString waitTime = step ? step->WaitTime : QString();
+    const float f = StepTimeToSeconds(fadeTime);
+    const int32_t k = faderK(m_host.faderCount());
+    for (int32_t i = 1; i <= n; ++i) {
+        const SlidersPtr s = levels->Item(i);
+        if (!s)
+            continue;
+        const auto at = static_cast<size_t>(i - 1);
+        if (s->Changed) {
+            if (fadeTime == kNoTime) {
+                startWait(variant, true, *step, levels.get());
+                return;
+            }
+            FadeIncrement[at] = fadeIncrement(variant, f, s->Dif, k);
+            FadeOffset[at] = 1;
+        } else {
+            if (waitTime != kNoTime) {
+                startWait(variant, false, *step, levels.get());
+                return;
+            }
+            FadeOffset[at] = saturated16(int32_t(s->Prev) + 1);
+            FadeIncrement[at] = 1;
+        }
+    }
+
+    m_playTimer.setInterval(tickInterval(variant, f, leadDif, speed()));
+    if (m_playTimer.interval() <= 0)
+        m_playTimer.setInterval(1);
+    m_playTimer.setEnabled(true);
+}
+
+void Playback::startWait(Variant variant, bool reachedThroughMarked, const SceneStep &step, const SceneChannel *levels)
+{
+    const int64_t ms = waitInterval(variant, reachedThroughMarked, step.WaitTime, speed());
+    setFadersToTargets(levels);
+    if (ms <= 0) {
+        // Nothing would end a wait of 0: end it now, as the wait's end does.
+        m_waitTimer.setEnabled(false);
+        WaitTimer_Timer();
+        return;
+    }
+    if (!m_waitTimer.setInterval(ms))
+        m_waitTimer.setInterval(rt::Timer::kMaxInterval);
+    m_waitTimer.setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// Tick and advance
+// ---------------------------------------------------------------------------
+
+void Playback::PlayTimer_Timer()
+{
+    if (ShowScenes().Count() == 0) {
+        // Every scene was deleted while the show played.
+        endOfPlayReset();
+        return;
+    }
+    const SceneChannelPtr levels = levelsOf(CurrentScene, CurrentStep);
+    const int32_t n = countOf(levels.get());
+    const int32_t faders = m_host.faderCount();
+    const auto tableSize = static_cast<int32_t>(std::min(FadeOffset.size(), FadeIncrement.size()));
+
+    // Move: each fader not yet at its target goes one offset further, never
+    // past the target, so the last level sent is the recorded one.
+    for (int32_t i = 1; i <= n; ++i) {
+        if (i > faders || i > tableSize)
+            continue;
+        const SlidersPtr s = levels->Item(i);
+        if (!s)
+            continue;
+        const auto at = static_cast<size_t>(i - 1);
+        // Levels outside the fader's range (a damaged show) are taken at
+        // the range's end, so every fade can arrive.
+        const int32_t target = std::clamp<int32_t>(s->ChannelValue, kFaderMin, kFaderMax);
+        const int32_t start = std::clamp<int32_t>(s->Prev, kFaderMin, kFaderMax);
+        const bool rising = start < target;
+        const int32_t value = m_host.faderValue(i - 1);
+        if (rising && value < target)
+            m_host.setFaderValue(i - 1, saturated16(std::min(start + FadeOffset[at], target)));
+        else if (!rising && value > target)
+            m_host.setFaderValue(i - 1, saturated16(std::max(start - FadeOffset[at], target)));
+        // Held at 32767 rather than left behind, so a huge increment still arrives.
+        FadeOffset[at] = saturated16(int32_t(FadeOffset[at]) + FadeIncrement[at]);
+    }
+
+    // Done test. Entries the strip has no fader for cannot move and do not
+    // hold the step; a step without entries is done at its first tick.
+    bool done = true;
+    for (int32_t i = 1; i <= n && i <= faders; ++i) {
+        const SlidersPtr s = levels->Item(i);
+        if (!s)
+            continue;
+        const int32_t target = std::clamp<int32_t>(s->ChannelValue, kFaderMin, kFaderMax);
+        const int32_t start = std::clamp<int32_t>(s->Prev, kFaderMin, kFaderMax);
+        const int32_t value = m_host.faderValue(i - 1);
+        const bool arrived = start < target ? value >= target : value <= target;
+        if (!arrived) {
+            done = false;
+            break;
+        }
+    }
+    StepDone = done;
+    if (!StepDone)
+        return;
+    advance();
+}
+
+void Playback::prepareNext()
+{
+    StepDone = false;
+    PrepareStep(Variant::Tick);
+}
+
+void Playback::advance()
+{
+    const ScenePtr scene = ShowScenes().Item(CurrentScene);
+    const int32_t steps = scene ? scene->Steps()->Count() : 0;
+    const int32_t loops = scene ? scene->Loops : 0;
+
+    const int32_t nextStep = int32_t(CurrentStep) + 1;
+    CurrentStep = saturated16(nextStep);
+    if (nextStep <= steps) {
+        prepareNext();
+        return;
+    }
+
+    const int32_t nextLoop = int32_t(CurrentLoop) + 1;
+    CurrentLoop = saturated16(nextLoop);
+    if (nextLoop > loops && !PlayAll) {
+        endOfPlayReset();
+        return;
+    }
+
+    CurrentStep = 1;
+    setFadersToTargets(levelsOf(CurrentScene, 1).get());
+    if (nextLoop <= loops) {
+        m_host.setLoopText(rt::integerText(CurrentLoop));
+        prepareNext();
+        return;
+    }
+
+    const int32_t nextScene = int32_t(CurrentScene) + 1;
+    CurrentScene = saturated16(nextScene);
+    if (nextScene <= ShowScenes().Count()) {
+        m_playTimer.setEnabled(false);
+        m_host.setScenePressed(nextScene - 1, true);
+        prepareNext();
+        return;
+    }
+    if (LoopAll) {
+        CurrentScene = 1;
+        CurrentLoop = 1;
+        m_host.setLoopText(QStringLiteral("1"));
+        prepareNext();
+        return;
+    }
+    btnStop_Click(1);
+}
+
+void Playback::stopTimers()
+{
+    m_timeTimer.setEnabled(false);
+    m_playTimer.setEnabled(false);
+    m_waitTimer.setEnabled(false);
+}
+
+void Playback::endOfPlayReset()
+{
+    stopTimers();
+    m_playing = false;
+    m_host.setButtonPressed(TransportButton::Play, false);
+    m_host.setButtonPressed(TransportButton::Pauze, false);
+    m_host.setButtonEnabled(TransportButton::Play, true);
+    m_host.setButtonEnabled(TransportButton::Pauze, true);
+    m_host.setButtonEnabled(TransportButton::Loop, true);
+    LoopAll = false;
+    m_host.restoreButtonPicture(TransportButton::Stop);
+    Paused = false;
+    m_host.setTimeText(kClockZero);
+    setFadersToTargets(levelsOf(1, 1).get());
+    const int32_t scenes = ShowScenes().Count();
+    for (int32_t i = 0; i < scenes; ++i)
+        m_host.setScenePressed(i, false);
+    PlayAll = false;
+    m_host.setLoopText(QStringLiteral("1"));
+    m_host.setButtonPressed(TransportButton::Stop, false);
+    if (CurrentScene >= 1 && CurrentScene <= scenes)
+        m_host.setScenePressed(CurrentScene - 1, false);
+}
+
+// ---------------------------------------------------------------------------
+// Transport
+// ---------------------------------------------------------------------------
+
+void Playback::btnPlay_Click(int16_t Value)
+{
+    if (Value == 0 || refusedWithoutScenes(TransportButton::Play))
+        return;
+    m_playing = true;
+    PlayAll = true;
+    if (Paused && resumePositionValid()) {
+        resumeWith(TransportButton::Play);
+        return;
+    }
+    Paused = false; // a resume whose scene is gone starts the show afresh
+    resetClock();
+    m_host.setScenePressed(0, true);
+    m_host.setButtonEnabled(TransportButton::Play, false);
+    m_host.setButtonEnabled(TransportButton::Pauze, true);
+}
+
+void Playback::btnLoop_Click(int16_t Value)
+{
+    if (Value == 0 || refusedWithoutScenes(TransportButton::Loop))
+        return;
+    m_playing = true;
+    LoopAll = true;
+    PlayAll = true;
+    m_host.setButtonEnabled(TransportButton::Play, false);
+    if (Paused && resumePositionValid()) {
+        resumeWith(TransportButton::Loop);
+        return;
+    }
+    Paused = false;
+    resetClock();
+    m_timeTimer.setEnabled(true);
+    m_host.setScenePressed(0, true);
+    m_host.setButtonEnabled(TransportButton::Loop, false);
+    m_host.setButtonEnabled(TransportButton::Pauze, true);
+    m_host.restoreButtonPicture(TransportButton::Loop);
+    m_host.setButtonPressed(TransportButton::Loop, false);
+}
+
+void Playback::btnPauze_Click(int16_t Value)
+{
+    if (Value == 0)
+        return;
+    m_host.setBusy(true);
+    if (refusedWithoutScenes(TransportButton::Pauze)) {
+        stopTimers(); // the scenes may have been deleted while playing
+        m_playing = false;
+        m_host.setBusy(false);
+        return;
+    }
+    stopTimers();
+    m_playing = false;
+    Paused = true;
+    m_host.setButtonEnabled(LoopAll ? TransportButton::Loop : TransportButton::Play, true);
+    m_host.setButtonEnabled(TransportButton::Pauze, false);
+    m_host.setBusy(false);
+}
+
+void Playback::btnStop_Click(int16_t Value)
+{
+    if (Value == 0)
+        return;
+    m_host.setBusy(true);
+    if (refusedWithoutScenes(TransportButton::Stop)) {
+        stopTimers();
+        Paused = false;
+        PlayAll = false;
+        LoopAll = false;
+        m_playing = false;
+        m_host.setBusy(false);
+        return;
+    }
+    endOfPlayReset();
+    m_host.setBusy(false);
+}
+
+void Playback::startFromTransport(bool go, int index, TransportButton button)
+{
+    if (go) {
+        m_timeTimer.setEnabled(false);
+        resetClock();
+        m_host.setScenePressed(index, true);
+        m_host.setButtonEnabled(TransportButton::Play, false);
+        m_host.setButtonEnabled(TransportButton::Pauze, true);
+    }
+    m_host.restoreButtonPicture(button);
+    m_host.setButtonPressed(button, false);
+}
+
+void Playback::btnNext_Click(int16_t Value)
+{
+    if (Value == 0)
+        return;
+    const int32_t scenes = ShowScenes().Count();
+    startFromTransport(scenes > 0 && CurrentScene < scenes, CurrentScene, TransportButton::Next);
+}
+
+void Playback::btnPrevious_Click(int16_t Value)
+{
+    if (Value == 0)
+        return;
+    startFromTransport(ShowScenes().Count() > 0 && CurrentScene > 1, CurrentScene - 2, TransportButton::Previous);
+}
+
+// ---------------------------------------------------------------------------
+// Wait, clock and speed
+// ---------------------------------------------------------------------------
+
+void Playback::WaitTimer_Timer()
+{
+    m_waitTimer.setEnabled(false);
+    m_playTimer.setInterval(1);
+    m_playTimer.setEnabled(true);
+}
+
+void Playback::TimeTimer_Timer()
+{
+    const int64_t elapsed = std::max<int64_t>(m_host.nowMs() - PlayStart, 0);
+    TenthsCount = static_cast<int32_t>((elapsed % 1000) / 100);
+    m_host.setTimeText(clockText(elapsed));
+}
+
+void Playback::SpeedSlider_Scroll(int16_t newValue)
+{
+    m_host.setSpeedText(speedText(newValue));
+}
+
+} // namespace showdeck::playback

@@ -1,0 +1,90 @@
+#pragma once
+
+// The playback engine of the show program: the scene buttons' handler with
+// the step preparation, the fade tick and its advance from step to step,
+// pass to pass and scene to scene, the six transport buttons, the wait, the
+// elapsed-time clock and the speed fader's text.
+//
+// It works on the show model (ShowScenes) and the playback state of the
+// shared module, and reaches the window only through PlaybackHost and the
+// three timers it is given. It never calls the DMX driver: every level goes
+// out as a fader Value write, whose Scroll event sends it.
+
+#include "playback/playbackhost.h"
+#include "playback/stepmath.h"
+
+#include "model/showclasses.h"
+#include "runtime/timer.h"
+
+#include <cstdint>
+
+namespace showdeck::playback {
+
+class Playback
+{
+public:
+    // The timers are the window's PlayTimer, WaitTimer and TimeTimer; the
+    // engine takes over their tick handlers. Playing is the window's flag
+    // that New, Open, Save and Insert read.
+    Playback(PlaybackHost &host, rt::Timer &PlayTimer, rt::Timer &WaitTimer, rt::Timer &TimeTimer, bool &Playing);
+    ~Playback();
+    Playback(const Playback &) = delete;
+    Playback &operator=(const Playback &) = delete;
+
+    // The clock's tick; ticks every 100 ms while it runs.
+    static constexpr int64_t kClockInterval = 100;
+    // Channel faders run from 0 to 255.
+    static constexpr int16_t kFaderMin = 0;
+    static constexpr int16_t kFaderMax = 255;
+
+    // ---- Handlers (Value: the button's new state, non-zero for pressed) ----
+    void btnScene_Click(int16_t Index, int16_t Value);
+    void btnPlay_Click(int16_t Value);
+    void btnPauze_Click(int16_t Value);
+    void btnStop_Click(int16_t Value);
+    void btnLoop_Click(int16_t Value);
+    void btnNext_Click(int16_t Value);
+    void btnPrevious_Click(int16_t Value);
+    void PlayTimer_Timer();
+    void WaitTimer_Timer();
+    void TimeTimer_Timer();
+    void SpeedSlider_Scroll(int16_t newValue);
+
+    // Prepares step CurrentStep of scene CurrentScene: a fade (PlayTimer on
+    // at the step's interval) or a wait (faders at the step's levels,
+    // WaitTimer on).
+    void PrepareStep(Variant variant);
+
+    // The moment the clock counts from, in the host's milliseconds.
+    int64_t PlayStart = 0;
+
+private:
+    void startScene(int index);
+    void resume();
+    // Resumes a paused show from a transport button, which is then released and disabled.
+    void resumeWith(TransportButton button);
+    // With no scenes a button is only released; true then.
+    bool refusedWithoutScenes(TransportButton button);
+    // Next and Previous: when go, scene index + 1 starts with the clock
+    // reset; the button is released in any case.
+    void startFromTransport(bool go, int index, TransportButton button);
+    // The scene and step that a resume would go on with still exist.
+    bool resumePositionValid() const;
+    void startWait(Variant variant, bool reachedThroughMarked, const SceneStep &step, const SceneChannel *levels);
+    void advance();
+    void prepareNext();
+    void endOfPlayReset();
+    void stopTimers();
+    void resetClock();
+    // Faders 0.. take the ChannelValue of every entry (those the strip has).
+    void setFadersToTargets(const SceneChannel *levels);
+    double speed() const;
+
+    PlaybackHost &m_host;
+    rt::Timer &m_playTimer;
+    rt::Timer &m_waitTimer;
+    rt::Timer &m_timeTimer;
+    bool &m_playing;
+};
+
+} // namespace showdeck::playback

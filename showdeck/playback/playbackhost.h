@@ -1,0 +1,56 @@
+#pragma once
+
+// What the playback engine needs of the main window: the fader strip and the
+// speed fader, the scene buttons, the transport buttons, three labels, the
+// mouse pointer and a clock. The window implements it over its controls;
+// tests implement it with fakes.
+
+#include <QString>
+
+#include <cstdint>
+
+namespace showdeck::playback {
+
+enum class TransportButton { Play, Pauze, Stop, Loop, Next, Previous };
+
+class PlaybackHost
+{
+public:
+    virtual ~PlaybackHost() = default;
+
+    // ---- Fader strip (element i drives DMX channel i + 1) ----
+    virtual int faderCount() const = 0;
+    virtual int16_t faderValue(int index) const = 0;
+    // Writes Value; the fader raises Scroll (the fader event sends the level)
+    // before this returns. Only called with an index below faderCount().
+    virtual void setFaderValue(int index, int16_t value) = 0;
+    // The fader's full redraw.
+    virtual void updateFader(int index) = 0;
+    // Value of SpeedSlider, 1..20.
+    virtual int16_t speedValue() const = 0;
+
+    // ---- Scene buttons (element k starts scene k + 1) ----
+    // Pressing from code runs the window's btnScene_Click before returning;
+    // releasing reports the released state, which runs nothing.
+    virtual void setScenePressed(int index, bool pressed) = 0;
+
+    // ---- Transport buttons ----
+    // Releasing from code runs nothing; the engine never presses them.
+    virtual void setButtonPressed(TransportButton button, bool pressed) = 0;
+    virtual void setButtonEnabled(TransportButton button, bool enabled) = 0;
+    // Back to the button's normal picture.
+    virtual void restoreButtonPicture(TransportButton button) = 0;
+
+    // ---- Labels ----
+    virtual void setTimeText(const QString &text) = 0;  // lblTime
+    virtual void setLoopText(const QString &text) = 0;  // lblLoop
+    virtual void setSpeedText(const QString &text) = 0; // lblSpeed
+
+    // The hourglass pointer while Pause and Stop work.
+    virtual void setBusy(bool busy) = 0;
+
+    // A monotonic clock in milliseconds for the elapsed-time display.
+    virtual int64_t nowMs() const = 0;
+};
+
+} // namespace showdeck::playback

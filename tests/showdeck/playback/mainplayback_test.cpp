@@ -1,0 +1,301 @@
+// Playback in the real main window: transport buttons, labels, timers and
+// the levels that reach the DMX driver through the patched channel faders.
+
+#include "showdeck/showfiles/showfilesfixture.h"
+
+#include "fakeplayback.h"
+
+#include "library/fixturefile.h"
+#include "model/showfile.h"
+#include "model/showmodule.h"
+#include "patch/faderstrip.h"
+#include "playback/mainplayback.h"
+#include "scenes/sceneeditor.h"
+#include "shell/showfiles.h"
+#include "showdeck/support/ourfixtures.h"
+
+#include "controls/picturebutton.h"
+#include "ornscroller.h"
+#include "runtime/filelookup.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace showdeck;
+
+namespace {
+
+class MainPlaybackTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        resetShowModule();
+        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("DMXlibrary"))));
+        for (const auto &f : ourfixtures::all())
+            ASSERT_TRUE(writeFixtureFile(folder.filePath(QStringLiteral("DMXlibrary/") + f.fileName), f.definition));
+        rt::setProgramFolder(folder.path());
+        loadMain();
+        pb = playbackOf(*main);
+        strip = FaderStrip::of(*main);
+        ASSERT_TRUE(pb && strip);
+    }
+    void TearDown() override
+    {
+        pb = nullptr;
+        strip = nullptr;
+        ShellTest::TearDown();
+        rt::setProgramFolder(QString());
+        resetShowModule();
+    }
+
+    // The show in memory written to a show file and opened with the
+    // toolbar's Open: groups patched, grid rows and scene buttons built,
+    // scene 1, step 1 out on the faders.
+    void openShow()
+    {
+        const QString path = folder.filePath(QStringLiteral("demo.shw"));
+        ASSERT_TRUE(writeShowFile(path, ShowFixtures(), ShowScenes()));
+        resetShowModule();
+        ShowFiles *files = ShowFiles::of(*main);
+        ASSERT_NE(files, nullptr);
+        files->setDialogs(&dialogs);
+        dialogs.openAnswers.push_back(path);
+        main->btnOpen->setValue(true);
+        ASSERT_EQ(files->lastResult(), CommandResult::Done);
+    }
+
+    // The levels sent on one channel, in order.
+    std::vector<int> levelsSent(int channel) const
+    {
+        std::vector<int> out;
+        const QString prefix = QStringLiteral("SetData %1 ").arg(channel);
+        for (const QString &call : driver.calls)
+            if (call.startsWith(prefix))
+                out.push_back(call.mid(prefix.size()).toInt());
+        return out;
+    }
+
+    // Fires the window's timers by hand until playback stops.
+    int play(int limit = 10000)
+    {
+        int n = 0;
+        for (; n < limit; ++n) {
+            rt::Timer *t =
+                pb->WaitTimer->isEnabled() ? pb->WaitTimer : (pb->PlayTimer->isEnabled() ? pb->PlayTimer : nullptr);
+            if (!t)
+                break;
+            t->fire();
+        }
+        return n;
+    }
+
+    QTemporaryDir folder;
+    ScriptedFileDialogs dialogs;
+    MainPlayback *pb = nullptr;
+    FaderStrip *strip = nullptr;
+};
+
+// Three dimmers and a show of two scenes on them.
+void demoShow()
+{
+    ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 0, 3, 1);
+    auto a = playbacktest::addScene("Intro", 1);
+    playbacktest::recordStep(a, "00:01.0", "00:00.0", {255, 255, 255});
+    playbacktest::recordStep(a, "00:00.4", "00:00.0", {215, 255, 235});
+    playbacktest::recordStep(a, "00:00.0", "00:00.3", {215, 0, 235});
+    auto b = playbacktest::addScene("Out", 2);
+    playbacktest::recordStep(b, "00:01.0", "00:00.0", {215, 0, 235});
+    playbacktest::recordStep(b, "00:00.2", "00:00.0", {255, 10, 255});
+}
+
+} // namespace
+
+TEST_F(MainPlaybackTest, TransportControlsAndLabels)
+{
+    const struct
+    {
+        platform::PictureButton *button;
+        const char *tip;
+    } tips[] = {{main->btnPlay, "Play the Show"}, {main->btnPauze, "Pause the Show"},
+                {main->btnStop, "Stop the Show"}, {main->btnLoop, "Play All Scenes Looped"},
+                {main->btnNext, "Next Scene"},    {main->btnPrevious, "Previous Scene"}};
+    for (const auto &t : tips)
+        EXPECT_EQ(t.button->toolTip(), QString::fromLatin1(t.tip));
+    EXPECT_EQ(main->SpeedSlider->toolTip(), "Set the Speed");
+    EXPECT_EQ(pb->lblTime->text(), "00:00.0");
+    EXPECT_EQ(pb->lblLoop->text(), "1");
+    EXPECT_EQ(pb->lblSpeed->text(), "100 %");
+    EXPECT_EQ(pb->lblTime->parentWidget(), main->Picture7);
+    for (rt::Timer *t : {pb->PlayTimer, pb->WaitTimer, pb->TimeTimer})
+        EXPECT_FALSE(t->isEnabled());
+
+    const struct
+    {
+        qint16 value;
+        const char *text;
+    } speeds[] = {{1, "200 %"}, {2, "180 %"}, {20, "0 %"}, {10, "100 %"}};
+    for (const auto &s : speeds) {
+        main->SpeedSlider->setValue(s.value);
+        EXPECT_EQ(pb->lblSpeed->text(), QString::fromLatin1(s.text));
+    }
+}
+
+TEST_F(MainPlaybackTest, PlayWithoutScenesIsRefused)
+{
+    main->btnPlay->setValue(true);
+    EXPECT_FALSE(main->btnPlay->value());
+    EXPECT_FALSE(shared().Playing);
+    EXPECT_FALSE(pb->PlayTimer->isEnabled());
+}
+
+TEST_F(MainPlaybackTest, AnOpenedShowPlaysThroughTheFaders)
+{
+    demoShow();
+    openShow();
+    ASSERT_EQ(main->Channel.size(), 3u);
+    driver.calls.clear();
+
+    QTest::mouseClick(main->btnPlay, Qt::LeftButton);
+    EXPECT_TRUE(shared().Playing);
+    EXPECT_TRUE(main->btnPlay->value());
+    EXPECT_FALSE(main->btnPlay->isEnabled());
+    EXPECT_TRUE(pb->TimeTimer->isEnabled());
+    EXPECT_LT(play(), 10000);
+    EXPECT_FALSE(shared().Playing);
+    EXPECT_FALSE(main->btnPlay->value());
+    EXPECT_TRUE(main->btnPlay->isEnabled());
+
+    // Channel 1 (fader 0): 255 -> 215 over 0.4 s, one level per tick, each
+    // level sent once; then scene 2 fades it back up.
+    std::vector<int> ch1 = levelsSent(1);
+    const std::vector<int> fadeDown{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                    21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
+    ASSERT_GE(ch1.size(), fadeDown.size());
+    EXPECT_EQ(std::vector<int>(ch1.begin(), ch1.begin() + static_cast<long>(fadeDown.size())), fadeDown);
+    // Every channel ends each fade on its recorded level: channel 2 reaches
+    // 255 - 0 = 255 at the jump of step 3; channel 3 ends scene 2 on
+    // 255 - 255 = 0, is put back to the scene's step 1 (20) as the pass
+    // ends, and the end of the show puts scene 1, step 1 out (0).
+    const std::vector<int> ch2 = levelsSent(2);
+    EXPECT_NE(std::find(ch2.begin(), ch2.end(), 255), ch2.end());
+    EXPECT_NE(std::find(ch2.begin(), ch2.end(), 245), ch2.end());
+    const std::vector<int> ch3 = levelsSent(3);
+    ASSERT_GE(ch3.size(), 3u);
+    EXPECT_EQ(std::vector<int>(ch3.end() - 3, ch3.end()), (std::vector<int>{0, 20, 0}));
+    // The end puts scene 1, step 1 out again.
+    EXPECT_EQ(ch1.back(), 0);
+    EXPECT_EQ(levelsSent(2).back(), 0);
+    for (const QString &call : driver.calls)
+        EXPECT_TRUE(call.startsWith(QLatin1String("SetData "))) << call.toStdString();
+}
+
+TEST_F(MainPlaybackTest, PauseStopAndTheClockInTheWindow)
+{
+    demoShow();
+    openShow();
+    main->btnLoop->setValue(true);
+    EXPECT_FALSE(main->btnLoop->value()); // Loop releases itself
+    EXPECT_FALSE(main->btnLoop->isEnabled());
+    for (int i = 0; i < 30; ++i)
+        pb->PlayTimer->fire();
+    pb->TimeTimer->fire();
+    EXPECT_EQ(pb->lblTime->text().size(), 7);
+
+    main->btnPauze->setValue(true);
+    EXPECT_FALSE(shared().Playing);
+    EXPECT_TRUE(main->btnLoop->isEnabled());
+    EXPECT_FALSE(main->btnPauze->isEnabled());
+    EXPECT_FALSE(pb->PlayTimer->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    main->btnLoop->setValue(true);
+    EXPECT_TRUE(shared().Playing);
+    EXPECT_TRUE(pb->PlayTimer->isEnabled());
+
+    main->Channel[2]->setValue(100);
+    main->btnStop->setValue(true);
+    EXPECT_FALSE(shared().Playing);
+    EXPECT_FALSE(main->btnStop->value());
+    EXPECT_EQ(main->Channel[0]->Value(), 255);
+    EXPECT_EQ(main->Channel[2]->Value(), 255);
+    EXPECT_EQ(pb->lblTime->text(), "00:00.0");
+    EXPECT_EQ(pb->lblLoop->text(), "1");
+    for (rt::Timer *t : {pb->PlayTimer, pb->WaitTimer, pb->TimeTimer})
+        EXPECT_FALSE(t->isEnabled());
+}
+
+TEST_F(MainPlaybackTest, RealTimersPlayAShortShow)
+{
+    ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 0, 2, 1);
+    auto s = playbacktest::addScene("quick", 1);
+    playbacktest::recordStep(s, "00:00.1", "00:00.0", {0, 255});
+    playbacktest::recordStep(s, "00:00.1", "00:00.0", {20, 235});
+    playbacktest::recordStep(s, "00:00.0", "00:00.1", {40, 215});
+    openShow();
+    driver.calls.clear();
+    main->btnPlay->setValue(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!shared().Playing, 10000);
+    const std::vector<int> ch1 = levelsSent(1);
+    EXPECT_NE(std::find(ch1.begin(), ch1.end(), 235), ch1.end());
+    EXPECT_NE(std::find(ch1.begin(), ch1.end(), 215), ch1.end());
+    EXPECT_EQ(ch1.back(), 255); // back at scene 1, step 1
+}
+
+TEST_F(MainPlaybackTest, SceneButtonsStartTheirScenes)
+{
+    demoShow();
+    openShow();
+    SceneEditor *editor = SceneEditor::of(*main);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->btnScene.size(), 2u);
+
+    // A click on the second button plays scene 2 alone.
+    QTest::mouseClick(editor->btnScene[1], Qt::LeftButton);
+    EXPECT_TRUE(editor->btnScene[1]->value());
+    EXPECT_TRUE(shared().Playing);
+    EXPECT_EQ(CurrentScene, 2);
+    EXPECT_EQ(main->Channel[1]->Value(), 0); // step 1's start
+    play();
+    EXPECT_FALSE(shared().Playing);
+    EXPECT_FALSE(editor->btnScene[1]->value());
+    EXPECT_EQ(CurrentScene, 2);
+
+    // Play presses the first button, the tick the second.
+    main->btnPlay->setValue(true);
+    EXPECT_TRUE(editor->btnScene[0]->value());
+    play();
+    EXPECT_EQ(CurrentScene, 3);
+    for (auto *b : editor->btnScene)
+        EXPECT_FALSE(b->value());
+}
+
+TEST_F(MainPlaybackTest, LoopStartsEveryScenePassAfresh)
+{
+    demoShow();
+    openShow();
+    main->btnLoop->setValue(true);
+    // Scene 2 loops twice; its button is still pressed from the first round
+    // when the second round reaches it, and it must start again from pass 1.
+    std::vector<std::pair<int, int>> seen{{CurrentScene, CurrentLoop}};
+    for (int i = 0; i < 600 && seen.size() < 9; ++i) {
+        (pb->WaitTimer->isEnabled() ? pb->WaitTimer : pb->PlayTimer)->fire();
+        if (seen.back() != std::pair<int, int>(CurrentScene, CurrentLoop))
+            seen.emplace_back(CurrentScene, CurrentLoop);
+    }
+    const std::vector<std::pair<int, int>> expected{{1, 1}, {2, 1}, {2, 2}, {1, 1}, {2, 1}, {2, 2}, {1, 1}};
+    ASSERT_GE(seen.size(), expected.size());
+    const std::vector<std::pair<int, int>> first(seen.begin(), seen.begin() + 7);
+    EXPECT_EQ(first, expected);
+    EXPECT_TRUE(shared().Playing);
+
+    // While the show plays, New refuses; after Stop it works.
+    main->btnNew->setValue(true);
+    EXPECT_EQ(ShowFiles::of(*main)->lastResult(), CommandResult::Refused);
+    EXPECT_EQ(ShowScenes().Count(), 2);
+    main->btnStop->setValue(true);
+    EXPECT_FALSE(shared().Playing);
+}

@@ -1,0 +1,302 @@
+// Transport buttons, the wait's end, the clock and the speed fader's text.
+
+#include "fakeplayback.h"
+
+#include <gtest/gtest.h>
+
+using namespace playbacktest;
+using namespace showdeck;
+
+namespace {
+
+const QString kNone = QStringLiteral("00:00.0");
+
+// n scenes of one slow fading step on two faders; scene k fades to 10 k.
+void addScenes(int n)
+{
+    for (int k = 1; k <= n; ++k) {
+        auto s = addScene(QStringLiteral("S%1").arg(k), 1);
+        recordStep(s, "00:01.0", kNone, {0, 0});
+        recordStep(s, "00:09.0", kNone, {static_cast<int16_t>(10 * k), 0});
+    }
+}
+
+} // namespace
+
+TEST(Transport, EveryButtonRefusesAShowWithoutScenes)
+{
+    using Handler = void (Playback::*)(int16_t);
+    const struct
+    {
+        TransportButton button;
+        Handler handler;
+    } buttons[] = {
+        {TransportButton::Play, &Playback::btnPlay_Click},   {TransportButton::Loop, &Playback::btnLoop_Click},
+        {TransportButton::Pauze, &Playback::btnPauze_Click}, {TransportButton::Stop, &Playback::btnStop_Click},
+        {TransportButton::Next, &Playback::btnNext_Click},   {TransportButton::Previous, &Playback::btnPrevious_Click},
+    };
+    for (const auto &b : buttons) {
+        Rig rig(2);
+        rig.host.buttons[b.button].pressed = true;
+        ((*rig.engine).*b.handler)(1);
+        EXPECT_FALSE(rig.Playing);
+        EXPECT_FALSE(rig.host.buttons[b.button].pressed);
+        EXPECT_EQ(rig.host.buttons[b.button].pictureRestores, 1);
+        EXPECT_FALSE(rig.host.busy);
+        EXPECT_FALSE(rig.PlayTimer.isEnabled());
+        EXPECT_TRUE(rig.host.scenePresses.empty());
+        // A release runs nothing.
+        ((*rig.engine).*b.handler)(0);
+        EXPECT_EQ(rig.host.buttons[b.button].pictureRestores, 1);
+    }
+}
+
+TEST(Transport, PlayStartsSceneOneAndRunsTheClock)
+{
+    Rig rig(2);
+    addScenes(3);
+    rig.host.buttons[TransportButton::Play].pressed = true;
+    rig.host.timeText = "03:00.0";
+    rig.engine->btnPlay_Click(1);
+    EXPECT_TRUE(rig.Playing);
+    EXPECT_TRUE(PlayAll);
+    EXPECT_FALSE(LoopAll);
+    EXPECT_EQ(CurrentScene, 1);
+    EXPECT_EQ(rig.host.scenePresses, (std::vector<int>{0}));
+    EXPECT_TRUE(rig.host.buttons[TransportButton::Play].pressed);
+    EXPECT_FALSE(rig.host.buttons[TransportButton::Play].enabled);
+    EXPECT_TRUE(rig.host.buttons[TransportButton::Pauze].enabled);
+    EXPECT_EQ(rig.host.timeText, "00:00.0");
+    EXPECT_TRUE(rig.TimeTimer.isEnabled());
+
+    rig.host.now += 75'350;
+    rig.TimeTimer.fire();
+    EXPECT_EQ(rig.host.timeText, "01:15.3");
+    EXPECT_EQ(TenthsCount, 3);
+    rig.host.now = rig.engine->PlayStart + 59'000;
+    rig.TimeTimer.fire();
+    EXPECT_EQ(rig.host.timeText, "00:59.0");
+    rig.host.now = rig.engine->PlayStart + 100 * 60'000;
+    rig.TimeTimer.fire();
+    EXPECT_EQ(rig.host.timeText, "100:00.0");
+}
+
+TEST(Transport, PauseAndResume)
+{
+    struct Case
+    {
+        const char *name;
+        bool loop;
+        int resumeBy; // 0 Play, 1 Loop, 2 a scene button
+    };
+    const Case cases[] = {
+        {"Play, resumed by Play", false, 0},
+        {"Play, resumed by scene button 3", false, 2},
+        {"Loop, resumed by Loop", true, 1},
+    };
+    for (const Case &c : cases) {
+        Rig rig(2);
+        addScenes(3);
+        if (c.loop)
+            rig.engine->btnLoop_Click(1);
+        else
+            rig.engine->btnPlay_Click(1);
+        for (int i = 0; i < 5; ++i)
+            rig.step();
+        const auto faders = rig.host.faders;
+        const int16_t step = CurrentStep;
+        rig.engine->btnPauze_Click(1);
+        EXPECT_FALSE(rig.Playing) << c.name;
+        EXPECT_TRUE(Paused) << c.name;
+        EXPECT_FALSE(rig.PlayTimer.isEnabled() || rig.WaitTimer.isEnabled() || rig.TimeTimer.isEnabled()) << c.name;
+        EXPECT_FALSE(rig.host.buttons[TransportButton::Pauze].enabled) << c.name;
+        // The button that resumes is enabled; after Loop, Play stays disabled.
+        EXPECT_TRUE(rig.host.buttons[c.loop ? TransportButton::Loop : TransportButton::Play].enabled) << c.name;
+        EXPECT_EQ(rig.host.buttons[TransportButton::Play].enabled, !c.loop) << c.name;
+        EXPECT_EQ(rig.host.busyCount, 1) << c.name;
+        EXPECT_FALSE(rig.host.busy) << c.name;
+
+        if (c.resumeBy == 0)
+            rig.engine->btnPlay_Click(1);
+        else if (c.resumeBy == 1)
+            rig.engine->btnLoop_Click(1);
+        else
+            rig.host.setScenePressed(2, true);
+        EXPECT_TRUE(rig.Playing) << c.name;
+        EXPECT_FALSE(Paused) << c.name;
+        EXPECT_EQ(CurrentScene, 1) << c.name;
+        EXPECT_EQ(CurrentStep, step) << c.name;
+        EXPECT_EQ(rig.host.faders, faders) << c.name;
+        EXPECT_TRUE(rig.PlayTimer.isEnabled()) << c.name;
+        EXPECT_FALSE(rig.TimeTimer.isEnabled()) << c.name; // the clock waits for the next scene start
+        EXPECT_TRUE(rig.host.buttons[TransportButton::Pauze].enabled) << c.name;
+    }
+}
+
+TEST(Transport, ResumeOfAPositionThatIsGoneStartsSceneOne)
+{
+    Rig rig(2);
+    addScenes(3);
+    rig.host.setScenePressed(2, true);
+    EXPECT_EQ(CurrentScene, 3);
+    rig.engine->btnPauze_Click(1);
+    ShowScenes().Remove(3);
+    rig.engine->btnPlay_Click(1);
+    EXPECT_FALSE(Paused);
+    EXPECT_EQ(CurrentScene, 1);
+    EXPECT_EQ(CurrentStep, 1);
+    EXPECT_TRUE(rig.PlayTimer.isEnabled());
+    EXPECT_TRUE(rig.TimeTimer.isEnabled());
+
+    // A step that is gone, resumed through a scene button.
+    rig.step();
+    ASSERT_EQ(CurrentStep, 2);
+    rig.engine->btnPauze_Click(1);
+    ShowScenes().Item(1)->Steps()->Remove(2);
+    rig.host.setScenePressed(1, true);
+    EXPECT_EQ(CurrentScene, 1);
+    EXPECT_EQ(CurrentStep, 1);
+    EXPECT_TRUE(rig.Playing);
+
+    // Pause before anything played, then Play.
+    Rig fresh(2);
+    addScenes(2);
+    fresh.engine->btnPauze_Click(1);
+    EXPECT_TRUE(Paused);
+    fresh.engine->btnPlay_Click(1);
+    EXPECT_EQ(CurrentScene, 1);
+    EXPECT_TRUE(fresh.Playing);
+}
+
+TEST(Transport, StopResetsToSceneOneStepOne)
+{
+    Rig rig(24);
+    auto s = addScene("A", 1);
+    std::vector<int16_t> levels(12);
+    for (int i = 0; i < 12; ++i)
+        levels[static_cast<size_t>(i)] = static_cast<int16_t>(i + 1);
+    recordStep(s, "00:01.0", kNone, levels);
+    addScenes(2);
+    rig.engine->btnLoop_Click(1);
+    rig.host.setScenePressed(2, true);
+    rig.host.faders.assign(24, 99);
+    rig.host.buttons[TransportButton::Stop].pressed = true;
+    rig.engine->btnStop_Click(1);
+
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(rig.host.faders[static_cast<size_t>(i)], i + 1);
+    for (int i = 12; i < 24; ++i)
+        EXPECT_EQ(rig.host.faders[static_cast<size_t>(i)], 99);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(rig.host.scenePressedAt(i));
+    EXPECT_FALSE(rig.Playing || Paused || PlayAll || LoopAll);
+    EXPECT_FALSE(rig.PlayTimer.isEnabled() || rig.WaitTimer.isEnabled() || rig.TimeTimer.isEnabled());
+    EXPECT_FALSE(rig.host.buttons[TransportButton::Stop].pressed);
+    EXPECT_EQ(rig.host.buttons[TransportButton::Stop].pictureRestores, 1);
+    for (auto b : {TransportButton::Play, TransportButton::Pauze, TransportButton::Loop})
+        EXPECT_TRUE(rig.host.buttons[b].enabled);
+    EXPECT_EQ(rig.host.loopText, "1");
+    EXPECT_EQ(rig.host.timeText, "00:00.0");
+    EXPECT_EQ(CurrentScene, 3); // kept for Next and Previous
+    EXPECT_EQ(rig.host.busyCount, 1);
+    EXPECT_FALSE(rig.host.busy);
+}
+
+TEST(Transport, StopWithoutStepsInSceneOneStillResets)
+{
+    Rig rig(2);
+    addScene("empty", 1);
+    addScenes(1);
+    rig.engine->btnPlay_Click(1);
+    rig.engine->btnStop_Click(1);
+    EXPECT_FALSE(rig.Playing);
+    EXPECT_FALSE(PlayAll);
+    EXPECT_EQ(rig.host.loopText, "1");
+}
+
+TEST(Transport, NextAndPreviousAtBothEnds)
+{
+    Rig rig(2);
+    addScenes(5);
+    // Before any scene: Next starts scene 1, Previous does nothing.
+    rig.engine->btnPrevious_Click(1);
+    EXPECT_FALSE(rig.Playing);
+    EXPECT_EQ(rig.host.buttons[TransportButton::Previous].pictureRestores, 1);
+    rig.engine->btnNext_Click(1);
+    EXPECT_EQ(CurrentScene, 1);
+    EXPECT_TRUE(rig.Playing);
+    EXPECT_FALSE(rig.host.buttons[TransportButton::Play].enabled);
+    rig.engine->btnPrevious_Click(1); // at scene 1: nothing
+    EXPECT_EQ(rig.host.scenePresses, (std::vector<int>{0}));
+
+    rig.engine->btnNext_Click(1);
+    rig.engine->btnNext_Click(1);
+    EXPECT_EQ(CurrentScene, 3);
+    rig.engine->btnStop_Click(1);
+    rig.engine->btnNext_Click(1);
+    EXPECT_EQ(CurrentScene, 4);
+    rig.engine->btnPrevious_Click(1);
+    EXPECT_EQ(CurrentScene, 3);
+    rig.engine->btnNext_Click(1);
+    rig.engine->btnNext_Click(1);
+    EXPECT_EQ(CurrentScene, 5);
+    const auto presses = rig.host.scenePresses.size();
+    rig.engine->btnNext_Click(1); // at the last scene: only released
+    EXPECT_EQ(rig.host.scenePresses.size(), presses);
+    EXPECT_FALSE(rig.host.buttons[TransportButton::Next].pressed);
+    EXPECT_EQ(rig.host.buttons[TransportButton::Next].pictureRestores, 7);
+}
+
+TEST(Transport, NextKeepsTheWholeShowGoing)
+{
+    Rig rig(2);
+    addScenes(3);
+    rig.engine->btnPlay_Click(1);
+    rig.host.now += 4000;
+    rig.engine->btnNext_Click(1);
+    EXPECT_EQ(CurrentScene, 2);
+    EXPECT_TRUE(PlayAll);
+    EXPECT_EQ(rig.engine->PlayStart, rig.host.now); // Next restarts the clock itself
+    rig.run();
+    EXPECT_EQ(CurrentScene, 4); // played on to the end
+    EXPECT_FALSE(rig.Playing);
+
+    // After a single scene button only that scene plays.
+    rig.host.setScenePressed(0, true);
+    rig.engine->btnNext_Click(1);
+    EXPECT_EQ(CurrentScene, 2);
+    rig.run();
+    EXPECT_EQ(CurrentScene, 2);
+    EXPECT_FALSE(rig.Playing);
+}
+
+TEST(Transport, WaitTimerEndsTheWait)
+{
+    Rig rig(1);
+    rig.WaitTimer.setInterval(700);
+    rig.WaitTimer.setEnabled(true);
+    rig.PlayTimer.setInterval(50);
+    rig.WaitTimer.fire();
+    EXPECT_FALSE(rig.WaitTimer.isEnabled());
+    EXPECT_TRUE(rig.PlayTimer.isEnabled());
+    EXPECT_EQ(rig.PlayTimer.interval(), 1);
+}
+
+TEST(Transport, SpeedFaderTextAndEffect)
+{
+    Rig rig(1);
+    const struct
+    {
+        int16_t value;
+        const char *text;
+    } cases[] = {{1, "200 %"}, {2, "180 %"}, {10, "100 %"}, {20, "0 %"}};
+    for (const auto &c : cases) {
+        rig.engine->SpeedSlider_Scroll(c.value);
+        EXPECT_EQ(rig.host.speedText, c.text);
+    }
+    // Speed fader 20 doubles a 500 ms wait.
+    addStep(addScene("A", 1), kNone, "00:00.5", {{10, true, 10, 0}});
+    rig.host.speed = 20;
+    rig.engine->btnScene_Click(0, 1);
+    EXPECT_EQ(rig.WaitTimer.interval(), 1000);
+}
