@@ -119,14 +119,3 @@ BENCHMARK(BM_FaderEvent<false>)->Name("BM_FaderEvent/without_preview")->Repetiti
 BENCHMARK(BM_FaderEvent<true>)->Name("BM_FaderEvent/with_preview_state")->Repetitions(9)->ReportAggregatesOnly(true);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

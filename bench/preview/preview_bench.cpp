@@ -91,14 +91,3 @@ BENCHMARK(BM_Tick<PreviewTimer::Color, 49, 0>)->Name("BM_ColourScrollTick")->Uni
 BENCHMARK(BM_Tick<PreviewTimer::Strobo, 47, 10>)->Name("BM_StrobeTick")->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

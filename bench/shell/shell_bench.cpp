@@ -60,13 +60,3 @@ static void BM_LoadMainWindow(benchmark::State &state)
     setDmx(nullptr);
 }
 BENCHMARK(BM_LoadMainWindow)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
