@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace showdeck;
 
 namespace {
@@ -152,6 +154,23 @@ TEST_F(MainPlaybackTest, PlayWithoutScenesIsRefused)
     EXPECT_FALSE(pb->PlayTimer->isEnabled());
 }
 
+TEST_F(MainPlaybackTest, RefusedButtonsGetTheirNormalPictureBack)
+{
+    const struct
+    {
+        platform::PictureButton *button;
+        int normal;
+    } buttons[] = {{main->btnStop, 11},     {main->btnPauze, 13}, {main->btnPlay, 15},
+                   {main->btnPrevious, 17}, {main->btnNext, 19},  {main->btnLoop, 23}};
+    for (const auto &b : buttons) {
+        b.button->setPicture(main->ImageList3.picture(b.normal + 1)); // as under the pointer
+        b.button->setValue(true);
+        EXPECT_FALSE(b.button->value()) << b.normal;
+        EXPECT_EQ(b.button->picture(), main->ImageList3.picture(b.normal)) << b.normal;
+    }
+    EXPECT_FALSE(shared().Playing);
+}
+
 TEST_F(MainPlaybackTest, AnOpenedShowPlaysThroughTheFaders)
 {
     demoShow();
@@ -191,6 +210,68 @@ TEST_F(MainPlaybackTest, AnOpenedShowPlaysThroughTheFaders)
     EXPECT_EQ(levelsSent(2).back(), 0);
     for (const QString &call : driver.calls)
         EXPECT_TRUE(call.startsWith(QLatin1String("SetData "))) << call.toStdString();
+}
+
+namespace {
+
+// Where in sent the levels from..to appear as one run, one level per
+// write, in the order they appear.
+std::vector<size_t> runsOf(const std::vector<int> &sent, int from, int to)
+{
+    std::vector<int> run;
+    for (int v = from;; v += from < to ? 1 : -1) {
+        run.push_back(v);
+        if (v == to)
+            break;
+    }
+    std::vector<size_t> at;
+    for (auto it = sent.begin(); (it = std::search(it, sent.end(), run.begin(), run.end())) != sent.end(); ++it)
+        at.push_back(static_cast<size_t>(it - sent.begin()));
+    return at;
+}
+
+} // namespace
+
+TEST_F(MainPlaybackTest, DriverLogShowsEveryChannelFadeFromItsStartToItsTarget)
+{
+    demoShow();
+    openShow();
+    driver.calls.clear();
+    main->btnPlay->setValue(true);
+    ASSERT_LT(play(), 10000);
+    ASSERT_FALSE(shared().Playing);
+
+    // DMX level = 255 - fader value. Scene 1, step 2 fades channels 1 and 3
+    // down from the step's start; scene 2, step 2 brings all three back in
+    // each of its two passes. Every fade here moves one level per tick.
+    const struct
+    {
+        int channel;
+        int from;
+        int to;
+        size_t times;
+    } fades[] = {
+        {1, 0, 40, 1}, {3, 0, 20, 1}, {1, 40, 0, 2}, {2, 255, 245, 2}, {3, 20, 0, 2},
+    };
+    for (const auto &f : fades) {
+        const std::vector<int> sent = levelsSent(f.channel);
+        EXPECT_EQ(runsOf(sent, f.from, f.to).size(), f.times)
+            << "channel " << f.channel << ": " << f.from << " -> " << f.to;
+    }
+    // Scene 1's fade comes before scene 2's way back.
+    for (int channel : {1, 3}) {
+        const std::vector<int> sent = levelsSent(channel);
+        const int down = channel == 1 ? 40 : 20;
+        const auto out = runsOf(sent, 0, down);
+        const auto back = runsOf(sent, down, 0);
+        ASSERT_FALSE(out.empty() || back.empty()) << channel;
+        EXPECT_LT(out.front(), back.front()) << channel;
+    }
+    // Channel 2 jumps to full at scene 1's wait step, before it fades.
+    const std::vector<int> ch2 = levelsSent(2);
+    const auto full = std::find(ch2.begin(), ch2.end(), 255);
+    ASSERT_NE(full, ch2.end());
+    EXPECT_EQ(std::count(ch2.begin(), full, 0), full - ch2.begin());
 }
 
 TEST_F(MainPlaybackTest, PauseStopAndTheClockInTheWindow)
