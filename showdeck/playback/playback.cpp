@@ -285,10 +285,11 @@ void Playback::PlayTimer_Timer()
         FadeOffset[at] = saturated16(int32_t(FadeOffset[at]) + FadeIncrement[at]);
     }
 
-    // Done test. Entries the strip has no fader for cannot move and do not
-    // hold the step; a step without entries is done at its first tick.
+    // Done test. Entries the strip has no fader for, or added to the step
+    // after it was prepared, cannot move and do not hold the step; a step
+    // without entries is done at its first tick.
     bool done = true;
-    for (int32_t i = 1; i <= n && i <= faders; ++i) {
+    for (int32_t i = 1; i <= n && i <= faders && i <= tableSize; ++i) {
         const SlidersPtr s = levels->Item(i);
         if (!s)
             continue;

@@ -285,3 +285,55 @@ TEST(Tick, OffsetsKeepGrowingUpToTheirLimit)
     EXPECT_EQ(rig.host.faders[0], 250);
     EXPECT_EQ(FadeOffset[0], 32767); // held at the top
 }
+
+TEST(Tick, ZeroWaitsEndAtOnce)
+{
+    // A marked entry without fade or wait time, and an unmarked one whose
+    // wait text reads as 0 s (the empty text is a time, not "no wait").
+    struct Case
+    {
+        const char *name;
+        bool marked;
+        const char *fade;
+        const char *wait;
+    };
+    const Case cases[] = {{"marked, no wait", true, "00:00.0", "00:00.0"},
+                          {"unmarked, empty wait", false, "00:01.0", ""}};
+    for (const Case &c : cases) {
+        Rig rig(2);
+        auto scene = addScene("A", 1);
+        recordStep(scene, "00:01.0", kNone, {0, 0});
+        recordStep(scene, c.fade, c.wait, {40, 0}, {c.marked, false});
+        recordStep(scene, "00:00.1", kNone, {40, 9});
+        rig.engine->btnScene_Click(0, 1);
+        rig.step();
+        ASSERT_EQ(CurrentStep, 2) << c.name;
+        EXPECT_FALSE(rig.WaitTimer.isEnabled()) << c.name;
+        EXPECT_TRUE(rig.PlayTimer.isEnabled()) << c.name;
+        EXPECT_EQ(rig.PlayTimer.interval(), 1) << c.name;
+        EXPECT_EQ(rig.host.faders[0], 40) << c.name;
+        rig.step(); // the step is done: on to step 3
+        EXPECT_EQ(CurrentStep, 3) << c.name;
+        rig.run();
+        EXPECT_FALSE(rig.Playing) << c.name;
+    }
+}
+
+TEST(Tick, EntriesAddedAfterThePreparationDoNotHoldTheStep)
+{
+    // The step is rewritten with more entries while it plays (paused, a
+    // fixture patched, the step recorded again): entries the preparation
+    // never saw cannot move, so they must not keep the step from ending.
+    Rig rig(3);
+    auto scene = addScene("A", 1);
+    recordStep(scene, "00:01.0", kNone, {0});
+    auto second = recordStep(scene, "00:00.1", kNone, {10});
+    rig.engine->btnScene_Click(0, 1);
+    rig.step();
+    ASSERT_EQ(CurrentStep, 2);
+    second->SceneChannel()->Add(QStringLiteral("2"), 200, true, 200, 0);
+    rig.host.faders[1] = 0;
+    EXPECT_LT(rig.run(1000), 1000);
+    EXPECT_FALSE(rig.Playing);
+    EXPECT_EQ(rig.host.writesTo(0).back(), 0);
+}
