@@ -217,13 +217,24 @@ TEST_F(SceneEditorTest, CancelRemovesTheNewScene)
 {
     SceneEditor &e = load(2);
     recordScene(e, "Kept", {10});
-    for (platform::PictureButton *cancel : {e.SSRibbon12, e.SSRibbon9, e.SSRibbon5}) {
+    // Each Cancel with the new scene already added (after step 1's Next).
+    const std::pair<platform::PictureButton *, int> cancels[] = {
+        {e.SSRibbon6, 1}, {e.SSRibbon12, 2}, {e.SSRibbon9, 3}, {e.SSRibbon5, 4}, {e.SSRibbon7, 5}};
+    for (const auto &[cancel, step] : cancels) {
         main->cmdScene->setValue(true);
         press(e.SSRibbon8);
-        if (cancel != e.SSRibbon12)
+        if (step == 1)
+            press(e.SSRibbon11); // back to step 1: the scene stays added
+        if (step >= 3)
             press(e.SSRibbon3);
-        if (cancel == e.SSRibbon5)
+        if (step >= 4)
             press(e.SSRibbon10);
+        if (step == 5) {
+            press(e.SSRibbon4);
+            press(e.SSRibbon1);
+            e.SSCommand1->click();
+        }
+        ASSERT_EQ(ShowScenes().Count(), 2);
         ASSERT_TRUE(cancel->parentWidget()->isVisibleTo(main.get()));
         press(cancel);
         EXPECT_FALSE(cancel->parentWidget()->isVisibleTo(main.get()));
