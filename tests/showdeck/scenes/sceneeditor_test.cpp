@@ -328,6 +328,32 @@ TEST_F(SceneEditorTest, NewAndOpenRebuildTheList)
     EXPECT_EQ(e.StepCombo[0]->boundColumn(), "Column 0");
 }
 
+TEST_F(SceneEditorTest, FiveFinishedScenesLieWhereOpenPutsThem)
+{
+    SceneEditor &e = load(2);
+    for (const char *name : {"S1", "S2", "S3", "S4", "S5"})
+        recordScene(e, name, {10});
+    ASSERT_EQ(e.btnScene.size(), 5u);
+    std::vector<QRect> recorded;
+    for (const platform::PictureButton *b : e.btnScene)
+        recorded.push_back(b->geometry());
+    const QRect first = recorded[0];
+    const QPoint right(first.width(), 0), down(0, first.height());
+    EXPECT_EQ(recorded[1].topLeft(), first.topLeft() + right);
+    EXPECT_EQ(recorded[2].topLeft(), first.topLeft() + down);
+    EXPECT_EQ(recorded[3].topLeft(), first.topLeft() + right + down);
+    EXPECT_EQ(recorded[4].topLeft(), first.topLeft() + down + down);
+
+    // What New and Open do to the list.
+    e.clearScenes();
+    e.showScenes();
+    ASSERT_EQ(e.btnScene.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(e.btnScene[i]->geometry(), recorded[i]) << i;
+        EXPECT_EQ(e.btnScene[i]->caption(), QStringLiteral("S%1").arg(i + 1));
+    }
+}
+
 TEST_F(SceneEditorTest, SceneButtonsReportToPlayback)
 {
     SceneEditor &e = load(2);
