@@ -70,10 +70,16 @@ bool saveShow(const QString &path, bool &Modified, QString *error)
 
 QString fixtureFilePath(const QString &fileName)
 {
+    const QString folder = rt::findFileNoCase(rt::programFolder(), QStringLiteral("DMXlibrary"));
+    return folder.isEmpty() ? QString() : bareFileIn(folder, fileName);
+}
+
+QString bareFileIn(const QString &folder, const QString &fileName)
+{
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
         fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) || fileName.contains(QChar(0)))
         return {};
-    const QString path = rt::findFileNoCase(rt::programFolder(), QStringLiteral("DMXlibrary/") + fileName);
+    const QString path = rt::findFileNoCase(folder, fileName);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return {};
     return path;

@@ -57,4 +57,9 @@ bool saveShow(const QString &path, bool &Modified, QString *error = nullptr);
 // never looked up (it counts as a missing file): empty result.
 QString fixtureFilePath(const QString &fileName);
 
+// The same rule inside a given folder (patching reads through it): the file
+// fileName names there, or an empty text when the name has a folder part
+// (a slash or backslash, "." or "..") or names no file.
+QString bareFileIn(const QString &folder, const QString &fileName);
+
 } // namespace showdeck

@@ -60,6 +60,7 @@ CommandResult ShowCommands::open()
 {
     if (m_flags.Playing)
         return CommandResult::Refused;
+    const bool wasModified = m_flags.Modified;
     if (savedFirst())
         return CommandResult::Abandoned;
     const QString path = m_host.chooseOpenFile(showsFolder());
@@ -70,6 +71,8 @@ CommandResult ShowCommands::open()
     m_host.setBusy(true);
     ShowFileReadResult read = readShowFile(path);
     if (!read.canApply()) {
+        // The show stays, and so do its unsaved changes.
+        m_flags.Modified = wasModified;
         m_host.setBusy(false);
         m_host.messageDialog(QStringLiteral("OK"), read.message(path));
         return CommandResult::Failed;

@@ -2,7 +2,7 @@
 
 #include "library/fixturedefinition.h"
 #include "library/linecursor.h"
-#include "runtime/filelookup.h"
+#include "model/showactions.h"
 #include "runtime/textfile.h"
 
 bool patchReadsPresets(int function)
@@ -83,9 +83,7 @@ std::optional<PatchFixtureRecord> readPatchFixtureLines(const QStringList &lines
 std::optional<PatchFixtureRecord> readPatchFixture(const QString &folder, const QString &fileName, QString *problem)
 {
     // Shows and the insert panel name bare files inside the library folder.
-    const bool bare =
-        !fileName.isEmpty() && !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\'));
-    const QString path = bare ? rt::findFileNoCase(folder, fileName) : QString();
+    const QString path = showdeck::bareFileIn(folder, fileName);
     if (path.isEmpty()) {
         if (problem)
             *problem = QStringLiteral("not found");

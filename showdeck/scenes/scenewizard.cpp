@@ -183,7 +183,7 @@ void SceneWizard::SSRibbon10_Click()
         faders.push_back(m_host.fader(i));
 
     if (m_editMode) {
-        if (m_step >= 0 && recordStepAgain(*m_scene, m_step, faders))
+        if (m_step >= 0 && editAllowed() && recordStepAgain(*m_scene, m_step, faders))
             changed();
         m_host.clearFaderTags();
         if (const SceneStepPtr step = runStep()) {
@@ -205,7 +205,7 @@ void SceneWizard::SSRibbon4_Click()
 {
     if (!runOpen())
         return;
-    if (const SceneStepPtr step = runStep()) {
+    if (const SceneStepPtr step = editAllowed() ? runStep() : nullptr) {
         step->FadeTime = m_host.fadeText();
         step->WaitTime = m_host.waitText();
         changed();
@@ -278,7 +278,7 @@ void SceneWizard::SSCommand4_Click()
 {
     if (!runOpen())
         return;
-    if (m_scene) {
+    if (m_scene && editAllowed()) {
         m_scene->SceneName = m_host.nameText();
         if (const auto loops = rt::wholeNumber(latin(m_host.loopsText())))
             m_scene->Loops = *loops;

@@ -147,6 +147,9 @@ private:
     void putOnFaders(const SceneStep &step);
     bool startEditRun(const ScenePtr &scene, int64_t step);
     void changed() { m_flags.Modified = true; }
+    // An existing scene is not rewritten while a show plays (an edit run
+    // opened before Play stays open, but writes nothing until it stops).
+    bool editAllowed() const { return !m_editMode || !m_flags.Playing; }
 
     SceneEditorHost &m_host;
     SceneEditorFlags m_flags;

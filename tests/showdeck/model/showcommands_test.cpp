@@ -200,6 +200,7 @@ TEST_F(ShowCommandsTest, OpenOfAMissingFileKeepsTheShowAndSaysSo)
     EXPECT_EQ(ShowScenes().Count(), 1);
     EXPECT_EQ(ShowScenes().Item(1)->SceneName, "Old");
     EXPECT_EQ(UsedChannels, 2);
+    EXPECT_TRUE(Modified); // still unsaved: closing asks again
     ASSERT_EQ(host.messages.size(), 2);
     EXPECT_TRUE(host.messages[1].contains("gone.shw could not be opened"));
 }

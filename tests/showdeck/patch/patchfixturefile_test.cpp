@@ -39,8 +39,8 @@ TEST(PatchFixtureFile, OnlyBareNamesInsideTheFolderAreRead)
     QString problem;
     EXPECT_FALSE(readPatchFixture(fixturesDir, QStringLiteral("missing.dmx"), &problem));
     EXPECT_FALSE(problem.isEmpty());
-    EXPECT_FALSE(readPatchFixture(fixturesDir + QStringLiteral("/.."), QStringLiteral("fixtures/demowash.dmx")));
-    EXPECT_FALSE(readPatchFixture(fixturesDir, QString()));
+    for (const char *name : {"fixtures/demowash.dmx", "fixtures\\demowash.dmx", "..", ".", "fixtures", ""})
+        EXPECT_FALSE(readPatchFixture(fixturesDir + QStringLiteral("/.."), QString::fromUtf8(name))) << name;
 }
 
 TEST(PatchFixtureFile, FirstRecordOnlyLevelsRoundedFunctionRoundedDown)

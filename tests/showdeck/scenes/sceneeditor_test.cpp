@@ -217,13 +217,24 @@ TEST_F(SceneEditorTest, CancelRemovesTheNewScene)
 {
     SceneEditor &e = load(2);
     recordScene(e, "Kept", {10});
-    for (platform::PictureButton *cancel : {e.SSRibbon12, e.SSRibbon9, e.SSRibbon5}) {
+    // Each Cancel with the new scene already added (after step 1's Next).
+    const std::pair<platform::PictureButton *, int> cancels[] = {
+        {e.SSRibbon6, 1}, {e.SSRibbon12, 2}, {e.SSRibbon9, 3}, {e.SSRibbon5, 4}, {e.SSRibbon7, 5}};
+    for (const auto &[cancel, step] : cancels) {
         main->cmdScene->setValue(true);
         press(e.SSRibbon8);
-        if (cancel != e.SSRibbon12)
+        if (step == 1)
+            press(e.SSRibbon11); // back to step 1: the scene stays added
+        if (step >= 3)
             press(e.SSRibbon3);
-        if (cancel == e.SSRibbon5)
+        if (step >= 4)
             press(e.SSRibbon10);
+        if (step == 5) {
+            press(e.SSRibbon4);
+            press(e.SSRibbon1);
+            e.SSCommand1->click();
+        }
+        ASSERT_EQ(ShowScenes().Count(), 2);
         ASSERT_TRUE(cancel->parentWidget()->isVisibleTo(main.get()));
         press(cancel);
         EXPECT_FALSE(cancel->parentWidget()->isVisibleTo(main.get()));
@@ -315,6 +326,32 @@ TEST_F(SceneEditorTest, NewAndOpenRebuildTheList)
     EXPECT_EQ(captions(e), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(e.Grid->rowText(2), "3\tC\t0\t0\t00:00.0");
     EXPECT_EQ(e.StepCombo[0]->boundColumn(), "Column 0");
+}
+
+TEST_F(SceneEditorTest, FiveFinishedScenesLieWhereOpenPutsThem)
+{
+    SceneEditor &e = load(2);
+    for (const char *name : {"S1", "S2", "S3", "S4", "S5"})
+        recordScene(e, name, {10});
+    ASSERT_EQ(e.btnScene.size(), 5u);
+    std::vector<QRect> recorded;
+    for (const platform::PictureButton *b : e.btnScene)
+        recorded.push_back(b->geometry());
+    const QRect first = recorded[0];
+    const QPoint right(first.width(), 0), down(0, first.height());
+    EXPECT_EQ(recorded[1].topLeft(), first.topLeft() + right);
+    EXPECT_EQ(recorded[2].topLeft(), first.topLeft() + down);
+    EXPECT_EQ(recorded[3].topLeft(), first.topLeft() + right + down);
+    EXPECT_EQ(recorded[4].topLeft(), first.topLeft() + down + down);
+
+    // What New and Open do to the list.
+    e.clearScenes();
+    e.showScenes();
+    ASSERT_EQ(e.btnScene.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(e.btnScene[i]->geometry(), recorded[i]) << i;
+        EXPECT_EQ(e.btnScene[i]->caption(), QStringLiteral("S%1").arg(i + 1));
+    }
 }
 
 TEST_F(SceneEditorTest, SceneButtonsReportToPlayback)

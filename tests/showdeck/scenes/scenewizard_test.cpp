@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace showdeck;
 using P = WizardPanel;
 
@@ -458,6 +460,95 @@ TEST_F(SceneWizardTest, NothingIsDeletedOrEditedWhileAShowPlays)
     EXPECT_FALSE(wizard.runOpen());
     EXPECT_EQ(ShowScenes().Count(), 1);
     EXPECT_TRUE(wizard.canChangeRow());
+}
+
+TEST_F(SceneWizardTest, AnEditRunOpenWhenPlayStartsWritesNothing)
+{
+    recordScene("A", "1", {10, 20}, "00:01.0", "00:02.0");
+    host.currentRow = 0;
+    host.chosenStep = 1;
+    wizard.StepCombo_StepChosen();
+    ASSERT_TRUE(wizard.SceneEditMode());
+    playing = true;
+    modified = false;
+    host.moveFader(0, 99);
+    wizard.SSRibbon10_Click();
+    host.fade = "00:09.0";
+    wizard.SSRibbon4_Click();
+    wizard.SSRibbon2_Click();
+    host.name = "Renamed";
+    host.loops = "5";
+    wizard.SSRibbon3_Click();
+    wizard.SSCommand4_Click();
+
+    const ScenePtr a = ShowScenes().Item(1);
+    EXPECT_EQ(a->SceneName, "A");
+    EXPECT_EQ(a->Loops, 1);
+    EXPECT_EQ(a->Steps()->Item(2)->SceneChannel()->Item(1)->ChannelValue, 20);
+    EXPECT_EQ(a->Steps()->Item(2)->FadeTime, "00:01.0");
+    EXPECT_FALSE(modified);
+    EXPECT_FALSE(wizard.runOpen());
+}
+
+TEST_F(SceneWizardTest, EveryChangeOfTheScenesMarksTheShow)
+{
+    using Action = std::function<void()>;
+    const std::pair<const char *, Action> cases[] = {
+        {"add",
+         [&] {
+             wizard.cmdScene_Click();
+             modified = false;
+             wizard.SSRibbon8_Click();
+             wizard.SSRibbon6_Click();
+         }},
+        {"record",
+         [&] {
+             host.currentRow = 0;
+             host.chosenStep = 0;
+             wizard.StepCombo_StepChosen();
+             wizard.SSRibbon10_Click();
+             wizard.SSRibbon5_Click();
+         }},
+        {"retime",
+         [&] {
+             host.currentRow = 0;
+             host.chosenStep = 0;
+             wizard.StepCombo_StepChosen();
+             wizard.SSRibbon4_Click();
+             wizard.SSRibbon9_Click();
+         }},
+        {"rename",
+         [&] {
+             host.currentRow = 0;
+             wizard.Grid_EditScene();
+             wizard.SSRibbon8_Click();
+             wizard.SSRibbon3_Click();
+             wizard.SSCommand4_Click();
+         }},
+        {"delete",
+         [&] {
+             host.currentRow = 1;
+             host.deleteRow(wizard);
+         }},
+    };
+    recordScene("A", "1", {10});
+    for (const auto &[what, action] : cases) {
+        recordScene("B", "1", {20});
+        modified = false;
+        action();
+        EXPECT_TRUE(modified) << what;
+        if (ShowScenes().Count() > 1) {
+            host.currentRow = 1;
+            host.deleteRow(wizard);
+        }
+        ASSERT_EQ(ShowScenes().Count(), 1) << what;
+    }
+    // Looking at a scene changes nothing.
+    modified = false;
+    host.currentRow = 0;
+    wizard.Grid_RowChanged();
+    wizard.StepCombo_FillSteps();
+    EXPECT_FALSE(modified);
 }
 
 TEST_F(SceneWizardTest, OpenRebuildsRowsAndButtonsFromTheShow)

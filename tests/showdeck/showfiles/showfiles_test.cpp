@@ -453,6 +453,7 @@ TEST_F(ShowFilesTest, NewAfterOpenEmptiesTheStripGridAndButtonsAndSendsNothing)
     EXPECT_EQ(ShowFixtures().Count(), 0);
     EXPECT_EQ(ShowScenes().Count(), 0);
     EXPECT_FALSE(shared().Loading);
+    EXPECT_FALSE(shared().Modified); // the fader resets change no show
     EXPECT_TRUE(driver.calls.isEmpty());
     EXPECT_TRUE(messages->asked().empty());
     SceneEditor *editor = SceneEditor::of(*main);
