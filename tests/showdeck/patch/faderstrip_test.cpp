@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +107,7 @@ TEST_F(FaderStripTest, MovingHeadFromTheInsertPanelSendsItsStartLevels)
     EXPECT_FALSE(main->btnInsert->value());
     EXPECT_FALSE(main->Picture4->isHidden());
     EXPECT_EQ(panel->Text1->text(), QStringLiteral("1"));
+    EXPECT_TRUE(panel->Text1->isReadOnly()); // fixtures go back to back
     EXPECT_EQ(panel->Text2->text(), QStringLiteral("1"));
     EXPECT_EQ(panel->InsertFileName, QStringLiteral("Moving Head.dmx"));
 
@@ -334,4 +336,29 @@ TEST_F(FaderStripTest, ChannelWithoutPresetsOnlyReadsOutSendsAndMarks)
     EXPECT_EQ(strip->tag(1), QStringLiteral("C"));
     EXPECT_EQ(strip->Image1[1]->pixmap().toImage(), icon);
     EXPECT_EQ(previewCalls, 0);
+}
+
+TEST_F(FaderStripTest, ScrollingFarRightKeepsTheOffsetAndMovesNothing)
+{
+    main->show(); // the viewport works out its scrolling while shown
+    writeDimmers(QStringLiteral("300.dmx"), 300);
+    writeDimmers(QStringLiteral("four.dmx"), 4);
+    insert(QStringLiteral("300.dmx"));
+    QScrollBar *bar = main->ScrollPanel->horizontalScrollBar();
+    ASSERT_GE(bar->maximum(), 3000);
+    const QPoint first = strip->Channel[299]->pos();
+
+    // 3000 pixels are 45000 twips: past what a 16-bit offset holds.
+    bar->setValue(3000);
+    EXPECT_EQ(strip->ScrollOffset, 45000);
+    EXPECT_EQ(strip->Channel[299]->pos(), first);
+
+    // A fixture patched while scrolled goes where it would go unscrolled.
+    insert(QStringLiteral("four.dmx"));
+    using strip::px;
+    const double label = 45 + 300 * 515 + 200;
+    EXPECT_EQ(strip->Channel[300]->x(), px(120 + 300 * 515 + 200));
+    EXPECT_EQ(strip->DMXname[1]->x(), px(label));
+    EXPECT_EQ(strip->Picture1[1]->x(), px(label + (1995 - 1500) / 2.0));
+    EXPECT_GE(strip->stage->width(), px(label + 1995));
 }
