@@ -2,6 +2,7 @@
 // window, offscreen, with a recording driver and scripted messages.
 
 #include "library/fixturefile.h"
+#include "library/fixturepictures.h"
 #include "model/showmodule.h"
 #include "patch/faderstrip.h"
 #include "patch/insertpanel.h"
@@ -127,6 +128,12 @@ TEST_F(FaderStripTest, MovingHeadFromTheInsertPanelSendsItsStartLevels)
     EXPECT_EQ(strip->Counter[0]->text(), QStringLiteral("128"));
     EXPECT_EQ(strip->lblChannelNr[8]->text(), QStringLiteral("9"));
     EXPECT_EQ(strip->Image1[2]->toolTip(), QStringLiteral("Pan/Tilt Speed"));
+    // Pan and speed keep their function icons (pictures 1 and 14).
+    const auto iconOf = [](int picture) {
+        return QPixmap::fromImage(fixturepictures::functionIcon(picture)).toImage();
+    };
+    EXPECT_EQ(strip->Image1[0]->pixmap().toImage(), iconOf(1));
+    EXPECT_EQ(strip->Image1[2]->pixmap().toImage(), iconOf(14));
     EXPECT_EQ(strip->DMXname[0]->text(), QStringLiteral("Moving Head"));
     EXPECT_EQ(showdeck::channelSliderAt(6)->Count(), 11);
 
@@ -220,6 +227,11 @@ TEST_F(FaderStripTest, TheUniverseLimitFromTheInsertPanel)
     EXPECT_TRUE(main->ScrollPanel->isHidden());
     EXPECT_EQ(showdeck::ShowFixtures().Count(), 1);
     EXPECT_FALSE(shared().Modified);
+    // Refused again: still only the group patched before.
+    panel->btnOK_Click();
+    EXPECT_EQ(messages->texts().size(), 2);
+    EXPECT_EQ(showdeck::ShowFixtures().Count(), 1);
+    EXPECT_EQ(strip->channelCount(), 509);
 
     // Cancel shows the strip again.
     panel->SSCommand5_Click();
@@ -230,7 +242,7 @@ TEST_F(FaderStripTest, TheUniverseLimitFromTheInsertPanel)
     EXPECT_EQ(strip->channelCount(), 512);
     EXPECT_EQ(strip->Channel.size(), 512u);
     EXPECT_EQ(strip->lblChannelNr[511]->text(), QStringLiteral("512"));
-    EXPECT_EQ(messages->texts().size(), 1);
+    EXPECT_EQ(messages->texts().size(), 2);
     EXPECT_TRUE(main->Picture4->isHidden());
     // The strip is wide enough to scroll to the last channel.
     EXPECT_GE(main->ScrollContent->width(), strip->Channel[511]->geometry().right());
@@ -361,4 +373,8 @@ TEST_F(FaderStripTest, ScrollingFarRightKeepsTheOffsetAndMovesNothing)
     EXPECT_EQ(strip->DMXname[1]->x(), px(label));
     EXPECT_EQ(strip->Picture1[1]->x(), px(label + (1995 - 1500) / 2.0));
     EXPECT_GE(strip->stage->width(), px(label + 1995));
+    // A full strip is thousands of widgets: none of them a native window.
+    for (QWidget *w : std::initializer_list<QWidget *>{strip->Channel[300], strip->Image1[300], strip->Up[300],
+                                                       strip->Counter[300], strip->DMXname[1], strip->Picture1[1]})
+        EXPECT_EQ(w->internalWinId(), 0u);
 }
