@@ -123,7 +123,6 @@ private:
     void connectColumn(int m);
     void connectButtons(int m);
     void addFixtureTimers();
-    void removeFixture(int f);
     void fitContent();
     void nudge(int index, bool up);
 

@@ -164,10 +164,17 @@ void ShowFiles::clearShowWindow()
 
 void ShowFiles::patchFixture(const QString &fileName, int16_t count)
 {
-    if (parts.patchFixture)
+    if (parts.patchFixture) {
         parts.patchFixture(fileName, count);
-    else if (FaderStrip *strip = FaderStrip::of(m_main))
+    } else if (FaderStrip *strip = FaderStrip::of(m_main)) {
         strip->PatchFixture(fileName, count);
+        // A refused group hides the strip for the insert panel to decide;
+        // Open has no panel and goes on, so the strip stays in view.
+        if (strip->state.InsertFailed) {
+            strip->state.InsertFailed = false;
+            strip->showStrip();
+        }
+    }
 }
 
 void ShowFiles::showScenes()

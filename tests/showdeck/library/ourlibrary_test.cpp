@@ -50,6 +50,23 @@ TEST(OurLibrary, EveryFixturePassesTheChecksBeforeSaving)
     }
 }
 
+// Whatever lies in the shipped folder reads whole and passes the checks,
+// and the folder holds exactly our fixtures.
+TEST(OurLibrary, EveryShippedFileReadsAndPassesTheChecks)
+{
+    const QStringList files = QDir(libraryDir).entryList({QStringLiteral("*")}, QDir::Files, QDir::Name);
+    QStringList ours;
+    for (const auto &f : ourfixtures::all())
+        ours << f.fileName;
+    ours.sort();
+    EXPECT_EQ(files, ours);
+    for (const QString &file : files) {
+        const FixtureReadResult r = readFixtureFile(libraryDir + QLatin1Char('/') + file);
+        ASSERT_TRUE(r.ok()) << file.toStdString() << ": " << r.error.toStdString();
+        EXPECT_EQ(fixtureProblems(r.definition), QStringList{}) << file.toStdString();
+    }
+}
+
 TEST(OurLibrary, TheMovingHeadUsesEveryFunctionAndSpeedEffect)
 {
     std::set<int> functions;
@@ -64,4 +81,33 @@ TEST(OurLibrary, TheMovingHeadUsesEveryFunctionAndSpeedEffect)
     for (int e : {46, 47, 48, 49, 50, 52, 54, 55, 56})
         EXPECT_TRUE(effects.count(e)) << "effect " << e;
     EXPECT_EQ(ourfixtures::dimmer().ChannelList.size(), 1u);
+}
+
+TEST(OurLibrary, EachFixtureHasTheChannelsOfItsKind)
+{
+    struct Case
+    {
+        FixtureDefinition definition;
+        std::set<int> functions;
+        std::set<int> effects;
+    };
+    const Case cases[] = {
+        {ourfixtures::dimmer(), {FunctionDimmer}, {56}},
+        {ourfixtures::colorChanger(), {FunctionColor, FunctionShutter, FunctionDimmer}, {1, 7, 49, 46, 47, 48, 56}},
+        {ourfixtures::scanner(),
+         {FunctionPan, FunctionTilt, FunctionColor, FunctionGobo, FunctionShutter},
+         {7, 24, 46, 47, 48}},
+    };
+    for (const Case &c : cases) {
+        std::set<int> functions;
+        std::set<int> effects;
+        for (const FixtureChannel &ch : c.definition.ChannelList) {
+            functions.insert(ch.Function);
+            for (const ChannelPreset &p : ch.PresetList)
+                effects.insert(p.EffectCode);
+        }
+        EXPECT_EQ(functions, c.functions) << c.definition.Name.toStdString();
+        for (int e : c.effects)
+            EXPECT_TRUE(effects.count(e)) << c.definition.Name.toStdString() << " effect " << e;
+    }
 }

@@ -2,6 +2,7 @@
 // window, offscreen, with a recording driver and scripted messages.
 
 #include "library/fixturefile.h"
+#include "library/fixturepictures.h"
 #include "model/showmodule.h"
 #include "patch/faderstrip.h"
 #include "patch/insertpanel.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +108,7 @@ TEST_F(FaderStripTest, MovingHeadFromTheInsertPanelSendsItsStartLevels)
     EXPECT_FALSE(main->btnInsert->value());
     EXPECT_FALSE(main->Picture4->isHidden());
     EXPECT_EQ(panel->Text1->text(), QStringLiteral("1"));
+    EXPECT_TRUE(panel->Text1->isReadOnly()); // fixtures go back to back
     EXPECT_EQ(panel->Text2->text(), QStringLiteral("1"));
     EXPECT_EQ(panel->InsertFileName, QStringLiteral("Moving Head.dmx"));
 
@@ -125,6 +128,12 @@ TEST_F(FaderStripTest, MovingHeadFromTheInsertPanelSendsItsStartLevels)
     EXPECT_EQ(strip->Counter[0]->text(), QStringLiteral("128"));
     EXPECT_EQ(strip->lblChannelNr[8]->text(), QStringLiteral("9"));
     EXPECT_EQ(strip->Image1[2]->toolTip(), QStringLiteral("Pan/Tilt Speed"));
+    // Pan and speed keep their function icons (pictures 1 and 14).
+    const auto iconOf = [](int picture) {
+        return QPixmap::fromImage(fixturepictures::functionIcon(picture)).toImage();
+    };
+    EXPECT_EQ(strip->Image1[0]->pixmap().toImage(), iconOf(1));
+    EXPECT_EQ(strip->Image1[2]->pixmap().toImage(), iconOf(14));
     EXPECT_EQ(strip->DMXname[0]->text(), QStringLiteral("Moving Head"));
     EXPECT_EQ(showdeck::channelSliderAt(6)->Count(), 11);
 
@@ -218,6 +227,11 @@ TEST_F(FaderStripTest, TheUniverseLimitFromTheInsertPanel)
     EXPECT_TRUE(main->ScrollPanel->isHidden());
     EXPECT_EQ(showdeck::ShowFixtures().Count(), 1);
     EXPECT_FALSE(shared().Modified);
+    // Refused again: still only the group patched before.
+    panel->btnOK_Click();
+    EXPECT_EQ(messages->texts().size(), 2);
+    EXPECT_EQ(showdeck::ShowFixtures().Count(), 1);
+    EXPECT_EQ(strip->channelCount(), 509);
 
     // Cancel shows the strip again.
     panel->SSCommand5_Click();
@@ -228,7 +242,7 @@ TEST_F(FaderStripTest, TheUniverseLimitFromTheInsertPanel)
     EXPECT_EQ(strip->channelCount(), 512);
     EXPECT_EQ(strip->Channel.size(), 512u);
     EXPECT_EQ(strip->lblChannelNr[511]->text(), QStringLiteral("512"));
-    EXPECT_EQ(messages->texts().size(), 1);
+    EXPECT_EQ(messages->texts().size(), 2);
     EXPECT_TRUE(main->Picture4->isHidden());
     // The strip is wide enough to scroll to the last channel.
     EXPECT_GE(main->ScrollContent->width(), strip->Channel[511]->geometry().right());
@@ -334,4 +348,33 @@ TEST_F(FaderStripTest, ChannelWithoutPresetsOnlyReadsOutSendsAndMarks)
     EXPECT_EQ(strip->tag(1), QStringLiteral("C"));
     EXPECT_EQ(strip->Image1[1]->pixmap().toImage(), icon);
     EXPECT_EQ(previewCalls, 0);
+}
+
+TEST_F(FaderStripTest, ScrollingFarRightKeepsTheOffsetAndMovesNothing)
+{
+    main->show(); // the viewport works out its scrolling while shown
+    writeDimmers(QStringLiteral("300.dmx"), 300);
+    writeDimmers(QStringLiteral("four.dmx"), 4);
+    insert(QStringLiteral("300.dmx"));
+    QScrollBar *bar = main->ScrollPanel->horizontalScrollBar();
+    ASSERT_GE(bar->maximum(), 3000);
+    const QPoint first = strip->Channel[299]->pos();
+
+    // 3000 pixels are 45000 twips: past what a 16-bit offset holds.
+    bar->setValue(3000);
+    EXPECT_EQ(strip->ScrollOffset, 45000);
+    EXPECT_EQ(strip->Channel[299]->pos(), first);
+
+    // A fixture patched while scrolled goes where it would go unscrolled.
+    insert(QStringLiteral("four.dmx"));
+    using strip::px;
+    const double label = 45 + 300 * 515 + 200;
+    EXPECT_EQ(strip->Channel[300]->x(), px(120 + 300 * 515 + 200));
+    EXPECT_EQ(strip->DMXname[1]->x(), px(label));
+    EXPECT_EQ(strip->Picture1[1]->x(), px(label + (1995 - 1500) / 2.0));
+    EXPECT_GE(strip->stage->width(), px(label + 1995));
+    // A full strip is thousands of widgets: none of them a native window.
+    for (QWidget *w : std::initializer_list<QWidget *>{strip->Channel[300], strip->Image1[300], strip->Up[300],
+                                                       strip->Counter[300], strip->DMXname[1], strip->Picture1[1]})
+        EXPECT_EQ(w->internalWinId(), 0u);
 }

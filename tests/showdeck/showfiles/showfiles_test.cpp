@@ -483,3 +483,21 @@ TEST_F(ShowFilesTest, AFixtureNameWithAFolderPartCountsAsMissing)
     EXPECT_EQ(main->Channel.size(), 2u);
     EXPECT_FALSE(shared().Loading);
 }
+
+TEST_F(ShowFilesTest, ARefusedGroupLeavesTheStripInViewAfterOpen)
+{
+    // The last group names a fixture file the library does not hold.
+    const QByteArray show = "2\r\nPar.dmx\r\n2\r\n1\r\nGone.dmx\r\n2\r\n1\r\n0\r\n";
+    testutil::writeBytes(path("gone.shw"), show);
+    dialogs.openAnswers = {path("gone.shw")};
+    main->btnOpen_Click(true);
+
+    ASSERT_EQ(messages->asked().size(), 1u);
+    EXPECT_EQ(messages->asked()[0].kind, "OK");
+    EXPECT_TRUE(messages->asked()[0].text.contains("Gone.dmx"));
+    ASSERT_EQ(ShowFixtures().Count(), 1);
+    EXPECT_EQ(main->Channel.size(), 2u);
+    EXPECT_FALSE(main->ScrollPanel->isHidden());
+    EXPECT_FALSE(main->picture2->isHidden());
+    EXPECT_FALSE(FaderStrip::of(*main)->state.InsertFailed);
+}
