@@ -37,14 +37,6 @@ void vertical(QPainter &p, const QRectF &r, const QColor &top, const QColor &bot
     p.fillRect(r, g);
 }
 
-void horizontal(QPainter &p, const QRectF &r, const QColor &left, const QColor &right)
-{
-    QLinearGradient g(r.topLeft(), r.topRight());
-    g.setColorAt(0, left);
-    g.setColorAt(1, right);
-    p.fillRect(r, g);
-}
-
 // The frame around the window: navy with a fine light rim on its outside.
 QImage frameSegment(int w, int h, bool titleBar)
 {
@@ -291,6 +283,50 @@ QImage sceneButton(bool hover)
     return img;
 }
 
+QColor mix(const QColor &a, const QColor &b, double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
+                            static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+// The side borders show 30 pixels of frame (the bands start 30 pixels in),
+// lighter on the outside; the bottom border is as tall as its segment.
+constexpr int kSideFrame = 30;
+
+QColor sideFrame(double fromOutside)
+{
+    return mix(kNavyLight, kNavy, (fromOutside + 0.5) / kSideFrame);
+}
+
+QColor bottomFrame(double fromOutside, int height)
+{
+    return mix(kNavyLight, kNavy, (fromOutside + 0.5) / height);
+}
+
+// A bottom corner: the side border and the bottom border meet in a mitre,
+// each continuing its own shading, so no seam shows where the segments
+// join; what lies inside the frame is the window's blue.
+QImage cornerSegment(bool left, int w, int h)
+{
+    const int bottom = MainLayout::design()[Piece::Image7].height;
+    QImage img = canvas(w, h, kBlue);
+    for (int y = 0; y < h; ++y) {
+        const int dy = h - 1 - y;
+        for (int x = 0; x < w; ++x) {
+            const int dx = left ? x : w - 1 - x;
+            const bool inSide = dx < kSideFrame;
+            const bool inBottom = dy < bottom;
+            if (inSide && (!inBottom || dx * bottom < dy * kSideFrame))
+                img.setPixelColor(x, y, sideFrame(dx));
+            else if (inBottom)
+                img.setPixelColor(x, y, bottomFrame(dy, bottom));
+        }
+    }
+    return img;
+}
+
 } // namespace
 
 QImage skinSegment(Piece piece)
@@ -322,38 +358,31 @@ QImage skinSegment(Piece piece)
     }
     case Piece::Image6:
     case Piece::Image8: {
-        QImage img = canvas(d.width, 8, kNavy);
-        QPainter p(&img);
         // The bands start 30 pixels in, over the left border's last 10: that
         // strip is the window's blue, so the border shows 30 wide all along,
         // as the right one does, with no step between the bands.
-        const int frame =
-            piece == Piece::Image6 ? std::min(d.width, MainLayout::design()[Piece::Image12].left) : d.width;
-        horizontal(p, QRectF(0, 0, frame, 8), piece == Piece::Image6 ? kNavyLight : kNavy,
-                   piece == Piece::Image6 ? kNavy : kNavyLight);
-        p.fillRect(QRectF(frame, 0, d.width - frame, 8), kBlue);
+        QImage img = canvas(d.width, 8, kBlue);
+        const bool left = piece == Piece::Image6;
+        for (int x = 0; x < d.width; ++x) {
+            const int fromOutside = left ? x : d.width - 1 - x;
+            if (fromOutside < kSideFrame) {
+                for (int y = 0; y < img.height(); ++y)
+                    img.setPixelColor(x, y, sideFrame(fromOutside));
+            }
+        }
         return img;
     }
     case Piece::Image7: {
         QImage img = canvas(8, d.height, kNavy);
-        QPainter p(&img);
-        vertical(p, QRectF(0, 0, 8, d.height), kNavy, kNavyLight);
-        return img;
-    }
-    case Piece::Image2:
-    case Piece::Image4: {
-        QImage img = canvas(d.width, d.height, kNavy);
-        QPainter p(&img);
-        vertical(p, QRectF(0, 0, d.width, d.height), kNavy, kNavyLight);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(110, 160, 200, 120), 1));
-        const bool left = piece == Piece::Image2;
-        for (int i = 0; i < 3; ++i) { // a grip of three dots in the corner
-            const qreal x = left ? 10 + i * 6 : d.width - 10 - i * 6;
-            p.drawPoint(QPointF(x, d.height - 12));
+        for (int y = 0; y < d.height; ++y) {
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixelColor(x, y, bottomFrame(d.height - 1 - y, d.height));
         }
         return img;
     }
+    case Piece::Image2:
+    case Piece::Image4:
+        return cornerSegment(piece == Piece::Image2, d.width, d.height);
     case Piece::Image12:
         return band(d.width, d.height, true, false);
     case Piece::Image13:

@@ -265,11 +265,13 @@ TEST_F(ShellTest, HelpOpensTheTopicPageThenTheHelpFileThenSaysSo)
 
     // Nothing there: a short notice.
     messages->answer(true);
+    m.hoverEnter(13);
     m.btnHelp->setValue(true);
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(messages->asked().size(), 1u);
     EXPECT_EQ(messages->asked()[0].kind, QStringLiteral("OK"));
     EXPECT_FALSE(m.btnHelp->value());
+    EXPECT_EQ(m.btnHelp->picture(), m.ImageList3.picture(26)) << "the picture is left as it was";
 
     // The help file alone is handed to the desktop.
     QDir(dir.path()).mkpath(QStringLiteral("help/DMXShowdeck"));

@@ -118,6 +118,10 @@ TEST_F(MessageDialogTest, OnlyTheButtonsDismissTheDialog)
     bool checked = false;
     platform::ScopedModalScript modal([&](QDialog &d) {
         auto &form = static_cast<frmMessage &>(d);
+        // Modal, with no owner, and the hourglass gone before it shows.
+        EXPECT_TRUE(form.isModal());
+        EXPECT_EQ(form.parentWidget(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         QTest::keyClick(&form, Qt::Key_Escape);
         EXPECT_TRUE(form.isVisible());
         QCloseEvent close;

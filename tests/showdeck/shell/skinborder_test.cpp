@@ -33,3 +33,26 @@ TEST_F(ShellTest, TheLeftBorderHasNoStepBetweenTheBands)
         main.reset();
     }
 }
+
+// The bottom corners carry on the shading of the borders they join, so the
+// frame shows no seam where a corner meets a side or the bottom border.
+TEST_F(ShellTest, TheBottomCornersJoinTheirBordersWithoutASeam)
+{
+    Main &m = loadMain();
+    const QImage shot = m.grab().toImage();
+    const int W = shot.width();
+    const int H = shot.height();
+    auto distance = [&](QPoint a, QPoint b) {
+        const QRgb p = shot.pixel(a);
+        const QRgb q = shot.pixel(b);
+        return std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+    };
+    for (int x : {2, 15, 28, W - 3, W - 15, W - 28}) {
+        const int cornerTop = x < W / 2 ? H - 45 : H - 44;
+        EXPECT_LE(distance(QPoint(x, cornerTop - 1), QPoint(x, cornerTop)), 3) << "side to corner at x " << x;
+    }
+    for (int y : {H - 2, H - 15, H - 30}) {
+        EXPECT_LE(distance(QPoint(39, y), QPoint(40, y)), 3) << "left corner to bottom at y " << y;
+        EXPECT_LE(distance(QPoint(W - 42, y), QPoint(W - 41, y)), 3) << "right corner to bottom at y " << y;
+    }
+}
