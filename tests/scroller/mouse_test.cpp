@@ -229,3 +229,30 @@ TEST(FaderMouse, CaptionIsTheKnobsTooltip)
     QApplication::sendEvent(&h.fader, &overKnob);
     EXPECT_EQ(QToolTip::text(), "Dimmer 1");
 }
+
+TEST(FaderMouse, ValueTakenBackFromTheKnobIsTheValueThatPlacedIt)
+{
+    // Every whole value of the channel faders (0..255) and of the speed fader
+    // (1..20): a right click takes the value from where the knob stands.
+    const struct
+    {
+        const char *name;
+        oscroller::MemoryPropertyBag bag;
+    } faders[] = {{"channel", fadertest::channelFaderBag()}, {"speed", fadertest::speedFaderBag()}};
+    for (const auto &f : faders) {
+        SCOPED_TRACE(f.name);
+        QWidget window;
+        OrnScroller fader(&window);
+        ASSERT_TRUE(fader.ReadProperties(f.bag));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EventLog log(fader);
+        for (int v = fader.MinValue().toInt(); v <= fader.MaxValue(); ++v) {
+            fader.setValue(qint16(v));
+            log.clear();
+            QTest::mouseClick(&fader, Qt::RightButton, {}, onKnob(fader, 2, 2));
+            EXPECT_EQ(fader.Value(), v);
+            EXPECT_EQ(log.count(QString("AfterScroll(%1)").arg(v)), 4) << v;
+        }
+    }
+}

@@ -240,3 +240,24 @@ TEST(FaderPainting, OddSizesPaintWithoutHarm)
         (void)fader.renderImage();
     }
 }
+
+TEST(FaderPainting, RepaintsShowTheBackingImageWhateverAutoRedrawSays)
+{
+    for (bool autoRedraw : {false, true}) {
+        SCOPED_TRACE(autoRedraw);
+        QWidget window;
+        OrnScroller channel(&window);
+        ASSERT_TRUE(channel.ReadProperties(fadertest::channelFaderBag()));
+        channel.setAutoRedraw(autoRedraw);
+        channel.setValue(100);
+        window.show();
+        const QImage painted = channel.renderImage().convertToFormat(QImage::Format_RGB32);
+        // Covered and uncovered, whole or in part: the same pixels again.
+        window.hide();
+        window.show();
+        channel.repaint(QRect(0, 30, 21, 20));
+        channel.repaint();
+        EXPECT_EQ(channel.grab().toImage().convertToFormat(QImage::Format_RGB32), painted);
+        EXPECT_EQ(channel.Value(), 100);
+    }
+}

@@ -115,6 +115,40 @@ TEST(FaderPersistence, DesignFadersOfTheShowProgram)
     EXPECT_EQ(channel.size(), QSize(21, 93));
 }
 
+TEST(FaderPersistence, DesignFadersTakeTheirSizesWhateverTheHostAsks)
+{
+    const struct
+    {
+        const char *instance;
+        MemoryPropertyBag bag;
+        QSize hostSize; // what the host's window asks for
+        QSize size, knob;
+        qint16 value;
+    } cases[] = {
+        {"Main.Channel(0)", fadertest::channelFaderBag(), QSize(40, 120), QSize(21, 93), QSize(13, 9), 255},
+        {"Library window Channel(0)", fadertest::channelFaderBag(), QSize(315 / 15, 1395 / 15), QSize(21, 93),
+         QSize(13, 9), 255},
+        {"Main.SpeedSlider", fadertest::speedFaderBag(), QSize(13, 40), QSize(13, 58), QSize(9, 6), 10},
+    };
+    for (const auto &c : cases) {
+        for (bool sizedFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.instance) + (sizedFirst ? ", sized before loading" : ", sized after"));
+            QWidget window;
+            OrnScroller fader(&window);
+            if (sizedFirst)
+                fader.resize(c.hostSize);
+            ASSERT_TRUE(fader.ReadProperties(c.bag));
+            if (!sizedFirst)
+                fader.resize(c.hostSize);
+            window.show();
+            EXPECT_EQ(fader.size(), c.size);
+            EXPECT_EQ(fader.knobGeometry().size(), QSizeF(c.knob));
+            EXPECT_EQ(fader.Direction(), 1);
+            EXPECT_EQ(fader.Value(), c.value);
+        }
+    }
+}
+
 TEST(FaderPersistence, RoundTripAndArrayElements)
 {
     QWidget window;

@@ -3,22 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <functional>
 
 using fadertest::EventLog;
 
 namespace {
 
-// A fader in range 0..255 at the given value, with the log cleared.
+// A fader in range min..max at the given value, with the log cleared.
 struct Fixture
 {
     OrnScroller fader;
     EventLog log{fader};
 
-    Fixture(qint16 value, qint16 max = 255)
+    Fixture(qint16 value, qint16 max = 255, const QVariant &min = 0)
     {
         fader.resize(100, 20);
         fader.setMaxValue(max);
+        fader.setMinValue(min);
         fader.setValue(value);
         log.clear();
     }
@@ -37,6 +40,7 @@ TEST(FaderProperties, RangeAndValuePutsRaiseTheirEvents)
         QStringList notified;
         int value, max;
         QVariant min;
+        QVariant startMin = 0;
     } cases[] = {
         {"Value above the maximum",
          100,
@@ -72,6 +76,15 @@ TEST(FaderProperties, RangeAndValuePutsRaiseTheirEvents)
          100,
          0},
         {"MaxValue raised", 200, [](OrnScroller &f) { f.setMaxValue(300); }, {}, {"MaxValue"}, 200, 300, 0},
+        {"MaxValue at MinValue",
+         10,
+         [](OrnScroller &f) { f.setMaxValue(10); },
+         {},
+         {"MaxValue", "MaxValue"},
+         10,
+         11,
+         10,
+         10},
         {"MaxValue -32768", 0, [](OrnScroller &f) { f.setMaxValue(-32768); }, {}, {"MaxValue", "MaxValue"}, 0, 1, 0},
         {"MinValue -3",
          100,
@@ -124,7 +137,8 @@ TEST(FaderProperties, RangeAndValuePutsRaiseTheirEvents)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Fixture fx(c.startValue);
+        Fixture fx(c.startValue, 255, c.startMin);
+        const QRectF knobBefore = fx.fader.knobGeometry();
         c.put(fx.fader);
         EXPECT_EQ(fx.log.events, c.events);
         EXPECT_EQ(fx.log.notified, c.notified);
@@ -132,6 +146,11 @@ TEST(FaderProperties, RangeAndValuePutsRaiseTheirEvents)
         EXPECT_EQ(fx.fader.MaxValue(), c.max);
         EXPECT_EQ(fx.fader.MinValue(), c.min);
         EXPECT_EQ(fx.fader.MinValue().metaType(), c.min.metaType());
+        // A put that raises no Scroll has not redrawn: the knob stays put,
+        // even where the scale has changed.
+        if (c.events.isEmpty()) {
+            EXPECT_EQ(fx.fader.knobGeometry(), knobBefore);
+        }
     }
 }
 
@@ -287,6 +306,18 @@ TEST(FaderProperties, CreationByClassName)
     EXPECT_NE(oscroller_createControl("oscroller.ornscroller", &parent), nullptr);
     EXPECT_EQ(oscroller_createControl("OScroller.Other", &parent), nullptr);
     EXPECT_EQ(oscroller_createControl(nullptr, &parent), nullptr);
+
+    // A host that only knows the library finds the function by its C name.
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void *>(&oscroller_createControl), &info), 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(info.dli_fname).contains("OScroller")) << info.dli_fname;
+    void *library = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    using Create = QWidget *(*)(const char *, QWidget *);
+    const auto create = reinterpret_cast<Create>(dlsym(library, "oscroller_createControl"));
+    dlclose(library);
+    ASSERT_NE(create, nullptr);
+    EXPECT_NE(qobject_cast<OrnScroller *>(create(OrnScroller::ClassName, &parent)), nullptr);
 }
 
 TEST(FaderProperties, KnobSizePutsStayWithinTheirBound)
