@@ -9,12 +9,14 @@
 namespace {
 
 // The calibrated span, measured 96 counts either side of the middle, is
-// stretched over the control's 128 steps on each side.
+// stretched over the control's 128 steps on each side. One division of an
+// exact product: dividing by 3 first would leave an error that turns some
+// exact halves (62.5 at a span of 50, position 248) into the wrong neighbour.
 double channelLevel(double p, double min, double mid, double max)
 {
     if (p >= 128)
-        return mid + rt::roundHalfEven((max - mid) * 4 / 3 * (p - 128) / 128);
-    return mid - rt::roundHalfEven((mid - min) * 4 / 3 * (128 - p) / 128);
+        return mid + rt::roundHalfEven((max - mid) * 4 * (p - 128) / (3 * 128));
+    return mid - rt::roundHalfEven((mid - min) * 4 * (128 - p) / (3 * 128));
 }
 
 } // namespace

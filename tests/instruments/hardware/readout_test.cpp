@@ -250,6 +250,9 @@ TEST(ShortRead, ConstantInputGivesTheMeans)
     EXPECT_EQ(rig.g.Samples[4096 + 64], 200);
     EXPECT_EQ(rig.g.AcqCtrlB, 1);
     EXPECT_EQ(rig.emu.address(), 65);
+
+    rig.emu.setConstant(200, 100);
+    EXPECT_EQ(rig.hw.ReadBytes(), 25800);
 }
 
 TEST(ShortRead, MeansAreIntegerQuotients)

@@ -26,6 +26,31 @@ TEST(TriggerLevel, MappingTable)
     }
 }
 
+// Spans whose stretched value is an exact half: 50 × 4/3 × 120/128 = 62.5
+// and 100 × 4/3 × 60/128 = 62.5 both round to the even 62.
+TEST(TriggerLevel, ExactHalvesGoToTheEvenNeighbour)
+{
+    struct Case
+    {
+        int min, mid, max, position, expected;
+    };
+    const Case cases[] = {
+        {78, 128, 178, 248, 190},
+        {78, 128, 178, 8, 66},
+        {28, 128, 228, 188, 190},
+        {28, 128, 228, 68, 66},
+    };
+    for (const Case &c : cases) {
+        InstrumentGlobals g;
+        g.CalTrigger[TrgCh1Min] = c.min;
+        g.CalTrigger[TrgCh1Mid] = c.mid;
+        g.CalTrigger[TrgCh1Max] = c.max;
+        g.TrigLevel = static_cast<uint8_t>(c.position);
+        set_trig_level(g);
+        EXPECT_EQ(g.TrigDac, c.expected) << c.min << "/" << c.mid << "/" << c.max << " at " << c.position;
+    }
+}
+
 TEST(TriggerLevel, EdgeCorrectionsByChannelAndEdge)
 {
     InstrumentGlobals g;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(InstrumentGlobals, CreationValues)
 {
     InstrumentGlobals g;
@@ -29,6 +31,8 @@ TEST(InstrumentGlobals, CreationValues)
     EXPECT_EQ(g.ScopeColors[ColTimeMarker], 16776960u);
     EXPECT_EQ(g.Samples.size(), 8193u);
     EXPECT_EQ(g.GsBuffer.size(), 16384u);
+    // The interleave read and its filter also read entries it never writes.
+    EXPECT_TRUE(std::all_of(g.GsBuffer.begin(), g.GsBuffer.end(), [](int32_t v) { return v == 0; }));
     EXPECT_EQ(g.PhaseLowEdge, 50);
     EXPECT_EQ(g.PhaseHighEdge, 150);
 }

@@ -54,6 +54,9 @@ TEST_F(SettingsFile, NoFileGivesEveryCreationValue)
     EXPECT_EQ(g.DotJoin, true);
     EXPECT_EQ(g.FirstRunCal, true);
     EXPECT_EQ(g.HideScope, false);
+    for (bool off : {g.RecBrightGrid, g.BrightGridDso, g.NoScope, g.RmsOn, g.DbmOn, g.RateOn, g.NoNoteNow,
+                     g.NoNoteNever, g.NoGen, g.LptSlow, g.ExtendCalTime})
+        EXPECT_FALSE(off);
     EXPECT_EQ(g.DefaultColors, true);
     EXPECT_EQ(g.ScopeColors, d.ScopeColors);
     EXPECT_FALSE(g.CalInvalid);
