@@ -84,8 +84,11 @@ TEST(ScopeWindowHardware, GsTimeBasesWithTheInstrument)
 TEST(ScopeWindowHardware, NoPortFallsBackToDemoWithTheLoadError)
 {
     WindowRig rig(false, hardwareIni());
+    QList<bool> presetInDemo;
+    rig.entries.presetHardwareDialog = [&] { presetInDemo << rig.g.DemoMode; };
     rig.start();
     EXPECT_TRUE(rig.g.DemoMode);
+    EXPECT_EQ(presetInDemo, QList<bool>{true}); // the dialog shows the fallback
     ASSERT_EQ(rig.dialogs.messages.size(), 2);
     EXPECT_EQ(rig.dialogs.captions[0], QStringLiteral("Load Error "));
     EXPECT_TRUE(rig.dialogs.messages[0].contains(QStringLiteral("ppdev module")));

@@ -17,7 +17,10 @@ using testsupport::WindowRig;
 TEST(ScopeWindow, DemoStartRunStopAndClose)
 {
     WindowRig rig;
+    QList<QRect> docked;
+    rig.entries.dockNoteWindows = [&](const QRect &scope, const QSize &, const QSize &) { docked << scope; };
     rig.start();
+    EXPECT_EQ(docked, QList<QRect>{rig.form->frameGeometry()});
     ASSERT_EQ(rig.dialogs.messages.size(), 1);
     EXPECT_EQ(rig.dialogs.messages[0],
               QStringLiteral("Software runs now in Demo Mode.\rClick 'Run' to start the demo."));
