@@ -35,6 +35,10 @@ TEST(ScopeWindow, DemoStartRunStopAndClose)
     EXPECT_EQ(rig.form->TrackBar2->value(), 20);
     EXPECT_EQ(rig.form->state().TimeDivText, QStringLiteral("1ms"));
     EXPECT_EQ(rig.form->state().VoltsDivTextCh1, QStringLiteral("1.5V"));
+    // Floating point is always there: the spectrum functions stay on.
+    EXPECT_TRUE(rig.form->SpectrumButton->isEnabled());
+    EXPECT_TRUE(rig.form->FFTWindow1->isEnabled());
+    EXPECT_TRUE(rig.form->FFTOptions1->isEnabled());
 
     QStringList statuses;
     std::vector<QImage> frames;
