@@ -7,6 +7,8 @@
 // windows. Each is an empty function until its part is connected; an empty
 // one does nothing.
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -28,6 +30,10 @@ struct ScopeEntryPoints
 
     // ---- Screen extras ----
     std::function<void()> redrawNote; // the "Add Text" note
+    // Sizes both "Add Text" windows (scope's, recorder's) as stored (an
+    // empty size keeps the window's own) and docks them at the top right
+    // corner of the scope window's frame.
+    std::function<void(const QRect &scope, const QSize &note, const QSize &recNote)> dockNoteWindows;
     std::function<void()> showGsNotice;
 
     // ---- Spectrum ----
@@ -37,6 +43,9 @@ struct ScopeEntryPoints
     std::function<void()> SaveShareData;
 
     // ---- Other windows ----
+    // The hardware set-up dialog's choice (demo or instrument) and address
+    // box, taken from the globals at start-up.
+    std::function<void()> presetHardwareDialog;
     std::function<void()> openGenerator; // "Function Generator"
     // Closes the generator window; false when the user kept it open.
     std::function<bool()> closeGenerator;

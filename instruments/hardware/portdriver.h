@@ -20,8 +20,8 @@ struct InstrumentGlobals;
 // text); the program then runs in demo mode.
 inline constexpr const char *kPortLoadErrorCaption = "Load Error ";
 inline constexpr const char *kPortLoadErrorText =
-    "Could not open the parallel port.\rPlease make sure that the ppdev driver is loaded\r"
-    "and that you may use /dev/parport*.";
+    "Could not open the parallel port.\rPlease make sure that the ppdev module is loaded\r"
+    "and that you have read and write permission on /dev/parport*.";
 
 // With NoPortDriver set and DemoMode clear, switches to demo mode and
 // returns true: the caller then shows the load error. Otherwise false.

@@ -399,14 +399,18 @@ int ScopeDisplay::zeroLevel(int channel)
     if (ad1 == ad2 || ad0 == ad2 || ad0 == ad1) {
         // Nothing to fit: the last valid zero stays. The warning is given
         // once for a calibration set, not at every repaint.
-        if (one && !m_s.ZeroFitWarned) {
-            m_s.ZeroFitWarned = true;
-            if (m_hooks.zeroFitError)
-                m_hooks.zeroFitError(QStringLiteral("LPT port communication error. Calibration failed."));
+        if (one) {
+            const std::array<int32_t, 6> set{m_g.calPos(1, 0), m_g.calAd(1, 0),  m_g.calPos(1, 1),
+                                             m_g.calAd(1, 1),  m_g.calPos(1, 2), m_g.calAd(1, 2)};
+            if (m_s.ZeroFitWarnedFor != set) {
+                m_s.ZeroFitWarnedFor = set;
+                if (m_hooks.zeroFitError)
+                    m_hooks.zeroFitError(QStringLiteral("LPT port communication error. Calibration failed."));
+            }
         }
     } else {
         if (one)
-            m_s.ZeroFitWarned = false;
+            m_s.ZeroFitWarnedFor.reset();
         const double slope =
             ((pos2 - pos1) / (ad2 - ad1) + (pos2 - pos0) / (ad2 - ad0) + (pos0 - pos1) / (ad0 - ad1)) / 3;
         const double offset = ((pos1 - slope * ad1) + (pos0 - slope * ad0) + (pos2 - slope * ad2)) / 3;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // The math display mode. At most one of the first four is set; MathPlain is
 // set while the channels are shown as measured.
@@ -47,9 +48,9 @@ struct ScopeState
     double MathMvDivCh1 = 5000.0;
     double MathMvDivCh2 = 5000.0;
     double MathRatio = 1.0;
-    // Whether the last zero-level fit warning has been shown for the
-    // calibration set it concerns.
-    bool ZeroFitWarned = false;
+    // The CH1 calibration points the zero-level fit last warned about: a
+    // degenerate set is reported once, a different one again.
+    std::optional<std::array<int32_t, 6>> ZeroFitWarnedFor;
 
     // ---- Screen text slots (at most 50 characters each) ----
     QString TimeDivText;

@@ -47,7 +47,8 @@ void TForm1::SpeedButton23Click()
 
 void TForm1::applyColours(const ColorDialogResult &r)
 {
-    const uint32_t background = m_g.ScopeColors[ColBackground];
+    const std::array<uint32_t, 8> shown = m_g.ScopeColors;
+    const uint32_t background = shown[ColBackground];
     m_g.ScopeColors = r.colours;
     // The recorder gets the colours the scope shows.
     if (!r.ok && !r.defaults)
@@ -64,8 +65,10 @@ void TForm1::applyColours(const ColorDialogResult &r)
         if (r.ok)
             m_g.DefaultColors = false;
         // Cancel keeps the picked colours; the pens follow them so that
-        // traces and texts agree.
-        m_g.recomputePens();
+        // traces and texts agree. A Cancel with nothing picked leaves the
+        // pens alone (the pale default pens are not the rule's).
+        if (r.ok || m_g.ScopeColors != shown)
+            m_g.recomputePens();
     }
     // The pens in use by the display mode.
     if (m_s.Math.mathTrace())

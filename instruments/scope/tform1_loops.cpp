@@ -80,14 +80,14 @@ void TForm1::SpeedButtonRunClick()
         setStatus(QStringLiteral("Stopped"));
         return;
     }
+    m_g.StopSingle = true;
+    SpeedButtonSingle->setDown(false);
     if (m_runDepth > 0) {
         // Pressed again while its loop runs (the Bode plotter's restart):
         // the running loop goes on instead of a second one inside it.
         m_g.StopRun = false;
         return;
     }
-    m_g.StopSingle = true;
-    SpeedButtonSingle->setDown(false);
     putsataanko();
     m_g.StopRun = false;
     m_g.AcqIdle = false;
@@ -258,7 +258,8 @@ void TForm1::SpeedButtonSingleClick()
             m_g.SaveDataReady = !m_g.FileData;
     }
     SpeedButtonSingle->setDown(false);
-    m_g.AcqIdle = true;
+    // A Run loop below this one that was pressed again goes on: still busy.
+    m_g.AcqIdle = m_runDepth == 0;
 }
 
 void TForm1::Timer2Timer()

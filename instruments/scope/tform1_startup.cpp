@@ -87,6 +87,8 @@ void TForm1::Timer3Timer()
                 QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning, dialogAt(125, 200));
         SpeedButton25->setEnabled(!m_g.NoGen);
         CircuitButton->setEnabled(!m_g.NoGen);
+        callEntry(m_entries.dockNoteWindows, frameGeometry(), QSize(m_windowState.editWidth, m_windowState.editHeight),
+                  QSize(m_windowState.editRecWidth, m_windowState.editRecHeight));
         callEntry(m_entries.recorderColors, m_g.ScopeColors, false, false);
         // Asked before the port fallback: a port held by another instance
         // would otherwise switch this one to demo mode, and its close would
@@ -96,6 +98,7 @@ void TForm1::Timer3Timer()
         if (fallBackToDemo(m_g))
             m_dialogs.message(QString::fromLatin1(kPortLoadErrorText), QString::fromLatin1(kPortLoadErrorCaption),
                               ScopeDialogs::Kind::Information, dialogAt(125, 200));
+        callEntry(m_entries.presetHardwareDialog);
         if (m_g.FirstRunCal)
             QDir().mkdir(QStringLiteral("data")); // failure does not matter
         if (m_g.DemoMode || m_g.HideScope) {

@@ -167,10 +167,16 @@ TEST(ScopeDisplay, ZeroLevelMarksAndDegenerateCalibration)
         EXPECT_EQ(sc.d.zeroLevel(1), 129); // the last valid zero stays
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(text, QStringLiteral("LPT port communication error. Calibration failed."));
+    // Another degenerate set (a new calibration that failed too) is
+    // reported once more; the last valid zero still stands.
+    sc.g.calAd(1, 1) = sc.g.calAd(1, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sc.d.zeroLevel(1), 129);
+    EXPECT_EQ(warnings, 2);
     // CH2 is skipped silently.
     sc.g.calAd(2, 1) = sc.g.calAd(2, 0);
     EXPECT_EQ(sc.d.zeroLevel(2), 128);
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(warnings, 2);
 }
 
 TEST(ScopeDisplay, TextsAreOpaqueAndEraseInTheBackground)

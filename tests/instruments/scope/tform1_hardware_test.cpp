@@ -38,22 +38,61 @@ TEST(ScopeWindowHardware, AnsweringInstrumentPassesTheTestAndRunAcquires)
 
 TEST(ScopeWindowHardware, StuckFlagFailsTwiceAndShowsNoHardwareResponse)
 {
+    // One test's worth of power-on pulses, from an answering instrument.
+    int pulsesPerTest = 0;
+    {
+        WindowRig answering(true, hardwareIni());
+        answering.emu.setTriggerDelay(30);
+        answering.start();
+        ASSERT_FALSE(answering.g.HwTestFailed);
+        pulsesPerTest = answering.emu.powerPulses();
+    }
+    ASSERT_GT(pulsesPerTest, 0);
     WindowRig rig(true, hardwareIni());
     rig.emu.setTriggerDelay(-1);
     rig.start();
     EXPECT_TRUE(rig.g.HwTestFailed);
+    EXPECT_EQ(rig.emu.powerPulses(), 2 * pulsesPerTest); // tested twice
     EXPECT_EQ(rig.dialogs.noHardwareShown, 1);
     EXPECT_FALSE(rig.g.DemoMode);
+}
+
+// With the instrument the 1GS/s time bases draw the equivalent-time samples
+// 1, 1, 1 and 5 pixels apart; only ".02us" interpolates.
+TEST(ScopeWindowHardware, GsTimeBasesWithTheInstrument)
+{
+    WindowRig rig(true, hardwareIni());
+    rig.emu.setTriggerDelay(30);
+    rig.start();
+    ASSERT_FALSE(rig.g.DemoMode);
+    const int magnification[] = {4, 2, 1, 2};
+    const int pixels[] = {1, 1, 1, 5};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        rig.form->GsButtons[i]->press();
+        EXPECT_TRUE(rig.g.GsMode);
+        EXPECT_EQ(rig.g.TimeValue, 1);
+        EXPECT_EQ(rig.g.TimeCode, 0);
+        EXPECT_EQ(rig.g.HorizScale[0], magnification[i]);
+        EXPECT_EQ(rig.g.HorizScale[1], pixels[i]);
+        EXPECT_EQ(rig.form->state().InterpMode, i == 3 ? 3 : 0);
+        EXPECT_EQ(rig.g.TrigOff, 0);
+        EXPECT_EQ(rig.form->state().RateText, QStringLiteral("1GS/s"));
+    }
 }
 
 TEST(ScopeWindowHardware, NoPortFallsBackToDemoWithTheLoadError)
 {
     WindowRig rig(false, hardwareIni());
+    QList<bool> presetInDemo;
+    rig.entries.presetHardwareDialog = [&] { presetInDemo << rig.g.DemoMode; };
     rig.start();
     EXPECT_TRUE(rig.g.DemoMode);
+    EXPECT_EQ(presetInDemo, QList<bool>{true}); // the dialog shows the fallback
     ASSERT_EQ(rig.dialogs.messages.size(), 2);
     EXPECT_EQ(rig.dialogs.captions[0], QStringLiteral("Load Error "));
-    EXPECT_TRUE(rig.dialogs.messages[0].contains(QStringLiteral("ppdev")));
+    EXPECT_TRUE(rig.dialogs.messages[0].contains(QStringLiteral("ppdev module")));
+    EXPECT_TRUE(rig.dialogs.messages[0].contains(QStringLiteral("permission on /dev/parport")));
     EXPECT_TRUE(rig.dialogs.messages[1].startsWith(QStringLiteral("Software runs now in Demo Mode.")));
 }
 

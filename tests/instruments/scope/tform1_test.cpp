@@ -17,7 +17,10 @@ using testsupport::WindowRig;
 TEST(ScopeWindow, DemoStartRunStopAndClose)
 {
     WindowRig rig;
+    QList<QRect> docked;
+    rig.entries.dockNoteWindows = [&](const QRect &scope, const QSize &, const QSize &) { docked << scope; };
     rig.start();
+    EXPECT_EQ(docked, QList<QRect>{rig.form->frameGeometry()});
     ASSERT_EQ(rig.dialogs.messages.size(), 1);
     EXPECT_EQ(rig.dialogs.messages[0],
               QStringLiteral("Software runs now in Demo Mode.\rClick 'Run' to start the demo."));
@@ -32,6 +35,10 @@ TEST(ScopeWindow, DemoStartRunStopAndClose)
     EXPECT_EQ(rig.form->TrackBar2->value(), 20);
     EXPECT_EQ(rig.form->state().TimeDivText, QStringLiteral("1ms"));
     EXPECT_EQ(rig.form->state().VoltsDivTextCh1, QStringLiteral("1.5V"));
+    // Floating point is always there: the spectrum functions stay on.
+    EXPECT_TRUE(rig.form->SpectrumButton->isEnabled());
+    EXPECT_TRUE(rig.form->FFTWindow1->isEnabled());
+    EXPECT_TRUE(rig.form->FFTOptions1->isEnabled());
 
     QStringList statuses;
     std::vector<QImage> frames;
@@ -113,6 +120,47 @@ TEST(ScopeWindow, RunPressedAgainDoesNotNestASecondLoop)
     EXPECT_EQ(maxDepth, 1);
     EXPECT_GE(rig.published, 4); // the loop went on after the restart
     EXPECT_TRUE(rig.g.AcqIdle);
+}
+
+// Single pressed during Run, then Run pressed while Single waits: Single
+// ends, and the Run loop below it goes on (and is still busy) instead of a
+// second loop starting inside Single.
+TEST(ScopeWindow, RunPressedAgainWhileSingleWaitsInsideRunGoesOnWithRun)
+{
+    WindowRig rig;
+    rig.start();
+    rig.form->SpeedButton7->setDown(true);
+    rig.form->SpeedButton7Click(); // no trigger: every wait goes on until stopped
+    int phase = 0;
+    int afterSingle = 0;
+    bool busyAfterSingle = true;
+    rig.onPump = [&] {
+        if (phase == 0 && rig.pumps > 3) {
+            phase = 1;
+            rig.form->SpeedButtonSingle->setDown(true);
+            rig.form->SpeedButtonSingleClick();
+            phase = 3;
+            busyAfterSingle = !rig.g.AcqIdle;
+        } else if (phase == 1) {
+            phase = 2;
+            rig.form->SpeedButtonRun->setDown(true);
+            rig.form->SpeedButtonRunClick();
+        } else if (phase == 2 && rig.pumps > 100) {
+            rig.g.StopSingle = true; // a safety net: the wait must end by itself
+        } else if (phase == 3 && ++afterSingle > 5) {
+            rig.form->SpeedButtonRun->setDown(false);
+            rig.form->SpeedButtonRunClick();
+        }
+    };
+    rig.form->SpeedButtonRun->setDown(true);
+    rig.form->SpeedButtonRunClick();
+    EXPECT_EQ(phase, 3);
+    EXPECT_LT(rig.pumps, 20);
+    EXPECT_TRUE(busyAfterSingle);
+    EXPECT_GT(afterSingle, 5);
+    EXPECT_FALSE(rig.form->SpeedButtonSingle->isDown());
+    EXPECT_TRUE(rig.g.AcqIdle);
+    EXPECT_EQ(rig.form->Label3->text(), QStringLiteral("Stopped"));
 }
 
 TEST(ScopeWindow, RunPressedWhileSingleWaitsStopsSingle)
@@ -337,6 +385,15 @@ TEST(ScopeWindow, ColourDialogCancelKeepsColoursWithMatchingPens)
     rig.start();
     std::array<uint32_t, 8> sent{};
     rig.entries.recorderColors = [&](const std::array<uint32_t, 8> &c, bool, bool) { sent = c; };
+    // Cancel with nothing picked: the pale default pens stay.
+    rig.form->runColorDialog = [](const std::array<uint32_t, 8> &current) {
+        ColorDialogResult r;
+        r.colours = current;
+        return r;
+    };
+    rig.form->Colors1Click();
+    EXPECT_EQ(rig.g.XorPens.XorPenCh1, 0x800000u);
+    EXPECT_TRUE(rig.g.DefaultColors);
     rig.form->runColorDialog = [](const std::array<uint32_t, 8> &current) {
         ColorDialogResult r;
         r.colours = current;
@@ -396,6 +453,28 @@ TEST(ScopeWindow, UnwritableSettingsAtCloseAreReportedAndTheCloseFinishes)
     EXPECT_TRUE(rig.form->isClosed());
     ASSERT_EQ(rig.dialogs.messages.size(), 1);
     EXPECT_TRUE(rig.dialogs.messages[0].startsWith(QStringLiteral("Unable to write to ")));
+}
+
+// A read-only "Oscivue.ini": the Running marker cannot be written at start,
+// which is reported, and the start-up goes on to the demo as usual.
+TEST(ScopeWindow, ReadOnlySettingsAtStartNeverSkipTheStartUp)
+{
+    WindowRig rig(false, "[Hardware]\r\nDemoMode=1\r\n");
+    const QString path = rig.dir.filePath(QStringLiteral("Oscivue.ini"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    rig.start();
+    ASSERT_EQ(rig.dialogs.messages.size(), 2);
+    EXPECT_TRUE(rig.dialogs.messages[0].startsWith(QStringLiteral("Unable to write to ")));
+    EXPECT_EQ(rig.dialogs.messages[1],
+              QStringLiteral("Software runs now in Demo Mode.\rClick 'Run' to start the demo."));
+    EXPECT_EQ(rig.g.AttCh1, 29);
+    EXPECT_EQ(rig.g.TimeValue, 100000);
+    rig.run(1);
+    EXPECT_EQ(rig.published, 1);
+    EXPECT_TRUE(rig.form->close());
+    EXPECT_TRUE(rig.form->isClosed());
+    EXPECT_EQ(rig.iniText(), QStringLiteral("[Hardware]\r\nDemoMode=1\r\n"));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST(ScopeWindow, HiddenScopeStartsTheDemoQuietlyAndOpensTheGenerator)

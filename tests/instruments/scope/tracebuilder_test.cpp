@@ -131,6 +131,28 @@ TEST(TraceBuilder, InterpolationsNearTheEndOfTheBlockDrawFewerPoints)
     EXPECT_EQ(b.build(flat(100), p, 1).size(), 60u);
 }
 
+// At the last scroll position the interpolating builders read only their
+// own block: CH2's trace never takes values from the CH1 block behind it,
+// and CH1's never from beyond the buffer.
+TEST(TraceBuilder, InterpolationsAtTheLastPositionStayInsideTheirBlock)
+{
+    TraceBuilder b;
+    std::vector<int32_t> s(8193, 0);
+    for (int i = 0; i < 4096; ++i)
+        s[i] = 100; // CH2; the CH1 block and the spare entry hold 0
+    for (bool linear : {true, false})
+        for (uint8_t mode : {uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
+            SCOPED_TRACE(testing::Message() << linear << ' ' << int{mode});
+            TraceParams p = at(mode == 3 ? 2 : 1, mode == 1 ? 5 : (mode == 2 ? 10 : 50), mode);
+            p.LinearInterp = linear;
+            p.TraceStart = 4066;
+            const auto &pts = b.build(s, p, 2);
+            ASSERT_FALSE(pts.empty());
+            for (const QPoint &pt : pts)
+                ASSERT_EQ(pt.y(), 20 + 155) << pt.x();
+        }
+}
+
 // A scroll position before the block draws nothing in both interpolating
 // builders, for either channel (CH2 would read before the buffer, CH1 from
 // the CH2 half).
