@@ -25,11 +25,15 @@ QtMessageHandler g_previousHandler = nullptr;
 void platformStartHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg && QGuiApplication::platformName().isEmpty()) {
-        const char *display = std::getenv("DISPLAY");
+        // Name the setting that pointed Qt at the window system.
+        const char *setting = envSet("DISPLAY")           ? "DISPLAY"
+                              : envSet("WAYLAND_DISPLAY") ? "WAYLAND_DISPLAY"
+                                                          : "QT_QPA_PLATFORM";
+        const char *value = std::getenv(setting);
         std::fprintf(stderr,
-                     "%s: the display could not be opened (DISPLAY=%s).\n"
+                     "%s: the display could not be opened (%s=%s).\n"
                      "Start it from a desktop session, or without one under xvfb-run.\n",
-                     g_programName, display ? display : "");
+                     g_programName, setting, value ? value : "");
         std::fflush(stderr);
         std::_Exit(1);
     }
