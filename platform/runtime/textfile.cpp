@@ -62,7 +62,9 @@ std::optional<QStringList> readLines(const QString &path, QString *error)
 bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // Unbuffered: with Qt's write buffer, a short write while committing
+    // (a full disk) could go unnoticed and leave a truncated file in place.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         setError(error, path, f.errorString());
         return false;
     }

@@ -34,6 +34,8 @@ public:
     void fire();
     // True when a real tick would come: enabled with an interval above 0.
     bool isArmed() const { return m_enabled && m_interval > 0; }
+    // Milliseconds until the next real tick; -1 when none will come.
+    qint64 remainingTime() const { return m_timer.isActive() ? m_timer.remainingTime() : -1; }
 
     // The tick handler; the timeout() signal is raised as well.
     std::function<void()> onTimer;

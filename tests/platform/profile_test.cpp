@@ -120,12 +120,13 @@ TEST(Profile, AFailedWriteReportsAndKeepsTheFile)
     ProfileFile readOnly(path);
     EXPECT_FALSE(readOnly.writeBool("Status", "Running", false));
     EXPECT_EQ(readOnly.path(), path);
+    EXPECT_TRUE(readOnly.error().contains(path)) << readOnly.error().toStdString();
     EXPECT_TRUE(readOnly.readBool("Status", "Running", false));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     ASSERT_TRUE(testutil::writeBytes(dir.filePath("blocker"), "x"));
     ProfileFile unreachable(dir.filePath("blocker/Oscivue.ini"));
     EXPECT_FALSE(unreachable.writeInteger("Hardware", "LPT4", 888));
-    EXPECT_FALSE(unreachable.error().isEmpty());
+    EXPECT_TRUE(unreachable.error().contains(dir.filePath("blocker/Oscivue.ini"))) << unreachable.error().toStdString();
     EXPECT_EQ(unreachable.readInteger("Hardware", "LPT4", 1), 1);
 }

@@ -8,9 +8,43 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace rt;
+
+namespace {
+
+// Caps the size of files this process writes, as a full disk would: writes
+// past the cap fail even for root. The old limit comes back at the end.
+class FileSizeCap
+{
+public:
+    explicit FileSizeCap(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit cap = m_old;
+        cap.rlim_cur = bytes;
+        m_ok = ::setrlimit(RLIMIT_FSIZE, &cap) == 0;
+    }
+    ~FileSizeCap()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = nullptr;
+    bool m_ok = false;
+};
+
+} // namespace
 
 TEST(TextFile, LineEndsOfEveryKindGiveTheSameLines)
 {
@@ -77,6 +111,22 @@ TEST(TextFile, AFailedSaveKeepsTheOldFileAndReportsIt)
     EXPECT_EQ(testutil::readBytes(old), QByteArray("new\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // blocker, old.txt
 
+    // A save whose data cannot all be written (the disk is full): the old
+    // file keeps its bytes, the error names it, and no temporary remains.
+    for (const int lineCount : {3, 20000}) {
+        QStringList lines;
+        for (int i = 0; i < lineCount; ++i)
+            lines.append(QStringLiteral("line %1 of a show that does not fit").arg(i));
+        {
+            FileSizeCap cap(4);
+            ASSERT_TRUE(cap.ok());
+            EXPECT_FALSE(writeLines(old, lines, &error)) << lineCount;
+        }
+        EXPECT_EQ(testutil::readBytes(old), QByteArray("new\r\n")) << lineCount;
+        EXPECT_TRUE(error.contains(QFileInfo(old).absoluteFilePath())) << error.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << lineCount;
+    }
+
     EXPECT_FALSE(readLines(dir.filePath("missing.txt"), &error));
     EXPECT_TRUE(error.contains("missing.txt"));
 }
@@ -105,6 +155,16 @@ TEST(TextFile, LineWriterAppendsAndReportsEveryFailedWrite)
     EXPECT_FALSE(full.writeLine("lost"));
     EXPECT_FALSE(full.error().isEmpty());
     EXPECT_FALSE(full.writeLine("lost again"));
+
+    // A line only partly written (the disk filled up) is a failed write too.
+    LineWriter capped;
+    ASSERT_TRUE(capped.open(dir.filePath("capped.txt")));
+    {
+        FileSizeCap cap(4);
+        ASSERT_TRUE(cap.ok());
+        EXPECT_FALSE(capped.writeLine("longer than the cap"));
+    }
+    EXPECT_FALSE(capped.error().isEmpty());
 
     LineWriter closed;
     EXPECT_FALSE(closed.writeLine("x"));

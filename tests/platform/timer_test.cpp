@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTest>
 
 using rt::Timer;
@@ -11,7 +13,11 @@ TEST(Timer, FiresAtItsIntervalWhileEnabled)
 {
     Timer t;
     int ticks = 0;
-    t.onTimer = [&] { ++ticks; };
+    bool onUiThread = true;
+    t.onTimer = [&] {
+        ++ticks;
+        onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+    };
     EXPECT_FALSE(t.isEnabled());
     ASSERT_TRUE(t.setInterval(5));
     QTest::qWait(30);
@@ -22,6 +28,7 @@ TEST(Timer, FiresAtItsIntervalWhileEnabled)
     const int after = ticks;
     QTest::qWait(30);
     EXPECT_EQ(ticks, after);
+    EXPECT_TRUE(onUiThread);
 }
 
 TEST(Timer, IntervalZeroArmsButNeverFires)
@@ -33,6 +40,7 @@ TEST(Timer, IntervalZeroArmsButNeverFires)
     EXPECT_EQ(t.interval(), 0);
     EXPECT_TRUE(t.isEnabled());
     EXPECT_FALSE(t.isArmed());
+    EXPECT_EQ(t.remainingTime(), -1);
     QTest::qWait(50);
     EXPECT_EQ(ticks, 0);
 }
@@ -49,6 +57,7 @@ TEST(Timer, RefusedIntervalKeepsThePreviousOne)
     t.setEnabled(true);
     EXPECT_TRUE(t.isArmed());
     EXPECT_EQ(t.interval(), 12000000);
+    EXPECT_GT(t.remainingTime(), 11000000);
 }
 
 TEST(Timer, HandlerMayDeleteItsTimer)

@@ -90,3 +90,40 @@ TEST(Program, RunsWithoutTheDriverLibraryOrTheClip)
     EXPECT_TRUE(run.stillRunning) << "the program keeps running";
     EXPECT_TRUE(run.log.isEmpty());
 }
+
+TEST(Program, WithoutADisplayBothProgramsSaySoAndExitNonZero)
+{
+    const struct
+    {
+        const char *name; // what the display is named by; nullptr: nothing
+        const char *value;
+        const char *says;
+    } cases[] = {
+        {nullptr, nullptr, "no display found"},
+        // Names that nothing serves: a stale session's settings.
+        {"DISPLAY", ":31999", "the display could not be opened (DISPLAY=:31999)"},
+        {"WAYLAND_DISPLAY", "wayland-31999", "the display could not be opened (WAYLAND_DISPLAY=wayland-31999)"},
+    };
+    for (const QString &program : {QStringLiteral("DMX_Showdeck"), QStringLiteral("benchscope")}) {
+        ASSERT_TRUE(QFile::exists(built(program))) << program.toStdString();
+        for (const auto &c : cases) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+                env.remove(QString::fromLatin1(name));
+            if (c.name)
+                env.insert(QString::fromLatin1(c.name), QString::fromLatin1(c.value));
+            env.insert(QStringLiteral("Z5174D_OLA"), QStringLiteral("off"));
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(built(program), {});
+            ASSERT_TRUE(p.waitForFinished(20000)) << program.toStdString();
+            const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+            const std::string what = program.toStdString() + " " + (c.name ? c.value : "(none)");
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << what << "\n" << err.toStdString();
+            EXPECT_EQ(p.exitCode(), 1) << what;
+            EXPECT_TRUE(err.contains(program + QStringLiteral(": ") + QString::fromLatin1(c.says)))
+                << err.toStdString();
+            EXPECT_TRUE(err.contains(QStringLiteral("xvfb-run"))) << err.toStdString();
+        }
+    }
+}
