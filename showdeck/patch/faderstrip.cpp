@@ -18,7 +18,6 @@
 #include "runtime/numbers.h"
 #include "runtime/timer.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -260,13 +259,7 @@ void FaderStrip::PatchFixture(const QString &fileName, int count, int typedStart
 
 void FaderStrip::setBusy(bool busy)
 {
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    m_hourglass.set(busy);
 }
 
 void FaderStrip::hideStripViewport()

@@ -16,6 +16,7 @@
 // `PreviewEffect` hook that the preview fills, clearStrip() for New and
 // PatchFixture() for Open.
 
+#include "controls/hourglass.h"
 #include "patch/patcher.h"
 #include "patch/previewstate.h"
 
@@ -131,5 +132,5 @@ private:
     double m_stageWidth = 0;
     double m_contentRight = 0;
     int m_fixtures = 0;
-    bool m_busy = false;
+    platform::Hourglass m_hourglass;
 };

@@ -8,7 +8,6 @@
 
 #include "ornscroller.h"
 
-#include <QApplication>
 #include <QLabel>
 
 using showdeck::playback::Playback;
@@ -96,8 +95,6 @@ MainPlayback::~MainPlayback()
     h.btnPrevious_Click = nullptr;
     h.SpeedSlider_Scroll = nullptr;
     m_engine.reset();
-    if (m_busy)
-        QApplication::restoreOverrideCursor();
 }
 
 void MainPlayback::btnScene_Click(int Index, bool Value)
@@ -195,13 +192,7 @@ void MainPlayback::setSpeedText(const QString &text)
 
 void MainPlayback::setBusy(bool busy)
 {
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    m_hourglass.set(busy);
 }
 
 int64_t MainPlayback::nowMs() const

@@ -6,6 +6,7 @@
 // Every level goes out through the channel faders' Value, so the window's
 // fader event sends it.
 
+#include "controls/hourglass.h"
 #include "playback/playback.h"
 
 #include <QElapsedTimer>
@@ -68,7 +69,7 @@ private:
 
     Main &m_main;
     QElapsedTimer m_clock;
-    bool m_busy = false;
+    platform::Hourglass m_hourglass;
     std::unique_ptr<showdeck::playback::Playback> m_engine;
 };
 
