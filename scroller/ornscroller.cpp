@@ -214,7 +214,10 @@ void OrnScroller::setPicture(const QImage &picture)
     m_baseValid = false;
     notify(QStringLiteral("Picture"));
     if (!m_backgroundPicture.isNull()) {
-        snapToPicture();
+        const Alive alive(this);
+        snapToPicture(); // a new size raises Scroll
+        if (!alive)
+            return;
     } else {
         // Any size again, starting from the present one.
         setMinimumSize(0, 0);
@@ -231,9 +234,10 @@ void OrnScroller::snapToPicture()
         m_backgroundPicture.size().boundedTo(QSize(QWIDGETSIZE_MAX - 1, QWIDGETSIZE_MAX - 1)) + QSize(1, 1);
     if (minimumSize() == wanted && maximumSize() == wanted && size() == wanted)
         return;
+    const Alive alive(this);
     setFixedSize(wanted);
     // A hidden widget gets its resize event only when shown.
-    if (m_handledSize != size())
+    if (alive && m_handledSize != size())
         UserControl_Resize();
 }
 
@@ -277,28 +281,35 @@ std::optional<qint16> OrnScroller::minAsInteger() const
 
 void OrnScroller::setValue(qint16 value)
 {
+    const Alive alive(this);
     m_value = value;
     notify(QStringLiteral("Value"));
     if (m_value > m_maxValue)
         setValue(m_maxValue);
+    if (!alive)
+        return;
     if (m_value < minNumber()) {
         if (const auto low = minAsInteger())
             setValue(*low);
     }
-    setValue();
+    if (alive)
+        setValue();
 }
 
 void OrnScroller::setMaxValue(qint16 value)
 {
+    const Alive alive(this);
     m_maxValue = value;
     notify(QStringLiteral("MaxValue"));
     if (m_maxValue < minNumber() + 1) {
         if (const auto raised = rt::roundTo<int16_t>(minNumber() + 1))
             setMaxValue(*raised);
     }
+    if (!alive)
+        return;
     if (m_maxValue > 32766)
         setMaxValue(32766);
-    if (m_value > m_maxValue)
+    if (alive && m_value > m_maxValue)
         setValue(m_maxValue);
 }
 
@@ -313,18 +324,24 @@ bool OrnScroller::setMinValue(const QVariant &value)
         const double whole = rt::roundHalfEven(*number);
         stored = std::fabs(whole) < 2147483647.0 ? QVariant(int(whole)) : QVariant(whole);
     }
+    const Alive alive(this);
     m_minValue = stored;
     notify(QStringLiteral("MinValue"));
     if (minNumber() < 0)
         setMinValue(QVariant(int(0)));
+    if (!alive)
+        return true;
     int16_t maxMinus1 = m_maxValue;
     if (rt::sub16(maxMinus1, 1) && minNumber() > maxMinus1)
         setMinValue(QVariant(int(maxMinus1)));
+    if (!alive)
+        return true;
     if (m_value < minNumber()) {
         if (const auto low = minAsInteger())
             setValue(*low);
     }
-    setValue();
+    if (alive)
+        setValue();
     return true;
 }
 

@@ -20,8 +20,10 @@
 //     Their arguments are copies; changing them changes nothing here.
 //   - Every property put emits `propertyChanged(name)` with the property's
 //     name ("Value", "MinValue", ...).
-//   - A handler may put Value again (the put runs nested), but must not delete
-//     the fader that raised the event; use deleteLater() for that.
+//   - A handler may put Value again (the put runs nested) and may delete the
+//     fader that raised the event (a host unloading it); the fader then stops
+//     at once and raises nothing more. A propertyChanged handler must not
+//     delete it.
 // Sizes are pixels; colours are 0x00BBGGRR (a value with the top bit set is a
 // system colour); the control paints into a backing image that it shows.
 
@@ -30,6 +32,7 @@
 #include "propertybag.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QRectF>
 #include <QRegion>
 #include <QString>
@@ -201,6 +204,9 @@ private:
     void UserControl_Initialize();
     void UserControl_InitProperties();
     void UserControl_Resize();
+    // An event handler may delete this fader: whatever goes on after raising
+    // an event (directly or through a nested put) checks one of these first.
+    using Alive = QPointer<OrnScroller>;
     // put helpers
     void notify(const QString &name) { emit propertyChanged(name); }
     // Stores the value as given, notifies and redraws in full.
@@ -228,7 +234,7 @@ private:
     void DrawFloodAndCenterLine();
     QRegion MakeScrollerRegion();
     QRegion MakeKnobRegion();
-    void KnobMoved();
+    bool KnobMoved(); // false when a handler deleted the fader
     void refresh() { update(); }
     bool vertical() const { return m_direction != 0; }
     // mouse
@@ -237,7 +243,8 @@ private:
     void Picture1_MouseUp(qint16 Button, qint16 Shift, float x, float y);
     void UserControl_MouseDown(qint16 Button, qint16 Shift, float x, float y);
     void UserControl_MouseUp(qint16 Button, qint16 Shift, float x, float y);
-    void ValueFromKnob();
+    bool ValueFromKnob();                                              // false when a handler deleted the fader
+    bool ReleaseEvents(qint16 Button, qint16 Shift, float x, float y); // likewise
     void CaptureKnob() { m_target = Target::Knob; }
     using MouseHandler = void (OrnScroller::*)(qint16, qint16, float, float);
     void deliver(Target target, MouseHandler onKnob, MouseHandler onTrack, qint16 button, qint16 shift, QPointF pos);

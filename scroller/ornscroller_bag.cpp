@@ -183,7 +183,10 @@ bool OrnScroller::ReadProperties(const oscroller::PropertyBag &bag, QString *err
     m_knobHeight = knobSize(knobHeight);
     m_baseValid = false;
 
+    const Alive alive(this);
     setPicture(picture);
+    if (!alive)
+        return true;
     m_knob.toolTip = m_caption;
     if (!m_customKnobPicture.isNull() || !m_knobGradientUse)
         useBuiltInOrCustomKnob();
@@ -232,8 +235,12 @@ void OrnScroller::WriteProperties(oscroller::PropertyBag &bag) const
 void OrnScroller::UserControl_Resize()
 {
     m_handledSize = size();
-    if (!m_backgroundPicture.isNull())
+    if (!m_backgroundPicture.isNull()) {
+        const Alive alive(this);
         snapToPicture();
+        if (!alive)
+            return;
+    }
     UpdateScroller();
     setValue();
 }

@@ -131,11 +131,8 @@ void OrnScroller::Picture1_MouseDown(qint16 Button, qint16 Shift, float x, float
         m_dragKnobTop = rt::roundTo<qint32>(m_knob.top).value_or(0);
         m_knobDragging = true;
     }
-    if (Button == 2) {
-        ValueFromKnob();
-        emit AfterScroll(m_value);
-        emit MouseUp(Button, Shift, x, y);
-    }
+    if (Button == 2 && !ReleaseEvents(Button, Shift, x, y))
+        return;
     emit MouseDown(Button, Shift, x, y);
 }
 
@@ -171,9 +168,21 @@ void OrnScroller::Picture1_MouseMove(qint16, qint16, float x, float y)
 void OrnScroller::Picture1_MouseUp(qint16 Button, qint16 Shift, float x, float y)
 {
     m_knobDragging = false;
-    ValueFromKnob();
+    ReleaseEvents(Button, Shift, x, y);
+}
+
+// A release, and a right press at once: the value where the knob stands,
+// AfterScroll, MouseUp.
+bool OrnScroller::ReleaseEvents(qint16 Button, qint16 Shift, float x, float y)
+{
+    const Alive alive(this);
+    if (!ValueFromKnob())
+        return false;
     emit AfterScroll(m_value);
+    if (!alive)
+        return false;
     emit MouseUp(Button, Shift, x, y);
+    return !alive.isNull();
 }
 
 void OrnScroller::UserControl_MouseDown(qint16 Button, qint16 Shift, float x, float y)
@@ -192,15 +201,16 @@ void OrnScroller::UserControl_MouseDown(qint16 Button, qint16 Shift, float x, fl
             place = mmb;
         else
             place = at - length / 2;
-        KnobMoved();
+        const Alive alive(this);
+        if (!KnobMoved())
+            return;
         Picture1_MouseDown(1, 0, 0, 0);
+        if (!alive)
+            return;
         CaptureKnob();
     }
-    if (Button == 2) {
-        ValueFromKnob();
-        emit AfterScroll(m_value);
-        emit MouseUp(Button, Shift, x, y);
-    }
+    if (Button == 2 && !ReleaseEvents(Button, Shift, x, y))
+        return;
     emit MouseDown(Button, Shift, x, y);
 }
 
@@ -209,9 +219,13 @@ void OrnScroller::UserControl_MouseUp(qint16, qint16, float, float)
     ValueFromKnob();
 }
 
-void OrnScroller::ValueFromKnob()
+bool OrnScroller::ValueFromKnob()
 {
+    const Alive alive(this);
     if (const auto value = ValueForKnobOffset())
         setValue(*value);
+    if (!alive)
+        return false;
     emit AfterScroll(m_value);
+    return !alive.isNull();
 }

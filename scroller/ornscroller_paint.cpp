@@ -142,18 +142,26 @@ void OrnScroller::setValue()
             m_knob.left = *offset;
     }
     DrawFloodAndCenterLine();
+    const Alive alive(this);
     emit Scroll(m_value);
-    refresh();
+    if (alive)
+        refresh();
 }
 
-void OrnScroller::KnobMoved()
+bool OrnScroller::KnobMoved()
 {
+    const Alive alive(this);
     clearSurface();
     if (const auto value = ValueForKnobOffset())
         setValue(*value);
+    if (!alive)
+        return false;
     DrawFloodAndCenterLine();
     emit Scroll(m_value);
+    if (!alive)
+        return false;
     refresh();
+    return true;
 }
 
 void OrnScroller::DrawFloodAndCenterLine()

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QHelpEvent>
+#include <QPointer>
 #include <QTest>
 #include <QToolTip>
 
@@ -253,6 +256,61 @@ TEST(FaderMouse, ValueTakenBackFromTheKnobIsTheValueThatPlacedIt)
             QTest::mouseClick(&fader, Qt::RightButton, {}, onKnob(fader, 2, 2));
             EXPECT_EQ(fader.Value(), v);
             EXPECT_EQ(log.count(QString("AfterScroll(%1)").arg(v)), 4) << v;
+        }
+    }
+}
+
+TEST(FaderMouse, AHandlerMayDeleteTheFader)
+{
+    // Hosts unload faders: a handler that deletes the fader ends its event
+    // sequence at once, for every event of every mouse sequence and put.
+    using Action = std::function<void(OrnScroller *)>;
+    const struct
+    {
+        const char *name;
+        Action act;
+    } actions[] = {
+        {"drag",
+         [](OrnScroller *f) {
+             const QPoint from = onKnob(*f, 3, 3);
+             QPointer<OrnScroller> alive(f);
+             QTest::mousePress(f, Qt::LeftButton, {}, from);
+             if (alive)
+                 QTest::mouseMove(f, from + QPoint(27, 0));
+         }},
+        {"press on the knob", [](OrnScroller *f) { QTest::mousePress(f, Qt::LeftButton, {}, onKnob(*f, 3, 3)); }},
+        {"track press", [](OrnScroller *f) { QTest::mousePress(f, Qt::LeftButton, {}, QPoint(60, 10)); }},
+        {"right click on the knob",
+         [](OrnScroller *f) { QTest::mousePress(f, Qt::RightButton, {}, onKnob(*f, 3, 3)); }},
+        {"right click on the track", [](OrnScroller *f) { QTest::mousePress(f, Qt::RightButton, {}, QPoint(60, 10)); }},
+        {"Value out of range", [](OrnScroller *f) { f->setValue(300); }},
+        {"MaxValue below Value", [](OrnScroller *f) { f->setMaxValue(-5); }},
+        {"MinValue", [](OrnScroller *f) { f->setMinValue(-3); }},
+        {"picture", [](OrnScroller *f) { f->setPicture(fadertest::trackPicture(30, 40)); }},
+    };
+    const char *events[] = {"Scroll", "AfterScroll", "MouseUp", "MouseDown"};
+    for (const auto &a : actions) {
+        for (const char *event : events) {
+            SCOPED_TRACE(QString("%1, deleted in %2").arg(a.name, event).toStdString());
+            auto *fader = new OrnScroller;
+            fader->resize(100, 20);
+            fader->setMaxValue(255);
+            fader->setValue(100);
+            fader->show();
+            QPointer<OrnScroller> alive(fader);
+            auto deleteIn = [&](const char *name) {
+                if (alive && qstrcmp(name, event) == 0)
+                    delete alive.data();
+            };
+            QObject::connect(fader, &OrnScroller::Scroll, [&] { deleteIn("Scroll"); });
+            QObject::connect(fader, &OrnScroller::AfterScroll, [&] { deleteIn("AfterScroll"); });
+            QObject::connect(fader, &OrnScroller::MouseUp, [&] { deleteIn("MouseUp"); });
+            QObject::connect(fader, &OrnScroller::MouseDown, [&] { deleteIn("MouseDown"); });
+            // Under the address sanitizer any later use of the fader fails.
+            a.act(fader);
+            if (alive) // the release ends every sequence
+                QTest::mouseRelease(fader, Qt::LeftButton, {}, QPoint(60, 10));
+            delete alive.data();
         }
     }
 }
