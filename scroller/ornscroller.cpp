@@ -234,10 +234,13 @@ void OrnScroller::snapToPicture()
         m_backgroundPicture.size().boundedTo(QSize(QWIDGETSIZE_MAX - 1, QWIDGETSIZE_MAX - 1)) + QSize(1, 1);
     if (minimumSize() == wanted && maximumSize() == wanted && size() == wanted)
         return;
-    const Alive alive(this);
+    // The resize handling (it raises Scroll) runs here, after the window
+    // system's resize has returned, so a handler may delete the fader; a
+    // hidden widget gets no resize event before it is shown anyway.
+    m_snapping = true;
     setFixedSize(wanted);
-    // A hidden widget gets its resize event only when shown.
-    if (alive && m_handledSize != size())
+    m_snapping = false;
+    if (m_handledSize != size())
         UserControl_Resize();
 }
 

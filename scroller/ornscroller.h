@@ -22,8 +22,9 @@
 //     name ("Value", "MinValue", ...).
 //   - A handler may put Value again (the put runs nested) and may delete the
 //     fader that raised the event (a host unloading it); the fader then stops
-//     at once and raises nothing more. A propertyChanged handler must not
-//     delete it.
+//     at once and raises nothing more. Two exceptions, where deleteLater()
+//     is the way: a propertyChanged handler, and the Scroll that a resize
+//     made by the host raises (Qt is still inside that resize).
 // Sizes are pixels; colours are 0x00BBGGRR (a value with the top bit set is a
 // system colour); the control paints into a backing image that it shows.
 
@@ -304,6 +305,7 @@ private:
 
     // the size the resize handling last ran for
     QSize m_handledSize;
+    bool m_snapping = false; // snapToPicture runs the resize handling itself
 };
 
 // Creates a control by class name ("OScroller.OrnScroller"); null for any

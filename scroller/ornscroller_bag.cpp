@@ -248,6 +248,6 @@ void OrnScroller::UserControl_Resize()
 void OrnScroller::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (size() != m_handledSize)
+    if (!m_snapping && size() != m_handledSize)
         UserControl_Resize();
 }
