@@ -380,3 +380,26 @@ TEST_F(MainPlaybackTest, LoopStartsEveryScenePassAfresh)
     main->btnStop->setValue(true);
     EXPECT_FALSE(shared().Playing);
 }
+
+TEST_F(MainPlaybackTest, PauseAndResumeTakeOneClickEach)
+{
+    demoShow();
+    openShow();
+    // Clicked as a user clicks, each transport button toggles its state.
+    for (platform::PictureButton *resumer : {main->btnPlay, main->btnLoop}) {
+        QTest::mouseClick(resumer, Qt::LeftButton);
+        ASSERT_TRUE(shared().Playing);
+        for (int round = 0; round < 2; ++round) {
+            pb->PlayTimer->fire();
+            QTest::mouseClick(main->btnPauze, Qt::LeftButton);
+            EXPECT_TRUE(Paused);
+            EXPECT_FALSE(shared().Playing);
+            QTest::mouseClick(resumer, Qt::LeftButton);
+            EXPECT_FALSE(Paused);
+            EXPECT_TRUE(shared().Playing);
+            EXPECT_TRUE(pb->PlayTimer->isEnabled() || pb->WaitTimer->isEnabled());
+        }
+        QTest::mouseClick(main->btnStop, Qt::LeftButton);
+        EXPECT_FALSE(shared().Playing);
+    }
+}
