@@ -502,7 +502,10 @@ void Playback::btnPrevious_Click(int16_t Value)
 {
     if (Value == 0)
         return;
-    startFromTransport(ShowScenes().Count() > 0 && CurrentScene > 1, CurrentScene - 2, TransportButton::Previous);
+    // Scenes removed since the last one played: the last that is left.
+    const int32_t scenes = ShowScenes().Count();
+    const int32_t previous = std::min<int32_t>(int32_t(CurrentScene) - 1, scenes);
+    startFromTransport(scenes > 0 && previous >= 1, previous - 1, TransportButton::Previous);
 }
 
 // ---------------------------------------------------------------------------
