@@ -127,6 +127,8 @@ void Playback::resumeWith(TransportButton button)
     m_host.setButtonEnabled(button, false);
     m_host.setButtonEnabled(TransportButton::Pauze, true);
     m_host.setButtonPressed(button, false);
+    // Pause stayed down while paused; up again, one click pauses once more.
+    m_host.setButtonPressed(TransportButton::Pauze, false);
 }
 
 void Playback::btnScene_Click(int16_t Index, int16_t Value)
@@ -448,7 +450,11 @@ void Playback::btnPauze_Click(int16_t Value)
     stopTimers();
     m_playing = false;
     Paused = true;
-    m_host.setButtonEnabled(LoopAll ? TransportButton::Loop : TransportButton::Play, true);
+    // The button that resumes comes up as well: still down from the start,
+    // its next click would only release it.
+    const TransportButton resumer = LoopAll ? TransportButton::Loop : TransportButton::Play;
+    m_host.setButtonEnabled(resumer, true);
+    m_host.setButtonPressed(resumer, false);
     m_host.setButtonEnabled(TransportButton::Pauze, false);
     m_host.setBusy(false);
 }
@@ -496,7 +502,10 @@ void Playback::btnPrevious_Click(int16_t Value)
 {
     if (Value == 0)
         return;
-    startFromTransport(ShowScenes().Count() > 0 && CurrentScene > 1, CurrentScene - 2, TransportButton::Previous);
+    // Scenes removed since the last one played: the last that is left.
+    const int32_t scenes = ShowScenes().Count();
+    const int32_t previous = std::min<int32_t>(int32_t(CurrentScene) - 1, scenes);
+    startFromTransport(scenes > 0 && previous >= 1, previous - 1, TransportButton::Previous);
 }
 
 // ---------------------------------------------------------------------------

@@ -246,8 +246,10 @@ void SceneWizard::cancel(WizardPanel own)
         return;
     }
     if (!m_editMode && m_sceneAdded) {
-        if (const int32_t position = runScenePosition())
+        if (const int32_t position = runScenePosition()) {
             ShowScenes().Remove(position);
+            changed(); // a save since the scene was added holds it
+        }
     }
     endRun();
     m_host.releaseSceneButton();

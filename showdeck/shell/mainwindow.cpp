@@ -467,6 +467,12 @@ bool Main::runClosePath()
 {
     if (m_ended)
         return true;
+    if (shared().Playing) {
+        // A playing show is paused first: no level follows the interface's
+        // stop, and Save, which refuses while a show plays, can run.
+        btnPauze->setValue(false);
+        btnPauze->setValue(true);
+    }
     if (shared().Modified && MessageDialog(QStringLiteral("YesNo"), QStringLiteral("Save the changes?"))) {
         Image11->setPicture(ImageList2.picture(5));
         btnSave_Click(true);

@@ -19,6 +19,7 @@
 #include "runtime/filelookup.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -379,4 +380,59 @@ TEST_F(MainPlaybackTest, LoopStartsEveryScenePassAfresh)
     EXPECT_EQ(ShowScenes().Count(), 2);
     main->btnStop->setValue(true);
     EXPECT_FALSE(shared().Playing);
+}
+
+TEST_F(MainPlaybackTest, PauseAndResumeTakeOneClickEach)
+{
+    demoShow();
+    openShow();
+    // Clicked as a user clicks, each transport button toggles its state.
+    for (platform::PictureButton *resumer : {main->btnPlay, main->btnLoop}) {
+        QTest::mouseClick(resumer, Qt::LeftButton);
+        ASSERT_TRUE(shared().Playing);
+        for (int round = 0; round < 2; ++round) {
+            pb->PlayTimer->fire();
+            QTest::mouseClick(main->btnPauze, Qt::LeftButton);
+            EXPECT_TRUE(Paused);
+            EXPECT_FALSE(shared().Playing);
+            QTest::mouseClick(resumer, Qt::LeftButton);
+            EXPECT_FALSE(Paused);
+            EXPECT_TRUE(shared().Playing);
+            EXPECT_TRUE(pb->PlayTimer->isEnabled() || pb->WaitTimer->isEnabled());
+        }
+        QTest::mouseClick(main->btnStop, Qt::LeftButton);
+        EXPECT_FALSE(shared().Playing);
+    }
+}
+
+TEST_F(MainPlaybackTest, ClosingWhilePlayingPausesTheShowFirst)
+{
+    demoShow();
+    openShow();
+    shared().Modified = true;
+
+    // Yes: the show is saved (Save refuses while a show plays) and the
+    // window stays, paused.
+    main->btnPlay->setValue(true);
+    pb->PlayTimer->fire();
+    messages->answer(true);
+    const QString saved = folder.filePath(QStringLiteral("saved.shw"));
+    dialogs.saveAnswers.push_back(saved);
+    main->close();
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(QFileInfo::exists(saved));
+    EXPECT_FALSE(shared().Modified);
+    EXPECT_FALSE(shared().Playing);
+    EXPECT_TRUE(Paused);
+
+    // Unchanged: the program ends and no level follows the interface's stop.
+    main->btnPlay->setValue(false);
+    main->btnPlay->setValue(true);
+    ASSERT_TRUE(shared().Playing);
+    driver.calls.clear();
+    main->close();
+    EXPECT_EQ(ended, 1);
+    for (rt::Timer *t : {pb->PlayTimer, pb->WaitTimer, pb->TimeTimer})
+        EXPECT_FALSE(t->isEnabled());
+    EXPECT_EQ(driver.calls, QStringList{"StopDevice"});
 }

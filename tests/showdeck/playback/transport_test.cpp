@@ -247,6 +247,25 @@ TEST(Transport, NextAndPreviousAtBothEnds)
     EXPECT_EQ(rig.host.buttons[TransportButton::Next].pictureRestores, 7);
 }
 
+TEST(Transport, PreviousAfterScenesWereRemovedStartsTheLastThatIsLeft)
+{
+    Rig rig(2);
+    addScenes(3);
+    rig.engine->btnPlay_Click(1);
+    rig.run();
+    ASSERT_EQ(CurrentScene, 4); // played to the end
+    ASSERT_FALSE(rig.Playing);
+    ShowScenes().Remove(3);
+    ShowScenes().Remove(2);
+
+    // Never a disabled Play with nothing playing.
+    rig.engine->btnPrevious_Click(1);
+    EXPECT_EQ(CurrentScene, 1);
+    EXPECT_TRUE(rig.Playing);
+    EXPECT_TRUE(rig.PlayTimer.isEnabled());
+    EXPECT_FALSE(rig.host.buttons[TransportButton::Play].enabled);
+}
+
 TEST(Transport, NextKeepsTheWholeShowGoing)
 {
     Rig rig(2);

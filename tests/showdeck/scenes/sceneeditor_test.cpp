@@ -244,6 +244,18 @@ TEST_F(SceneEditorTest, CancelRemovesTheNewScene)
     EXPECT_EQ(e.Grid->rows(), 1);
 }
 
+TEST_F(SceneEditorTest, CancelAfterASaveMarksTheShowChangedAgain)
+{
+    SceneEditor &e = load(2);
+    recordScene(e, "Kept", {10});
+    main->cmdScene->setValue(true);
+    press(e.SSRibbon8);        // the new scene is in the show now
+    shared().Modified = false; // as a Save at this point leaves it
+    press(e.SSRibbon12);
+    EXPECT_EQ(ShowScenes().Count(), 1);
+    EXPECT_TRUE(shared().Modified);
+}
+
 TEST_F(SceneEditorTest, WithOneFaderTheWizardDoesNotOpen)
 {
     load(1);
