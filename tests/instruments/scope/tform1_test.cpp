@@ -477,6 +477,23 @@ TEST(ScopeWindow, ReadOnlySettingsAtStartNeverSkipTheStartUp)
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// A damaged window place and size in "Oscivue.ini" (edges beyond the
+// integer range) still opens the window, within Qt's coordinate range.
+TEST(ScopeWindow, DamagedWindowGeometryStaysInRange)
+{
+    WindowRig rig(false, "[ScopeMainForm_220]\r\nTop=-2147483648\r\nLeft=2147483647\r\n"
+                         "Width=2147483647\r\nHeight=-5\r\n");
+    rig.start();
+    const QRect r = rig.form->geometry();
+    EXPECT_LE(r.left(), 16777215);
+    EXPECT_GE(r.top(), -16777215);
+    EXPECT_GE(r.right(), r.left() - 1);
+    rig.run(1);
+    EXPECT_EQ(rig.published, 1);
+    EXPECT_TRUE(rig.form->close());
+    EXPECT_TRUE(rig.iniText().contains(QStringLiteral("Left=16777215"))) << rig.iniText().toStdString();
+}
+
 TEST(ScopeWindow, HiddenScopeStartsTheDemoQuietlyAndOpensTheGenerator)
 {
     WindowRig rig(false, "[Menu_220]\r\nHide_scope=1\r\n");
