@@ -2,6 +2,7 @@
 
 #include "globals.h"
 
+#include <algorithm>
 #include <array>
 #include <type_traits>
 
@@ -62,6 +63,14 @@ bool plausibleAddress(int v)
 }
 
 } // namespace
+
+QRect ScopeWindowState::mainRect() const
+{
+    // Qt's own limit for a widget's size; positions get the same bound.
+    const int max = 16777215;
+    const auto bound = [max](int v, int lo) { return std::clamp(v, lo, max); };
+    return {bound(left, -max), bound(top, -max), bound(width, 0), bound(height, 0)};
+}
 
 OscivueIni::OscivueIni(const QString &fileName)
     : m_file(fileName)

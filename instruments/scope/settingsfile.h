@@ -9,6 +9,7 @@
 
 #include "runtime/profile.h"
 
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -35,6 +36,10 @@ struct ScopeWindowState
     int waveLeft = 0;
     int waveWidth = 0;
     int waveHeight = 0;
+
+    // The main window's stored place and size, bounded so that a damaged
+    // file cannot make the rectangle's edges overflow.
+    QRect mainRect() const;
 };
 
 class OscivueIni

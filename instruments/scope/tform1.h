@@ -268,6 +268,7 @@ private:
 
     std::vector<std::unique_ptr<SpeedGroup>> m_groups;
     int m_runDepth = 0;
+    uint32_t m_singleGeneration = 0; // counts Single starts
     bool m_closed = false;
     bool m_quitAtOnce = false; // "Run anyway?" answered No
     bool m_created = false;

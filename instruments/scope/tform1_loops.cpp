@@ -216,14 +216,18 @@ void TForm1::SpeedButtonSingleClick()
     Reset2200();
     m_g.StopSingle = false;
     m_g.AcqIdle = false;
+    // A Single started while this one waits (directly or inside a Run that
+    // stopped it) clears StopSingle for itself; this wait stays ended.
+    const uint32_t single = ++m_singleGeneration;
+    const auto stopSingle = [this, single] { return m_g.StopSingle || m_singleGeneration != single; };
 
     bool stopped = false;
     if (!m_g.FileData) {
         setStatus(m_g.TrigOff == 0 ? QStringLiteral("Waiting for trigger") : QStringLiteral("Acquiring data"));
         bool ready = false;
-        while (!ready && !m_g.StopSingle) {
+        while (!ready && !stopSingle()) {
             processMessages();
-            if (m_g.StopSingle)
+            if (stopSingle())
                 break;
             ready = pollReady(false);
         }

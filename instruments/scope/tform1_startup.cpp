@@ -44,7 +44,7 @@ void TForm1::FormCreate()
         // The settings will not be kept; the program runs on all the same.
         m_dialogs.message(*error, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning, dialogAt(125, 200));
     }
-    setGeometry(m_windowState.left, m_windowState.top, m_windowState.width, m_windowState.height);
+    setGeometry(m_windowState.mainRect());
 
     DotJoin1->setChecked(m_g.DotJoin);
     RmsValue1->setChecked(m_g.RmsOn);

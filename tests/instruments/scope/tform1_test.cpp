@@ -189,6 +189,44 @@ TEST(ScopeWindow, RunPressedWhileSingleWaitsStopsSingle)
     EXPECT_TRUE(rig.g.AcqIdle);
 }
 
+// Single waits, Run stops it, and a Single pressed inside that Run takes its
+// acquisition: the first Single stays ended and does not wait on unseen
+// with the button up.
+TEST(ScopeWindow, SingleInsideRunDoesNotRestartTheSingleItReplaced)
+{
+    WindowRig rig;
+    rig.start();
+    rig.form->SpeedButton7->setDown(true);
+    rig.form->SpeedButton7Click(); // the default level lies outside the demo signal
+    int phase = 0;
+    int pumpsAfter = 0;
+    rig.onPump = [&] {
+        if (phase == 0 && rig.pumps > 3) {
+            phase = 1;
+            rig.form->SpeedButtonRun->setDown(true);
+            rig.form->SpeedButtonRunClick();
+        } else if (phase == 1 && rig.form->runActive()) {
+            phase = 2;
+            rig.form->SpeedButton8->setDown(true);
+            rig.form->SpeedButton8Click(); // free running: this Single takes at once
+            rig.form->SpeedButtonSingle->setDown(true);
+            rig.form->SpeedButtonSingleClick();
+            rig.form->SpeedButton7->setDown(true);
+            rig.form->SpeedButton7Click();
+            phase = 3;
+        } else if (phase == 3 && !rig.form->runActive() && ++pumpsAfter > 50) {
+            rig.g.StopSingle = true; // a safety net: the first Single must be over
+        }
+    };
+    rig.form->SpeedButtonSingle->setDown(true);
+    rig.form->SpeedButtonSingleClick();
+    EXPECT_EQ(phase, 3);
+    EXPECT_EQ(pumpsAfter, 0);
+    EXPECT_EQ(rig.published, 1);
+    EXPECT_FALSE(rig.form->SpeedButtonSingle->isDown());
+    EXPECT_TRUE(rig.g.AcqIdle);
+}
+
 TEST(ScopeWindow, SingleInDemoTakesOneAcquisition)
 {
     WindowRig rig;
@@ -475,6 +513,23 @@ TEST(ScopeWindow, ReadOnlySettingsAtStartNeverSkipTheStartUp)
     EXPECT_TRUE(rig.form->isClosed());
     EXPECT_EQ(rig.iniText(), QStringLiteral("[Hardware]\r\nDemoMode=1\r\n"));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A damaged window place and size in "Oscivue.ini" (edges beyond the
+// integer range) still opens the window, within Qt's coordinate range.
+TEST(ScopeWindow, DamagedWindowGeometryStaysInRange)
+{
+    WindowRig rig(false, "[ScopeMainForm_220]\r\nTop=-2147483648\r\nLeft=2147483647\r\n"
+                         "Width=2147483647\r\nHeight=-5\r\n");
+    rig.start();
+    const QRect r = rig.form->geometry();
+    EXPECT_LE(r.left(), 16777215);
+    EXPECT_GE(r.top(), -16777215);
+    EXPECT_GE(r.right(), r.left() - 1);
+    rig.run(1);
+    EXPECT_EQ(rig.published, 1);
+    EXPECT_TRUE(rig.form->close());
+    EXPECT_TRUE(rig.iniText().contains(QStringLiteral("Left=16777215"))) << rig.iniText().toStdString();
 }
 
 TEST(ScopeWindow, HiddenScopeStartsTheDemoQuietlyAndOpensTheGenerator)
