@@ -163,10 +163,14 @@ bool decodeRle8(const QByteArray &chunk, int width, int height, QByteArray &inde
     qint64 i = 0;
     int x = 0;
     int y = 0;
+    // Pixels past the end of a row are dropped, so x never needs to pass the
+    // width: a long stream of runs or moves cannot carry it round to below 0.
     auto put = [&](uint8_t v) {
-        if (x < width && y < height)
-            indexes[static_cast<qsizetype>(y) * width + x] = static_cast<char>(v);
-        ++x;
+        if (x < width) {
+            if (y < height)
+                indexes[static_cast<qsizetype>(y) * width + x] = static_cast<char>(v);
+            ++x;
+        }
     };
     while (i + 1 < n) {
         const uint8_t count = p[i];
@@ -183,7 +187,7 @@ bool decodeRle8(const QByteArray &chunk, int width, int height, QByteArray &inde
         } else if (value == 2) {
             if (i + 1 >= n)
                 return false;
-            x += p[i];
+            x = std::min(x + p[i], width);
             y += p[i + 1];
             i += 2;
         } else {
