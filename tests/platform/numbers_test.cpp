@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 using namespace rt;
@@ -79,6 +85,38 @@ TEST(Numbers, WholeNumberConversion)
         EXPECT_EQ(wholeNumber(c.text), c.value) << c.text;
     EXPECT_EQ(wholeNumber32("40000"), 40000);
     EXPECT_FALSE(wholeNumber32("3000000000"));
+}
+
+// A program's locale comes from the user's environment: one whose numbers use
+// a decimal comma must not change how a point is read.
+TEST(Numbers, ReadingIgnoresACommaLocale)
+{
+    // A locale with just a comma for the point, built for this test.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile source(dir.filePath(QStringLiteral("comma.def")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n");
+    source.close();
+    QProcess::execute(QStringLiteral("localedef"),
+                      {QStringLiteral("-c"), QStringLiteral("-f"), QStringLiteral("ANSI_X3.4-1968"),
+                       QStringLiteral("-i"), source.fileName(), dir.filePath(QStringLiteral("xx_YY"))});
+    const QByteArray oldLocPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", QFile::encodeName(dir.path()));
+    const bool switched = std::setlocale(LC_NUMERIC, "xx_YY") != nullptr;
+    const std::optional<double> half = parseNumber("0.5");
+    const double valued = val("2.75x");
+    const std::optional<int16_t> rounded = wholeNumber("3.5");
+    std::setlocale(LC_NUMERIC, "C");
+    if (oldLocPath.isNull())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", oldLocPath);
+    if (!switched)
+        GTEST_SKIP() << "localedef could not build a test locale here";
+    EXPECT_EQ(half, 0.5);
+    EXPECT_DOUBLE_EQ(valued, 2.75);
+    EXPECT_EQ(rounded, 4);
 }
 
 TEST(Numbers, FlagConversion)
