@@ -177,7 +177,7 @@ bool decodeRle8(const QByteArray &chunk, int width, int height, QByteArray &inde
         const uint8_t value = p[i + 1];
         i += 2;
         if (count > 0) {
-            for (int k = 0; k < count; ++k)
+            for (int k = 0; k < count && x < width; ++k)
                 put(value);
         } else if (value == 0) {
             x = 0;
@@ -193,7 +193,7 @@ bool decodeRle8(const QByteArray &chunk, int width, int height, QByteArray &inde
         } else {
             if (i + value > n)
                 return false;
-            for (int k = 0; k < value; ++k)
+            for (int k = 0; k < value && x < width; ++k)
                 put(p[i + k]);
             i += value + (value & 1);
         }
