@@ -37,6 +37,9 @@ TEST(Numbers, CheckedConversionsNeverReachUndefinedBehaviour)
     EXPECT_FALSE(roundTo<int32_t>(INFINITY));
     EXPECT_FALSE(roundTo<int32_t>(3e9));
     EXPECT_FALSE(roundTo<uint8_t>(-1));
+    EXPECT_FALSE(roundTo<int64_t>(9223372036854775808.0)); // 2^63: one past the largest
+    EXPECT_EQ(roundTo<int64_t>(-9223372036854775808.0), std::numeric_limits<int64_t>::min());
+    EXPECT_FALSE(roundTo<uint64_t>(18446744073709551616.0));
 
     EXPECT_EQ(truncTo<int32_t>(2.9), 2);
     EXPECT_EQ(truncTo<int32_t>(-2.9), -2);
