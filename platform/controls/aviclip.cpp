@@ -140,7 +140,7 @@ bool Parser::readList(qint64 pos, qint64 end, int depth)
             if (size >= 4) {
                 const uint32_t us = r.u32(body);
                 if (us > 0)
-                    frameMs = static_cast<int>(std::clamp<uint32_t>((us + 500) / 1000, 10, 10000));
+                    frameMs = static_cast<int>(std::clamp<uint64_t>((uint64_t{us} + 500) / 1000, 10, 10000));
             }
         } else if (id.size() == 4 && (id.endsWith("db") || id.endsWith("dc"))) {
             const int stream = (id[0] - '0') * 10 + (id[1] - '0');

@@ -114,6 +114,20 @@ TEST(AviClip, Rle8MovesFarPastTheRowEndDrawNothing)
             EXPECT_EQ(clip->frames[1].pixel(x, y) & 0xFFFFFF, kPalette[1] & 0xFFFFFF) << x << "," << y;
 }
 
+TEST(AviClip, FrameTimeStaysWithinItsBounds)
+{
+    // Written as microseconds; the last is close to the 32-bit limit.
+    const struct
+    {
+        int written, played;
+    } cases[] = {{80, 80}, {5, 10}, {20000, 10000}, {4294967, 10000}};
+    for (const auto &c : cases) {
+        const auto clip = AviClip::parse(platform::writeAvi8(2, 2, pattern(2, 2, 1), kPalette, c.written, false));
+        ASSERT_TRUE(clip) << c.written;
+        EXPECT_EQ(clip->frameMilliseconds, c.played) << c.written;
+    }
+}
+
 TEST(AviClip, RefusesWhatIsNotAPlayableClip)
 {
     QString error;
