@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 using namespace rt;
 
@@ -101,16 +102,20 @@ TEST(Numbers, ReadingIgnoresACommaLocale)
     ASSERT_TRUE(source.open(QIODevice::WriteOnly));
     source.write("LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n");
     source.close();
-    QProcess::execute(QStringLiteral("localedef"),
-                      {QStringLiteral("-c"), QStringLiteral("-f"), QStringLiteral("ANSI_X3.4-1968"),
-                       QStringLiteral("-i"), source.fileName(), dir.filePath(QStringLiteral("xx_YY"))});
+    // Only the numbers are defined: the warnings about the rest are dropped.
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-c"), QStringLiteral("-f"), QStringLiteral("ANSI_X3.4-1968"), QStringLiteral("-i"),
+                     source.fileName(), dir.filePath(QStringLiteral("xx_YY"))});
+    localedef.waitForFinished(-1);
     const QByteArray oldLocPath = qgetenv("LOCPATH");
+    const std::string oldNumeric = std::setlocale(LC_NUMERIC, nullptr);
     qputenv("LOCPATH", QFile::encodeName(dir.path()));
     const bool switched = std::setlocale(LC_NUMERIC, "xx_YY") != nullptr;
     const std::optional<double> half = parseNumber("0.5");
     const double valued = val("2.75x");
     const std::optional<int16_t> rounded = wholeNumber("3.5");
-    std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_NUMERIC, oldNumeric.c_str());
     if (oldLocPath.isNull())
         qunsetenv("LOCPATH");
     else
