@@ -194,7 +194,8 @@ void OrnScroller::DrawFloodAndCenterLine()
             p3.width = w;
             p3.height = h;
         }
-        const int srcW = rounded(p3.width), srcH = rounded(p3.height);
+        const QSize source = oscroller::floodSourceSize(rounded(p3.width), rounded(p3.height), m_surface.size());
+        const int srcW = source.width(), srcH = source.height();
         const auto alpha = oscroller::floodAlpha(m_floodTransparency);
         if (alpha && srcW > 0 && srcH > 0) {
             const QRgb colour = oscroller::oleToRgb(p3.colour);

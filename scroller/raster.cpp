@@ -113,6 +113,13 @@ bool alphaBlend(QImage &dest, const QRect &destRect, const QImage &src, const QR
     return true;
 }
 
+QSize floodSourceSize(int w, int h, const QSize &surface)
+{
+    if (w < 1 || h < 1)
+        return {};
+    return {std::min(w, std::max(1, surface.width())), std::min(h, std::max(1, surface.height()))};
+}
+
 QRegion roundRectRegion(int w, int h, int ew, int eh)
 {
     if (w <= 0 || h <= 0)

@@ -28,6 +28,12 @@ void drawLine(QImage &image, int64_t x0, int64_t y0, int64_t x1, int64_t y1, QRg
 // outside the source image; the destination is clipped.
 bool alphaBlend(QImage &dest, const QRect &destRect, const QImage &src, const QRect &srcRect, int alpha);
 
+// The size of the one-colour image a flood of w x h blends from. A solid
+// colour blends the same from any size, so it is no larger than the surface
+// it is drawn on (and at least 1 x 1): a saved flood width or border far
+// beyond the fader must not make it huge. Empty when w or h is below 1.
+QSize floodSourceSize(int w, int h, const QSize &surface);
+
 // The shape of a rectangle (0, 0, w, h) with corners rounded by an ellipse
 // of ew x eh; a plain rectangle when either is below 2.
 QRegion roundRectRegion(int w, int h, int ew, int eh);

@@ -140,7 +140,7 @@ bool Parser::readList(qint64 pos, qint64 end, int depth)
             if (size >= 4) {
                 const uint32_t us = r.u32(body);
                 if (us > 0)
-                    frameMs = static_cast<int>(std::clamp<uint32_t>((us + 500) / 1000, 10, 10000));
+                    frameMs = static_cast<int>(std::clamp<uint64_t>((uint64_t{us} + 500) / 1000, 10, 10000));
             }
         } else if (id.size() == 4 && (id.endsWith("db") || id.endsWith("dc"))) {
             const int stream = (id[0] - '0') * 10 + (id[1] - '0');
@@ -163,17 +163,21 @@ bool decodeRle8(const QByteArray &chunk, int width, int height, QByteArray &inde
     qint64 i = 0;
     int x = 0;
     int y = 0;
+    // Pixels past the end of a row are dropped, so x never needs to pass the
+    // width: a long stream of runs or moves cannot carry it round to below 0.
     auto put = [&](uint8_t v) {
-        if (x < width && y < height)
-            indexes[static_cast<qsizetype>(y) * width + x] = static_cast<char>(v);
-        ++x;
+        if (x < width) {
+            if (y < height)
+                indexes[static_cast<qsizetype>(y) * width + x] = static_cast<char>(v);
+            ++x;
+        }
     };
     while (i + 1 < n) {
         const uint8_t count = p[i];
         const uint8_t value = p[i + 1];
         i += 2;
         if (count > 0) {
-            for (int k = 0; k < count; ++k)
+            for (int k = 0; k < count && x < width; ++k)
                 put(value);
         } else if (value == 0) {
             x = 0;
@@ -183,13 +187,13 @@ bool decodeRle8(const QByteArray &chunk, int width, int height, QByteArray &inde
         } else if (value == 2) {
             if (i + 1 >= n)
                 return false;
-            x += p[i];
+            x = std::min(x + p[i], width);
             y += p[i + 1];
             i += 2;
         } else {
             if (i + value > n)
                 return false;
-            for (int k = 0; k < value; ++k)
+            for (int k = 0; k < value && x < width; ++k)
                 put(p[i + k]);
             i += value + (value & 1);
         }

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include <locale.h>
+#include <stdlib.h>
+
 namespace rt {
 
 double roundHalfEven(double x)
@@ -28,6 +31,14 @@ double floorValue(double x)
 }
 
 namespace {
+
+// The numbers in files and fields always use a point; the program's locale
+// (set from the user's environment) must not turn "0.5" into 0.
+double parseCDouble(const std::string &text)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(text.c_str(), nullptr, c);
+}
 
 bool isBlank(char c)
 {
@@ -92,7 +103,7 @@ size_t scanDecimal(std::string_view text, size_t pos, bool skipInnerBlanks, doub
             end = j;
         }
     }
-    out = std::strtod(digits.c_str(), nullptr);
+    out = parseCDouble(digits);
     return end - pos;
 }
 

@@ -25,8 +25,10 @@ template <typename T> std::optional<T> roundTo(double x)
 {
     static_assert(std::is_integral_v<T>);
     const double r = roundHalfEven(x);
+    // The upper bound as max + 1, which a double holds exactly even for
+    // 64-bit types (their max itself rounds up to 2^63 or 2^64).
     if (!(r >= static_cast<double>(std::numeric_limits<T>::min()) &&
-          r <= static_cast<double>(std::numeric_limits<T>::max())))
+          r < static_cast<double>(std::numeric_limits<T>::max()) + 1.0))
         return std::nullopt; // also catches NaN
     return static_cast<T>(r);
 }

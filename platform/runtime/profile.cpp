@@ -120,10 +120,9 @@ std::optional<int> ProfileFile::parseInteger(const QString &text)
         const auto v = static_cast<int>(static_cast<unsigned int>(magnitude));
         return negative ? static_cast<int>(0u - static_cast<unsigned int>(v)) : v;
     }
-    const long long v = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-    if (magnitude > 0x80000000ull || v > 2147483647LL || v < -2147483648LL)
+    if (magnitude > (negative ? 0x80000000ull : 0x7FFFFFFFull))
         return std::nullopt;
-    return static_cast<int>(v);
+    return static_cast<int>(negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude));
 }
 
 int ProfileFile::readInteger(const QString &section, const QString &key, int defaultValue) const

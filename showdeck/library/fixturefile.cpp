@@ -61,9 +61,10 @@ FixtureReadResult readFixtureLines(const QStringList &lines)
     d.Name = *name;
 
     line = in.lineNumber();
+    const bool hadType = !in.atEnd();
     const auto type = in.leadingNumber();
     if (!type)
-        return damaged(std::move(r), line, missing);
+        return damaged(std::move(r), line, hadType ? QStringLiteral("unknown fixture type") : missing);
     if (!fixtureType(*type))
         return damaged(std::move(r), line, QStringLiteral("unknown fixture type"));
     d.Type = *type;

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 using namespace rt;
 
@@ -31,6 +38,9 @@ TEST(Numbers, CheckedConversionsNeverReachUndefinedBehaviour)
     EXPECT_FALSE(roundTo<int32_t>(INFINITY));
     EXPECT_FALSE(roundTo<int32_t>(3e9));
     EXPECT_FALSE(roundTo<uint8_t>(-1));
+    EXPECT_FALSE(roundTo<int64_t>(9223372036854775808.0)); // 2^63: one past the largest
+    EXPECT_EQ(roundTo<int64_t>(-9223372036854775808.0), std::numeric_limits<int64_t>::min());
+    EXPECT_FALSE(roundTo<uint64_t>(18446744073709551616.0));
 
     EXPECT_EQ(truncTo<int32_t>(2.9), 2);
     EXPECT_EQ(truncTo<int32_t>(-2.9), -2);
@@ -79,6 +89,42 @@ TEST(Numbers, WholeNumberConversion)
         EXPECT_EQ(wholeNumber(c.text), c.value) << c.text;
     EXPECT_EQ(wholeNumber32("40000"), 40000);
     EXPECT_FALSE(wholeNumber32("3000000000"));
+}
+
+// A program's locale comes from the user's environment: one whose numbers use
+// a decimal comma must not change how a point is read.
+TEST(Numbers, ReadingIgnoresACommaLocale)
+{
+    // A locale with just a comma for the point, built for this test.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile source(dir.filePath(QStringLiteral("comma.def")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n");
+    source.close();
+    // Only the numbers are defined: the warnings about the rest are dropped.
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-c"), QStringLiteral("-f"), QStringLiteral("ANSI_X3.4-1968"), QStringLiteral("-i"),
+                     source.fileName(), dir.filePath(QStringLiteral("xx_YY"))});
+    localedef.waitForFinished(-1);
+    const QByteArray oldLocPath = qgetenv("LOCPATH");
+    const std::string oldNumeric = std::setlocale(LC_NUMERIC, nullptr);
+    qputenv("LOCPATH", QFile::encodeName(dir.path()));
+    const bool switched = std::setlocale(LC_NUMERIC, "xx_YY") != nullptr;
+    const std::optional<double> half = parseNumber("0.5");
+    const double valued = val("2.75x");
+    const std::optional<int16_t> rounded = wholeNumber("3.5");
+    std::setlocale(LC_NUMERIC, oldNumeric.c_str());
+    if (oldLocPath.isNull())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", oldLocPath);
+    if (!switched)
+        GTEST_SKIP() << "localedef could not build a test locale here";
+    EXPECT_EQ(half, 0.5);
+    EXPECT_DOUBLE_EQ(valued, 2.75);
+    EXPECT_EQ(rounded, 4);
 }
 
 TEST(Numbers, FlagConversion)

@@ -68,6 +68,8 @@ TEST(Profile, ParsesIntegersLikeTheOriginal)
         {"", std::nullopt},
         {"2147483648", std::nullopt},
         {"-2147483648", -2147483648LL},
+        {"-9223372036854775808", std::nullopt}, // far below; no 64-bit overflow on the way
+        {"-18446744073709551615", std::nullopt},
         {"1.5", std::nullopt},
         {"$", std::nullopt},
     };

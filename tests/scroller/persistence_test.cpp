@@ -310,9 +310,12 @@ TEST(FaderPersistence, DamagedValuesLeaveTheFaderAsItWas)
         damaged.set(key, 70000);
         EXPECT_FALSE(fader.ReadProperties(damaged)) << key;
     }
-    MemoryPropertyBag damaged = fadertest::channelFaderBag();
-    damaged.set("BackColor", 1e12);
-    EXPECT_FALSE(fader.ReadProperties(damaged));
+    // 2^63 is one past the largest 64-bit whole number.
+    for (double colour : {1e12, 9223372036854775808.0}) {
+        MemoryPropertyBag damaged = fadertest::channelFaderBag();
+        damaged.set("BackColor", colour);
+        EXPECT_FALSE(fader.ReadProperties(damaged)) << colour;
+    }
     expectSameBags(saved(fader), before);
     EXPECT_EQ(fader.grab().toImage(), look);
 }

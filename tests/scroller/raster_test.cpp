@@ -99,6 +99,21 @@ TEST(Raster, ConstantAlphaBlend)
     EXPECT_EQ(dest, before);
 }
 
+TEST(Raster, FloodSourceIsNoLargerThanTheSurface)
+{
+    const struct
+    {
+        int w, h;
+        QSize surface, source;
+    } cases[] = {
+        {10, 5, {100, 50}, {10, 5}},   {30000, 32767, {100, 50}, {100, 50}},
+        {200, 7, {100, 50}, {100, 7}}, {0, 5, {100, 50}, {}},
+        {5, -3, {100, 50}, {}},        {5, 5, {0, 0}, {1, 1}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(floodSourceSize(c.w, c.h, c.surface), c.source) << c.w << "x" << c.h;
+}
+
 TEST(Raster, RoundedShapes)
 {
     // Radius 0 or 1: the plain rectangle.

@@ -219,6 +219,31 @@ TEST_F(SettingsFile, MaximisedCloseKeepsTheWindowSizes)
     EXPECT_TRUE(after.contains("[Wave_Parameters]\r\nTop=40\r\n"));
 }
 
+TEST_F(SettingsFile, WindowGeometryNoWindowCanHaveKeepsTheWindowsOwn)
+{
+    // Values that would overflow the window geometry are not taken; large
+    // but possible ones are.
+    put("[ScopeMainForm_220]\r\nTop=-2147483648\r\nLeft=100\r\nWidth=2147483647\r\nHeight=16777215\r\n"
+        "[EditForm_220]\r\nWidth=$7FFFFFFF\r\nHeight=-16777215\r\n"
+        "[Wave_Parameters]\r\nTop=20000000\r\nLeft=-20000000\r\nWidth=640\r\nHeight=16777216\r\n");
+    InstrumentGlobals g;
+    ScopeWindowState w = designState();
+    OscivueIni ini(path());
+    ini.readAtCreate(g, w);
+    ini.readAtStartup(w);
+    const ScopeWindowState d = designState();
+    EXPECT_EQ(w.top, d.top);
+    EXPECT_EQ(w.left, 100);
+    EXPECT_EQ(w.width, d.width);
+    EXPECT_EQ(w.height, 16777215);
+    EXPECT_EQ(w.editWidth, d.editWidth);
+    EXPECT_EQ(w.editHeight, -16777215);
+    EXPECT_EQ(w.waveTop, d.waveTop);
+    EXPECT_EQ(w.waveLeft, d.waveLeft);
+    EXPECT_EQ(w.waveWidth, 640);
+    EXPECT_EQ(w.waveHeight, d.waveHeight);
+}
+
 TEST_F(SettingsFile, PortValues)
 {
     struct Case

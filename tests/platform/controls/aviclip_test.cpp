@@ -38,6 +38,29 @@ void expectFramesMatch(const AviClip &clip, const std::vector<QByteArray> &frame
     }
 }
 
+// The clip with one more RLE8 frame (any bytes) at the end of its movi list.
+QByteArray withFrameAdded(QByteArray file, const QByteArray &body)
+{
+    const int moviAt = file.indexOf("movi");
+    const int idxAt = file.indexOf("idx1");
+    QByteArray chunk("00dc", 4);
+    const quint32 size = static_cast<quint32>(body.size());
+    chunk.append(reinterpret_cast<const char *>(&size), 4);
+    chunk += body;
+    if (body.size() & 1)
+        chunk.append('\0');
+    file.insert(idxAt, chunk);
+    auto bump = [&](int at, qsizetype by) {
+        quint32 v;
+        memcpy(&v, file.constData() + at, 4);
+        v += static_cast<quint32>(by);
+        memcpy(file.data() + at, &v, 4);
+    };
+    bump(4, chunk.size());          // RIFF size
+    bump(moviAt - 4, chunk.size()); // movi LIST size
+    return file;
+}
+
 } // namespace
 
 TEST(AviClip, ReadsUncompressedAndRle8ClipsPixelForPixel)
@@ -62,24 +85,7 @@ TEST(AviClip, Rle8DeltaAndAbsoluteRunsDrawOnThePreviousFrame)
     // A delta frame: skip 2 right on the bottom row, then an absolute run of
     // 3 pixels (2, 3, 4; padded to a word), then end of bitmap.
     const QByteArray delta("\x00\x02\x02\x00\x00\x03\x02\x03\x04\x00\x00\x01", 12);
-    QByteArray file = first;
-    // Append the delta frame into the movi list by rebuilding with a raw chunk.
-    const int moviAt = file.indexOf("movi");
-    ASSERT_GT(moviAt, 0);
-    const int idxAt = file.indexOf("idx1");
-    QByteArray chunk("00dc", 4);
-    const quint32 size = static_cast<quint32>(delta.size());
-    chunk.append(reinterpret_cast<const char *>(&size), 4);
-    chunk += delta;
-    file.insert(idxAt, chunk);
-    auto bump = [&](int at, int by) {
-        quint32 v;
-        memcpy(&v, file.constData() + at, 4);
-        v += static_cast<quint32>(by);
-        memcpy(file.data() + at, &v, 4);
-    };
-    bump(4, static_cast<int>(chunk.size()));          // RIFF size
-    bump(moviAt - 4, static_cast<int>(chunk.size())); // movi LIST size
+    const QByteArray file = withFrameAdded(first, delta);
     const auto clip = AviClip::parse(file);
     ASSERT_TRUE(clip);
     ASSERT_EQ(clip->frames.size(), 2u);
@@ -89,6 +95,36 @@ TEST(AviClip, Rle8DeltaAndAbsoluteRunsDrawOnThePreviousFrame)
     for (int x = 0; x < w; ++x) {
         EXPECT_EQ(second.pixel(x, 1) & 0xFFFFFF, want[static_cast<size_t>(x)] & 0xFFFFFF) << x;
         EXPECT_EQ(second.pixel(x, 0) & 0xFFFFFF, kPalette[1] & 0xFFFFFF) << x;
+    }
+}
+
+TEST(AviClip, Rle8MovesFarPastTheRowEndDrawNothing)
+{
+    const int w = 4, h = 2;
+    const QByteArray first = platform::writeAvi8(w, h, {QByteArray(w * h, '\x01')}, kPalette, 100, true);
+    // Enough moves of 255 to the right to carry a column count past the
+    // largest int, then one pixel and the end of the bitmap.
+    QByteArray delta = QByteArray("\x00\x02\xFF\x00", 4).repeated(8421505);
+    delta += QByteArray("\x01\x02\x00\x01", 4);
+    const auto clip = AviClip::parse(withFrameAdded(first, delta));
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->frames.size(), 2u);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            EXPECT_EQ(clip->frames[1].pixel(x, y) & 0xFFFFFF, kPalette[1] & 0xFFFFFF) << x << "," << y;
+}
+
+TEST(AviClip, FrameTimeStaysWithinItsBounds)
+{
+    // Written as microseconds; the last is close to the 32-bit limit.
+    const struct
+    {
+        int written, played;
+    } cases[] = {{80, 80}, {5, 10}, {20000, 10000}, {4294967, 10000}};
+    for (const auto &c : cases) {
+        const auto clip = AviClip::parse(platform::writeAvi8(2, 2, pattern(2, 2, 1), kPalette, c.written, false));
+        ASSERT_TRUE(clip) << c.written;
+        EXPECT_EQ(clip->frameMilliseconds, c.played) << c.written;
     }
 }
 

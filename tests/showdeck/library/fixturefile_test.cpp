@@ -115,18 +115,20 @@ TEST(FixtureFile, BadValuesStopReadingAtTheirLine)
     {
         int line; // 1-based
         const char *text;
+        const char *reason = nullptr; // what the message must say, where it matters
     };
     const Case cases[] = {
-        {2, "4"},     // no such type
-        {2, "type"},  // reads as 0: no such type
-        {3, "abc"},   // angle not a number
-        {6, "513"},   // too many channels
-        {6, "-1"},    // negative count
-        {8, "x"},     // function not a number
-        {10, "5"},    // more presets than the file holds
-        {12, "11"},   // no such effect kind
-        {13, "2"},    // dimmer kind has one picture only
-        {22, "2.5x"}, // preset count not a number
+        {2, "4"},                            // no such type
+        {2, "type"},                         // reads as 0: no such type
+        {2, "1e10", "unknown fixture type"}, // beyond any whole number
+        {3, "abc"},                          // angle not a number
+        {6, "513"},                          // too many channels
+        {6, "-1"},                           // negative count
+        {8, "x"},                            // function not a number
+        {10, "5"},                           // more presets than the file holds
+        {12, "11"},                          // no such effect kind
+        {13, "2"},                           // dimmer kind has one picture only
+        {22, "2.5x"},                        // preset count not a number
     };
     const QStringList good = fixtureFileLines(demoWash());
     for (const Case &c : cases) {
@@ -136,6 +138,9 @@ TEST(FixtureFile, BadValuesStopReadingAtTheirLine)
         EXPECT_EQ(r.status, FixtureReadResult::Status::Damaged) << c.line << " " << c.text;
         EXPECT_EQ(r.failedLine, c.line) << c.text;
         EXPECT_TRUE(r.error.contains(QString::number(c.line))) << r.error.toStdString();
+        if (c.reason) {
+            EXPECT_TRUE(r.error.contains(QLatin1String(c.reason))) << r.error.toStdString();
+        }
     }
 }
 
