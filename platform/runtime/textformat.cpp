@@ -1,10 +1,9 @@
 #include "textformat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace rt {
@@ -16,13 +15,13 @@ namespace {
 // away from zero, so 1.25 gives "1.3" whatever its binary value.
 QString decimalHalfUp(double value, int decimals)
 {
+    // d.dddddddddddddde[+-]xx, with a point whatever the user's locale.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    // buf: d.dddddddddddddde[+-]xx
+    const auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14).ptr;
     std::string digits;
     digits += buf[0];
     digits.append(buf + 2, 14);
-    const int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
+    const int exp10 = std::atoi(std::string(std::find(buf, end, 'e') + 1, end).c_str());
     // digits[i] has weight 10^(exp10 - i). Keep the digits down to 10^-decimals.
     const int keep = exp10 + 1 + decimals; // number of digits kept
     std::string kept;

@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include "testutil.h"
 
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -95,31 +92,17 @@ TEST(Numbers, WholeNumberConversion)
 // a decimal comma must not change how a point is read.
 TEST(Numbers, ReadingIgnoresACommaLocale)
 {
-    // A locale with just a comma for the point, built for this test.
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QFile source(dir.filePath(QStringLiteral("comma.def")));
-    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
-    source.write("LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n");
-    source.close();
-    // Only the numbers are defined: the warnings about the rest are dropped.
-    QProcess localedef;
-    localedef.start(QStringLiteral("localedef"),
-                    {QStringLiteral("-c"), QStringLiteral("-f"), QStringLiteral("ANSI_X3.4-1968"), QStringLiteral("-i"),
-                     source.fileName(), dir.filePath(QStringLiteral("xx_YY"))});
-    localedef.waitForFinished(-1);
-    const QByteArray oldLocPath = qgetenv("LOCPATH");
-    const std::string oldNumeric = std::setlocale(LC_NUMERIC, nullptr);
-    qputenv("LOCPATH", QFile::encodeName(dir.path()));
-    const bool switched = std::setlocale(LC_NUMERIC, "xx_YY") != nullptr;
-    const std::optional<double> half = parseNumber("0.5");
-    const double valued = val("2.75x");
-    const std::optional<int16_t> rounded = wholeNumber("3.5");
-    std::setlocale(LC_NUMERIC, oldNumeric.c_str());
-    if (oldLocPath.isNull())
-        qunsetenv("LOCPATH");
-    else
-        qputenv("LOCPATH", oldLocPath);
+    std::optional<double> half;
+    double valued = 0;
+    std::optional<int16_t> rounded;
+    bool switched = false;
+    {
+        testutil::NumericLocale comma;
+        switched = comma.active();
+        half = parseNumber("0.5");
+        valued = val("2.75x");
+        rounded = wholeNumber("3.5");
+    }
     if (!switched)
         GTEST_SKIP() << "localedef could not build a test locale here";
     EXPECT_EQ(half, 0.5);

@@ -1,5 +1,7 @@
 #include "runtime/textformat.h"
 
+#include "testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,4 +23,22 @@ TEST(TextFormat, FixedPoint)
     for (const auto &c : cases)
         EXPECT_EQ(rt::fixed(c.v, c.decimals, c.width).toStdString(), c.text) << c.v;
     EXPECT_EQ(rt::integerText(-32768).toStdString(), "-32768");
+}
+
+// A user's locale must not change the text written, also where its decimal
+// point is more than one byte (the Arabic separator in UTF-8).
+TEST(TextFormat, FixedPointIgnoresTheUsersDecimalPoint)
+{
+    for (const char *point : {"<U002C>", "<U066B>"}) {
+        QString text;
+        bool switched = false;
+        {
+            testutil::NumericLocale locale(point, "UTF-8");
+            switched = locale.active();
+            text = rt::fixed(1.25, 1, 6);
+        }
+        if (!switched)
+            GTEST_SKIP() << "localedef could not build a test locale here";
+        EXPECT_EQ(text, QStringLiteral("   1.3")) << point;
+    }
 }
