@@ -516,7 +516,8 @@ TEST(ScopeWindow, ReadOnlySettingsAtStartNeverSkipTheStartUp)
 }
 
 // A damaged window place and size in "Oscivue.ini" (edges beyond the
-// integer range) still opens the window, within Qt's coordinate range.
+// integer range) still opens the window, within Qt's coordinate range, and
+// the damage is not saved again.
 TEST(ScopeWindow, DamagedWindowGeometryStaysInRange)
 {
     WindowRig rig(false, "[ScopeMainForm_220]\r\nTop=-2147483648\r\nLeft=2147483647\r\n"
@@ -529,7 +530,9 @@ TEST(ScopeWindow, DamagedWindowGeometryStaysInRange)
     rig.run(1);
     EXPECT_EQ(rig.published, 1);
     EXPECT_TRUE(rig.form->close());
-    EXPECT_TRUE(rig.iniText().contains(QStringLiteral("Left=16777215"))) << rig.iniText().toStdString();
+    // Values beyond any window are not written back.
+    EXPECT_FALSE(rig.iniText().contains(QStringLiteral("=2147483647"))) << rig.iniText().toStdString();
+    EXPECT_FALSE(rig.iniText().contains(QStringLiteral("=-2147483648"))) << rig.iniText().toStdString();
 }
 
 TEST(ScopeWindow, HiddenScopeStartsTheDemoQuietlyAndOpensTheGenerator)
