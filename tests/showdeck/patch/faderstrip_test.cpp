@@ -12,6 +12,7 @@
 #include "shell/messagedialog.h"
 #include "shell/sharedstate.h"
 #include "showdeck/support/ourfixtures.h"
+#include "showdeck/support/ourlibraryfixture.h"
 
 #include "controls/picturebutton.h"
 #include "controls/workarea.h"
@@ -32,42 +33,16 @@
 
 namespace {
 
-class FaderStripTest : public ::testing::Test
+class FaderStripTest : public OurLibraryTest
 {
 protected:
     void SetUp() override
     {
-        resetShared();
-        showdeck::resetShowModule();
-        setDmx(&driver);
-        platform::setWorkAreaOverride(QRect(0, 0, 1024, 738));
-        messages = std::make_unique<ScriptedMessages>();
-        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("DMXlibrary"))));
-        for (const auto &f : ourfixtures::all())
-            ASSERT_TRUE(writeFixtureFile(library(f.fileName), f.definition));
-        rt::setProgramFolder(folder.path());
-        main = std::make_unique<Main>();
-        main->endProgram = [] {};
-        main->Form_Load();
-        strip = FaderStrip::of(*main);
+        OurLibraryTest::SetUp();
         panel = main->findChild<InsertPanel *>();
-        ASSERT_TRUE(strip && panel);
+        ASSERT_TRUE(panel);
         driver.calls.clear();
     }
-
-    void TearDown() override
-    {
-        main.reset();
-        messages.reset();
-        destroyMessageForm();
-        setDmx(nullptr);
-        rt::setProgramFolder(QString());
-        platform::clearWorkAreaOverride();
-        showdeck::resetShowModule();
-        resetShared();
-    }
-
-    QString library(const QString &name) const { return folder.filePath(QStringLiteral("DMXlibrary/") + name); }
 
     // A fixture of n dimmer channels in the library.
     void writeDimmers(const QString &name, int n)
@@ -88,11 +63,6 @@ protected:
 
     QStringList sends() const { return driver.calls.filter(QStringLiteral("SetData")); }
 
-    QTemporaryDir folder;
-    RecordingDmxDriver driver;
-    std::unique_ptr<ScriptedMessages> messages;
-    std::unique_ptr<Main> main;
-    FaderStrip *strip = nullptr;
     InsertPanel *panel = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "shell/messagedialog.h"
 #include "shell/sharedstate.h"
 #include "showdeck/support/ourfixtures.h"
+#include "showdeck/support/ourlibraryfixture.h"
 
 #include "controls/workarea.h"
 #include "ornscroller.h"
@@ -26,38 +27,13 @@
 
 namespace {
 
-class PreviewWindowTest : public ::testing::Test
+class PreviewWindowTest : public OurLibraryTest
 {
 protected:
     void SetUp() override
     {
-        resetShared();
-        showdeck::resetShowModule();
-        setDmx(&driver);
-        platform::setWorkAreaOverride(QRect(0, 0, 1024, 738));
-        messages = std::make_unique<ScriptedMessages>();
-        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("DMXlibrary"))));
-        for (const auto &f : ourfixtures::all())
-            ASSERT_TRUE(writeFixtureFile(folder.filePath(QStringLiteral("DMXlibrary/") + f.fileName), f.definition));
-        rt::setProgramFolder(folder.path());
-        main = std::make_unique<Main>();
-        main->endProgram = [] {};
-        main->Form_Load();
-        strip = FaderStrip::of(*main);
-        ASSERT_TRUE(strip);
+        OurLibraryTest::SetUp();
         ASSERT_TRUE(PreviewWindow::of(*main));
-    }
-
-    void TearDown() override
-    {
-        main.reset();
-        messages.reset();
-        destroyMessageForm();
-        setDmx(nullptr);
-        rt::setProgramFolder(QString());
-        platform::clearWorkAreaOverride();
-        showdeck::resetShowModule();
-        resetShared();
     }
 
     void patchMovingHead() { strip->PatchFixture(QStringLiteral("Moving Head.dmx"), 1); }
@@ -67,12 +43,6 @@ protected:
 
     QImage shown(int f = 0) const { return strip->Picture1.at(size_t(f))->pixmap().toImage(); }
     QRgb centre(int f = 0) const { return shown(f).pixel(50, 50); }
-
-    QTemporaryDir folder;
-    RecordingDmxDriver driver;
-    std::unique_ptr<ScriptedMessages> messages;
-    std::unique_ptr<Main> main;
-    FaderStrip *strip = nullptr;
 };
 
 // Moving head channels (fader index): 0 pan, 1 tilt, 2 speed, 3 dimmer,
