@@ -25,11 +25,12 @@ struct ScopeEntryPoints
     // ---- Measurements and readouts ----
     std::function<void()> rms_out;
     std::function<void()> measure; // only while "Waveform Parameters" shows
-    std::function<void()> kursorivoltit;
-    std::function<void()> timeMarkerReadout;
 
     // ---- Screen extras ----
     std::function<void()> redrawNote; // the "Add Text" note
+    // The "Add Text" window: shown at the note's place; whether it shows.
+    std::function<void()> showNoteWindow;
+    std::function<bool()> noteWindowVisible;
     // Sizes both "Add Text" windows (scope's, recorder's) as stored (an
     // empty size keeps the window's own) and docks them at the top right
     // corner of the scope window's frame.

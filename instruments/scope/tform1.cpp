@@ -155,12 +155,14 @@ void TForm1::buildControls()
     statusLayout->addWidget(Label3);
     top->addWidget(LabelCh1);
     top->addWidget(LabelCh2);
+    top->addWidget(buildMathButton());
     top->addStretch();
     top->addWidget(Panel2);
     left->addLayout(top);
 
     Image1 = new QLabel(this);
     Image1->setFixedSize(ScopeDisplay::kWidth, ScopeDisplay::kHeight);
+    Image1->installEventFilter(this); // the markers' mouse
     left->addWidget(Image1);
     refreshImage();
     CheckingPanel = new QLabel(QStringLiteral("Checking the hardware..."), Image1);
@@ -248,10 +250,7 @@ void TForm1::buildMenu(QMenuBar *bar)
         piirrot();
     });
     Colors1 = options->addAction(QStringLiteral("&Colors..."), this, [this] { Colors1Click(); });
-    QMenu *markers = bar->addMenu(QStringLiteral("&Markers"));
-    Markers1 = markers->addAction(QStringLiteral("&Markers (DSO) "));
-    MarkersFFT1 = markers->addAction(QStringLiteral("M&arkers (FFT)  f && V"));
-    MarkersFFTdBf1 = markers->addAction(QStringLiteral("Ma&rkers (FFT)  f && dV"));
+    buildMarkerMenus(bar);
     QMenu *fft = bar->addMenu(QStringLiteral("&Spectrum"));
     FFTWindow1 = fft->addAction(QStringLiteral("FFT &Window"));
     FFTOptions1 = fft->addAction(QStringLiteral("FFT &Options"));
