@@ -418,16 +418,22 @@ void ScopeDisplay::markerLineY(int y, bool dotted)
     markLine(ScreenLeft + 1, y, ScreenRight, y, 1, dotted ? Qt::DotLine : Qt::SolidLine);
 }
 
+bool ScopeDisplay::dotted(int target) const
+{
+    // The marker held by the mouse is drawn solid, also after a clear.
+    return !(m_s.MarkerDragging && m_s.DragTarget == target);
+}
+
 void ScopeDisplay::kursorit()
 {
     if (m_g.SpectrumMode || !m_s.DsoMarkersOn)
         return;
     m_pen = levelMarkerPen();
-    markerLineY(m_s.VoltMarker1Y, true);
-    markerLineY(m_s.VoltMarker2Y, true);
+    markerLineY(m_s.VoltMarker1Y, dotted(3));
+    markerLineY(m_s.VoltMarker2Y, dotted(4));
     m_pen = m_g.XorPens.XorPenMarker;
-    markerLineX(m_s.TimeMarker1X, true);
-    markerLineX(m_s.TimeMarker2X, true);
+    markerLineX(m_s.TimeMarker1X, dotted(1));
+    markerLineX(m_s.TimeMarker2X, dotted(2));
 }
 
 void ScopeDisplay::fft_kursorit()
@@ -435,8 +441,8 @@ void ScopeDisplay::fft_kursorit()
     if (!m_g.SpectrumMode || !m_s.FftMarkersOn)
         return;
     m_pen = levelMarkerPen();
-    markerLineY(m_s.FftLevel1Y, true);
-    markerLineY(m_s.FftLevel2Y, true);
+    markerLineY(m_s.FftLevel1Y, dotted(3));
+    markerLineY(m_s.FftLevel2Y, dotted(4));
 }
 
 void ScopeDisplay::fft_viiva_on()

@@ -114,6 +114,7 @@ private:
     bool timeTextShown() const;
     bool voltTextShown() const;
     bool levelTextShown() const;
+    bool dotted(int dragTarget) const;
     void xorPolyline(QPainter &p, const std::vector<QPoint> &pts);
     void markLine(int x1, int y1, int x2, int y2, int width, Qt::PenStyle style = Qt::SolidLine);
     void zeroMark(int channel);
