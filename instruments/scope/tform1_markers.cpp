@@ -178,7 +178,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Image1) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress: {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: { // a quick second click is a press too
             const auto *e = static_cast<QMouseEvent *>(event);
             const QPoint p = e->position().toPoint();
             Image1MouseDown(e->button(), p.x(), p.y());
