@@ -32,6 +32,7 @@ int benchscopeMain(int argc, char **argv)
     form.runColorDialog = [&colours](const std::array<uint32_t, 8> &c) { return colours.run(c); };
     ScopeHardware::Hooks hooks;
     hooks.processMessages = [&form] { form.pump(); };
+    hooks.idle = [&form] { form.idleWait(); };
     hooks.releaseRunButtons = [&form] {
         form.SpeedButtonRun->setDown(false);
         form.SpeedButtonSingle->setDown(false);

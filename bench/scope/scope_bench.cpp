@@ -91,6 +91,8 @@ void BM_DemoRunLoop(benchmark::State &state)
                 form.SpeedButtonRunClick();
             }
         };
+        // Never sleeps: the next tick is the next pump.
+        form.idle = [] {};
         form.FormCreate();
         form.Timer3.fire();
         form.Timer3.fire();

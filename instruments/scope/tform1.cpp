@@ -9,6 +9,8 @@
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
 
+#include "common/idlewait.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -34,6 +36,7 @@ TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, Scop
 {
     setWindowTitle(QStringLiteral("Oscilloscope"));
     pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    idle = sleepUntilEvent;
     buildControls();
 
     Timer1.setInterval(100);
@@ -60,6 +63,12 @@ void TForm1::processMessages()
 {
     if (pump)
         pump();
+}
+
+void TForm1::idleWait()
+{
+    if (idle)
+        idle();
 }
 
 QPoint TForm1::dialogAt(int dx, int dy) const

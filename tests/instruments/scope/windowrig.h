@@ -70,6 +70,7 @@ struct WindowRig
         form = std::make_unique<TForm1>(g, driver, hw, dialogs, entries);
         ScopeHardware::Hooks hooks;
         hooks.processMessages = [this] { form->pump(); };
+        hooks.idle = [this] { form->idleWait(); };
         hooks.releaseRunButtons = [this] {
             form->SpeedButtonRun->setDown(false);
             form->SpeedButtonSingle->setDown(false);
@@ -81,6 +82,12 @@ struct WindowRig
                 form->Timer4.fire();
             if (onPump)
                 onPump();
+        };
+        // Never sleeps: counts, and lets a test act where the loop would.
+        form->idle = [this] {
+            ++idles;
+            if (onIdle)
+                onIdle();
         };
         entries.SaveShareData = [this] { ++published; };
     }
@@ -131,7 +138,9 @@ struct WindowRig
     ScopeEntryPoints entries;
     std::unique_ptr<TForm1> form;
     std::function<void()> onPump;
+    std::function<void()> onIdle;
     int pumps = 0;
+    int idles = 0;
     int published = 0;
 };
 
