@@ -30,14 +30,7 @@ int benchscopeMain(int argc, char **argv)
     dialogs.setParent(&form);
     TBtnBottomDlg2 colours(&form);
     form.runColorDialog = [&colours](const std::array<uint32_t, 8> &c) { return colours.run(c); };
-    ScopeHardware::Hooks hooks;
-    hooks.processMessages = [&form] { form.pump(); };
-    hooks.idle = [&form] { form.idleWait(); };
-    hooks.releaseRunButtons = [&form] {
-        form.SpeedButtonRun->setDown(false);
-        form.SpeedButtonSingle->setDown(false);
-    };
-    hw.setHooks(hooks);
+    form.connectHardwareHooks();
     form.onClosed = [] { QCoreApplication::quit(); };
 
     form.FormCreate();

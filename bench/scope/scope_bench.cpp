@@ -96,10 +96,7 @@ struct BenchWindow
                 f.write(ini);
         }
         form = std::make_unique<TForm1>(g, driver, hw, dialogs, entries);
-        ScopeHardware::Hooks hooks;
-        hooks.processMessages = [this] { form->pump(); };
-        hooks.idle = [this] { form->idleWait(); };
-        hw.setHooks(hooks);
+        form->connectHardwareHooks();
         entries.SaveShareData = [this] { ++frames; };
     }
     ~BenchWindow()

@@ -71,6 +71,18 @@ void TForm1::idleWait()
         idle();
 }
 
+void TForm1::connectHardwareHooks()
+{
+    ScopeHardware::Hooks hooks;
+    hooks.processMessages = [this] { processMessages(); };
+    hooks.idle = [this] { idleWait(); };
+    hooks.releaseRunButtons = [this] {
+        SpeedButtonRun->setDown(false);
+        SpeedButtonSingle->setDown(false);
+    };
+    m_hw.setHooks(hooks);
+}
+
 QPoint TForm1::dialogAt(int dx, int dy) const
 {
     return {x() + dx, y() + dy};

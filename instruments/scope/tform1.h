@@ -70,6 +70,9 @@ public:
     // Every wait loop calls this after a poll that found nothing ready, never
     // before a poll; the hardware's read-out wait is wired to it as well.
     void idleWait();
+    // Gives the hardware routines this window's pump, idle wait and the
+    // release of Run and Single.
+    void connectHardwareHooks();
     // Runs the colour dialog on the current colours; tests replace it.
     std::function<ColorDialogResult(const std::array<uint32_t, 8> &)> runColorDialog;
     // Runs after the window has closed (the program then ends).

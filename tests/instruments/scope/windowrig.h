@@ -68,14 +68,7 @@ struct WindowRig
                 f.write(ini);
         }
         form = std::make_unique<TForm1>(g, driver, hw, dialogs, entries);
-        ScopeHardware::Hooks hooks;
-        hooks.processMessages = [this] { form->pump(); };
-        hooks.idle = [this] { form->idleWait(); };
-        hooks.releaseRunButtons = [this] {
-            form->SpeedButtonRun->setDown(false);
-            form->SpeedButtonSingle->setDown(false);
-        };
-        hw.setHooks(hooks);
+        form->connectHardwareHooks();
         form->pump = [this] {
             ++pumps;
             if (form->Timer4.isEnabled())
