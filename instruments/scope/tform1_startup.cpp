@@ -6,6 +6,7 @@
 #include "channels.h"
 #include "globals.h"
 #include "timebase.h"
+#include "tform_99.h"
 
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
@@ -15,6 +16,21 @@
 #include <QDir>
 #include <QLabel>
 #include <QSlider>
+
+namespace {
+
+void storeWaveGeometry(ScopeWindowState &state, const QWidget *w)
+{
+    if (!w)
+        return;
+    const QRect r = w->geometry();
+    state.waveTop = r.y();
+    state.waveLeft = r.x();
+    state.waveWidth = r.width();
+    state.waveHeight = r.height();
+}
+
+} // namespace
 
 void TForm1::FormCreate()
 {
@@ -47,8 +63,8 @@ void TForm1::FormCreate()
     setGeometry(m_windowState.mainRect());
 
     DotJoin1->setChecked(m_g.DotJoin);
-    RmsValue1->setChecked(m_g.RmsOn);
-    DbmValue1->setChecked(m_g.DbmOn);
+    RMScalculation1->setChecked(m_g.RmsOn);
+    dBmValue1->setChecked(m_g.DbmOn);
     SampleRate1->setChecked(m_g.RateOn);
     BrightGrid1->setChecked(m_g.BrightGridDso);
     m_g.XorPens.GridColor = m_g.BrightGridDso ? m_g.XorPens.BrightGridColor : m_g.XorPens.DarkGridColor;
@@ -80,7 +96,11 @@ void TForm1::Timer3Timer()
     m_g.StartTicks += 1;
     if (m_g.StartTicks >= 2) {
         Timer3.setEnabled(false);
+        // "Waveform Parameters"' own place and size are the defaults.
+        storeWaveGeometry(m_windowState, m_g.Form_99);
         m_ini->readAtStartup(m_windowState);
+        if (TForm_99 *w = m_g.Form_99)
+            w->setGeometry(m_windowState.waveRect());
         if (m_g.CalInvalid)
             m_dialogs.message(
                 QStringLiteral("Previous calibration failed.\rSelect File|Calibrate && Exit and restart the program."),
@@ -255,6 +275,7 @@ bool TForm1::FormClose()
         m_windowState.width = width();
         m_windowState.height = height();
         m_windowState.normalState = !(isMinimized() || isMaximized());
+        storeWaveGeometry(m_windowState, m_g.Form_99);
         if (m_ini) {
             if (const auto error = m_ini->writeAtClose(m_g, m_windowState))
                 m_dialogs.message(*error, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning,
