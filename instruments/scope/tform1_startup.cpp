@@ -99,7 +99,8 @@ void TForm1::Timer3Timer()
         // "Waveform Parameters"' own place and size are the defaults.
         storeWaveGeometry(m_windowState, m_g.Form_99);
         m_ini->readAtStartup(m_windowState);
-        if (TForm_99 *w = m_g.Form_99)
+        // Nothing stored: the desktop places the window when it first shows.
+        if (TForm_99 *w = m_g.Form_99; w && m_windowState.waveRect() != w->geometry())
             w->setGeometry(m_windowState.waveRect());
         if (m_g.CalInvalid)
             m_dialogs.message(
