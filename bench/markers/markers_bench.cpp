@@ -19,17 +19,11 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include "../quietdialogs.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class QuietDialogs : public ScopeDialogs
-{
-public:
-    void message(const QString &, const QString &, Kind, QPoint) override {}
-    bool question(const QString &, const QString &, QPoint) override { return true; }
-    void noHardware() override {}
-};
 
 void sendMouse(QWidget *w, QEvent::Type type, QPoint p)
 {

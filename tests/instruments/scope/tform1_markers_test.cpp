@@ -480,3 +480,19 @@ TEST(ScopeMathModes, AFullScaleSumClipsOnTheFrame)
     // Nothing of the trace inside the grid's top row but the grid itself.
     EXPECT_EQ(inFrame(img), inFrame(w.freshClear()));
 }
+
+TEST(ScopeMathModes, TheCalibrationLeavesNoMathModeBehind)
+{
+    Started w;
+    w.f().Markers1->trigger();
+    w.f().CH1CH21->trigger();
+    w.f().mathOff();
+    expectPlain(w);
+    EXPECT_FALSE(w.f().CH1CH21->isChecked());
+    EXPECT_TRUE(w.s().Ch1Drawn);
+    // A mode chosen afterwards starts as from the plain display.
+    w.f().CH1CH22->trigger();
+    EXPECT_FALSE(w.f().SpeedButton21->isHidden());
+    EXPECT_TRUE(w.f().SpeedButton21->isDown());
+    EXPECT_TRUE(w.s().Math.MathDiff);
+}
