@@ -20,18 +20,29 @@ ImageCombo::ImageCombo(QWidget *parent)
 
 void ImageCombo::setImageList(const ImageList *list)
 {
+    if (list == m_images)
+        return;
     m_images = list;
-    for (int i = 0; i < QComboBox::count(); ++i) {
-        const QImage picture = m_images ? m_images->picture(image(i + 1)) : QImage();
-        setItemIcon(i, picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
-    }
+    m_icons.clear();
+    for (int i = 0; i < QComboBox::count(); ++i)
+        setItemIcon(i, icon(image(i + 1)));
+}
+
+QIcon ImageCombo::icon(int image)
+{
+    const auto found = m_icons.constFind(image);
+    if (found != m_icons.cend())
+        return *found;
+    const QImage picture = m_images ? m_images->picture(image) : QImage();
+    const QIcon made = picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+    m_icons.insert(image, made);
+    return made;
 }
 
 void ImageCombo::addItem(const QString &key, const QString &text, int image)
 {
-    const QImage picture = m_images ? m_images->picture(image) : QImage();
     const int selected = currentIndex();
-    QComboBox::addItem(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)), text);
+    QComboBox::addItem(icon(image), text);
     const int i = QComboBox::count() - 1;
     setItemData(i, image, ImageRole);
     setItemData(i, key, KeyRole);

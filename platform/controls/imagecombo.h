@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QComboBox>
+#include <QHash>
+#include <QIcon>
 
 namespace platform {
 
@@ -40,7 +42,10 @@ signals:
     void Click(int index);
 
 private:
+    QIcon icon(int image);
+
     const ImageList *m_images = nullptr;
+    QHash<int, QIcon> m_icons; // of m_images, made on first use
 };
 
 } // namespace platform

@@ -191,7 +191,7 @@ void Library::resetPresetList(int r)
 void Library::makeFree(int r)
 {
     const size_t i = size_t(r);
-    SSCommand1[i]->setIcon(QIcon(QPixmap::fromImage(ImageList2.picture(functionIcon(FunctionFree)))));
+    SSCommand1[i]->setIcon(functionButtonIcon(FunctionFree));
     SSCommand1[i]->setProperty("Tag", QStringLiteral("0"));
     Text2[i]->setText(QStringLiteral("Free"));
     resetPresetList(r);
@@ -199,6 +199,14 @@ void Library::makeFree(int r)
     btnEdit[i]->hide();
     btnDelete[i]->hide();
     Label11[i]->hide();
+}
+
+QIcon Library::functionButtonIcon(int function)
+{
+    if (m_functionIcons.empty())
+        for (const ChannelFunctionInfo &f : channelFunctions())
+            m_functionIcons.push_back(QIcon(QPixmap::fromImage(ImageList2.picture(f.icon))));
+    return function >= 0 && function < int(m_functionIcons.size()) ? m_functionIcons[size_t(function)] : QIcon();
 }
 
 void Library::showRow(int r, bool shown)
@@ -311,7 +319,7 @@ void Library::Image6_Click(int index)
     const int r = ChooserRow;
     if (channelFunction(index) && r >= 0 && r < m_rows) {
         const size_t i = size_t(r);
-        SSCommand1[i]->setIcon(QIcon(QPixmap::fromImage(ImageList2.picture(functionIcon(index)))));
+        SSCommand1[i]->setIcon(functionButtonIcon(index));
         SSCommand1[i]->setProperty("Tag", QString::number(index));
         Text2[i]->setText(functionName(index));
         const bool presets = presetsAllowed(index);

@@ -19,6 +19,7 @@
 #include "controls/updown.h"
 
 #include <QDialog>
+#include <QIcon>
 
 #include <array>
 #include <cstdint>
@@ -231,6 +232,10 @@ private:
     void closeTestStrip();
     FixtureFileDialogs &dialogs();
     QString libraryFolder() const;
+
+    // The function button's icon per function code, made once.
+    QIcon functionButtonIcon(int function);
+    std::vector<QIcon> m_functionIcons;
 
     bool m_loaded = false;
     bool m_hiding = false;
