@@ -192,9 +192,13 @@ void ListView::mousePressEvent(QMouseEvent *event)
 
 void ListView::wheelEvent(QWheelEvent *event)
 {
+    // A list with nothing to scroll leaves the wheel to the panel around it.
     const int steps = event->angleDelta().y() / 120;
-    if (steps != 0)
-        setFirstVisibleIndex(m_first - steps);
+    if (!scrolls() || steps == 0) {
+        event->ignore();
+        return;
+    }
+    setFirstVisibleIndex(m_first - steps);
     event->accept();
 }
 
