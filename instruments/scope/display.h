@@ -76,6 +76,10 @@ public:
     void y1_viiva();
     void y2_viiva();
 
+    // Colour of the RMS and dBm readouts: the math colour for a sum or
+    // difference trace and for an inverted CH2, else the channel's.
+    uint32_t readoutColour() const;
+
     // ---- Markers (NOT-XOR lines: a second drawing erases them) ----
     // The four dotted scope marker lines (scope mode, markers on).
     void kursorit();
@@ -90,10 +94,6 @@ public:
     // (horizontal), with the pen in use; dotted or solid (while dragged).
     void markerLineX(int x, bool dotted);
     void markerLineY(int y, bool dotted);
-
-    // Colour of the RMS and dBm readouts: the math colour for a sum or
-    // difference trace and for an inverted CH2, else the channel's.
-    uint32_t readoutColour() const;
 
     // Pen value of the trigger source: CH1, CH2 or EXT (Math1).
     uint32_t triggerPen() const;

@@ -285,7 +285,6 @@ void TForm1::buildMenu(QMenuBar *bar)
     buildOptionsMenu(Options1);
 
     buildMarkerMenus(bar);
-
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&Contents"), this, [this] { Help2Click(); });
     help->addAction(QStringLiteral("&Setting up the parallel port"), this, [this] { InstallingNT4driver1Click(); });

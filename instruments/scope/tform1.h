@@ -304,7 +304,7 @@ public:
     QMenu *FFTOptions1 = nullptr;     // "FFT &Options", filled by the spectrum mode
     rt::Timer Timer1, Timer2, Timer3, Timer4;
     // Markers and math.
-    QMenu *Math1 = nullptr; // "&Math"
+    QMenu *Math1 = nullptr;
     QAction *MarkersFFTSpectralDensity1 = nullptr;
     QAction *XYplot1 = nullptr, *CH1CH21 = nullptr, *CH1CH22 = nullptr, *InvertCH21 = nullptr;
     SpeedButton *SpeedButton21 = nullptr; // the math button
