@@ -6,6 +6,7 @@
 #include "model/showmodule.h"
 #include "patch/faderstrip.h"
 #include "playback/mainplayback.h"
+#include "preview/previewwindow.h"
 #include "shell/mainwindow.h"
 #include "shell/sharedstate.h"
 
@@ -56,13 +57,16 @@ void buildShow()
         ShowScenes().Remove(1);
     auto scene = ShowScenes().Add(QStringLiteral("1"), QStringLiteral("all"));
     scene->Loops = 1;
-    auto step = scene->Steps()->Add(QStringLiteral("1"), QStringLiteral("00:10.0"), QStringLiteral("00:00.0"));
+    // 255 units in 2.5 s at 10 ms: every fader moves on every tick.
+    auto step = scene->Steps()->Add(QStringLiteral("1"), QStringLiteral("00:02.5"), QStringLiteral("00:00.0"));
     auto levels = step->SceneChannel();
     for (int i = 0; i < kFaders; ++i)
         levels->Add(QString::number(i + 1), 255, true, 255, 0);
 }
 
-std::vector<double> measure(MainPlayback &pb)
+// With a preview, the drawing of its waiting pictures after each tick (what
+// the window does once the tick's events are over) is timed on its own.
+std::vector<double> measure(MainPlayback &pb, PreviewWindow *preview = nullptr, std::vector<double> *drawing = nullptr)
 {
     std::vector<double> ticks;
     for (int round = 0; round < kRounds; ++round) {
@@ -73,6 +77,11 @@ std::vector<double> measure(MainPlayback &pb)
             clock.start();
             pb.engine().PlayTimer_Timer();
             ticks.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            if (preview && drawing) {
+                clock.restart();
+                preview->presentInView();
+                drawing->push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            }
         }
         pb.engine().btnStop_Click(1);
         QApplication::processEvents();
@@ -145,7 +154,10 @@ void runTickCost()
         buildShow();
         std::printf("Tick cost, %zu patched faders moving, fader events and driver calls included\n",
                     main.Channel.size());
-        report("preview hooked", measure(*pb));
+        std::vector<double> drawing;
+        report("preview hooked", measure(*pb, PreviewWindow::of(main), &drawing));
+        std::sort(drawing.begin(), drawing.end());
+        report("  its drawing after", drawing);
         const auto preview = strip->PreviewEffect;
         strip->PreviewEffect = nullptr;
         report("without preview", measure(*pb));
