@@ -13,6 +13,7 @@
 #include "runtime/filelookup.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -125,6 +126,30 @@ std::vector<double> measureEngineAlone()
     return ticks;
 }
 
+// In a real window: the tick and then the events it leaves (repaints of the
+// faders, counters and previews) until the event loop is idle again: the
+// GUI thread's time per tick.
+std::vector<double> measureWithPaint(MainPlayback &pb)
+{
+    std::vector<double> ticks;
+    for (int round = 0; round < kRounds; ++round) {
+        pb.btnScene_Click(0, true);
+        pb.PlayTimer->setEnabled(false);
+        QApplication::processEvents();
+        for (int t = 0; t < kTicksPerRound; ++t) {
+            QElapsedTimer clock;
+            clock.start();
+            pb.engine().PlayTimer_Timer();
+            QApplication::processEvents();
+            ticks.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        }
+        pb.engine().btnStop_Click(1);
+        QApplication::processEvents();
+    }
+    std::sort(ticks.begin(), ticks.end());
+    return ticks;
+}
+
 void report(const char *what, const std::vector<double> &ticks)
 {
     const auto at = [&](double q) { return ticks[static_cast<size_t>(q * static_cast<double>(ticks.size() - 1))]; };
@@ -154,6 +179,16 @@ void runTickCost()
         buildShow();
         std::printf("Tick cost, %zu patched faders moving, fader events and driver calls included\n",
                     main.Channel.size());
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            // A real window (bench/playback/window.sh starts it under xvfb-run).
+            std::printf("In a real window (%s), the strip scrolled to its start, tick and its repaints:\n",
+                        qPrintable(QGuiApplication::platformName()));
+            report("preview shown", measureWithPaint(*pb));
+            const auto effect = strip->PreviewEffect;
+            strip->PreviewEffect = nullptr;
+            report("without preview", measureWithPaint(*pb));
+            strip->PreviewEffect = effect;
+        }
         std::vector<double> drawing;
         report("preview hooked", measure(*pb, PreviewWindow::of(main), &drawing));
         std::sort(drawing.begin(), drawing.end());
