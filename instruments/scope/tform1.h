@@ -8,18 +8,24 @@
 // The window is split over several files by concern: tform1.cpp (controls
 // and layout), tform1_timebase.cpp, tform1_channels.cpp, tform1_trigger.cpp,
 // tform1_loops.cpp (Run and Single), tform1_startup.cpp (creation, start-up
-// sequence, hardware test, close) and tform1_display.cpp (screen, colours,
-// display options). The logic they call lives in widget-free classes:
-// ScopeDisplay, TraceBuilder, DemoSource and the tables of the time base
-// and the channels.
+// sequence, hardware test, close), tform1_display.cpp (screen, colours,
+// display options) and tform1_measure.cpp (RMS readout, waveform
+// parameters, phase, span text and their menu items). The logic they call
+// lives in widget-free classes: ScopeDisplay, TraceBuilder, DemoSource, the
+// measurements, the phase correlator and the tables of the time base and
+// the channels.
 
 #include "common/scopeentrypoints.h"
+#include "hardware/calibration.h"
 #include "demosource.h"
 #include "display.h"
+#include "measurement.h"
 #include "scopedialogs.h"
 #include "scopestate.h"
 #include "settingsfile.h"
 #include "speedbutton.h"
+#include "markers.h"
+#include "spectrum.h"
 
 #include "runtime/timer.h"
 
@@ -27,10 +33,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
+class QMenu;
 class QLabel;
+class QMenu;
+class PhaseCorrelator;
 class QMenuBar;
 class QScrollBar;
 class QSlider;
@@ -47,7 +57,7 @@ struct ColorDialogResult
     bool defaults = false; // "Default Colors" pressed
 };
 
-class TForm1 : public QWidget
+class TForm1 : public QWidget, public CalibrationWindow
 {
     Q_OBJECT
 
@@ -63,6 +73,17 @@ public:
 
     // The message pump of the loops and waits; tests replace it.
     std::function<void()> pump;
+    // What a wait does after a poll that found nothing ready: by default it
+    // sleeps until the next event or kIdleBound (sleepUntilEvent). Tests
+    // put in one that never sleeps.
+    std::function<void()> idle;
+    // Every wait loop calls this after a poll that found nothing ready, never
+    // before a poll; the hardware's read-out wait is wired to it as well.
+    void idleWait();
+    // Gives the hardware routines this window's pump, idle wait and the
+    // release of Run and Single.
+    // nowMs: the clock of the hardware's wait limits (empty: the steady clock).
+    void connectHardwareHooks(std::function<int64_t()> nowMs = {});
     // Runs the colour dialog on the current colours; tests replace it.
     std::function<ColorDialogResult(const std::array<uint32_t, 8> &)> runColorDialog;
     // Runs after the window has closed (the program then ends).
@@ -84,6 +105,11 @@ public:
     void Timer2Timer();
     void Timer4Timer();
     bool runActive() const { return m_runDepth > 0; }
+    // A Single whose trigger wait ends after limitMs on the hardware's clock
+    // as a stopped Single: puts "Single" down and runs its handler. True
+    // when it acquired. For routines that acquire themselves (calibration,
+    // AUTOSET): inside Run it stops that loop, which ends after the routine.
+    bool limitedSingle(int64_t limitMs) override;
 
     // ---- Time base ----
     void timeBaseClick(int row);
@@ -184,11 +210,61 @@ public:
     void piirra(int slot) { m_display.piirra(slot); }
     void refreshImage();
 
+    // ---- Measurements and readouts ----
+    void rms_out();
+    void measure();  // only while "Waveform Parameters" shows
+    void measure2(); // its CH2 column
+    double calculate_phase();
+    void f_alue();
+    std::optional<double> FFT_freq(int channel);
+    // "&View" and "&Options" items; the menus run their Click when opened.
+    void RMSCalculation1Click();
+    void dBmValue1Click();
+    void SampleRate1Click();
+    void HFReject1Click();
+    void MoreData1Click();
+    void View1Click();
+    void Options1Click();
+
     // ---- Colours and display options ----
     void Colors1Click();
     void BrightGrid1Click();
     void DotJoin1Click();
     void SpeedButton23Click();
+
+    // ---- Markers and their readouts ----
+    void kursorit() { m_display.kursorit(); }
+    void fft_kursorit() { m_display.fft_kursorit(); }
+    void fft_viiva_on() { m_display.fft_viiva_on(); }
+    void fft_viiva_off() { m_display.fft_viiva_off(); }
+    void kursoriaika();
+    void kursorivoltit();
+    void kursoritaajuus();
+    void kursoridb();
+    void Markers1Click();
+    void MarkersFFT1Click();
+    void MarkersFFTdBf1Click();
+    void MarkersFFTSpectralDensity1Click();
+    // The spectrum engine's values the readouts read.
+    SpectrumState &spectrum() { return m_spectrum; }
+
+    // ---- Mouse on the screen (Image1 pixels) ----
+    void Image1MouseDown(Qt::MouseButton button, int x, int y);
+    void Image1MouseMove(int x, int y);
+    void Image1MouseUp(Qt::MouseButton button, int x, int y);
+    void dso_down(int x, int y);
+    void fft_down(int x, int y);
+    void dso_up();
+    void fft_up();
+
+    // ---- Math traces and XY ----
+    void xyplot1Click();
+    void CH1CH21Click();
+    void CH1CH22Click();
+    void InvertCH21Click();
+    void SpeedButton21Click();
+    // Back to the channels as measured: releases the math button.
+    void endMathMode();
 
     // ---- Controls (public: other windows and tests use them) ----
     SpeedButton *SpeedButtonRun = nullptr;
@@ -217,16 +293,49 @@ public:
     QWidget *Panel2 = nullptr;
     QLabel *LabelCh1 = nullptr, *LabelCh2 = nullptr;
     QLabel *CheckingPanel = nullptr; // "Checking the hardware..."
-    QAction *DotJoin1 = nullptr, *BrightGrid1 = nullptr, *RmsValue1 = nullptr, *DbmValue1 = nullptr,
-            *SampleRate1 = nullptr, *Colors1 = nullptr, *Markers1 = nullptr, *MarkersFFT1 = nullptr,
-            *MarkersFFTdBf1 = nullptr, *FFTWindow1 = nullptr, *FFTOptions1 = nullptr;
+    QMenu *View1 = nullptr;    // "&View"
+    QMenu *Options1 = nullptr; // "&Options"
+    QAction *DotJoin1 = nullptr, *BrightGrid1 = nullptr, *Colors1 = nullptr, *Markers1 = nullptr,
+            *MarkersFFT1 = nullptr, *MarkersFFTdBf1 = nullptr;
+    QAction *RMScalculation1 = nullptr, *dBmValue1 = nullptr, *SampleRate1 = nullptr, *MoreData1 = nullptr;
+    QMenu *TriggerOptions1 = nullptr; // "Trigge&r Options"
+    QAction *HFReject1 = nullptr;     // "Noise Reject"
+    QMenu *FFTWindow1 = nullptr;      // "FFT &Window", filled by the spectrum mode
+    QMenu *FFTOptions1 = nullptr;     // "FFT &Options", filled by the spectrum mode
     rt::Timer Timer1, Timer2, Timer3, Timer4;
+    // Markers and math.
+    QMenu *Math1 = nullptr;
+    QAction *MarkersFFTSpectralDensity1 = nullptr;
+    QAction *XYplot1 = nullptr, *CH1CH21 = nullptr, *CH1CH22 = nullptr, *InvertCH21 = nullptr;
+    SpeedButton *SpeedButton21 = nullptr; // the math button
 
     // Caption of the Time/Div button that is down, or "".
     QString downTimeCaption() const;
 
+    // ---- Calibration, hardware set-up and help (tform1_calibration.cpp) ----
+    void CalibrateExit1Click(); // File "&Calibrate && Exit"
+    void Hardware1Click();      // Options "Hardware &Setup..."
+    void Help2Click();          // Help "&Contents"
+    void InstallingNT4driver1Click(); // Help "&Setting up the parallel port"
+    QLabel *CalibratingPanel = nullptr; // "Calibrating - Please wait..."
+    // The calibration, both positions re-applied, the recorder's positions
+    // refreshed, and FirstRunCal cleared when it completed.
+    void calibrateAndApply();
+    // What the calibration drives (CalibrationWindow).
+    void releaseRunAndSingle() override;
+    void mathOff() override;
+    void oscilloscopeMode() override;
+    void press(Button button) override;
+    void pressTimeDiv(const QString &caption) override;
+    void pressVoltsDiv(int channel, const QString &caption) override;
+    void setCalibrating(bool on) override;
+    void applyTriggerLevel() override { TrackBar3Change(); }
+    void redrawScreen() override;
+    void calibrationMessage(const QString &text, bool warning, int dx, int dy) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -234,6 +343,13 @@ private:
     QWidget *buildChannel(int channel);
     QWidget *buildTrigger();
     void buildMenu(QMenuBar *bar);
+    void buildViewMenu(QMenu *view);
+    void buildOptionsMenu(QMenu *options);
+    // A checkable item whose handler toggles the tick itself.
+    QAction *toggleItem(QMenu *menu, const QString &text, void (TForm1::*handler)());
+    // Readout erased (drawn in the background colour) or drawn.
+    void readout(const QString &text, int dx, int y, uint32_t colour);
+    ChannelMeasureInput measureInput(int channel) const;
 
     void processMessages();
     bool timeDown(const char *caption) const;
@@ -249,11 +365,25 @@ private:
     QPoint dialogAt(int dx, int dy) const;
     // "Run anyway?"; No closes at once and returns false.
     bool askRunAnyway();
+    // The hardware test, once more when it failed, then "No hardware response!".
+    void testHardware();
     void recordFileTexts();
     void measureStep();
     bool pollReady(bool pace);
     void runPass(int &passes, int32_t &collected, int32_t &corrections, bool &runningShown);
     void applyColours(const ColorDialogResult &r);
+    void buildMarkerMenus(QMenuBar *bar);
+    SpeedButton *buildMathButton();
+    void markersFftClick(QAction *own);
+    void pickMarker(int x, int y, int x1, int x2, int y1, int y2);
+    bool solidLineYDrawn() const;
+    void dropDraggedLine();
+    bool gsTimeBaseShown() const;
+    void writeReadout(QString &slot, const MarkerReadout &r, int x);
+    enum class MathKind { XY, Sum, Diff, Invert };
+    void mathClick(MathKind kind);
+    void colourCaption(SpeedButton *button, uint32_t bgr);
+    void channelButtonsFollow();
 
     InstrumentGlobals &m_g;
     PortDriver &m_driver;
@@ -262,13 +392,18 @@ private:
     ScopeEntryPoints &m_entries;
     ScopeState m_s;
     ScopeDisplay m_display;
+    SpectrumState m_spectrum;
     DemoSource m_demo;
     std::unique_ptr<OscivueIni> m_ini;
     ScopeWindowState m_windowState;
+    PulseTiming m_timing;
+    std::unique_ptr<PhaseCorrelator> m_phase;
 
     std::vector<std::unique_ptr<SpeedGroup>> m_groups;
     int m_runDepth = 0;
     uint32_t m_singleGeneration = 0; // counts Single starts
+    std::optional<int64_t> m_singleDeadline; // the next Single's wait limit
+    bool m_singleAcquired = false;           // the last Single acquired
     bool m_closed = false;
     bool m_quitAtOnce = false; // "Run anyway?" answered No
     bool m_created = false;
