@@ -19,21 +19,14 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "../quietdialogs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-class QuietDialogs : public ScopeDialogs
-{
-public:
-    void message(const QString &, const QString &, Kind, QPoint) override {}
-    bool question(const QString &, const QString &, QPoint) override { return true; }
-    bool confirm(const QString &, const QString &, QPoint) override { return true; }
-    void noHardware() override {}
-};
 
 // One demo acquisition at 1 ms/div, 1.5V on both channels.
 InstrumentGlobals demoFrame()
@@ -122,8 +115,8 @@ void BM_WholeMeasurement(benchmark::State &state)
             form.rms_out();
             form.measure();
         }
-        state.SetLabel(
-            ("demo 1ms, frequency " + g.Form_99->cell(1, 21) + ", phase " + g.Form_99->cell(1, 22)).toStdString());
+        state.SetLabel(("demo 1ms, frequency " + g.Form_99->cell(1, 21) + ", phase " + g.Form_99->cell(1, 22))
+                           .toStdString());
         g.Form_99->hide();
         form.close();
     }
