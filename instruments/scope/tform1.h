@@ -349,7 +349,7 @@ private:
     QAction *toggleItem(QMenu *menu, const QString &text, void (TForm1::*handler)());
     // Readout erased (drawn in the background colour) or drawn.
     void readout(const QString &text, int dx, int y, uint32_t colour);
-    ChannelMeasureInput measureInput(int channel) const;
+    ChannelMeasureInput measureInput(int channel);
 
     void processMessages();
     bool timeDown(const char *caption) const;
