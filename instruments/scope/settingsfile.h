@@ -42,6 +42,10 @@ struct ScopeWindowState
     QRect mainRect() const;
 };
 
+// A window's place or size from a profile file; a value beyond any window
+// (a damaged file) keeps `current`.
+int readWindowCoordinate(const rt::ProfileFile &f, const QString &section, const QString &key, int current);
+
 class OscivueIni
 {
 public:

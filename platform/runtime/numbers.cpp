@@ -25,6 +25,19 @@ double roundHalfEven(double x)
     return r;
 }
 
+long double roundHalfEvenLong(long double x)
+{
+    if (!std::isfinite(x))
+        return x;
+    const int mode = std::fegetround();
+    if (mode != FE_TONEAREST)
+        std::fesetround(FE_TONEAREST);
+    const long double r = std::nearbyintl(x);
+    if (mode != FE_TONEAREST)
+        std::fesetround(mode);
+    return r;
+}
+
 double floorValue(double x)
 {
     return std::isfinite(x) ? std::floor(x) : x;

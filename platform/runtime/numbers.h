@@ -16,6 +16,9 @@ namespace rt {
 // Nearest whole number, halves to the even neighbour (CInt, Round, and
 // every assignment of a real to an integer). Non-finite input comes back as is.
 double roundHalfEven(double x);
+// The same in extended precision, for arithmetic the original did in its
+// 80-bit reals.
+long double roundHalfEvenLong(long double x);
 // Largest whole number not above x (non-finite input comes back as is).
 double floorValue(double x);
 
