@@ -184,6 +184,11 @@ public:
     void piirra(int slot) { m_display.piirra(slot); }
     void refreshImage();
 
+    // ---- Other instruments ----
+    // "Function Generator": makes the generator window once, sets its
+    // hardware by the demo mode and shows it.
+    void SpeedButton25Click();
+
     // ---- Colours and display options ----
     void Colors1Click();
     void BrightGrid1Click();
