@@ -59,6 +59,8 @@ void TForm1_fgen::FormCreate(const QString &iniPath)
         m_g.Form8->showCalibration();
 
     RangeButtons[3]->setDown(true); // "1k"
+    setFrequencyPosition();
+    setAmplitudePosition();
     drawFrequency();
     drawOffset(0);
     drawAmplitude();
