@@ -16,9 +16,11 @@ namespace {
 constexpr int kMem = GeneratorState::kMemorySize;
 constexpr int kPeriod = GeneratorState::kPeriod;
 
+// The loops hold the rounding mode at nearest-even (rt::NearestRounding)
+// and round with a plain rintl.
 long double rnd(long double x)
 {
-    return rt::roundHalfEvenLong(x);
+    return std::rintl(x);
 }
 
 // A computed sample as an integer of the image; the formulas keep it within
@@ -70,6 +72,7 @@ long double clockFactor(int rangeIndex)
 
 void searchLoop(GeneratorState &s, long double f)
 {
+    const rt::NearestRounding nearest;
     const long double t = 1.0L / (f * (1.0L / kPeriod));
     long double best = 1.0L;
     for (int i = 1; i <= 1000; ++i) {
@@ -113,6 +116,7 @@ Attenuation attenuation(double amplitude)
 
 void computeImage(GeneratorState &s, const Hooks &hooks)
 {
+    const rt::NearestRounding nearest;
     if (s.GenWaveTable.size() < static_cast<size_t>(kMem))
         s.GenWaveTable.resize(kMem, 0);
     if (s.GenSamples.size() < static_cast<size_t>(kMem))
@@ -242,6 +246,7 @@ void laske(GeneratorState &s, GenPort &port, const Hooks &hooks)
 
 void laske_1(GeneratorState &s, const std::function<void()> &keepAlive)
 {
+    const rt::NearestRounding nearest;
     if (s.GenPreviewSamples.size() < static_cast<size_t>(kMem))
         s.GenPreviewSamples.resize(kMem, 127);
     long double p = 0;

@@ -32,10 +32,26 @@ long double roundHalfEvenLong(long double x)
     const int mode = std::fegetround();
     if (mode != FE_TONEAREST)
         std::fesetround(FE_TONEAREST);
-    const long double r = std::nearbyintl(x);
+    // rintl, not nearbyintl: the same result without saving and restoring
+    // the exception flags, which made the generator's per-sample rounding
+    // several times slower.
+    const long double r = std::rintl(x);
     if (mode != FE_TONEAREST)
         std::fesetround(mode);
     return r;
+}
+
+NearestRounding::NearestRounding()
+    : m_mode(std::fegetround())
+{
+    if (m_mode != FE_TONEAREST)
+        std::fesetround(FE_TONEAREST);
+}
+
+NearestRounding::~NearestRounding()
+{
+    if (m_mode != FE_TONEAREST)
+        std::fesetround(m_mode);
 }
 
 double floorValue(double x)
