@@ -35,6 +35,7 @@ TBtnBottomDlg1_fgen::TBtnBottomDlg1_fgen(InstrumentGlobals &g, QWidget *parent)
     , m_g(g)
 {
     setWindowTitle(QStringLiteral("More Functions"));
+    move(420, 160); // the design place, until "FGen.ini" holds one
     auto *grid = new QGridLayout(this);
     auto add = [&](const QString &caption, const QString &label, int row, int column, void (TBtnBottomDlg1_fgen::*h)(),
                    SpeedGroup *group) {
