@@ -11,6 +11,7 @@
 
 #include "scope/globals.h"
 #include "scope/scopedialogs.h"
+#include "scope/settingsfile.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -21,18 +22,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// A stored place within what Qt can hold (a damaged file keeps the window's
-// own values already; this only bounds the sum of edge and size).
-QRect bounded(const QRect &r)
-{
-    constexpr int max = 16777215;
-    return QRect(std::clamp(r.left(), -max, max), std::clamp(r.top(), -max, max), std::clamp(r.width(), 0, max),
-                 std::clamp(r.height(), 0, max));
-}
-
-} // namespace
 
 // ---- Life ----
 
@@ -52,7 +41,7 @@ void TForm1_fgen::FormCreate(const QString &iniPath)
     m_ini = std::make_unique<FGenIni>(iniPath);
     FGenPlaces p = places();
     m_ini->read(m_s, p);
-    setGeometry(bounded(p.main));
+    setGeometry(boundedWindowRect(p.main.left(), p.main.top(), p.main.width(), p.main.height()));
     if (moreFunctions)
         moreFunctions->move(p.more);
     if (m_g.Form8)

@@ -74,12 +74,22 @@ int readWindowCoordinate(const rt::ProfileFile &f, const QString &section, const
     return v >= -kLargestSide && v <= kLargestSide ? v : current;
 }
 
-QRect ScopeWindowState::mainRect() const
+QRect boundedWindowRect(int left, int top, int width, int height)
 {
     // Qt's own limit for a widget's size; positions get the same bound.
     const int max = 16777215;
     const auto bound = [max](int v, int lo) { return std::clamp(v, lo, max); };
     return {bound(left, -max), bound(top, -max), bound(width, 0), bound(height, 0)};
+}
+
+QRect ScopeWindowState::mainRect() const
+{
+    return boundedWindowRect(left, top, width, height);
+}
+
+QRect ScopeWindowState::waveRect() const
+{
+    return boundedWindowRect(waveLeft, waveTop, waveWidth, waveHeight);
 }
 
 OscivueIni::OscivueIni(const QString &fileName)
