@@ -2,6 +2,7 @@
 
 #include "common/help.h"
 
+#include "generator/generatorwindows.h"
 #include "hardware/calibrationwindows.h"
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
@@ -42,6 +43,10 @@ int benchscopeMain(int argc, char **argv)
         hardwareWindows.programClosed();
         QCoreApplication::quit();
     };
+
+    // The generator's settings and small windows exist from the start, its
+    // window from its first use on.
+    GeneratorWindows generatorWindows(g, driver, dialogs, form, entries);
 
     form.FormCreate();
     if (!g.HideScope)

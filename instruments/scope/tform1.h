@@ -210,6 +210,11 @@ public:
     void piirra(int slot) { m_display.piirra(slot); }
     void refreshImage();
 
+    // ---- Other instruments ----
+    // "Function Generator": makes the generator window once, sets its
+    // hardware by the demo mode and shows it.
+    void SpeedButton25Click();
+
     // ---- Measurements and readouts ----
     void rms_out();
     void measure();  // only while "Waveform Parameters" shows
