@@ -27,6 +27,8 @@ public:
     void message(const QString &, const QString &, Kind, QPoint) override {}
     bool question(const QString &, const QString &, QPoint) override { return true; }
     void noHardware() override {}
+    QString saveFile(const FileQuestion &) override { return {}; }
+    QString openFile(const FileQuestion &) override { return {}; }
 };
 
 const char *kCaptions[] = {"1ms", "0.1us"};

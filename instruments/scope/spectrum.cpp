@@ -335,7 +335,7 @@ void RealFft4096::magnitudes(const float *in, float *mag)
 // The engine
 // ---------------------------------------------------------------------------
 
-SpectrumEngine::SpectrumEngine(InstrumentGlobals &g)
+SpectrumEngine::SpectrumEngine(InstrumentGlobals &g, SpectrumState &state)
     : VecAvgAccumulator(kHalf, 0.0f)
     , RmsAvgHistory(kBins, std::array<float, 8>{})
     , FftWindowTable(kHalf, 0.0f)
@@ -343,9 +343,10 @@ SpectrumEngine::SpectrumEngine(InstrumentGlobals &g)
     , FreqBins(kBins, 0)
     , FftHoldBuffer(2 * kHalf, 0)
     , Twiddle(kTwiddleSlots, std::array<float, 2>{})
+    , ScopeSaveBuffer(2 * kHalf, 0)
     , m_g(g)
+    , m_st(state)
     , m_input(kHalf, 0.0f)
-    , m_mag(kBins, 0.0f)
     , m_linDisplay(kBins, 0)
     , m_linRaw(kBins, 0)
     , m_logScratch(kLogTable, 0)
@@ -384,7 +385,7 @@ void SpectrumEngine::selectWindow(FftWindowKind kind)
         FftWindowTable[n] = static_cast<float>(fftWindowCoefficient(kind, n));
     const FftWindowInfo info = fftWindowInfo(kind);
     FftAmpCorrection = info.ampCorrection;
-    WindowNoiseDb = info.noiseDb;
+    m_st.WindowNoiseDb = info.noiseDb;
 }
 
 int SpectrumEngine::analysedStart() const
@@ -549,7 +550,7 @@ void SpectrumEngine::runPass()
     FFT();
     if (FftAverageOn && !m_g.FftRestart)
         average_fft();
-    if (FftLogScale)
+    if (m_st.FftLogScale)
         LinToLog();
     if (FftMaxHoldOn && !m_g.FftRestart)
         maximize_fft();
@@ -561,7 +562,7 @@ void SpectrumEngine::runPass()
 void SpectrumEngine::singlePass()
 {
     FFT();
-    if (FftLogScale)
+    if (m_st.FftLogScale)
         LinToLog();
 }
 

@@ -86,6 +86,16 @@ private:
 
 // ---- The engine ----
 
+// State of the engine that the marker readouts read. The engine fills
+// these; until it runs they keep their creation values (linear axis, no
+// spectrum computed, Hamming window).
+struct SpectrumState
+{
+    bool FftLogScale = false;   // logarithmic frequency axis
+    int32_t FftTimeValue = 0;   // TimeValue of the spectrum on the screen
+    double WindowNoiseDb = 1.0; // noise bandwidth of the window in dB
+};
+
 class SpectrumEngine
 {
 public:
@@ -93,14 +103,13 @@ public:
     static constexpr int kLogEntries = 2560; // display entries on the log axis
     static constexpr int kLogTable = 7335;   // expanded table of the log axis
 
-    explicit SpectrumEngine(InstrumentGlobals &g);
+    SpectrumEngine(InstrumentGlobals &g, SpectrumState &state);
     ~SpectrumEngine();
+    SpectrumEngine(const SpectrumEngine &) = delete;
+    SpectrumEngine &operator=(const SpectrumEngine &) = delete;
 
-    // ---- State read by the markers and the window ----
-    bool FftLogScale = false;
-    int32_t FftTimeValue = 0;
-    double WindowNoiseDb = 1.0;
-    uint16_t FftMarkerPos = 0;
+    SpectrumState &state() { return m_st; }
+
     double FftAmpCorrection = 1.0;
     FftWindowKind Window = FftWindowKind::Hamming;
 
@@ -111,14 +120,22 @@ public:
 
     // ---- Averaging state ----
     int32_t RmsAvgSlot = 0;
-    std::vector<float> VecAvgAccumulator;      // 4096
+    std::vector<float> VecAvgAccumulator;            // 4096
     std::vector<std::array<float, 8>> RmsAvgHistory; // 2048 bins x 8
-    std::vector<float> FftWindowTable;         // 4096
-    std::vector<int32_t> FftRawDb;             // 8192, halves as Samples
-    std::vector<int32_t> FreqBins;             // 2048
-    std::vector<uint16_t> FftHoldBuffer;       // 8192
-    double LogAxisScale = 0.0;                 // 14670 / log10(2048)
-    std::vector<std::array<float, 2>> Twiddle; // 4096 slots (cos, sin)
+    std::vector<float> FftWindowTable;               // 4096
+    std::vector<int32_t> FftRawDb;                   // 8192, halves as Samples
+    std::vector<int32_t> FreqBins;                   // 2048
+    std::vector<uint16_t> FftHoldBuffer;             // 8192
+    double LogAxisScale = 0.0;                       // 14670 / log10(2048)
+    std::vector<std::array<float, 2>> Twiddle;       // 4096 slots (cos, sin)
+
+    // ---- What the mode change keeps of the mode not shown ----
+    int32_t ScopeTraceStart = 1024;
+    int32_t FftTraceStart = 0;
+    int32_t ScopeScrollPos = 32;
+    int32_t FftScrollPos = 0;
+    std::array<bool, 2> FftChannelsSaved{true, true}; // Ch1On, Ch2On
+    std::vector<int32_t> ScopeSaveBuffer;             // 8192: the scope's Samples
 
     // ---- Routines ----
     void Sin_Cosf();
@@ -131,8 +148,6 @@ public:
     void refresh_fft();
     void LinToLog();
     void LogToLin();
-    void LinKursLog() { FftMarkerPos = linKursLog(FftMarkerPos); }
-    void LogKursLin() { FftMarkerPos = logKursLin(FftMarkerPos); }
     std::optional<double> FFT_freq(int channel);
 
     // One pass of the Run loop in the engine's order.
@@ -150,8 +165,9 @@ private:
     RealFft4096 &fft();
 
     InstrumentGlobals &m_g;
+    SpectrumState &m_st;
     RealFft4096 *m_fft = nullptr; // built with the twiddle table
-    std::vector<float> m_input, m_mag;
+    std::vector<float> m_input;
     std::vector<int32_t> m_linDisplay, m_linRaw; // saved by the last LinToLog
     std::vector<int32_t> m_logScratch;
 };

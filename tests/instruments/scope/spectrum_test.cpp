@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -36,7 +38,7 @@ std::vector<double> dftMagnitudes(const std::vector<double> &x)
 struct Engine
 {
     Engine()
-        : e(g)
+        : e(g, st)
     {
         e.Sin_Cosf();
         e.selectWindow(FftWindowKind::Hamming);
@@ -51,6 +53,7 @@ struct Engine
     int32_t level(int bin) const { return e.FftRawDb[4096 + 2 * bin]; }
 
     InstrumentGlobals g;
+    SpectrumState st;
     SpectrumEngine e;
 };
 
@@ -202,23 +205,25 @@ TEST(SpectrumEngine, PeakInterpolation)
 TEST(SpectrumEngine, WindowTables)
 {
     InstrumentGlobals g;
-    SpectrumEngine e(g);
+    SpectrumState st;
+    SpectrumEngine e(g, st);
     e.selectWindow(FftWindowKind::Bartlett);
     EXPECT_EQ(e.FftWindowTable[2048], 2047.0f / 2048);
     EXPECT_EQ(e.FftAmpCorrection, 2.0);
-    EXPECT_EQ(e.WindowNoiseDb, 1.0);
+    EXPECT_EQ(st.WindowNoiseDb, 1.0);
     e.selectWindow(FftWindowKind::FlatTop);
     EXPECT_FLOAT_EQ(e.FftWindowTable[0], -0.0417934f);
-    EXPECT_EQ(e.WindowNoiseDb, 3.65);
+    EXPECT_EQ(st.WindowNoiseDb, 3.65);
     e.selectWindow(FftWindowKind::Rectangle);
     EXPECT_EQ(e.FftWindowTable[1234], 1.0f);
-    EXPECT_EQ(e.WindowNoiseDb, 0.0);
+    EXPECT_EQ(st.WindowNoiseDb, 0.0);
 }
 
 TEST(SpectrumEngine, TwiddleTableSlots)
 {
     InstrumentGlobals g;
-    SpectrumEngine e(g);
+    SpectrumState st;
+    SpectrumEngine e(g, st);
     e.Sin_Cosf();
     EXPECT_NEAR(e.LogAxisScale, 4430.244104727055, 1e-9);
     EXPECT_EQ(e.Twiddle[0][0], 1.0f);
@@ -370,4 +375,103 @@ TEST(SpectrumEngine, AnalysesCh2WhenCh1IsOff)
     EXPECT_EQ(t.g.Samples[2048], 255);
     EXPECT_EQ(t.e.FftRawDb[2049], 468);
     EXPECT_EQ(t.g.Samples[6144], 0);
+}
+
+namespace {
+
+// The analysed half of FftRawDb: -128 everywhere but bin 100 at 466.
+std::vector<int32_t> rawWithBin100()
+{
+    std::vector<int32_t> raw(4096, -128);
+    raw[200] = raw[201] = 466;
+    return raw;
+}
+
+QByteArray asFile(const QStringList &lines)
+{
+    QByteArray data;
+    for (const QString &l : lines)
+        data += l.toLatin1() + "\r\n";
+    return data;
+}
+
+QByteArray golden(const char *name)
+{
+    QFile f(QStringLiteral(TEST_DATA_DIR "/spectrum/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing golden");
+}
+
+} // namespace
+
+TEST(SpectrumExport, LinearAxisGolden)
+{
+    FftExportParams p; // CH1 at 0.5V, 1ms/div, x1, from entry 0
+    p.timeValue = 100000;
+    p.att = 13;
+    const QStringList lines = fftExportLines(rawWithBin100(), p);
+    ASSERT_EQ(lines.size(), 251);
+    EXPECT_EQ(lines[0], QStringLiteral("N\tf/[kHz]\tV/[dBV]"));
+    EXPECT_EQ(lines[2], QStringLiteral("1\t0.2441\t-145.9"));
+    EXPECT_EQ(lines[13], QStringLiteral("12\t2.9297\t0.3"));
+    EXPECT_EQ(lines[17], QStringLiteral("16\t3.9063\t-145.9"));
+    EXPECT_EQ(lines[250], QStringLiteral("249\t60.7910\t-145.9"));
+    EXPECT_EQ(asFile(lines), golden("export_lin_x1.txt"));
+
+    // 5V: 20 dB more on every line.
+    p.att = 11;
+    const QStringList at5 = fftExportLines(rawWithBin100(), p);
+    EXPECT_EQ(at5[2], QStringLiteral("1\t0.2441\t-125.9"));
+    EXPECT_EQ(at5[13], QStringLiteral("12\t2.9297\t20.3"));
+
+    // 5us/div: megahertz.
+    p.timeValue = 250;
+    const QStringList fast = fftExportLines(rawWithBin100(), p);
+    EXPECT_EQ(fast[0], QStringLiteral("N\tf/[MHz]\tV/[dBV]"));
+    EXPECT_EQ(fast[2], QStringLiteral("1\t0.0977\t-125.9"));
+}
+
+TEST(SpectrumExport, LogarithmicAxisGolden)
+{
+    FftExportParams p;
+    p.logAxis = true;
+    p.fftStep = 10;
+    p.traceLength = 2560;
+    std::vector<int32_t> raw(4096, -128);
+    raw[1110] = 300; // the step of line 111
+    const QStringList lines = fftExportLines(raw, p);
+    ASSERT_GE(lines.size(), 113);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("0\t0.3052\t")));
+    EXPECT_EQ(lines[112], QStringLiteral("111\t3.0518\t-51.8"));
+    EXPECT_EQ(asFile(lines), golden("export_log_x1.txt"));
+}
+
+TEST(SpectrumExport, SpanOfTheLines)
+{
+    struct Case
+    {
+        int step, start, length;
+        qsizetype lines; // after the head
+        int lastPos;
+    } cases[] = {
+        {2, 0, 4096, 250, 498},   // x8 covers entries 0..500
+        {16, 0, 4096, 250, 3984}, // x1
+        {16, 96, 4096, 249, 4064},
+        {16, 4080, 4096, 0, -1},
+        {0, 0, 4096, 0, -1}, // no step: no lines, no endless loop
+        {10, 0, 2560, 250, 2490},
+    };
+    for (const Case &c : cases) {
+        FftExportParams p;
+        p.fftStep = c.step;
+        p.traceStart = c.start;
+        p.traceLength = c.length;
+        std::vector<int32_t> raw(4096, 0);
+        if (c.lastPos >= 0)
+            raw[c.lastPos + c.step] = 465; // the step's last entry counts
+        const QStringList lines = fftExportLines(raw, p);
+        ASSERT_EQ(lines.size() - 1, c.lines) << c.step << " " << c.start;
+        if (c.lastPos >= 0) {
+            EXPECT_TRUE(lines.last().endsWith(QStringLiteral("\t0.0"))) << lines.last().toStdString();
+        }
+    }
 }
