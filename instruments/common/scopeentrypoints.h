@@ -36,8 +36,16 @@ struct ScopeEntryPoints
     std::function<void(const QRect &scope, const QSize &note, const QSize &recNote)> dockNoteWindows;
     std::function<void()> showGsNotice;
 
-    // ---- Spectrum ----
-    std::function<void(bool single)> spectrumPass;
+    // ---- Routines of the scope window built elsewhere: do nothing until
+    // they land, then become direct calls ----
+    std::function<void()> f_alue; // frequency-span text
+    std::function<void()> kursorit;
+    std::function<void()> fft_kursorit;
+    std::function<void()> fft_viiva_on;
+    std::function<void()> fft_viiva_off;
+    std::function<void()> kursoritaajuus;
+    std::function<void()> kursoridb;
+    std::function<void()> endMathMode;
 
     // ---- Shared memory ----
     std::function<void()> SaveShareData;

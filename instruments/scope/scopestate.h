@@ -35,6 +35,7 @@ struct ScopeState
     bool LinearInterp = false;
     int32_t TraceLength = 4096;
     uint16_t FftStep = 16;
+    uint16_t FftMarkerPos = 0; // FFT marker in display entries
     bool Ch1Drawn = false;
     bool Ch2Drawn = false;
     bool TrigMarkDrawn = false;

@@ -189,8 +189,12 @@ void TForm1::buildControls()
     Autoset1->setCheckable(false);
     Autoset2->setCheckable(false);
     Autoset2->hide();
-    SpectrumButton = button(QStringLiteral("Spectrum Analyzer"), nullptr, this, {});
-    SpectrumButton->setCheckable(false);
+    // "Oscilloscope" and "Spectrum Analyzer" are one group: the mode shown.
+    m_groups.push_back(std::make_unique<SpeedGroup>());
+    SpeedButton22 = button(QStringLiteral("Oscilloscope"), m_groups.back().get(), this, [this] { SpeedButton22Click(); });
+    SpectrumButton =
+        button(QStringLiteral("Spectrum Analyzer"), m_groups.back().get(), this, [this] { fft1Click(); });
+    SpeedButton22->setDown(true);
     SpeedButton25 =
         button(QStringLiteral("Function Generator"), nullptr, this, [this] { callEntry(m_entries.openGenerator); });
     SpeedButton25->setCheckable(false);
@@ -201,7 +205,7 @@ void TForm1::buildControls()
     runRow->addStretch();
     left->addLayout(runRow);
     auto *instrumentRow = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{SpectrumButton, SpeedButton25, CircuitButton})
+    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton22, SpectrumButton, SpeedButton25, CircuitButton})
         instrumentRow->addWidget(w);
     instrumentRow->addStretch();
     left->addLayout(instrumentRow);
@@ -218,6 +222,8 @@ void TForm1::buildControls()
 void TForm1::buildMenu(QMenuBar *bar)
 {
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    SaveDataAs1 = file->addAction(QStringLiteral("Save FFT &Data..."), this, [this] { SaveDataAs1Click(); });
+    SaveDataAs1->setVisible(false); // spectrum mode only
     file->addAction(QStringLiteral("E&xit"), this, [this] { close(); });
     QMenu *options = bar->addMenu(QStringLiteral("&Options"));
     auto toggle = [&](QMenu *menu, const QString &text) {
@@ -255,6 +261,7 @@ void TForm1::buildMenu(QMenuBar *bar)
     QMenu *fft = bar->addMenu(QStringLiteral("&Spectrum"));
     FFTWindow1 = fft->addAction(QStringLiteral("FFT &Window"));
     FFTOptions1 = fft->addAction(QStringLiteral("FFT &Options"));
+    buildSpectrumMenus();
 }
 
 QWidget *TForm1::buildTimeBase()
@@ -299,7 +306,10 @@ QWidget *TForm1::buildTimeBase()
     grid->addWidget(SpeedButton005us, 2, 6);
     TimeDivButtons[timeBaseIndex("1ms")]->setDown(true);
     RangeButtons[timeBaseIndex("120kHz")]->setDown(true);
+    buildSpectrumControls(rangeGrid, rangeBox);
     rangeBox->hide(); // shown in spectrum mode
+    Time_div = box;
+    Freq_Range = rangeBox;
     auto *wrap = new QWidget(this);
     auto *l = new QVBoxLayout(wrap);
     l->setContentsMargins(0, 0, 0, 0);

@@ -20,6 +20,7 @@
 #include "scopestate.h"
 #include "settingsfile.h"
 #include "speedbutton.h"
+#include "spectrum.h"
 
 #include "runtime/timer.h"
 
@@ -27,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -35,6 +37,7 @@ class QMenuBar;
 class QScrollBar;
 class QSlider;
 class QGroupBox;
+class QGridLayout;
 struct InstrumentGlobals;
 class PortDriver;
 class ScopeHardware;
@@ -190,6 +193,41 @@ public:
     void DotJoin1Click();
     void SpeedButton23Click();
 
+    // ---- Spectrum analyser (tform1_spectrum.cpp) ----
+    // The engine's values the marker readouts read.
+    SpectrumState &spectrum() { return m_spectrum; }
+    SpectrumEngine &spectrumEngine() { return m_engine; }
+    void fft1Click();          // "Spectrum Analyzer"
+    void SpeedButton22Click(); // "Oscilloscope"
+    void SpeedButtonLinClick();
+    void SpeedButtonLogClick();
+    void zoomClick(int index); // 0..3: x1, x2, x4, x8
+    void SpeedButtonZoom1Click() { zoomClick(0); }
+    void SpeedButtonZoom2Click() { zoomClick(1); }
+    void SpeedButtonZoom4Click() { zoomClick(2); }
+    void SpeedButtonZoom8Click() { zoomClick(3); }
+    void windowClick(FftWindowKind kind);
+    void Rectangle1Click() { windowClick(FftWindowKind::Rectangle); }
+    void Bartlett1Click() { windowClick(FftWindowKind::Bartlett); }
+    void Hamming1Click() { windowClick(FftWindowKind::Hamming); }
+    void Hanning1Click() { windowClick(FftWindowKind::Hanning); }
+    void Blackman1Click() { windowClick(FftWindowKind::Blackman); }
+    void FlatTop1Click() { windowClick(FftWindowKind::FlatTop); }
+    void Maximum1Click();
+    void Average1Click();
+    void VectorAverage1Click();
+    void SaveDataAs1Click(); // File "Save FFT &Data..."
+    void BitBtn1Click();     // the export lines into Memo1
+    void FFT();
+    void LinToLog();
+    std::optional<double> FFT_freq(int channel);
+    // The spectrum step of a Run (single false) or Single pass.
+    void spectrumPass(bool single);
+    void ch1_fft();
+    void ch2_fft();
+    // Menu items, AUTOSET and math buttons as the mode wants them.
+    void itemsByMode();
+
     // ---- Controls (public: other windows and tests use them) ----
     SpeedButton *SpeedButtonRun = nullptr;
     SpeedButton *SpeedButtonSingle = nullptr;
@@ -221,6 +259,16 @@ public:
             *SampleRate1 = nullptr, *Colors1 = nullptr, *Markers1 = nullptr, *MarkersFFT1 = nullptr,
             *MarkersFFTdBf1 = nullptr, *FFTWindow1 = nullptr, *FFTOptions1 = nullptr;
     rt::Timer Timer1, Timer2, Timer3, Timer4;
+    // Spectrum mode.
+    SpeedButton *SpeedButton22 = nullptr; // "Oscilloscope"
+    SpeedButton *SpeedButtonLin = nullptr, *SpeedButtonLog = nullptr;
+    std::vector<SpeedButton *> ZoomButtons; // SpeedButtonZoom1, 2, 4, 8
+    QGroupBox *Time_div = nullptr, *Freq_Range = nullptr;
+    QAction *Rectangle1 = nullptr, *Bartlett1 = nullptr, *Hamming1 = nullptr, *Hanning1 = nullptr,
+            *Blackman1 = nullptr, *FlatTop1 = nullptr;
+    QAction *Maximum1 = nullptr, *Average1 = nullptr, *VectorAverage1 = nullptr;
+    QAction *SaveDataAs1 = nullptr;
+    QStringList Memo1; // the export lines
 
     // Caption of the Time/Div button that is down, or "".
     QString downTimeCaption() const;
@@ -254,6 +302,14 @@ private:
     bool pollReady(bool pace);
     void runPass(int &passes, int32_t &collected, int32_t &corrections, bool &runningShown);
     void applyColours(const ColorDialogResult &r);
+    void buildSpectrumMenus();
+    void buildSpectrumControls(QGridLayout *grid, QWidget *box);
+    void optionClick(QAction *own);
+    void channelFft(int channel);
+    // Erases or draws a channel's trace by its "OFF" button (beforeDraw runs
+    // just before a drawing); true when the channel goes off.
+    bool showOrHideTrace(int channel, const std::function<void()> &beforeDraw);
+    void spectrumCaption();
 
     InstrumentGlobals &m_g;
     PortDriver &m_driver;
@@ -263,6 +319,8 @@ private:
     ScopeState m_s;
     ScopeDisplay m_display;
     DemoSource m_demo;
+    SpectrumState m_spectrum;
+    SpectrumEngine m_engine{m_g, m_spectrum};
     std::unique_ptr<OscivueIni> m_ini;
     ScopeWindowState m_windowState;
 

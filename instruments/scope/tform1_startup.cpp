@@ -31,6 +31,9 @@ void TForm1::FormCreate()
     Markers1->setEnabled(true);
     MarkersFFT1->setEnabled(false);
     MarkersFFTdBf1->setEnabled(false);
+    // The spectrum tables and the default window.
+    m_engine.Sin_Cosf();
+    Hamming1Click();
     m_g.LptPortSelect = 1;
     m_g.AppFolder = QDir::currentPath();
 

@@ -24,10 +24,11 @@ namespace testsupport {
 class ScriptedDialogs : public ScopeDialogs
 {
 public:
-    void message(const QString &text, const QString &caption, Kind, QPoint) override
+    void message(const QString &text, const QString &caption, Kind, QPoint at) override
     {
         messages.push_back(text);
         captions.push_back(caption);
+        messagePlaces.push_back(at);
     }
     bool question(const QString &text, const QString &, QPoint) override
     {
@@ -54,6 +55,7 @@ public:
 
     QStringList messages;
     QStringList captions;
+    QList<QPoint> messagePlaces;
     QStringList questions;
     std::deque<bool> answers;
     int noHardwareShown = 0;
