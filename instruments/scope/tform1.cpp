@@ -168,6 +168,20 @@ void TForm1::buildControls()
     CheckingPanel->setAlignment(Qt::AlignCenter);
     CheckingPanel->setGeometry(160, 120, 200, 40);
     CheckingPanel->hide();
+    Panel1 = new QLabel(QStringLiteral("AUTOSET- Please wait..."), Image1);
+    Panel1->setAutoFillBackground(true);
+    {
+        QPalette pal = Panel1->palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        pal.setColor(QPalette::WindowText, Qt::white);
+        Panel1->setPalette(pal);
+        QFont font = Panel1->font();
+        font.setBold(true);
+        Panel1->setFont(font);
+    }
+    Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setGeometry(160, 120, 200, 40);
+    Panel1->hide();
 
     ScrollBar2 = new QScrollBar(Qt::Horizontal, this);
     ScrollBar2->setRange(0, 127);
@@ -184,11 +198,11 @@ void TForm1::buildControls()
         button(QStringLiteral("Single"), m_groups.back().get(), this, [this] { SpeedButtonSingleClick(); });
     m_groups.push_back(std::make_unique<SpeedGroup>(true));
     SpeedButton23 = button(QStringLiteral("PERSIST"), m_groups.back().get(), this, [this] { SpeedButton23Click(); });
-    Autoset1 = button(QStringLiteral("AUTOSET"), nullptr, this, {});
-    Autoset2 = button(QStringLiteral("AUTOSET"), nullptr, this, {});
+    // Each channel panel shows its own AUTOSET (buildChannel).
+    Autoset1 = button(QStringLiteral("AUTOSET"), nullptr, this, [this] { Autoset1Click(); });
+    Autoset2 = button(QStringLiteral("AUTOSET"), nullptr, this, [this] { Autoset2Click(); });
     Autoset1->setCheckable(false);
     Autoset2->setCheckable(false);
-    Autoset2->hide();
     // "Oscilloscope" and "Spectrum Analyzer" are one group: the mode shown.
     m_groups.push_back(std::make_unique<SpeedGroup>());
     SpeedButton22 = button(QStringLiteral("Oscilloscope"), m_groups.back().get(), this, [this] { SpeedButton22Click(); });
@@ -200,7 +214,7 @@ void TForm1::buildControls()
     SpeedButton25->setCheckable(false);
     CircuitButton = button(QStringLiteral("Circuit Analyzer"), nullptr, this, {});
     CircuitButton->setCheckable(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButtonRun, SpeedButtonSingle, SpeedButton23, Autoset1})
+    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButtonRun, SpeedButtonSingle, SpeedButton23})
         runRow->addWidget(w);
     runRow->addStretch();
     left->addLayout(runRow);
@@ -354,6 +368,7 @@ QWidget *TForm1::buildChannel(int channel)
     on->setDown(true);
     grid->addWidget(off, 3, 0);
     grid->addWidget(on, 3, 1);
+    grid->addWidget(one ? Autoset1 : Autoset2, 3, 2, 1, 2);
     off->hide(); // the hidden twin of "ON"
     auto *slider = new QSlider(Qt::Vertical, box);
     slider->setRange(-128, 127);

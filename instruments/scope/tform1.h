@@ -228,6 +228,16 @@ public:
     // Menu items, AUTOSET and math buttons as the mode wants them.
     void itemsByMode();
 
+    // ---- AUTOSET (tform1_autoset.cpp) ----
+    void Autoset1Click() { autosetChannel(1); }
+    void Autoset2Click() { autosetChannel(2); }
+    bool autosetRunning() const { return m_autosetRunning; }
+    // A Single whose trigger wait ends after limitMs on the hardware's clock
+    // as a stopped Single: puts "Single" down and runs its handler. True
+    // when it acquired.
+    bool limitedSingle(int64_t limitMs);
+    QLabel *Panel1 = nullptr; // "AUTOSET- Please wait..."
+
     // ---- Controls (public: other windows and tests use them) ----
     SpeedButton *SpeedButtonRun = nullptr;
     SpeedButton *SpeedButtonSingle = nullptr;
@@ -310,6 +320,11 @@ private:
     // just before a drawing); true when the channel goes off.
     bool showOrHideTrace(int channel, const std::function<void()> &beforeDraw);
     void spectrumCaption();
+    void autosetChannel(int channel);
+    bool autosetAcquire();
+    // Puts a Time/Div button down and runs its handler.
+    void autosetTimeBase(const char *caption);
+    void autosetEnd(int channel, bool keptCh1Off);
 
     InstrumentGlobals &m_g;
     PortDriver &m_driver;
@@ -327,6 +342,8 @@ private:
     std::vector<std::unique_ptr<SpeedGroup>> m_groups;
     int m_runDepth = 0;
     uint32_t m_singleGeneration = 0; // counts Single starts
+    bool m_autosetRunning = false;
+    bool m_autosetStop = false; // a close waits for AUTOSET to end
     bool m_closed = false;
     bool m_quitAtOnce = false; // "Run anyway?" answered No
     bool m_created = false;

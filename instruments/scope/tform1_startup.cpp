@@ -222,7 +222,10 @@ bool TForm1::FormCloseQuery()
     m_g.StopSingle = true;
     callEntry(m_entries.bodeStop);
     const bool sweep = m_entries.bodeRunning && m_entries.bodeRunning();
-    if (!m_g.AcqIdle || sweep) {
+    // AUTOSET stops at its next acquisition; the close follows it.
+    if (m_autosetRunning)
+        m_autosetStop = true;
+    if (!m_g.AcqIdle || sweep || m_autosetRunning) {
         Timer1.setEnabled(true);
         return false;
     }
