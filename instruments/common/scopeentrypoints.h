@@ -14,17 +14,31 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 struct ScopeEntryPoints
 {
     // ---- Calibration ----
-    std::function<void()> calibrate;           // TForm8.calibrate
+    // TForm8.calibrate; false when it was abandoned (the instrument stopped
+    // answering), so the next start calibrates again.
+    std::function<bool()> calibrate;
     std::function<void()> showExtendedCalWait; // Form9 with its 10 ms timer
     std::function<void()> extendedCalPass;     // one measurement pass of the wait
+    // The hardware set-up dialog, refreshed from the globals and shown
+    // modally; the window applies the choices when it returns.
+    std::function<void()> showHardwareDialog;
+
+    // ---- Routines of the scope window other parts build ----
+    // Until they land these do nothing; then the direct call replaces them.
+    std::function<void()> endMathMode; // math traces and XY off
+    std::function<void()> kursorit;
+    std::function<void()> fft_kursorit;
+    std::function<void()> fft_viiva_on;
+    std::function<void()> fft_viiva_off;
+    std::function<void()> kursoritaajuus;
+    std::function<void()> kursoridb;
 
     // ---- Measurements and readouts ----
-    std::function<void()> rms_out;
-    std::function<void()> measure; // only while "Waveform Parameters" shows
     std::function<void()> kursorivoltit;
     std::function<void()> timeMarkerReadout;
 
@@ -36,17 +50,6 @@ struct ScopeEntryPoints
     std::function<void(const QRect &scope, const QSize &note, const QSize &recNote)> dockNoteWindows;
     std::function<void()> showGsNotice;
 
-    // ---- Routines of the scope window built elsewhere: do nothing until
-    // they land, then become direct calls ----
-    std::function<void()> f_alue; // frequency-span text
-    std::function<void()> kursorit;
-    std::function<void()> fft_kursorit;
-    std::function<void()> fft_viiva_on;
-    std::function<void()> fft_viiva_off;
-    std::function<void()> kursoritaajuus;
-    std::function<void()> kursoridb;
-    std::function<void()> endMathMode;
-
     // ---- Shared memory ----
     std::function<void()> SaveShareData;
 
@@ -55,6 +58,9 @@ struct ScopeEntryPoints
     // box, taken from the globals at start-up.
     std::function<void()> presetHardwareDialog;
     std::function<void()> openGenerator; // "Function Generator"
+    // The generator's keep-alive pulse; the phase measurement gives it while
+    // the generator window exists.
+    std::function<void()> genKeepAlive;
     // Closes the generator window; false when the user kept it open.
     std::function<bool()> closeGenerator;
     std::function<void(const std::array<uint32_t, 8> &colours, bool ok, bool defaults)> recorderColors;

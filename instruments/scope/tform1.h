@@ -8,14 +8,18 @@
 // The window is split over several files by concern: tform1.cpp (controls
 // and layout), tform1_timebase.cpp, tform1_channels.cpp, tform1_trigger.cpp,
 // tform1_loops.cpp (Run and Single), tform1_startup.cpp (creation, start-up
-// sequence, hardware test, close) and tform1_display.cpp (screen, colours,
-// display options). The logic they call lives in widget-free classes:
-// ScopeDisplay, TraceBuilder, DemoSource and the tables of the time base
-// and the channels.
+// sequence, hardware test, close), tform1_display.cpp (screen, colours,
+// display options) and tform1_measure.cpp (RMS readout, waveform
+// parameters, phase, span text and their menu items). The logic they call
+// lives in widget-free classes: ScopeDisplay, TraceBuilder, DemoSource, the
+// measurements, the phase correlator and the tables of the time base and
+// the channels.
 
 #include "common/scopeentrypoints.h"
+#include "hardware/calibration.h"
 #include "demosource.h"
 #include "display.h"
+#include "measurement.h"
 #include "scopedialogs.h"
 #include "scopestate.h"
 #include "settingsfile.h"
@@ -33,6 +37,8 @@
 
 class QAction;
 class QLabel;
+class QMenu;
+class PhaseCorrelator;
 class QMenuBar;
 class QScrollBar;
 class QSlider;
@@ -50,7 +56,7 @@ struct ColorDialogResult
     bool defaults = false; // "Default Colors" pressed
 };
 
-class TForm1 : public QWidget
+class TForm1 : public QWidget, public CalibrationWindow
 {
     Q_OBJECT
 
@@ -66,6 +72,17 @@ public:
 
     // The message pump of the loops and waits; tests replace it.
     std::function<void()> pump;
+    // What a wait does after a poll that found nothing ready: by default it
+    // sleeps until the next event or kIdleBound (sleepUntilEvent). Tests
+    // put in one that never sleeps.
+    std::function<void()> idle;
+    // Every wait loop calls this after a poll that found nothing ready, never
+    // before a poll; the hardware's read-out wait is wired to it as well.
+    void idleWait();
+    // Gives the hardware routines this window's pump, idle wait and the
+    // release of Run and Single.
+    // nowMs: the clock of the hardware's wait limits (empty: the steady clock).
+    void connectHardwareHooks(std::function<int64_t()> nowMs = {});
     // Runs the colour dialog on the current colours; tests replace it.
     std::function<ColorDialogResult(const std::array<uint32_t, 8> &)> runColorDialog;
     // Runs after the window has closed (the program then ends).
@@ -87,6 +104,11 @@ public:
     void Timer2Timer();
     void Timer4Timer();
     bool runActive() const { return m_runDepth > 0; }
+    // A Single whose trigger wait ends after limitMs on the hardware's clock
+    // as a stopped Single: puts "Single" down and runs its handler. True
+    // when it acquired. For routines that acquire themselves (calibration,
+    // AUTOSET): inside Run it stops that loop, which ends after the routine.
+    bool limitedSingle(int64_t limitMs) override;
 
     // ---- Time base ----
     void timeBaseClick(int row);
@@ -187,6 +209,22 @@ public:
     void piirra(int slot) { m_display.piirra(slot); }
     void refreshImage();
 
+    // ---- Measurements and readouts ----
+    void rms_out();
+    void measure();  // only while "Waveform Parameters" shows
+    void measure2(); // its CH2 column
+    double calculate_phase();
+    void f_alue();
+    std::optional<double> FFT_freq(int channel);
+    // "&View" and "&Options" items; the menus run their Click when opened.
+    void RMSCalculation1Click();
+    void dBmValue1Click();
+    void SampleRate1Click();
+    void HFReject1Click();
+    void MoreData1Click();
+    void View1Click();
+    void Options1Click();
+
     // ---- Colours and display options ----
     void Colors1Click();
     void BrightGrid1Click();
@@ -220,7 +258,6 @@ public:
     void BitBtn1Click();     // the export lines into Memo1
     void FFT();
     void LinToLog();
-    std::optional<double> FFT_freq(int channel);
     // The spectrum step of a Run (single false) or Single pass.
     void spectrumPass(bool single);
     void ch1_fft();
@@ -232,10 +269,6 @@ public:
     void Autoset1Click() { autosetChannel(1); }
     void Autoset2Click() { autosetChannel(2); }
     bool autosetRunning() const { return m_autosetRunning; }
-    // A Single whose trigger wait ends after limitMs on the hardware's clock
-    // as a stopped Single: puts "Single" down and runs its handler. True
-    // when it acquired.
-    bool limitedSingle(int64_t limitMs);
     QLabel *Panel1 = nullptr; // "AUTOSET- Please wait..."
 
     // ---- Controls (public: other windows and tests use them) ----
@@ -265,9 +298,15 @@ public:
     QWidget *Panel2 = nullptr;
     QLabel *LabelCh1 = nullptr, *LabelCh2 = nullptr;
     QLabel *CheckingPanel = nullptr; // "Checking the hardware..."
-    QAction *DotJoin1 = nullptr, *BrightGrid1 = nullptr, *RmsValue1 = nullptr, *DbmValue1 = nullptr,
-            *SampleRate1 = nullptr, *Colors1 = nullptr, *Markers1 = nullptr, *MarkersFFT1 = nullptr,
-            *MarkersFFTdBf1 = nullptr, *FFTWindow1 = nullptr, *FFTOptions1 = nullptr;
+    QMenu *View1 = nullptr;    // "&View"
+    QMenu *Options1 = nullptr; // "&Options"
+    QAction *DotJoin1 = nullptr, *BrightGrid1 = nullptr, *Colors1 = nullptr, *Markers1 = nullptr,
+            *MarkersFFT1 = nullptr, *MarkersFFTdBf1 = nullptr;
+    QAction *RMScalculation1 = nullptr, *dBmValue1 = nullptr, *SampleRate1 = nullptr, *MoreData1 = nullptr;
+    QMenu *TriggerOptions1 = nullptr; // "Trigge&r Options"
+    QAction *HFReject1 = nullptr;     // "Noise Reject"
+    QMenu *FFTWindow1 = nullptr;      // "FFT &Window", filled by the spectrum mode
+    QMenu *FFTOptions1 = nullptr;     // "FFT &Options", filled by the spectrum mode
     rt::Timer Timer1, Timer2, Timer3, Timer4;
     // Spectrum mode.
     SpeedButton *SpeedButton22 = nullptr; // "Oscilloscope"
@@ -283,6 +322,27 @@ public:
     // Caption of the Time/Div button that is down, or "".
     QString downTimeCaption() const;
 
+    // ---- Calibration, hardware set-up and help (tform1_calibration.cpp) ----
+    void CalibrateExit1Click(); // File "&Calibrate && Exit"
+    void Hardware1Click();      // Options "Hardware &Setup..."
+    void Help2Click();          // Help "&Contents"
+    void InstallingNT4driver1Click(); // Help "&Setting up the parallel port"
+    QLabel *CalibratingPanel = nullptr; // "Calibrating - Please wait..."
+    // The calibration, both positions re-applied, the recorder's positions
+    // refreshed, and FirstRunCal cleared when it completed.
+    void calibrateAndApply();
+    // What the calibration drives (CalibrationWindow).
+    void releaseRunAndSingle() override;
+    void mathOff() override;
+    void oscilloscopeMode() override;
+    void press(Button button) override;
+    void pressTimeDiv(const QString &caption) override;
+    void pressVoltsDiv(int channel, const QString &caption) override;
+    void setCalibrating(bool on) override;
+    void applyTriggerLevel() override { TrackBar3Change(); }
+    void redrawScreen() override;
+    void calibrationMessage(const QString &text, bool warning, int dx, int dy) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -292,6 +352,13 @@ private:
     QWidget *buildChannel(int channel);
     QWidget *buildTrigger();
     void buildMenu(QMenuBar *bar);
+    void buildViewMenu(QMenu *view);
+    void buildOptionsMenu(QMenu *options);
+    // A checkable item whose handler toggles the tick itself.
+    QAction *toggleItem(QMenu *menu, const QString &text, void (TForm1::*handler)());
+    // Readout erased (drawn in the background colour) or drawn.
+    void readout(const QString &text, int dx, int y, uint32_t colour);
+    ChannelMeasureInput measureInput(int channel) const;
 
     void processMessages();
     bool timeDown(const char *caption) const;
@@ -307,6 +374,8 @@ private:
     QPoint dialogAt(int dx, int dy) const;
     // "Run anyway?"; No closes at once and returns false.
     bool askRunAnyway();
+    // The hardware test, once more when it failed, then "No hardware response!".
+    void testHardware();
     void recordFileTexts();
     void measureStep();
     bool pollReady(bool pace);
@@ -338,10 +407,14 @@ private:
     SpectrumEngine m_engine{m_g, m_spectrum};
     std::unique_ptr<OscivueIni> m_ini;
     ScopeWindowState m_windowState;
+    PulseTiming m_timing;
+    std::unique_ptr<PhaseCorrelator> m_phase;
 
     std::vector<std::unique_ptr<SpeedGroup>> m_groups;
     int m_runDepth = 0;
     uint32_t m_singleGeneration = 0; // counts Single starts
+    std::optional<int64_t> m_singleDeadline; // the next Single's wait limit
+    bool m_singleAcquired = false;           // the last Single acquired
     bool m_autosetRunning = false;
     bool m_autosetStop = false; // a close waits for AUTOSET to end
     bool m_closed = false;

@@ -19,28 +19,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-bool TForm1::limitedSingle(int64_t limitMs)
-{
-    const int64_t now = m_hw.nowMs();
-    const int64_t deadline = limitMs > INT64_MAX - now ? INT64_MAX : now + limitMs;
-    // The wait polls between message pumps; past the limit the pump asks
-    // the Single to stop, as a user's stop would.
-    bool timedOut = false;
-    const std::function<void()> previous = pump;
-    pump = [this, &previous, &timedOut, deadline] {
-        if (previous)
-            previous();
-        if (!timedOut && m_hw.nowMs() >= deadline) {
-            timedOut = true;
-            m_g.StopSingle = true;
-        }
-    };
-    SpeedButtonSingle->setDown(true);
-    SpeedButtonSingleClick();
-    pump = previous;
-    return !timedOut && !m_g.StopSingle;
-}
-
 void TForm1::autosetTimeBase(const char *caption)
 {
     const int row = timeBaseIndex(caption);
@@ -123,7 +101,7 @@ void TForm1::autosetChannel(int channel)
         autoset::MinMax m = autoset::minMax(m_g.Samples, channel);
         const bool rms = m_g.RmsOn;
         m_g.RmsOn = true;
-        callEntry(m_entries.rms_out);
+        rms_out();
         m_g.RmsOn = rms;
         if (!m.clipped()) {
             const int row = autoset::moreSensitiveRow(att());

@@ -1,7 +1,9 @@
 // The oscilloscope window: the Run and Single acquisition loops. Both run
 // inside their click handler and let the user interface run between two
 // polls of the trigger; every other handler may run there and requests a
-// stop only through StopRun / StopSingle.
+// stop only through StopRun / StopSingle. A round pumps once, then polls;
+// a poll that found nothing ready sleeps until the next event or a short
+// bound (idleWait), so a wait does not keep a processor core busy.
 
 #include "tform1.h"
 
@@ -12,6 +14,8 @@
 #include "runtime/numbers.h"
 
 #include <QLabel>
+
+#include <cstdint>
 
 namespace {
 
@@ -55,8 +59,8 @@ bool TForm1::pollReady(bool pace)
 
 void TForm1::measureStep()
 {
-    callEntry(m_entries.rms_out);
-    callEntry(m_entries.measure);
+    rms_out();
+    measure();
 }
 
 void TForm1::forgetDataFile()
@@ -127,6 +131,8 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
         if (m_g.StopRun)
             break;
         ready = pollReady(true);
+        if (!ready)
+            idleWait();
     }
     Timer4.setEnabled(false);
     m_s.DemoTicks = 0;
@@ -220,6 +226,10 @@ void TForm1::SpeedButtonSingleClick()
     // stopped it) clears StopSingle for itself; this wait stays ended.
     const uint32_t single = ++m_singleGeneration;
     const auto stopSingle = [this, single] { return m_g.StopSingle || m_singleGeneration != single; };
+    // Only this Single has the limit, not one started while it waits.
+    const std::optional<int64_t> deadline = m_singleDeadline;
+    m_singleDeadline.reset();
+    const auto timedOut = [this, &deadline] { return deadline && m_hw.nowMs() >= *deadline; };
 
     bool stopped = false;
     if (!m_g.FileData) {
@@ -230,6 +240,11 @@ void TForm1::SpeedButtonSingleClick()
             if (stopSingle())
                 break;
             ready = pollReady(false);
+            if (!ready) {
+                if (timedOut())
+                    break;
+                idleWait();
+            }
         }
         stopped = !ready;
     }
@@ -262,8 +277,20 @@ void TForm1::SpeedButtonSingleClick()
             m_g.SaveDataReady = !m_g.FileData;
     }
     SpeedButtonSingle->setDown(false);
+    m_singleAcquired = !stopped;
     // A Run loop below this one that was pressed again goes on: still busy.
     m_g.AcqIdle = m_runDepth == 0;
+}
+
+bool TForm1::limitedSingle(int64_t limitMs)
+{
+    m_singleAcquired = false;
+    const int64_t now = m_hw.nowMs();
+    m_singleDeadline = limitMs > INT64_MAX - now ? INT64_MAX : now + limitMs;
+    SpeedButtonSingle->setDown(true);
+    SpeedButtonSingleClick();
+    m_singleDeadline.reset();
+    return m_singleAcquired;
 }
 
 void TForm1::Timer2Timer()

@@ -74,7 +74,6 @@ void TForm1::buildSpectrumControls(QGridLayout *grid, QWidget *box)
 
 void TForm1::buildSpectrumMenus()
 {
-    auto *windows = new QMenu(this);
     auto item = [&](QMenu *menu, const char *caption, std::function<void()> handler) {
         QAction *a = menu->addAction(QString::fromLatin1(caption));
         a->setCheckable(true);
@@ -85,25 +84,22 @@ void TForm1::buildSpectrumMenus()
         });
         return a;
     };
-    Rectangle1 = item(windows, "&Rectangle", [this] { Rectangle1Click(); });
-    Bartlett1 = item(windows, "B&artlett", [this] { Bartlett1Click(); });
-    Hamming1 = item(windows, "Ha&mming", [this] { Hamming1Click(); });
-    Hanning1 = item(windows, "&Hanning", [this] { Hanning1Click(); });
-    Blackman1 = item(windows, "&Blackman", [this] { Blackman1Click(); });
-    FlatTop1 = item(windows, "&Flat Top", [this] { FlatTop1Click(); });
+    Rectangle1 = item(FFTWindow1, "&Rectangle", [this] { Rectangle1Click(); });
+    Bartlett1 = item(FFTWindow1, "B&artlett", [this] { Bartlett1Click(); });
+    Hamming1 = item(FFTWindow1, "Ha&mming", [this] { Hamming1Click(); });
+    Hanning1 = item(FFTWindow1, "&Hanning", [this] { Hanning1Click(); });
+    Blackman1 = item(FFTWindow1, "&Blackman", [this] { Blackman1Click(); });
+    FlatTop1 = item(FFTWindow1, "&Flat Top", [this] { FlatTop1Click(); });
     Hamming1->setChecked(true);
-    FFTWindow1->setMenu(windows);
-    auto *options = new QMenu(this);
-    Maximum1 = item(options, "&Maximum", [this] { Maximum1Click(); });
-    Average1 = item(options, "RMS &Average", [this] { Average1Click(); });
-    VectorAverage1 = item(options, "Vector Average", [this] { VectorAverage1Click(); });
-    FFTOptions1->setMenu(options);
+    Maximum1 = item(FFTOptions1, "&Maximum", [this] { Maximum1Click(); });
+    Average1 = item(FFTOptions1, "RMS &Average", [this] { Average1Click(); });
+    VectorAverage1 = item(FFTOptions1, "Vector Average", [this] { VectorAverage1Click(); });
 }
 
 void TForm1::itemsByMode()
 {
     const bool spectrum = m_g.SpectrumMode;
-    for (QAction *a : {RmsValue1, DbmValue1, Markers1})
+    for (QAction *a : {RMScalculation1, dBmValue1, Markers1})
         if (a)
             a->setEnabled(!spectrum);
     for (QAction *a : {MarkersFFT1, MarkersFFTdBf1})

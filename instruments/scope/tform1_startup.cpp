@@ -6,6 +6,9 @@
 #include "channels.h"
 #include "globals.h"
 #include "timebase.h"
+#include "tform_99.h"
+
+#include "common/help.h"
 
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
@@ -15,6 +18,21 @@
 #include <QDir>
 #include <QLabel>
 #include <QSlider>
+
+namespace {
+
+void storeWaveGeometry(ScopeWindowState &state, const QWidget *w)
+{
+    if (!w)
+        return;
+    const QRect r = w->geometry();
+    state.waveTop = r.y();
+    state.waveLeft = r.x();
+    state.waveWidth = r.width();
+    state.waveHeight = r.height();
+}
+
+} // namespace
 
 void TForm1::FormCreate()
 {
@@ -36,6 +54,7 @@ void TForm1::FormCreate()
     Hamming1Click();
     m_g.LptPortSelect = 1;
     m_g.AppFolder = QDir::currentPath();
+    setHelpAppFolder(m_g.AppFolder);
 
     m_windowState.top = y();
     m_windowState.left = x();
@@ -50,8 +69,8 @@ void TForm1::FormCreate()
     setGeometry(m_windowState.mainRect());
 
     DotJoin1->setChecked(m_g.DotJoin);
-    RmsValue1->setChecked(m_g.RmsOn);
-    DbmValue1->setChecked(m_g.DbmOn);
+    RMScalculation1->setChecked(m_g.RmsOn);
+    dBmValue1->setChecked(m_g.DbmOn);
     SampleRate1->setChecked(m_g.RateOn);
     BrightGrid1->setChecked(m_g.BrightGridDso);
     m_g.XorPens.GridColor = m_g.BrightGridDso ? m_g.XorPens.BrightGridColor : m_g.XorPens.DarkGridColor;
@@ -83,7 +102,12 @@ void TForm1::Timer3Timer()
     m_g.StartTicks += 1;
     if (m_g.StartTicks >= 2) {
         Timer3.setEnabled(false);
+        // "Waveform Parameters"' own place and size are the defaults.
+        storeWaveGeometry(m_windowState, m_g.Form_99);
         m_ini->readAtStartup(m_windowState);
+        // Nothing stored: the desktop places the window when it first shows.
+        if (TForm_99 *w = m_g.Form_99; w && m_windowState.waveRect() != w->geometry())
+            w->setGeometry(m_windowState.waveRect());
         if (m_g.CalInvalid)
             m_dialogs.message(
                 QStringLiteral("Previous calibration failed.\rSelect File|Calibrate && Exit and restart the program."),
@@ -111,11 +135,7 @@ void TForm1::Timer3Timer()
                 m_dialogs.message(QStringLiteral("Software runs now in Demo Mode.\rClick 'Run' to start the demo."),
                                   QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Information, dialogAt(163, 200));
         } else {
-            test1();
-            if (m_g.HwTestFailed)
-                test1();
-            if (m_g.HwTestFailed)
-                m_dialogs.noHardware();
+            testHardware();
         }
     }
     if (m_closed)
@@ -141,6 +161,27 @@ void TForm1::Timer3Timer()
         if (twelve >= 0 && RangeButtons[twelve])
             RangeButtons[twelve]->setDown(true);
     }
+}
+
+void TForm1::calibrateAndApply()
+{
+    // An abandoned calibration leaves FirstRunCal set: the next start
+    // calibrates again.
+    const bool calibrated = !m_entries.calibrate || m_entries.calibrate();
+    TrackBar1Change();
+    TrackBar2Change();
+    m_g.RecPosRefresh = true;
+    if (calibrated)
+        m_g.FirstRunCal = false;
+}
+
+void TForm1::testHardware()
+{
+    test1();
+    if (m_g.HwTestFailed)
+        test1();
+    if (m_g.HwTestFailed)
+        m_dialogs.noHardware();
 }
 
 bool TForm1::askRunAnyway()
@@ -204,11 +245,7 @@ void TForm1::test1()
             callEntry(m_entries.showExtendedCalWait);
             return;
         }
-        callEntry(m_entries.calibrate);
-        TrackBar1Change();
-        TrackBar2Change();
-        m_g.RecPosRefresh = true;
-        m_g.FirstRunCal = false;
+        calibrateAndApply();
     }
     SpeedButton5v1Click();
     SpeedButton5v2Click();
@@ -225,7 +262,7 @@ bool TForm1::FormCloseQuery()
     // AUTOSET stops at its next acquisition; the close follows it.
     if (m_autosetRunning)
         m_autosetStop = true;
-    if (!m_g.AcqIdle || sweep || m_autosetRunning) {
+    if (!m_g.AcqIdle || sweep || m_g.Calibrating || m_autosetRunning) {
         Timer1.setEnabled(true);
         return false;
     }
@@ -234,7 +271,7 @@ bool TForm1::FormCloseQuery()
 
 void TForm1::Timer1Timer()
 {
-    if (!m_g.AcqIdle)
+    if (!m_g.AcqIdle || m_g.Calibrating)
         return;
     Timer1.setEnabled(false);
     close();
@@ -261,6 +298,7 @@ bool TForm1::FormClose()
         m_windowState.width = width();
         m_windowState.height = height();
         m_windowState.normalState = !(isMinimized() || isMaximized());
+        storeWaveGeometry(m_windowState, m_g.Form_99);
         if (m_ini) {
             if (const auto error = m_ini->writeAtClose(m_g, m_windowState))
                 m_dialogs.message(*error, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning,

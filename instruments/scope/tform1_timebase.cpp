@@ -97,7 +97,7 @@ void TForm1::AsetaAika(uint8_t interp, const QString &text)
     callEntry(m_entries.redrawNote);
     m_s.InterpMode = 0;
     if (m_g.SpectrumMode) {
-        callEntry(m_entries.f_alue);
+        f_alue();
         callEntry(m_entries.kursoritaajuus);
         // The spectrum on the screen still belongs to this time base.
         if (m_spectrum.FftTimeValue == m_g.TimeValue)

@@ -28,7 +28,7 @@ struct SpectrumRig : WindowRig
     {
         start();
         dialogs.messages.clear();
-        dialogs.messagePlaces.clear();
+        dialogs.places.clear();
         for (int n = 0; n < 4096; ++n) {
             g.Samples[4096 + n] = g.SpectrumSamples[4096 + n] = 128 + (n % 4 == 0 ? 100 : (n % 4 == 2 ? -100 : 0));
             g.Samples[n] = g.SpectrumSamples[n] = 128 + (n % 8 < 4 ? 50 : -50);
@@ -72,7 +72,7 @@ TEST(SpectrumWindow, EnterAndLeaveWithBothChannelsOn)
     EXPECT_FALSE(f.Autoset1->isEnabled());
     EXPECT_FALSE(f.Autoset2->isEnabled());
     EXPECT_TRUE(f.SaveDataAs1->isVisible());
-    EXPECT_FALSE(f.RmsValue1->isEnabled());
+    EXPECT_FALSE(f.RMScalculation1->isEnabled());
     EXPECT_TRUE(f.MarkersFFT1->isEnabled());
     // CH1 analysed: its tone at bin 1024.
     EXPECT_EQ(rig.g.Samples[6144], 255);
@@ -215,7 +215,7 @@ TEST(SpectrumWindow, WindowsAndOptions)
               QStringLiteral("Vector Averaging mode:\r\r- Triggering must ne set ON.\r\r- Vector Averaging eliminates "
                              "random and uncorrelated noise from synchronous signals.\r- The signal of interest must "
                              "be both periodic and phase synchronous with the trigger."));
-    EXPECT_EQ(rig.dialogs.messagePlaces[0], QPoint(f.x() + 36, f.y() + 160));
+    EXPECT_EQ(rig.dialogs.places[0], QPoint(f.x() + 36, f.y() + 160));
     f.VectorAverage1->trigger(); // unticked: nothing
     EXPECT_FALSE(f.spectrumEngine().FftVectorAverageOn);
     rig.press(f.SpeedButton7); // trigger on

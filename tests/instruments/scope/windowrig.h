@@ -24,19 +24,31 @@ namespace testsupport {
 class ScriptedDialogs : public ScopeDialogs
 {
 public:
-    void message(const QString &text, const QString &caption, Kind, QPoint at) override
+    void message(const QString &text, const QString &caption, Kind kind, QPoint at) override
     {
         messages.push_back(text);
         captions.push_back(caption);
-        messagePlaces.push_back(at);
+        kinds.push_back(kind);
+        places.push_back(at);
     }
     bool question(const QString &text, const QString &, QPoint) override
     {
         questions.push_back(text);
-        if (answers.empty())
+        return next(answers);
+    }
+    bool confirm(const QString &text, const QString &, QPoint at) override
+    {
+        confirms.push_back(text);
+        confirmPlaces.push_back(at);
+        return next(confirmAnswers);
+    }
+    // The next scripted answer; Yes / OK when none is left.
+    static bool next(std::deque<bool> &script)
+    {
+        if (script.empty())
             return true;
-        const bool a = answers.front();
-        answers.pop_front();
+        const bool a = script.front();
+        script.pop_front();
         return a;
     }
     void noHardware() override { ++noHardwareShown; }
@@ -55,9 +67,13 @@ public:
 
     QStringList messages;
     QStringList captions;
-    QList<QPoint> messagePlaces;
+    std::vector<Kind> kinds;
+    std::vector<QPoint> places;
     QStringList questions;
     std::deque<bool> answers;
+    QStringList confirms;
+    std::vector<QPoint> confirmPlaces;
+    std::deque<bool> confirmAnswers; // empty: OK
     int noHardwareShown = 0;
     std::vector<FileQuestion> fileQuestions;
     std::deque<QString> fileAnswers;
@@ -85,19 +101,20 @@ struct WindowRig
                 f.write(ini);
         }
         form = std::make_unique<TForm1>(g, driver, hw, dialogs, entries);
-        ScopeHardware::Hooks hooks;
-        hooks.processMessages = [this] { form->pump(); };
-        hooks.releaseRunButtons = [this] {
-            form->SpeedButtonRun->setDown(false);
-            form->SpeedButtonSingle->setDown(false);
-        };
-        hw.setHooks(hooks);
+        form->connectHardwareHooks([this] { return clockMs; });
         form->pump = [this] {
             ++pumps;
+            clockMs += msPerPump;
             if (form->Timer4.isEnabled())
                 form->Timer4.fire();
             if (onPump)
                 onPump();
+        };
+        // Never sleeps: counts, and lets a test act where the loop would.
+        form->idle = [this] {
+            ++idles;
+            if (onIdle)
+                onIdle();
         };
         entries.SaveShareData = [this] { ++published; };
     }
@@ -148,8 +165,13 @@ struct WindowRig
     ScopeEntryPoints entries;
     std::unique_ptr<TForm1> form;
     std::function<void()> onPump;
+    std::function<void()> onIdle;
     int pumps = 0;
+    int idles = 0;
     int published = 0;
+    // The hardware's clock: every pump moves it on by msPerPump.
+    int64_t clockMs = 0;
+    int64_t msPerPump = 1;
 };
 
 // An ini that marks the instrument calibrated and selects the hardware.
