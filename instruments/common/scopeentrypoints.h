@@ -28,22 +28,11 @@ struct ScopeEntryPoints
     // modally; the window applies the choices when it returns.
     std::function<void()> showHardwareDialog;
 
-    // ---- Routines of the scope window other parts build ----
-    // Until they land these do nothing; then the direct call replaces them.
-    std::function<void()> endMathMode; // math traces and XY off
-    std::function<void()> kursorit;
-    std::function<void()> fft_kursorit;
-    std::function<void()> fft_viiva_on;
-    std::function<void()> fft_viiva_off;
-    std::function<void()> kursoritaajuus;
-    std::function<void()> kursoridb;
-
-    // ---- Measurements and readouts ----
-    std::function<void()> kursorivoltit;
-    std::function<void()> timeMarkerReadout;
-
     // ---- Screen extras ----
     std::function<void()> redrawNote; // the "Add Text" note
+    // The "Add Text" window: shown at the note's place; whether it shows.
+    std::function<void()> showNoteWindow;
+    std::function<bool()> noteWindowVisible;
     // Sizes both "Add Text" windows (scope's, recorder's) as stored (an
     // empty size keeps the window's own) and docks them at the top right
     // corner of the scope window's frame.

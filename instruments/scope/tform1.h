@@ -24,6 +24,7 @@
 #include "scopestate.h"
 #include "settingsfile.h"
 #include "speedbutton.h"
+#include "markers.h"
 #include "spectrum.h"
 
 #include "runtime/timer.h"
@@ -36,6 +37,7 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QLabel;
 class QMenu;
 class PhaseCorrelator;
@@ -232,8 +234,6 @@ public:
     void SpeedButton23Click();
 
     // ---- Spectrum analyser (tform1_spectrum.cpp) ----
-    // The engine's values the marker readouts read.
-    SpectrumState &spectrum() { return m_spectrum; }
     SpectrumEngine &spectrumEngine() { return m_engine; }
     void fft1Click();          // "Spectrum Analyzer"
     void SpeedButton22Click(); // "Oscilloscope"
@@ -270,6 +270,39 @@ public:
     void Autoset2Click() { autosetChannel(2); }
     bool autosetRunning() const { return m_autosetRunning; }
     QLabel *Panel1 = nullptr; // "AUTOSET- Please wait..."
+    // ---- Markers and their readouts ----
+    void kursorit() { m_display.kursorit(); }
+    void fft_kursorit() { m_display.fft_kursorit(); }
+    void fft_viiva_on() { m_display.fft_viiva_on(); }
+    void fft_viiva_off() { m_display.fft_viiva_off(); }
+    void kursoriaika();
+    void kursorivoltit();
+    void kursoritaajuus();
+    void kursoridb();
+    void Markers1Click();
+    void MarkersFFT1Click();
+    void MarkersFFTdBf1Click();
+    void MarkersFFTSpectralDensity1Click();
+    // The spectrum engine's values the readouts read.
+    SpectrumState &spectrum() { return m_spectrum; }
+
+    // ---- Mouse on the screen (Image1 pixels) ----
+    void Image1MouseDown(Qt::MouseButton button, int x, int y);
+    void Image1MouseMove(int x, int y);
+    void Image1MouseUp(Qt::MouseButton button, int x, int y);
+    void dso_down(int x, int y);
+    void fft_down(int x, int y);
+    void dso_up();
+    void fft_up();
+
+    // ---- Math traces and XY ----
+    void xyplot1Click();
+    void CH1CH21Click();
+    void CH1CH22Click();
+    void InvertCH21Click();
+    void SpeedButton21Click();
+    // Back to the channels as measured: releases the math button.
+    void endMathMode();
 
     // ---- Controls (public: other windows and tests use them) ----
     SpeedButton *SpeedButtonRun = nullptr;
@@ -318,6 +351,11 @@ public:
     QAction *Maximum1 = nullptr, *Average1 = nullptr, *VectorAverage1 = nullptr;
     QAction *SaveDataAs1 = nullptr;
     QStringList Memo1; // the export lines
+    // Markers and math.
+    QMenu *Math1 = nullptr;
+    QAction *MarkersFFTSpectralDensity1 = nullptr;
+    QAction *XYplot1 = nullptr, *CH1CH21 = nullptr, *CH1CH22 = nullptr, *InvertCH21 = nullptr;
+    SpeedButton *SpeedButton21 = nullptr; // the math button
 
     // Caption of the Time/Div button that is down, or "".
     QString downTimeCaption() const;
@@ -345,6 +383,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -394,6 +433,18 @@ private:
     // Puts a Time/Div button down and runs its handler.
     void autosetTimeBase(const char *caption);
     void autosetEnd(int channel, bool keptCh1Off);
+    void buildMarkerMenus(QMenuBar *bar);
+    SpeedButton *buildMathButton();
+    void markersFftClick(QAction *own);
+    void pickMarker(int x, int y, int x1, int x2, int y1, int y2);
+    bool solidLineYDrawn() const;
+    void dropDraggedLine();
+    bool gsTimeBaseShown() const;
+    void writeReadout(QString &slot, const MarkerReadout &r, int x);
+    enum class MathKind { XY, Sum, Diff, Invert };
+    void mathClick(MathKind kind);
+    void colourCaption(SpeedButton *button, uint32_t bgr);
+    void channelButtonsFollow();
 
     InstrumentGlobals &m_g;
     PortDriver &m_driver;

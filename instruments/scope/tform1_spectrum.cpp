@@ -99,10 +99,10 @@ void TForm1::buildSpectrumMenus()
 void TForm1::itemsByMode()
 {
     const bool spectrum = m_g.SpectrumMode;
-    for (QAction *a : {RMScalculation1, dBmValue1, Markers1})
+    for (QAction *a : {RMScalculation1, dBmValue1, XYplot1, CH1CH21, CH1CH22, InvertCH21, Markers1})
         if (a)
             a->setEnabled(!spectrum);
-    for (QAction *a : {MarkersFFT1, MarkersFFTdBf1})
+    for (QAction *a : {MarkersFFT1, MarkersFFTdBf1, MarkersFFTSpectralDensity1})
         if (a)
             a->setEnabled(spectrum);
     if (SaveDataAs1)
@@ -141,7 +141,7 @@ void TForm1::spectrumPass(bool single)
 {
     if (m_g.TimeValue != m_spectrum.FftTimeValue) {
         m_spectrum.FftTimeValue = m_g.TimeValue;
-        callEntry(m_entries.kursoridb);
+        kursoridb();
     }
     single ? m_engine.singlePass() : m_engine.runPass();
 }
@@ -158,12 +158,13 @@ void TForm1::fft1Click()
     }
     m_display.y_viivat();
     SpectrumButton->setDown(true); // raises "Oscilloscope"
+    SpeedButton21->setEnabled(false);
     if (!m_s.Math.MathPlain)
-        callEntry(m_entries.endMathMode);
+        endMathMode();
     poisto();
     refreshImage();
     std::copy_n(m_g.Samples.begin(), InstrumentGlobals::kFrameSize, m_engine.ScopeSaveBuffer.begin());
-    callEntry(m_entries.kursorit);
+    kursorit();
     m_display.tekstit_pois();
 
     m_g.SpectrumMode = true;
@@ -175,14 +176,14 @@ void TForm1::fft1Click()
     m_engine.ScopeScrollPos = ScrollBar2->value();
     m_engine.ScopeTraceStart = m_g.TraceStart;
     m_g.TraceStart = m_engine.FftTraceStart;
-    callEntry(m_entries.fft_viiva_on);
+    fft_viiva_on();
 
     m_engine.FftChannelsSaved = {m_g.Ch1On, m_g.Ch2On};
     const uint32_t bg = m_g.ScopeColors[ColBackground];
     const int L = m_display.ScreenLeft;
     if (m_g.Ch1On) {
         m_g.Ch2On = false;
-        callEntry(m_entries.fft_kursorit);
+        fft_kursorit();
         SpeedButtonCh2->setDown(true);
         CH2on->setDown(false);
         m_display.TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, bg, 3);
@@ -190,7 +191,7 @@ void TForm1::fft1Click()
         colourLabel(LabelCh2, kGrey);
     } else {
         m_g.Ch2On = true;
-        callEntry(m_entries.fft_kursorit);
+        fft_kursorit();
         m_display.TulostaTeksti(m_s.VoltsDivTextCh1, L + 10, bg, 3);
         m_display.TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, m_g.ScopeColors[ColCh2], 3);
         colourLabel(LabelCh2, m_g.ScopeColors[ColCh2]);
@@ -205,8 +206,8 @@ void TForm1::fft1Click()
             timeBaseClick(i);
             break;
         }
-    callEntry(m_entries.kursoritaajuus);
-    callEntry(m_entries.kursoridb);
+    kursoritaajuus();
+    kursoridb();
     spectrumCaption();
     ScrollBar2->setRange(0, m_spectrum.FftLogScale ? 70 : 127);
     ScrollBar2->setValue(m_engine.FftScrollPos);
@@ -224,8 +225,8 @@ void TForm1::SpeedButton22Click()
     poisto();
     refreshImage();
     std::copy_n(m_engine.ScopeSaveBuffer.begin(), InstrumentGlobals::kFrameSize, m_g.Samples.begin());
-    callEntry(m_entries.fft_viiva_off);
-    callEntry(m_entries.fft_kursorit);
+    fft_viiva_off();
+    fft_kursorit();
     m_display.tekstit_pois();
 
     m_g.SpectrumMode = false;
@@ -234,7 +235,7 @@ void TForm1::SpeedButton22Click()
     m_g.Ch1On = m_engine.FftChannelsSaved[0];
     m_g.Ch2On = m_engine.FftChannelsSaved[1];
     m_display.y_viivat();
-    callEntry(m_entries.kursorit);
+    kursorit();
     m_s.TraceLength = 4096;
     m_display.tekstit();
 
@@ -262,6 +263,7 @@ void TForm1::SpeedButton22Click()
     spectrumCaption();
     ScrollBar2->setValue(m_engine.ScopeScrollPos);
     SpeedButton22->setDown(true);
+    SpeedButton21->setEnabled(true);
     itemsByMode();
     refreshImage();
 }
@@ -277,14 +279,14 @@ void TForm1::SpeedButtonLogClick()
     m_g.FftRestart = true;
     putsataanko();
     m_spectrum.FftLogScale = true;
-    callEntry(m_entries.fft_viiva_off);
+    fft_viiva_off();
     poisto();
     LinToLog();
     m_s.FftStep = linToLogStep(m_s.FftStep);
     m_s.TraceLength = 2560;
     piirrot();
     m_s.FftMarkerPos = linKursLog(m_s.FftMarkerPos);
-    callEntry(m_entries.fft_viiva_on);
+    fft_viiva_on();
     ScrollBar2->setMaximum(70);
     refreshImage();
 }
@@ -298,14 +300,14 @@ void TForm1::SpeedButtonLinClick()
     m_g.FftRestart = true;
     putsataanko();
     m_spectrum.FftLogScale = false;
-    callEntry(m_entries.fft_viiva_off);
+    fft_viiva_off();
     poisto();
     m_engine.LogToLin();
     m_s.FftStep = logToLinStep(m_s.FftStep);
     m_s.TraceLength = 4096;
     piirrot();
     m_s.FftMarkerPos = logKursLin(m_s.FftMarkerPos);
-    callEntry(m_entries.fft_viiva_on);
+    fft_viiva_on();
     ScrollBar2->setMaximum(127);
     refreshImage();
 }
@@ -320,11 +322,11 @@ void TForm1::zoomClick(int index)
         return;
     }
     putsataanko();
-    callEntry(m_entries.fft_viiva_off);
+    fft_viiva_off();
     poisto();
     m_s.FftStep = (m_spectrum.FftLogScale ? kZoomLog : kZoomLin)[index];
     piirrot();
-    callEntry(m_entries.fft_viiva_on);
+    fft_viiva_on();
     refreshImage();
 }
 
@@ -349,7 +351,7 @@ void TForm1::windowClick(FftWindowKind kind)
         if (m_spectrum.FftLogScale)
             LinToLog();
         piirrot();
-        callEntry(m_entries.kursoridb);
+        kursoridb();
         refreshImage();
     }
 }
@@ -465,12 +467,12 @@ void TForm1::channelFft(int channel)
     const uint32_t bg = m_g.ScopeColors[ColBackground];
     const int x = m_display.ScreenLeft + (one ? 10 : 70);
     const QString &text = one ? m_s.VoltsDivTextCh1 : m_s.VoltsDivTextCh2;
-    callEntry(m_entries.fft_kursorit);
+    fft_kursorit();
     (one ? m_g.Ch1On : m_g.Ch2On) = !off;
-    callEntry(m_entries.fft_kursorit);
+    fft_kursorit();
     const uint32_t colour = m_g.ScopeColors[one ? ColCh1 : ColCh2];
     m_display.TulostaTeksti(text, x, off ? bg : colour, 3);
     colourLabel(one ? LabelCh1 : LabelCh2, off ? kGrey : colour);
     refreshImage();
-    callEntry(m_entries.kursoridb);
+    kursoridb();
 }

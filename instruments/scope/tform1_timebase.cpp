@@ -98,7 +98,7 @@ void TForm1::AsetaAika(uint8_t interp, const QString &text)
     m_s.InterpMode = 0;
     if (m_g.SpectrumMode) {
         f_alue();
-        callEntry(m_entries.kursoritaajuus);
+        kursoritaajuus();
         // The spectrum on the screen still belongs to this time base.
         if (m_spectrum.FftTimeValue == m_g.TimeValue)
             piirrot();
@@ -124,7 +124,7 @@ void TForm1::AsetaAika(uint8_t interp, const QString &text)
             // Moving the range may move the position; its handler redraws.
             ScrollBar2->setRange(lo, hi);
         }
-        callEntry(m_entries.timeMarkerReadout);
+        kursoriaika();
         SpectrumButton->setEnabled(true);
         if (m_g.TimeValue == 250 || m_g.TimeValue == 1) {
             poisto();
