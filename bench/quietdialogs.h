@@ -12,4 +12,6 @@ public:
     bool question(const QString &, const QString &, QPoint) override { return true; }
     bool confirm(const QString &, const QString &, QPoint) override { return true; }
     void noHardware() override {}
+    QString saveFile(const FileQuestion &) override { return {}; }
+    QString openFile(const FileQuestion &) override { return {}; }
 };

@@ -28,12 +28,6 @@ struct ScopeEntryPoints
     // modally; the window applies the choices when it returns.
     std::function<void()> showHardwareDialog;
 
-    // ---- Routines of the scope window other parts build ----
-    // Until they land these do nothing; then the direct call replaces them.
-    std::function<void()> SpeedButton22Click; // "Oscilloscope" (leaves the spectrum analyser)
-
-    // ---- Measurements and readouts ----
-
     // ---- Screen extras ----
     std::function<void()> redrawNote; // the "Add Text" note
     // The "Add Text" window: shown at the note's place; whether it shows.
@@ -44,12 +38,6 @@ struct ScopeEntryPoints
     // corner of the scope window's frame.
     std::function<void(const QRect &scope, const QSize &note, const QSize &recNote)> dockNoteWindows;
     std::function<void()> showGsNotice;
-
-    // ---- Spectrum ----
-    std::function<void(bool single)> spectrumPass;
-    // Position of the strongest line in the spectrum of channel 1 or 2, in
-    // bins; none when not known.
-    std::function<std::optional<double>(int channel)> FFT_freq;
 
     // ---- Shared memory ----
     std::function<void()> SaveShareData;

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -58,4 +60,34 @@ void QtScopeDialogs::noHardware()
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     layout->addWidget(buttons);
     dlg.exec();
+}
+
+namespace {
+
+QString askFile(QWidget *parent, const FileQuestion &q, bool save)
+{
+    QFileDialog dlg(parent, q.caption, QDir(q.folder).absolutePath(), q.filter);
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setDefaultSuffix(q.defaultSuffix);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !q.askOverwrite);
+    dlg.setOption(QFileDialog::ReadOnly, false);
+    // A wildcard "name" only selects the filter; it is no file name.
+    if (!q.fileName.isEmpty() && !q.fileName.contains(QLatin1Char('*')))
+        dlg.selectFile(q.fileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString QtScopeDialogs::saveFile(const FileQuestion &q)
+{
+    return askFile(m_parent, q, true);
+}
+
+QString QtScopeDialogs::openFile(const FileQuestion &q)
+{
+    return askFile(m_parent, q, false);
 }

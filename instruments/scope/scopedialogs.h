@@ -8,6 +8,14 @@
 
 class QWidget;
 
+// A file to save or open. The filter is in Qt's form ("Text file (*.txt);;
+// All files (*.*)"); a relative folder is taken from the current directory.
+struct FileQuestion
+{
+    QString caption, folder, filter, defaultSuffix, fileName;
+    bool askOverwrite = false; // saving: ask before replacing a file
+};
+
 class ScopeDialogs
 {
 public:
@@ -22,6 +30,9 @@ public:
     virtual bool confirm(const QString &text, const QString &caption, QPoint at) = 0;
     // The modal "No hardware response!" dialog.
     virtual void noHardware() = 0;
+    // The file chosen to save to or to open; empty when cancelled.
+    virtual QString saveFile(const FileQuestion &q) = 0;
+    virtual QString openFile(const FileQuestion &q) = 0;
 };
 
 // The real dialogs. Texts use "\r" as line breaks, as the instrument wrote
@@ -37,6 +48,8 @@ public:
     bool question(const QString &text, const QString &caption, QPoint at) override;
     bool confirm(const QString &text, const QString &caption, QPoint at) override;
     void noHardware() override;
+    QString saveFile(const FileQuestion &q) override;
+    QString openFile(const FileQuestion &q) override;
 
 private:
     QWidget *m_parent;

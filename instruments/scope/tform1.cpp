@@ -198,7 +198,8 @@ void TForm1::buildControls()
     Image1->installEventFilter(this); // the markers' mouse
     left->addWidget(Image1);
     refreshImage();
-    // Panels over the screen while the hardware is tested or calibrated.
+    // Panels over the screen while the hardware is tested or calibrated
+    // and while AUTOSET searches.
     auto panel = [this](const QString &text) {
         auto *p = new QLabel(text, Image1);
         p->setAutoFillBackground(true);
@@ -209,6 +210,16 @@ void TForm1::buildControls()
     };
     CheckingPanel = panel(QStringLiteral("Checking the hardware..."));
     CalibratingPanel = panel(QStringLiteral("Calibrating - Please wait..."));
+    Panel1 = panel(QStringLiteral("AUTOSET- Please wait..."));
+    {
+        QPalette pal = Panel1->palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        pal.setColor(QPalette::WindowText, Qt::white);
+        Panel1->setPalette(pal);
+        QFont font = Panel1->font();
+        font.setBold(true);
+        Panel1->setFont(font);
+    }
 
     ScrollBar2 = new QScrollBar(Qt::Horizontal, this);
     ScrollBar2->setRange(0, 127);
@@ -225,24 +236,28 @@ void TForm1::buildControls()
         button(QStringLiteral("Single"), m_groups.back().get(), this, [this] { SpeedButtonSingleClick(); });
     m_groups.push_back(std::make_unique<SpeedGroup>(true));
     SpeedButton23 = button(QStringLiteral("PERSIST"), m_groups.back().get(), this, [this] { SpeedButton23Click(); });
-    Autoset1 = button(QStringLiteral("AUTOSET"), nullptr, this, {});
-    Autoset2 = button(QStringLiteral("AUTOSET"), nullptr, this, {});
+    // Each channel panel shows its own AUTOSET (buildChannel).
+    Autoset1 = button(QStringLiteral("AUTOSET"), nullptr, this, [this] { Autoset1Click(); });
+    Autoset2 = button(QStringLiteral("AUTOSET"), nullptr, this, [this] { Autoset2Click(); });
     Autoset1->setCheckable(false);
     Autoset2->setCheckable(false);
-    Autoset2->hide();
-    SpectrumButton = button(QStringLiteral("Spectrum Analyzer"), nullptr, this, {});
-    SpectrumButton->setCheckable(false);
+    // "Oscilloscope" and "Spectrum Analyzer" are one group: the mode shown.
+    m_groups.push_back(std::make_unique<SpeedGroup>());
+    SpeedButton22 = button(QStringLiteral("Oscilloscope"), m_groups.back().get(), this, [this] { SpeedButton22Click(); });
+    SpectrumButton =
+        button(QStringLiteral("Spectrum Analyzer"), m_groups.back().get(), this, [this] { fft1Click(); });
+    SpeedButton22->setDown(true);
     SpeedButton25 =
         button(QStringLiteral("Function Generator"), nullptr, this, [this] { SpeedButton25Click(); });
     SpeedButton25->setCheckable(false);
     CircuitButton = button(QStringLiteral("Circuit Analyzer"), nullptr, this, {});
     CircuitButton->setCheckable(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButtonRun, SpeedButtonSingle, SpeedButton23, Autoset1})
+    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButtonRun, SpeedButtonSingle, SpeedButton23})
         runRow->addWidget(w);
     runRow->addStretch();
     left->addLayout(runRow);
     auto *instrumentRow = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{SpectrumButton, SpeedButton25, CircuitButton})
+    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton22, SpectrumButton, SpeedButton25, CircuitButton})
         instrumentRow->addWidget(w);
     instrumentRow->addStretch();
     left->addLayout(instrumentRow);
@@ -273,6 +288,8 @@ QAction *TForm1::toggleItem(QMenu *menu, const QString &text, void (TForm1::*han
 void TForm1::buildMenu(QMenuBar *bar)
 {
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    SaveDataAs1 = file->addAction(QStringLiteral("Save FFT &Data..."), this, [this] { SaveDataAs1Click(); });
+    SaveDataAs1->setVisible(false); // spectrum mode only
     file->addAction(QStringLiteral("&Calibrate && Exit"), this, [this] { CalibrateExit1Click(); });
     file->addAction(QStringLiteral("E&xit"), this, [this] { close(); });
 
@@ -315,6 +332,7 @@ void TForm1::buildOptionsMenu(QMenu *options)
     DotJoin1 = toggleItem(options, QStringLiteral("Dot &Join"), &TForm1::DotJoin1Click);
     Colors1 = options->addAction(QStringLiteral("&Colors..."), this, [this] { Colors1Click(); });
     options->addAction(QStringLiteral("Hardware &Setup..."), this, [this] { Hardware1Click(); });
+    buildSpectrumMenus();
 }
 
 QWidget *TForm1::buildTimeBase()
@@ -359,7 +377,10 @@ QWidget *TForm1::buildTimeBase()
     grid->addWidget(SpeedButton005us, 2, 6);
     TimeDivButtons[timeBaseIndex("1ms")]->setDown(true);
     RangeButtons[timeBaseIndex("120kHz")]->setDown(true);
+    buildSpectrumControls(rangeGrid, rangeBox);
     rangeBox->hide(); // shown in spectrum mode
+    Time_div = box;
+    Freq_Range = rangeBox;
     auto *wrap = new QWidget(this);
     auto *l = new QVBoxLayout(wrap);
     l->setContentsMargins(0, 0, 0, 0);
@@ -404,6 +425,7 @@ QWidget *TForm1::buildChannel(int channel)
     on->setDown(true);
     grid->addWidget(off, 3, 0);
     grid->addWidget(on, 3, 1);
+    grid->addWidget(one ? Autoset1 : Autoset2, 3, 2, 1, 2);
     off->hide(); // the hidden twin of "ON"
     auto *slider = new QSlider(Qt::Vertical, box);
     slider->setRange(-128, 127);

@@ -45,6 +45,7 @@ class QMenuBar;
 class QScrollBar;
 class QSlider;
 class QGroupBox;
+class QGridLayout;
 struct InstrumentGlobals;
 class PortDriver;
 class ScopeHardware;
@@ -237,6 +238,43 @@ public:
     void DotJoin1Click();
     void SpeedButton23Click();
 
+    // ---- Spectrum analyser (tform1_spectrum.cpp) ----
+    SpectrumEngine &spectrumEngine() { return m_engine; }
+    void fft1Click();          // "Spectrum Analyzer"
+    void SpeedButton22Click(); // "Oscilloscope"
+    void SpeedButtonLinClick();
+    void SpeedButtonLogClick();
+    void zoomClick(int index); // 0..3: x1, x2, x4, x8
+    void SpeedButtonZoom1Click() { zoomClick(0); }
+    void SpeedButtonZoom2Click() { zoomClick(1); }
+    void SpeedButtonZoom4Click() { zoomClick(2); }
+    void SpeedButtonZoom8Click() { zoomClick(3); }
+    void windowClick(FftWindowKind kind);
+    void Rectangle1Click() { windowClick(FftWindowKind::Rectangle); }
+    void Bartlett1Click() { windowClick(FftWindowKind::Bartlett); }
+    void Hamming1Click() { windowClick(FftWindowKind::Hamming); }
+    void Hanning1Click() { windowClick(FftWindowKind::Hanning); }
+    void Blackman1Click() { windowClick(FftWindowKind::Blackman); }
+    void FlatTop1Click() { windowClick(FftWindowKind::FlatTop); }
+    void Maximum1Click();
+    void Average1Click();
+    void VectorAverage1Click();
+    void SaveDataAs1Click(); // File "Save FFT &Data..."
+    void BitBtn1Click();     // the export lines into Memo1
+    void FFT();
+    void LinToLog();
+    // The spectrum step of a Run (single false) or Single pass.
+    void spectrumPass(bool single);
+    void ch1_fft();
+    void ch2_fft();
+    // Menu items, AUTOSET and math buttons as the mode wants them.
+    void itemsByMode();
+
+    // ---- AUTOSET (tform1_autoset.cpp) ----
+    void Autoset1Click() { autosetChannel(1); }
+    void Autoset2Click() { autosetChannel(2); }
+    bool autosetRunning() const { return m_autosetRunning; }
+    QLabel *Panel1 = nullptr; // "AUTOSET- Please wait..."
     // ---- Markers and their readouts ----
     void kursorit() { m_display.kursorit(); }
     void fft_kursorit() { m_display.fft_kursorit(); }
@@ -308,6 +346,16 @@ public:
     QMenu *FFTWindow1 = nullptr;      // "FFT &Window", filled by the spectrum mode
     QMenu *FFTOptions1 = nullptr;     // "FFT &Options", filled by the spectrum mode
     rt::Timer Timer1, Timer2, Timer3, Timer4;
+    // Spectrum mode.
+    SpeedButton *SpeedButton22 = nullptr; // "Oscilloscope"
+    SpeedButton *SpeedButtonLin = nullptr, *SpeedButtonLog = nullptr;
+    std::vector<SpeedButton *> ZoomButtons; // SpeedButtonZoom1, 2, 4, 8
+    QGroupBox *Time_div = nullptr, *Freq_Range = nullptr;
+    QAction *Rectangle1 = nullptr, *Bartlett1 = nullptr, *Hamming1 = nullptr, *Hanning1 = nullptr,
+            *Blackman1 = nullptr, *FlatTop1 = nullptr;
+    QAction *Maximum1 = nullptr, *Average1 = nullptr, *VectorAverage1 = nullptr;
+    QAction *SaveDataAs1 = nullptr;
+    QStringList Memo1; // the export lines
     // Markers and math.
     QMenu *Math1 = nullptr;
     QAction *MarkersFFTSpectralDensity1 = nullptr;
@@ -377,6 +425,19 @@ private:
     bool pollReady(bool pace);
     void runPass(int &passes, int32_t &collected, int32_t &corrections, bool &runningShown);
     void applyColours(const ColorDialogResult &r);
+    void buildSpectrumMenus();
+    void buildSpectrumControls(QGridLayout *grid, QWidget *box);
+    void optionClick(QAction *own);
+    void channelFft(int channel);
+    // Erases or draws a channel's trace by its "OFF" button (beforeDraw runs
+    // just before a drawing); true when the channel goes off.
+    bool showOrHideTrace(int channel, const std::function<void()> &beforeDraw);
+    void spectrumCaption();
+    void autosetChannel(int channel);
+    bool autosetAcquire();
+    // Puts a Time/Div button down and runs its handler.
+    void autosetTimeBase(const char *caption);
+    void autosetEnd(int channel, bool keptCh1Off);
     void buildMarkerMenus(QMenuBar *bar);
     SpeedButton *buildMathButton();
     void markersFftClick(QAction *own);
@@ -397,8 +458,9 @@ private:
     ScopeEntryPoints &m_entries;
     ScopeState m_s;
     ScopeDisplay m_display;
-    SpectrumState m_spectrum;
     DemoSource m_demo;
+    SpectrumState m_spectrum;
+    SpectrumEngine m_engine{m_g, m_spectrum};
     std::unique_ptr<OscivueIni> m_ini;
     ScopeWindowState m_windowState;
     PulseTiming m_timing;
@@ -409,6 +471,8 @@ private:
     uint32_t m_singleGeneration = 0; // counts Single starts
     std::optional<int64_t> m_singleDeadline; // the next Single's wait limit
     bool m_singleAcquired = false;           // the last Single acquired
+    bool m_autosetRunning = false;
+    bool m_autosetStop = false; // a close waits for AUTOSET to end
     bool m_closed = false;
     bool m_quitAtOnce = false; // "Run anyway?" answered No
     bool m_created = false;

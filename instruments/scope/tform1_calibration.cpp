@@ -36,7 +36,8 @@ void TForm1::mathOff()
 
 void TForm1::oscilloscopeMode()
 {
-    callEntry(m_entries.SpeedButton22Click);
+    SpeedButton22->setDown(true);
+    SpeedButton22Click();
 }
 
 void TForm1::press(Button button)

@@ -111,14 +111,28 @@ void TForm1::couplingClick(int channel, CouplingKind kind)
 
 void TForm1::SpeedButtonCh1Click()
 {
-    // Spectrum mode analyses one channel; that mode sets the other button.
-    ch1_dso();
+    if (m_g.SpectrumMode) {
+        // One channel is analysed: the other one takes the opposite state.
+        SpeedButtonCh2->setDown(!SpeedButtonCh1->isDown());
+        ch2_fft();
+        ch1_fft();
+        CH2on->setDown(!SpeedButtonCh2->isDown());
+    } else {
+        ch1_dso();
+    }
     CH1on->setDown(!SpeedButtonCh1->isDown());
 }
 
 void TForm1::SpeedButtonCh2Click()
 {
-    ch2_dso();
+    if (m_g.SpectrumMode) {
+        SpeedButtonCh1->setDown(!SpeedButtonCh2->isDown());
+        ch1_fft();
+        ch2_fft();
+        CH1on->setDown(!SpeedButtonCh1->isDown());
+    } else {
+        ch2_dso();
+    }
     CH2on->setDown(!SpeedButtonCh2->isDown());
 }
 
@@ -132,7 +146,7 @@ void TForm1::ch2_dso()
     channelDso(2);
 }
 
-void TForm1::channelDso(int channel)
+bool TForm1::showOrHideTrace(int channel, const std::function<void()> &beforeDraw)
 {
     const bool one = channel == 1;
     putsataanko();
@@ -144,10 +158,20 @@ void TForm1::channelDso(int channel)
             drawn = false;
         }
     } else {
-        if (!drawn)
+        if (!drawn) {
+            if (beforeDraw)
+                beforeDraw();
             piirra(channel);
+        }
         drawn = true;
     }
+    return off;
+}
+
+void TForm1::channelDso(int channel)
+{
+    const bool one = channel == 1;
+    const bool off = showOrHideTrace(channel, {});
     const uint32_t bg = m_g.ScopeColors[ColBackground];
     const int L = m_display.ScreenLeft;
     const int x = L + (one ? 10 : 70);

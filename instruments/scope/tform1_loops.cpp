@@ -181,7 +181,7 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
     }
     m_s.MeasureCount = static_cast<uint8_t>(m_s.MeasureCount + 1);
     if (m_g.SpectrumMode) {
-        callEntry(m_entries.spectrumPass, false);
+        spectrumPass(false);
         m_g.FftRestart = false;
     }
     recordFileTexts();
@@ -269,7 +269,7 @@ void TForm1::SpeedButtonSingleClick()
         Set220();
         measureStep();
         if (m_g.SpectrumMode)
-            callEntry(m_entries.spectrumPass, true);
+            spectrumPass(true);
         recordFileTexts();
         callEntry(m_entries.SaveShareData);
         piirrot();

@@ -75,13 +75,6 @@ void TForm1::rms_out()
 
 // ---- Waveform parameters ----
 
-std::optional<double> TForm1::FFT_freq(int channel)
-{
-    if (m_entries.FFT_freq)
-        return m_entries.FFT_freq(channel);
-    return std::nullopt;
-}
-
 ChannelMeasureInput TForm1::measureInput(int channel)
 {
     const bool one = channel == 1;

@@ -61,6 +61,9 @@ void TForm1::FormCreate()
         m_s.FftLevel1Y = T + 16;
         m_s.FftLevel2Y = T + 240;
     }
+    // The spectrum tables and the default window.
+    m_engine.Sin_Cosf();
+    Hamming1Click();
     m_g.LptPortSelect = 1;
     m_g.AppFolder = QDir::currentPath();
     setHelpAppFolder(m_g.AppFolder);
@@ -268,7 +271,10 @@ bool TForm1::FormCloseQuery()
     m_g.StopSingle = true;
     callEntry(m_entries.bodeStop);
     const bool sweep = m_entries.bodeRunning && m_entries.bodeRunning();
-    if (!m_g.AcqIdle || sweep || m_g.Calibrating) {
+    // AUTOSET stops at its next acquisition; the close follows it.
+    if (m_autosetRunning)
+        m_autosetStop = true;
+    if (!m_g.AcqIdle || sweep || m_g.Calibrating || m_autosetRunning) {
         Timer1.setEnabled(true);
         return false;
     }

@@ -97,8 +97,11 @@ void TForm1::AsetaAika(uint8_t interp, const QString &text)
     callEntry(m_entries.redrawNote);
     m_s.InterpMode = 0;
     if (m_g.SpectrumMode) {
-        // Span text, frequency marker and the spectrum redraw belong to
-        // the spectrum mode.
+        f_alue();
+        kursoritaajuus();
+        // The spectrum on the screen still belongs to this time base.
+        if (m_spectrum.FftTimeValue == m_g.TimeValue)
+            piirrot();
     } else {
         const uint32_t marker = m_g.ScopeColors[ColTimeMarker];
         const uint32_t bg = m_g.ScopeColors[ColBackground];

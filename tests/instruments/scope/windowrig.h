@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace testsupport {
 
@@ -51,6 +52,18 @@ public:
         return a;
     }
     void noHardware() override { ++noHardwareShown; }
+    // File questions: recorded, answered from the queue (empty: cancelled).
+    QString saveFile(const FileQuestion &q) override { return answerFile(q); }
+    QString openFile(const FileQuestion &q) override { return answerFile(q); }
+    QString answerFile(const FileQuestion &q)
+    {
+        fileQuestions.push_back(q);
+        if (fileAnswers.empty())
+            return {};
+        const QString a = fileAnswers.front();
+        fileAnswers.pop_front();
+        return a;
+    }
 
     QStringList messages;
     QStringList captions;
@@ -62,6 +75,8 @@ public:
     std::vector<QPoint> confirmPlaces;
     std::deque<bool> confirmAnswers; // empty: OK
     int noHardwareShown = 0;
+    std::vector<FileQuestion> fileQuestions;
+    std::deque<QString> fileAnswers;
 };
 
 struct WindowRig
