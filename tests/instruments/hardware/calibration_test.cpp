@@ -1,7 +1,6 @@
 #include "hardware/calibration.h"
-#include "hardware/calibrationwindows.h"
 
-#include "instruments/scope/windowrig.h"
+#include "calibrationrig.h"
 #include "instruments/support/scoperig.h"
 #include "testutil.h"
 
@@ -11,44 +10,11 @@
 
 #include <gtest/gtest.h>
 
+using testsupport::CalibrationRig;
+using testsupport::iniToCalibrate;
 using testsupport::WindowRig;
 
 namespace {
-
-QByteArray iniToCalibrate()
-{
-    return "[Menu_220]\r\nHWdialog=1\r\n[Hardware]\r\nDemoMode=0\r\n";
-}
-
-// The scope window on the emulator with its analogue front end, and the
-// calibration's windows connected as the program connects them.
-struct CalibrationRig : WindowRig
-{
-    explicit CalibrationRig(const QByteArray &ini = testsupport::hardwareIni())
-        : WindowRig(true, ini)
-    {
-        emu.setTriggerDelay(30);
-        emu.frontEnd().enabled = true;
-        windows = std::make_unique<HardwareWindows>(g, hw, *form, entries);
-    }
-    ~CalibrationRig() { windows.reset(); }
-
-    QStringList log() const
-    {
-        return QString::fromLatin1(testutil::readBytes(dir.filePath(QStringLiteral("Calibration.log"))))
-            .split(QStringLiteral("\r\n"));
-    }
-    // Runs the calibration from the File menu's path of the window.
-    bool calibrate()
-    {
-        const bool done = windows->calibration.calibrate();
-        if (rec)
-            rec->clear();
-        return done;
-    }
-
-    std::unique_ptr<HardwareWindows> windows;
-};
 
 QStringList workedExampleLog()
 {
