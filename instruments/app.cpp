@@ -40,13 +40,7 @@ int benchscopeMain(int argc, char **argv)
     });
     TBtnBottomDlg2 colours(&form);
     form.runColorDialog = [&colours](const std::array<uint32_t, 8> &c) { return colours.run(c); };
-    ScopeHardware::Hooks hooks;
-    hooks.processMessages = [&form] { form.pump(); };
-    hooks.releaseRunButtons = [&form] {
-        form.SpeedButtonRun->setDown(false);
-        form.SpeedButtonSingle->setDown(false);
-    };
-    hw.setHooks(hooks);
+    form.connectHardwareHooks();
     HardwareWindows hardwareWindows(g, hw, form, entries);
     form.onClosed = [&hardwareWindows] {
         hardwareWindows.programClosed();

@@ -120,6 +120,8 @@ std::optional<uint16_t> ScopeHardware::ReadBytes()
         // disabled window.
         if (now() - start >= kReadBytesTimeoutMs)
             return std::nullopt;
+        if (m_hooks.idle)
+            m_hooks.idle();
     }
     g.AcqCtrlB = 0;
     Set220();

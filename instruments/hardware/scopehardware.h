@@ -11,7 +11,8 @@
 // and write the instrument globals and touch the port only through the port
 // driver; every port routine does nothing in demo mode except where noted.
 // A sequence always runs to its end without yielding, except the trigger
-// wait of ReadBytes, which lets the user interface run between polls.
+// wait of ReadBytes, which lets the user interface run between polls and
+// sleeps briefly after a poll that found the flag clear.
 //
 // One acquisition, as the Run and Single loops drive it:
 //   Reset2200()                         words (1,0), (0,1), (1,1): armed
@@ -45,6 +46,10 @@ public:
         // Lets the user interface handle its pending events (trigger wait of
         // ReadBytes). Empty: nothing.
         std::function<void()> processMessages;
+        // Runs after a poll of that wait found the flag clear: sleeps until
+        // the next event or a short bound (the scope window's idleWait).
+        // Empty: nothing.
+        std::function<void()> idle;
         // A monotonic clock in milliseconds. Empty: the steady clock.
         std::function<int64_t()> nowMs;
         // Releases the scope's Run and Single buttons (power-off pulse).

@@ -9,6 +9,8 @@
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
 
+#include "common/idlewait.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -34,6 +36,7 @@ TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, Scop
 {
     setWindowTitle(QStringLiteral("Oscilloscope"));
     pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    idle = sleepUntilEvent;
     buildControls();
 
     Timer1.setInterval(100);
@@ -60,6 +63,25 @@ void TForm1::processMessages()
 {
     if (pump)
         pump();
+}
+
+void TForm1::idleWait()
+{
+    if (idle)
+        idle();
+}
+
+void TForm1::connectHardwareHooks(std::function<int64_t()> nowMs)
+{
+    ScopeHardware::Hooks hooks;
+    hooks.nowMs = std::move(nowMs);
+    hooks.processMessages = [this] { processMessages(); };
+    hooks.idle = [this] { idleWait(); };
+    hooks.releaseRunButtons = [this] {
+        SpeedButtonRun->setDown(false);
+        SpeedButtonSingle->setDown(false);
+    };
+    m_hw.setHooks(hooks);
 }
 
 QPoint TForm1::dialogAt(int dx, int dy) const

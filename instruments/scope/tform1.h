@@ -65,6 +65,17 @@ public:
 
     // The message pump of the loops and waits; tests replace it.
     std::function<void()> pump;
+    // What a wait does after a poll that found nothing ready: by default it
+    // sleeps until the next event or kIdleBound (sleepUntilEvent). Tests
+    // put in one that never sleeps.
+    std::function<void()> idle;
+    // Every wait loop calls this after a poll that found nothing ready, never
+    // before a poll; the hardware's read-out wait is wired to it as well.
+    void idleWait();
+    // Gives the hardware routines this window's pump, idle wait and the
+    // release of Run and Single.
+    // nowMs: the clock of the hardware's wait limits (empty: the steady clock).
+    void connectHardwareHooks(std::function<int64_t()> nowMs = {});
     // Runs the colour dialog on the current colours; tests replace it.
     std::function<ColorDialogResult(const std::array<uint32_t, 8> &)> runColorDialog;
     // Runs after the window has closed (the program then ends).

@@ -1,7 +1,9 @@
 // The oscilloscope window: the Run and Single acquisition loops. Both run
 // inside their click handler and let the user interface run between two
 // polls of the trigger; every other handler may run there and requests a
-// stop only through StopRun / StopSingle.
+// stop only through StopRun / StopSingle. A round pumps once, then polls;
+// a poll that found nothing ready sleeps until the next event or a short
+// bound (idleWait), so a wait does not keep a processor core busy.
 
 #include "tform1.h"
 
@@ -129,6 +131,8 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
         if (m_g.StopRun)
             break;
         ready = pollReady(true);
+        if (!ready)
+            idleWait();
     }
     Timer4.setEnabled(false);
     m_s.DemoTicks = 0;
@@ -236,8 +240,11 @@ void TForm1::SpeedButtonSingleClick()
             if (stopSingle())
                 break;
             ready = pollReady(false);
-            if (!ready && timedOut())
-                break;
+            if (!ready) {
+                if (timedOut())
+                    break;
+                idleWait();
+            }
         }
         stopped = !ready;
     }

@@ -276,6 +276,7 @@ TEST(ShortRead, WaitsForTheFlagWhileTheInterfaceRuns)
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, 2 * 256 + 1);
     EXPECT_EQ(rig.pumps, 501);
+    EXPECT_EQ(rig.idles, 500); // after each clear poll, not after the ready one
 }
 
 TEST(ShortRead, FlagThatNeverComesFailsAfterTheTimeLimit)
@@ -286,6 +287,7 @@ TEST(ShortRead, FlagThatNeverComesFailsAfterTheTimeLimit)
     const auto r = rig.hw.ReadBytes();
     EXPECT_FALSE(r.has_value());
     EXPECT_EQ(rig.clockMs, ScopeHardware::kReadBytesTimeoutMs);
+    EXPECT_EQ(rig.idles, rig.pumps - 1); // the round that timed out gives up at once
     EXPECT_FALSE(rig.emu.selected());
     EXPECT_EQ(rig.emu.frames(), 1); // only the reset's first word, no read-out
 }

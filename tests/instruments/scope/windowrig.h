@@ -86,14 +86,7 @@ struct WindowRig
                 f.write(ini);
         }
         form = std::make_unique<TForm1>(g, driver, hw, dialogs, entries);
-        ScopeHardware::Hooks hooks;
-        hooks.processMessages = [this] { form->pump(); };
-        hooks.nowMs = [this] { return clockMs; };
-        hooks.releaseRunButtons = [this] {
-            form->SpeedButtonRun->setDown(false);
-            form->SpeedButtonSingle->setDown(false);
-        };
-        hw.setHooks(hooks);
+        form->connectHardwareHooks([this] { return clockMs; });
         form->pump = [this] {
             ++pumps;
             clockMs += msPerPump;
@@ -101,6 +94,12 @@ struct WindowRig
                 form->Timer4.fire();
             if (onPump)
                 onPump();
+        };
+        // Never sleeps: counts, and lets a test act where the loop would.
+        form->idle = [this] {
+            ++idles;
+            if (onIdle)
+                onIdle();
         };
         entries.SaveShareData = [this] { ++published; };
     }
@@ -151,7 +150,9 @@ struct WindowRig
     ScopeEntryPoints entries;
     std::unique_ptr<TForm1> form;
     std::function<void()> onPump;
+    std::function<void()> onIdle;
     int pumps = 0;
+    int idles = 0;
     int published = 0;
     // The hardware's clock: every pump moves it on by msPerPump.
     int64_t clockMs = 0;

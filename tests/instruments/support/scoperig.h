@@ -33,6 +33,7 @@ struct ScopeRig
             ++pumps;
             clockMs += msPerPump;
         };
+        hooks.idle = [this] { ++idles; };
         hooks.releaseRunButtons = [this] { ++releases; };
         hw.setHooks(hooks);
     }
@@ -45,6 +46,7 @@ struct ScopeRig
     int64_t clockMs = 0;
     int64_t msPerPump = 0;
     int pumps = 0;
+    int idles = 0;
     int releases = 0;
 };
 

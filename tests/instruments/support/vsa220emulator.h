@@ -91,6 +91,14 @@ public:
     void setConstant(uint8_t ch1, uint8_t ch2);
     // Status polls after arming until the flag rises; -1: it never does.
     void setTriggerDelay(int polls) { m_triggerDelay = polls; }
+    // Raises the flag of an armed acquisition now, as a trigger that comes
+    // between two polls; the next status read reports it.
+    void raiseTrigger()
+    {
+        if (m_armed)
+            m_flag = true;
+    }
+    bool triggerFlag() const { return m_flag; }
     // The held phase voltage; the comparator is high while DAC 3 is below
     // it, so 0 leaves it stuck low.
     void setPhaseVoltage(int v) { m_phaseVoltage = v; }
