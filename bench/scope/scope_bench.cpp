@@ -12,6 +12,8 @@
 #include "scope/display.h"
 #include "scope/globals.h"
 #include "scope/scopedialogs.h"
+
+#include "../quietdialogs.h"
 #include "scope/scopestate.h"
 #include "scope/tform1.h"
 #include "scope/timebase.h"
@@ -32,15 +34,6 @@
 #include <random>
 
 namespace {
-
-class QuietDialogs : public ScopeDialogs
-{
-public:
-    void message(const QString &, const QString &, Kind, QPoint) override {}
-    bool question(const QString &, const QString &, QPoint) override { return true; }
-    bool confirm(const QString &, const QString &, QPoint) override { return true; }
-    void noHardware() override {}
-};
 
 const char *kCaptions[] = {"1ms", "0.1us"};
 
