@@ -1,6 +1,7 @@
 #pragma once
 
-// The scope's dialogs answered at once (OK, Yes) for the benchmarks.
+// The scope's dialogs for benchmarks: every message vanishes, every question
+// is answered yes. Benchmarks never wait for a person.
 
 #include "scope/scopedialogs.h"
 

@@ -12,8 +12,6 @@
 #include "scope/display.h"
 #include "scope/globals.h"
 #include "scope/scopedialogs.h"
-
-#include "../quietdialogs.h"
 #include "scope/scopestate.h"
 #include "scope/tform1.h"
 #include "scope/timebase.h"
@@ -25,6 +23,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include "../quietdialogs.h"
 
 #include <benchmark/benchmark.h>
 

@@ -277,6 +277,15 @@ void ScopeDisplay::TulostaTeksti(const QString &text, int x, uint32_t colour, in
     p.drawText(QRect(x, y, kWidth - x, textHeight()), Qt::AlignLeft | Qt::AlignTop, slotText(text));
 }
 
+uint32_t ScopeDisplay::readoutColour() const
+{
+    const auto &c = m_g.ScopeColors;
+    const MathMode &math = m_s.Math;
+    if (m_g.Ch1On)
+        return !math.MathPlain && (math.MathSum || math.MathDiff) ? c[ColMath1] : c[ColCh1];
+    return math.invertShown() ? c[ColMath2] : c[ColCh2];
+}
+
 void ScopeDisplay::tekstit()
 {
     const auto &c = m_g.ScopeColors;
@@ -286,6 +295,7 @@ void ScopeDisplay::tekstit()
             TulostaTeksti(m_s.VoltsDivTextCh1, L + 10, c[ColCh1], 3);
         else
             TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, c[ColCh2], 3);
+        TulostaTeksti(m_s.SpanText, L + 452, c[ColTimeMarker], 3);
         return;
     }
     TulostaTeksti(m_s.TimeDivText, L + 452, c[ColTimeMarker], 3);
@@ -293,7 +303,7 @@ void ScopeDisplay::tekstit()
         TulostaTeksti(m_s.ShownRateText, L + 352, c[ColTimeMarker], 3);
     if (m_g.Ch1On)
         TulostaTeksti(m_s.VoltsDivTextCh1, L + 10, c[ColCh1], 3);
-    const uint32_t rmsColour = m_g.Ch1On ? c[ColCh1] : c[ColCh2];
+    const uint32_t rmsColour = readoutColour();
     if (m_g.RmsOn)
         TulostaTeksti(m_s.RmsText, L + 370, rmsColour, TextLineY);
     if (m_g.DbmOn)
@@ -310,6 +320,7 @@ void ScopeDisplay::tekstit_sve()
             TulostaTeksti(m_s.VoltsDivTextCh1, L + 10, 0, 3);
         else
             TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, 0, 3);
+        TulostaTeksti(m_s.SpanText, L + 452, 0, 3);
         return;
     }
     TulostaTeksti(m_s.TimeDivText, L + 452, 0, 3);
@@ -334,6 +345,8 @@ void ScopeDisplay::tekstit_pois()
         TulostaTeksti(m_s.ShownRateText, L + 352, bg, 3);
         TulostaTeksti(m_s.RmsText, L + 370, bg, TextLineY);
         TulostaTeksti(m_s.DbmText, L + 455, bg, TextLineY);
+    } else {
+        TulostaTeksti(m_s.SpanText, L + 452, bg, 3);
     }
     TulostaTeksti(m_s.VoltsDivTextCh1, L + 10, bg, 3);
     TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, bg, 3);

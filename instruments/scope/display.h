@@ -76,6 +76,10 @@ public:
     void y1_viiva();
     void y2_viiva();
 
+    // Colour of the RMS and dBm readouts: the math colour for a sum or
+    // difference trace and for an inverted CH2, else the channel's.
+    uint32_t readoutColour() const;
+
     // Pen value of the trigger source: CH1, CH2 or EXT (Math1).
     uint32_t triggerPen() const;
     // The pen value used by the XOR drawing from here on.

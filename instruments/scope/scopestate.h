@@ -62,6 +62,7 @@ struct ScopeState
     QString BareVoltsCh2 = QStringLiteral("5V");
     QString RmsText;
     QString DbmText;
+    QString SpanText; // spectrum mode's frequency span
 
     // ---- Texts recorded for the data file ----
     QString FileTimeText;

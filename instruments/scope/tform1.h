@@ -8,15 +8,18 @@
 // The window is split over several files by concern: tform1.cpp (controls
 // and layout), tform1_timebase.cpp, tform1_channels.cpp, tform1_trigger.cpp,
 // tform1_loops.cpp (Run and Single), tform1_startup.cpp (creation, start-up
-// sequence, hardware test, close) and tform1_display.cpp (screen, colours,
-// display options). The logic they call lives in widget-free classes:
-// ScopeDisplay, TraceBuilder, DemoSource and the tables of the time base
-// and the channels.
+// sequence, hardware test, close), tform1_display.cpp (screen, colours,
+// display options) and tform1_measure.cpp (RMS readout, waveform
+// parameters, phase, span text and their menu items). The logic they call
+// lives in widget-free classes: ScopeDisplay, TraceBuilder, DemoSource, the
+// measurements, the phase correlator and the tables of the time base and
+// the channels.
 
 #include "common/scopeentrypoints.h"
 #include "hardware/calibration.h"
 #include "demosource.h"
 #include "display.h"
+#include "measurement.h"
 #include "scopedialogs.h"
 #include "scopestate.h"
 #include "settingsfile.h"
@@ -33,6 +36,8 @@
 
 class QAction;
 class QLabel;
+class QMenu;
+class PhaseCorrelator;
 class QMenuBar;
 class QScrollBar;
 class QSlider;
@@ -202,6 +207,22 @@ public:
     void piirra(int slot) { m_display.piirra(slot); }
     void refreshImage();
 
+    // ---- Measurements and readouts ----
+    void rms_out();
+    void measure();  // only while "Waveform Parameters" shows
+    void measure2(); // its CH2 column
+    double calculate_phase();
+    void f_alue();
+    std::optional<double> FFT_freq(int channel);
+    // "&View" and "&Options" items; the menus run their Click when opened.
+    void RMSCalculation1Click();
+    void dBmValue1Click();
+    void SampleRate1Click();
+    void HFReject1Click();
+    void MoreData1Click();
+    void View1Click();
+    void Options1Click();
+
     // ---- Colours and display options ----
     void Colors1Click();
     void BrightGrid1Click();
@@ -235,9 +256,15 @@ public:
     QWidget *Panel2 = nullptr;
     QLabel *LabelCh1 = nullptr, *LabelCh2 = nullptr;
     QLabel *CheckingPanel = nullptr; // "Checking the hardware..."
-    QAction *DotJoin1 = nullptr, *BrightGrid1 = nullptr, *RmsValue1 = nullptr, *DbmValue1 = nullptr,
-            *SampleRate1 = nullptr, *Colors1 = nullptr, *Markers1 = nullptr, *MarkersFFT1 = nullptr,
-            *MarkersFFTdBf1 = nullptr, *FFTWindow1 = nullptr, *FFTOptions1 = nullptr;
+    QMenu *View1 = nullptr;    // "&View"
+    QMenu *Options1 = nullptr; // "&Options"
+    QAction *DotJoin1 = nullptr, *BrightGrid1 = nullptr, *Colors1 = nullptr, *Markers1 = nullptr,
+            *MarkersFFT1 = nullptr, *MarkersFFTdBf1 = nullptr;
+    QAction *RMScalculation1 = nullptr, *dBmValue1 = nullptr, *SampleRate1 = nullptr, *MoreData1 = nullptr;
+    QMenu *TriggerOptions1 = nullptr; // "Trigge&r Options"
+    QAction *HFReject1 = nullptr;     // "Noise Reject"
+    QMenu *FFTWindow1 = nullptr;      // "FFT &Window", filled by the spectrum mode
+    QMenu *FFTOptions1 = nullptr;     // "FFT &Options", filled by the spectrum mode
     rt::Timer Timer1, Timer2, Timer3, Timer4;
 
     // Caption of the Time/Div button that is down, or "".
@@ -273,6 +300,13 @@ private:
     QWidget *buildChannel(int channel);
     QWidget *buildTrigger();
     void buildMenu(QMenuBar *bar);
+    void buildViewMenu(QMenu *view);
+    void buildOptionsMenu(QMenu *options);
+    // A checkable item whose handler toggles the tick itself.
+    QAction *toggleItem(QMenu *menu, const QString &text, void (TForm1::*handler)());
+    // Readout erased (drawn in the background colour) or drawn.
+    void readout(const QString &text, int dx, int y, uint32_t colour);
+    ChannelMeasureInput measureInput(int channel) const;
 
     void processMessages();
     bool timeDown(const char *caption) const;
@@ -306,6 +340,8 @@ private:
     DemoSource m_demo;
     std::unique_ptr<OscivueIni> m_ini;
     ScopeWindowState m_windowState;
+    PulseTiming m_timing;
+    std::unique_ptr<PhaseCorrelator> m_phase;
 
     std::vector<std::unique_ptr<SpeedGroup>> m_groups;
     int m_runDepth = 0;

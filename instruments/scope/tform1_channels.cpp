@@ -164,7 +164,7 @@ void TForm1::channelDso(int channel)
         colourLabel(label, colour);
     }
     refreshImage();
-    callEntry(m_entries.rms_out);
+    rms_out();
     callEntry(m_entries.kursorivoltit);
 }
 
