@@ -34,11 +34,12 @@ struct ScopeEntryPoints
     std::function<void()> SpeedButton22Click; // "Oscilloscope" (leaves the spectrum analyser)
 
     // ---- Measurements and readouts ----
-    std::function<void()> kursorivoltit;
-    std::function<void()> timeMarkerReadout;
 
     // ---- Screen extras ----
     std::function<void()> redrawNote; // the "Add Text" note
+    // The "Add Text" window: shown at the note's place; whether it shows.
+    std::function<void()> showNoteWindow;
+    std::function<bool()> noteWindowVisible;
     // Sizes both "Add Text" windows (scope's, recorder's) as stored (an
     // empty size keeps the window's own) and docks them at the top right
     // corner of the scope window's frame.

@@ -188,12 +188,14 @@ void TForm1::buildControls()
     statusLayout->addWidget(Label3);
     top->addWidget(LabelCh1);
     top->addWidget(LabelCh2);
+    top->addWidget(buildMathButton());
     top->addStretch();
     top->addWidget(Panel2);
     left->addLayout(top);
 
     Image1 = new QLabel(this);
     Image1->setFixedSize(ScopeDisplay::kWidth, ScopeDisplay::kHeight);
+    Image1->installEventFilter(this); // the markers' mouse
     left->addWidget(Image1);
     refreshImage();
     // Panels over the screen while the hardware is tested or calibrated.
@@ -282,10 +284,7 @@ void TForm1::buildMenu(QMenuBar *bar)
     connect(Options1, &QMenu::aboutToShow, this, [this] { Options1Click(); });
     buildOptionsMenu(Options1);
 
-    QMenu *markers = bar->addMenu(QStringLiteral("&Markers"));
-    Markers1 = markers->addAction(QStringLiteral("&Markers (DSO) "));
-    MarkersFFT1 = markers->addAction(QStringLiteral("M&arkers (FFT)  f && V"));
-    MarkersFFTdBf1 = markers->addAction(QStringLiteral("Ma&rkers (FFT)  f && dV"));
+    buildMarkerMenus(bar);
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&Contents"), this, [this] { Help2Click(); });
     help->addAction(QStringLiteral("&Setting up the parallel port"), this, [this] { InstallingNT4driver1Click(); });

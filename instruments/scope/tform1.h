@@ -24,6 +24,8 @@
 #include "scopestate.h"
 #include "settingsfile.h"
 #include "speedbutton.h"
+#include "markers.h"
+#include "spectrum.h"
 
 #include "runtime/timer.h"
 
@@ -35,6 +37,7 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QLabel;
 class QMenu;
 class PhaseCorrelator;
@@ -229,6 +232,40 @@ public:
     void DotJoin1Click();
     void SpeedButton23Click();
 
+    // ---- Markers and their readouts ----
+    void kursorit() { m_display.kursorit(); }
+    void fft_kursorit() { m_display.fft_kursorit(); }
+    void fft_viiva_on() { m_display.fft_viiva_on(); }
+    void fft_viiva_off() { m_display.fft_viiva_off(); }
+    void kursoriaika();
+    void kursorivoltit();
+    void kursoritaajuus();
+    void kursoridb();
+    void Markers1Click();
+    void MarkersFFT1Click();
+    void MarkersFFTdBf1Click();
+    void MarkersFFTSpectralDensity1Click();
+    // The spectrum engine's values the readouts read.
+    SpectrumState &spectrum() { return m_spectrum; }
+
+    // ---- Mouse on the screen (Image1 pixels) ----
+    void Image1MouseDown(Qt::MouseButton button, int x, int y);
+    void Image1MouseMove(int x, int y);
+    void Image1MouseUp(Qt::MouseButton button, int x, int y);
+    void dso_down(int x, int y);
+    void fft_down(int x, int y);
+    void dso_up();
+    void fft_up();
+
+    // ---- Math traces and XY ----
+    void xyplot1Click();
+    void CH1CH21Click();
+    void CH1CH22Click();
+    void InvertCH21Click();
+    void SpeedButton21Click();
+    // Back to the channels as measured: releases the math button.
+    void endMathMode();
+
     // ---- Controls (public: other windows and tests use them) ----
     SpeedButton *SpeedButtonRun = nullptr;
     SpeedButton *SpeedButtonSingle = nullptr;
@@ -266,6 +303,11 @@ public:
     QMenu *FFTWindow1 = nullptr;      // "FFT &Window", filled by the spectrum mode
     QMenu *FFTOptions1 = nullptr;     // "FFT &Options", filled by the spectrum mode
     rt::Timer Timer1, Timer2, Timer3, Timer4;
+    // Markers and math.
+    QMenu *Math1 = nullptr;
+    QAction *MarkersFFTSpectralDensity1 = nullptr;
+    QAction *XYplot1 = nullptr, *CH1CH21 = nullptr, *CH1CH22 = nullptr, *InvertCH21 = nullptr;
+    SpeedButton *SpeedButton21 = nullptr; // the math button
 
     // Caption of the Time/Div button that is down, or "".
     QString downTimeCaption() const;
@@ -293,6 +335,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -329,6 +372,18 @@ private:
     bool pollReady(bool pace);
     void runPass(int &passes, int32_t &collected, int32_t &corrections, bool &runningShown);
     void applyColours(const ColorDialogResult &r);
+    void buildMarkerMenus(QMenuBar *bar);
+    SpeedButton *buildMathButton();
+    void markersFftClick(QAction *own);
+    void pickMarker(int x, int y, int x1, int x2, int y1, int y2);
+    bool solidLineYDrawn() const;
+    void dropDraggedLine();
+    bool gsTimeBaseShown() const;
+    void writeReadout(QString &slot, const MarkerReadout &r, int x);
+    enum class MathKind { XY, Sum, Diff, Invert };
+    void mathClick(MathKind kind);
+    void colourCaption(SpeedButton *button, uint32_t bgr);
+    void channelButtonsFollow();
 
     InstrumentGlobals &m_g;
     PortDriver &m_driver;
@@ -337,6 +392,7 @@ private:
     ScopeEntryPoints &m_entries;
     ScopeState m_s;
     ScopeDisplay m_display;
+    SpectrumState m_spectrum;
     DemoSource m_demo;
     std::unique_ptr<OscivueIni> m_ini;
     ScopeWindowState m_windowState;

@@ -49,6 +49,18 @@ void TForm1::FormCreate()
     Markers1->setEnabled(true);
     MarkersFFT1->setEnabled(false);
     MarkersFFTdBf1->setEnabled(false);
+    MarkersFFTSpectralDensity1->setEnabled(false);
+    {
+        const int L = m_display.ScreenLeft;
+        const int T = m_display.ScreenTop;
+        m_s.TimeMarker1X = L + 16;
+        m_s.TimeMarker2X = L + 484;
+        m_s.VoltMarker1Y = T + 16;
+        m_s.VoltMarker2Y = T + 240;
+        m_s.FftMarkerX = L + 16;
+        m_s.FftLevel1Y = T + 16;
+        m_s.FftLevel2Y = T + 240;
+    }
     m_g.LptPortSelect = 1;
     m_g.AppFolder = QDir::currentPath();
     setHelpAppFolder(m_g.AppFolder);
