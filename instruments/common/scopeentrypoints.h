@@ -30,7 +30,6 @@ struct ScopeEntryPoints
 
     // ---- Routines of the scope window other parts build ----
     // Until they land these do nothing; then the direct call replaces them.
-    std::function<void()> endMathMode;        // math traces and XY off
     std::function<void()> SpeedButton22Click; // "Oscilloscope" (leaves the spectrum analyser)
 
     // ---- Measurements and readouts ----

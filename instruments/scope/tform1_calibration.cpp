@@ -22,7 +22,7 @@ void TForm1::releaseRunAndSingle()
 
 void TForm1::mathOff()
 {
-    callEntry(m_entries.endMathMode);
+    endMathMode();
 }
 
 void TForm1::oscilloscopeMode()

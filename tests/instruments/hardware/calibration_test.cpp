@@ -409,3 +409,15 @@ TEST(Calibration, FirstCentringEndsWhenNothingChangesOrAfterItsLimit)
         EXPECT_EQ(window.shortReadsBeforeSingle, c.shortReads);
     }
 }
+
+TEST(Calibration, MathDisplaysGoOff)
+{
+    CalibrationRig rig;
+    rig.start();
+    rig.form->CH1CH21Click(); // "CH1+CH2"
+    ASSERT_TRUE(rig.form->state().Math.mathTrace());
+    EXPECT_TRUE(rig.calibrate());
+    EXPECT_TRUE(rig.form->state().Math.MathPlain);
+    EXPECT_FALSE(rig.form->state().Math.mathTrace());
+    EXPECT_FALSE(rig.form->SpeedButton21->isDown());
+}
