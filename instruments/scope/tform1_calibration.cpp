@@ -10,6 +10,7 @@
 #include "common/help.h"
 #include "hardware/portdriver.h"
 
+#include <QAction>
 #include <QLabel>
 
 void TForm1::releaseRunAndSingle()
@@ -23,6 +24,14 @@ void TForm1::releaseRunAndSingle()
 void TForm1::mathOff()
 {
     endMathMode();
+    // No mode is left behind: the ticks and flags go, and the button.
+    for (QAction *item : {XYplot1, CH1CH21, CH1CH22, InvertCH21})
+        item->setChecked(false);
+    m_s.Math = MathMode{};
+    SpeedButton21->hide();
+    Markers1->setEnabled(true);
+    for (const char *caption : {"0.2us", "0.1us"})
+        TimeDivButtons[timeBaseIndex(caption)]->setEnabled(true);
 }
 
 void TForm1::oscilloscopeMode()

@@ -16,40 +16,24 @@
 
 #include <algorithm>
 
-namespace {
-
-// A menu item whose handler toggles its own tick.
-QAction *tickItem(QMenu *menu, const QString &text, QObject *owner, std::function<void()> handler)
-{
-    QAction *a = menu->addAction(text);
-    a->setCheckable(true);
-    QObject::connect(a, &QAction::triggered, owner, [a, handler] {
-        a->setChecked(!a->isChecked());
-        handler();
-    });
-    return a;
-}
-
-} // namespace
-
 void TForm1::buildMarkerMenus(QMenuBar *bar)
 {
     // ---- "&View": the marker items ----
     if (!View1)
         View1 = bar->addMenu(QStringLiteral("&View"));
-    Markers1 = tickItem(View1, QStringLiteral("&Markers (DSO) "), this, [this] { Markers1Click(); });
-    MarkersFFT1 = tickItem(View1, QStringLiteral("M&arkers (FFT)  f && V"), this, [this] { MarkersFFT1Click(); });
-    MarkersFFTdBf1 =
-        tickItem(View1, QStringLiteral("Ma&rkers (FFT)  f && dV"), this, [this] { MarkersFFTdBf1Click(); });
-    MarkersFFTSpectralDensity1 = tickItem(View1, QStringLiteral("Markers (FFT)  f && Spectral Density  dBV/sqrt(Hz)"),
-                                          this, [this] { MarkersFFTSpectralDensity1Click(); });
+    View1->addSeparator();
+    Markers1 = toggleItem(View1, QStringLiteral("&Markers (DSO) "), &TForm1::Markers1Click);
+    MarkersFFT1 = toggleItem(View1, QStringLiteral("M&arkers (FFT)  f && V"), &TForm1::MarkersFFT1Click);
+    MarkersFFTdBf1 = toggleItem(View1, QStringLiteral("Ma&rkers (FFT)  f && dV"), &TForm1::MarkersFFTdBf1Click);
+    MarkersFFTSpectralDensity1 = toggleItem(
+        View1, QStringLiteral("Markers (FFT)  f && Spectral Density  dBV/sqrt(Hz)"), &TForm1::MarkersFFTSpectralDensity1Click);
 
     // ---- "&Math" ----
     Math1 = bar->addMenu(QStringLiteral("&Math"));
-    XYplot1 = tickItem(Math1, QStringLiteral("XY Plot"), this, [this] { xyplot1Click(); });
-    CH1CH21 = tickItem(Math1, QStringLiteral("CH1+CH2"), this, [this] { CH1CH21Click(); });
-    CH1CH22 = tickItem(Math1, QStringLiteral("CH1-CH2"), this, [this] { CH1CH22Click(); });
-    InvertCH21 = tickItem(Math1, QStringLiteral("Invert CH2"), this, [this] { InvertCH21Click(); });
+    XYplot1 = toggleItem(Math1, QStringLiteral("XY Plot"), &TForm1::xyplot1Click);
+    CH1CH21 = toggleItem(Math1, QStringLiteral("CH1+CH2"), &TForm1::CH1CH21Click);
+    CH1CH22 = toggleItem(Math1, QStringLiteral("CH1-CH2"), &TForm1::CH1CH22Click);
+    InvertCH21 = toggleItem(Math1, QStringLiteral("Invert CH2"), &TForm1::InvertCH21Click);
 }
 
 // ---- Readouts ----
@@ -178,7 +162,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Image1) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress: {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: { // a quick second click is a press too
             const auto *e = static_cast<QMouseEvent *>(event);
             const QPoint p = e->position().toPoint();
             Image1MouseDown(e->button(), p.x(), p.y());

@@ -114,6 +114,9 @@ TEST(ScopeMarkers, MarkersSurviveAClearAndFollowTheChannelPen)
     w.f().Markers1Click();
     const QImage shown = w.image();
     EXPECT_EQ(w.freshClear(), shown);
+    // Acquisitions redraw the traces only; the markers stay whole.
+    w.rig.run(3);
+    EXPECT_EQ(inFrame(w.image()), inFrame(w.freshClear()));
     // CH1 off: the voltage lines change to CH2's pen without leftovers.
     w.f().CH1on->press();
     EXPECT_FALSE(w.rig.g.Ch1On);
@@ -236,6 +239,10 @@ TEST(ScopeMarkers, SpectrumMarkers)
     EXPECT_EQ(w.s().FftMarkerX, L + 16);
     EXPECT_TRUE(w.s().FftMarkerDrawn);
     EXPECT_EQ(w.s().FftMarkerText, QStringLiteral("f: 17.58kHz")); // entry 1152 at 1ms
+    w.f().SpeedButton1p5v1Click(); // a range change rewrites the level
+    EXPECT_EQ(w.s().FftLevelText, QStringLiteral("V: 4.54dBV"));
+    w.f().SpeedButton05v1Click();
+    EXPECT_EQ(w.s().FftLevelText, QStringLiteral("V: -5.00dBV"));
     const QImage withLine = w.image();
     w.f().fft_viiva_off();
     EXPECT_FALSE(w.s().FftMarkerDrawn);
@@ -472,4 +479,20 @@ TEST(ScopeMathModes, AFullScaleSumClipsOnTheFrame)
         ASSERT_EQ(img.pixel(x, T - 1), frame) << x; // the frame line is whole
     // Nothing of the trace inside the grid's top row but the grid itself.
     EXPECT_EQ(inFrame(img), inFrame(w.freshClear()));
+}
+
+TEST(ScopeMathModes, TheCalibrationLeavesNoMathModeBehind)
+{
+    Started w;
+    w.f().Markers1->trigger();
+    w.f().CH1CH21->trigger();
+    w.f().mathOff();
+    expectPlain(w);
+    EXPECT_FALSE(w.f().CH1CH21->isChecked());
+    EXPECT_TRUE(w.s().Ch1Drawn);
+    // A mode chosen afterwards starts as from the plain display.
+    w.f().CH1CH22->trigger();
+    EXPECT_FALSE(w.f().SpeedButton21->isHidden());
+    EXPECT_TRUE(w.f().SpeedButton21->isDown());
+    EXPECT_TRUE(w.s().Math.MathDiff);
 }
