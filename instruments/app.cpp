@@ -3,6 +3,7 @@
 #include "common/help.h"
 #include "common/helpdiagnostics.h"
 
+#include "generator/generatorwindows.h"
 #include "hardware/calibrationwindows.h"
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
@@ -46,6 +47,10 @@ int benchscopeMain(int argc, char **argv)
         hardwareWindows.programClosed();
         QCoreApplication::quit();
     };
+
+    // The generator's settings and small windows exist from the start, its
+    // window from its first use on.
+    GeneratorWindows generatorWindows(g, driver, dialogs, form, entries);
 
     form.FormCreate();
     if (!g.HideScope)

@@ -7,7 +7,9 @@
 // Runs as root in a private network namespace with an olad of its own;
 // elsewhere only the first part runs, against no olad.
 
+#include "framesender.h"
 #include "oladsandbox.h"
+#include "olalink.h"
 #include "runtime/library.h"
 
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -91,6 +94,96 @@ double medianSetDataNs(SetDataFn *setData)
     return perCall[perCall.size() / 2];
 }
 
+// A link to olad that notes when each frame starts to leave.
+class TimedLink : public z5174d::Link
+{
+public:
+    explicit TimedLink(std::unique_ptr<z5174d::Link> inner)
+        : m_inner(std::move(inner))
+    {}
+    bool open() override { return m_inner->open(); }
+    bool send(const z5174d::Levels &levels) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            sent.emplace_back(Clock::now(), levels);
+        }
+        return m_inner->send(levels);
+    }
+    void close() override { m_inner->close(); }
+    std::string describe() const override { return m_inner->describe(); }
+
+    std::mutex lock;
+    std::vector<std::pair<Clock::time_point, z5174d::Levels>> sent;
+
+private:
+    std::unique_ptr<z5174d::Link> m_inner;
+};
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+// Step jumps of all 512 channels through the driver's sender at its own
+// timing: from the last SetData of a jump to its frame leaving for olad.
+void jumpLatency()
+{
+    auto inner = z5174d::makeOlaLink(z5174d::OlaSettings{});
+    if (!inner)
+        return;
+    auto link = std::make_unique<TimedLink>(std::move(inner));
+    TimedLink *timed = link.get();
+    z5174d::FrameSender sender(nullptr);
+    sender.attach(std::move(link));
+    sender.start();
+    std::this_thread::sleep_for(300ms);
+
+    struct Jump
+    {
+        Clock::time_point last;
+        z5174d::Levels levels;
+        bool afterQuiet;
+    };
+    std::vector<Jump> jumps;
+    for (int jump = 0; jump < 400; ++jump) {
+        z5174d::Levels levels{};
+        for (int ch = 1; ch <= 512; ++ch) {
+            levels[size_t(ch - 1)] = levelFor(5000 + jump, ch);
+            sender.set(ch - 1, levels[size_t(ch - 1)]);
+        }
+        jumps.push_back({Clock::now(), levels, jump % 2 == 0});
+        // A quiet spell before every other jump; the others follow 9 ms after.
+        std::this_thread::sleep_for(jump % 2 ? 60ms : 9ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    sender.stop();
+
+    std::vector<double> quiet, close;
+    int torn = 0;
+    {
+        std::lock_guard<std::mutex> guard(timed->lock);
+        for (const auto &[when, levels] : timed->sent)
+            torn += when > jumps.front().last &&
+                    std::none_of(jumps.begin(), jumps.end(), [&](const Jump &j) { return j.levels == levels; });
+        for (const Jump &j : jumps)
+            for (const auto &[when, levels] : timed->sent)
+                if (when >= j.last && levels == j.levels) {
+                    (j.afterQuiet ? quiet : close).push_back(std::chrono::duration<double, std::milli>(when - j.last).count());
+                    break;
+                }
+    }
+    std::printf("jump of 512 channels to its frame leaving, after a quiet spell: median %.2f ms, p99 %.2f ms "
+                "(targets 3 and 6 ms; %zu jumps)\n",
+                percentile(quiet, 0.5), percentile(quiet, 0.99), quiet.size());
+    std::printf("  9 ms after the jump before (held by the 44 frames a second): median %.2f ms, p99 %.2f ms; "
+                "torn frames: %d\n",
+                percentile(close, 0.5), percentile(close, 0.99), torn);
+}
+
 } // namespace
 
 int main()
@@ -141,7 +234,10 @@ int main()
             return 1;
         }
         std::this_thread::sleep_for(300ms);
-        const auto skip = listener.frames().size();
+        auto skip = listener.frames().size();
+
+        jumpLatency();
+        skip = listener.frames().size();
 
         // Playback: every 10 ms all 512 channels change, for 10 s.
         const int ticks = 1000;
@@ -161,6 +257,7 @@ int main()
         const auto all = listener.frames();
         std::vector<int> tickOf;
         int withinRun = 0;
+        int tornTicks = 0;
         bool finalArrived = false;
         for (size_t i = skip; i < all.size(); ++i) {
             const auto &[when, levels] = all[i];
@@ -170,6 +267,11 @@ int main()
             if (when >= begin && when <= end)
                 ++withinRun;
             tickOf.push_back(tick);
+            for (int ch = 3; ch <= 512 && size_t(ch) <= levels.size(); ++ch)
+                if (levels[size_t(ch - 1)] != levelFor(tick, ch)) {
+                    ++tornTicks;
+                    break;
+                }
             std::vector<uint8_t> final(512);
             for (int ch = 1; ch <= 512; ++ch)
                 final[size_t(ch - 1)] = levelFor(ticks - 1, ch);
@@ -182,8 +284,9 @@ int main()
         const double seconds = std::chrono::duration<double>(end - begin).count();
         std::printf("playback of %d ticks over %.2f s: olad received %d frames = %.1f frames/s (target 44)\n", ticks,
                     seconds, withinRun, withinRun / seconds);
-        std::printf("largest jump between received frames: %d ticks (10 ms each); final levels arrived: %s\n", maxGap,
-                    finalArrived ? "yes" : "NO");
+        std::printf("largest jump between received frames: %d ticks (10 ms each); final levels arrived: %s; "
+                    "torn frames: %d\n",
+                    maxGap, finalArrived ? "yes" : "NO", tornTicks);
     } else {
         stopDevice();
     }

@@ -6,12 +6,14 @@
 #include "model/showmodule.h"
 #include "patch/faderstrip.h"
 #include "playback/mainplayback.h"
+#include "preview/previewwindow.h"
 #include "shell/mainwindow.h"
 #include "shell/sharedstate.h"
 
 #include "runtime/filelookup.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,13 +58,16 @@ void buildShow()
         ShowScenes().Remove(1);
     auto scene = ShowScenes().Add(QStringLiteral("1"), QStringLiteral("all"));
     scene->Loops = 1;
-    auto step = scene->Steps()->Add(QStringLiteral("1"), QStringLiteral("00:10.0"), QStringLiteral("00:00.0"));
+    // 255 units in 2.5 s at 10 ms: every fader moves on every tick.
+    auto step = scene->Steps()->Add(QStringLiteral("1"), QStringLiteral("00:02.5"), QStringLiteral("00:00.0"));
     auto levels = step->SceneChannel();
     for (int i = 0; i < kFaders; ++i)
         levels->Add(QString::number(i + 1), 255, true, 255, 0);
 }
 
-std::vector<double> measure(MainPlayback &pb)
+// With a preview, the drawing of its waiting pictures after each tick (what
+// the window does once the tick's events are over) is timed on its own.
+std::vector<double> measure(MainPlayback &pb, PreviewWindow *preview = nullptr, std::vector<double> *drawing = nullptr)
 {
     std::vector<double> ticks;
     for (int round = 0; round < kRounds; ++round) {
@@ -73,6 +78,11 @@ std::vector<double> measure(MainPlayback &pb)
             clock.start();
             pb.engine().PlayTimer_Timer();
             ticks.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            if (preview && drawing) {
+                clock.restart();
+                preview->presentInView();
+                drawing->push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            }
         }
         pb.engine().btnStop_Click(1);
         QApplication::processEvents();
@@ -116,6 +126,30 @@ std::vector<double> measureEngineAlone()
     return ticks;
 }
 
+// In a real window: the tick and then the events it leaves (repaints of the
+// faders, counters and previews) until the event loop is idle again: the
+// GUI thread's time per tick.
+std::vector<double> measureWithPaint(MainPlayback &pb)
+{
+    std::vector<double> ticks;
+    for (int round = 0; round < kRounds; ++round) {
+        pb.btnScene_Click(0, true);
+        pb.PlayTimer->setEnabled(false);
+        QApplication::processEvents();
+        for (int t = 0; t < kTicksPerRound; ++t) {
+            QElapsedTimer clock;
+            clock.start();
+            pb.engine().PlayTimer_Timer();
+            QApplication::processEvents();
+            ticks.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        }
+        pb.engine().btnStop_Click(1);
+        QApplication::processEvents();
+    }
+    std::sort(ticks.begin(), ticks.end());
+    return ticks;
+}
+
 void report(const char *what, const std::vector<double> &ticks)
 {
     const auto at = [&](double q) { return ticks[static_cast<size_t>(q * static_cast<double>(ticks.size() - 1))]; };
@@ -145,7 +179,20 @@ void runTickCost()
         buildShow();
         std::printf("Tick cost, %zu patched faders moving, fader events and driver calls included\n",
                     main.Channel.size());
-        report("preview hooked", measure(*pb));
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            // A real window (bench/playback/window.sh starts it under xvfb-run).
+            std::printf("In a real window (%s), the strip scrolled to its start, tick and its repaints:\n",
+                        qPrintable(QGuiApplication::platformName()));
+            report("preview shown", measureWithPaint(*pb));
+            const auto effect = strip->PreviewEffect;
+            strip->PreviewEffect = nullptr;
+            report("without preview", measureWithPaint(*pb));
+            strip->PreviewEffect = effect;
+        }
+        std::vector<double> drawing;
+        report("preview hooked", measure(*pb, PreviewWindow::of(main), &drawing));
+        std::sort(drawing.begin(), drawing.end());
+        report("  its drawing after", drawing);
         const auto preview = strip->PreviewEffect;
         strip->PreviewEffect = nullptr;
         report("without preview", measure(*pb));

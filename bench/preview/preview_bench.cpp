@@ -30,12 +30,19 @@ public:
     }
     PreviewStates &previewStates() override { return states; }
     rt::Timer *previewTimer(PreviewTimer kind, int f) override { return f == 0 ? timers[size_t(kind)].get() : nullptr; }
+    // Drawn at once, so each event's cost includes its drawing.
+    void previewStale(int f) override
+    {
+        if (preview)
+            preview->present(f);
+    }
     void showPreview(int, const QImage &picture) override { benchmark::DoNotOptimize(picture.constBits()); }
     std::optional<PanTiltGeometry> panTiltGeometry(int) override { return std::nullopt; }
     void movePreview(int, double, double) override {}
 
     PreviewStates states;
     std::array<std::unique_ptr<rt::Timer>, 4> timers;
+    FixturePreview *preview = nullptr;
 };
 
 struct Fixture
@@ -43,6 +50,7 @@ struct Fixture
     Fixture()
     {
         showdeck::resetShowModule();
+        window.preview = &preview;
         previewimages::fill(list);
         FixturePreviewState s;
         s.HasGobo = true;

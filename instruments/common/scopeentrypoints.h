@@ -58,12 +58,22 @@ struct ScopeEntryPoints
     // The hardware set-up dialog's choice (demo or instrument) and address
     // box, taken from the globals at start-up.
     std::function<void()> presetHardwareDialog;
-    std::function<void()> openGenerator; // "Function Generator"
+    // ---- Function generator ----
+    // Makes the generator window (its creation reads "FGen.ini"); the scope
+    // then sets GenCreated. "Function Generator" stays disabled without it.
+    std::function<void()> createGenerator;
+    // The hardware code: 0 in demo mode, else the WFG30's.
+    std::function<void(bool demo)> setGeneratorHardware;
+    // Shows the generator window; restore: also out of minimised.
+    std::function<void(bool restore)> showGenerator;
+    // "&Hide Oscilloscope" and "&Bode Plotter" of the generator, off while
+    // the recorder has the hardware.
+    std::function<void(bool enabled)> generatorRecorderMenus;
+    // Closes the generator window; false when the user kept it open.
+    std::function<bool()> closeGenerator;
     // The generator's keep-alive pulse; the phase measurement gives it while
     // the generator window exists.
     std::function<void()> genKeepAlive;
-    // Closes the generator window; false when the user kept it open.
-    std::function<bool()> closeGenerator;
     std::function<void(const std::array<uint32_t, 8> &colours, bool ok, bool defaults)> recorderColors;
     std::function<void(int channel, int position)> recorderPosition;
     std::function<void(const QString &caption)> bodeRange;

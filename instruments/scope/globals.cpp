@@ -31,6 +31,7 @@ void InstrumentGlobals::reset()
     fresh.Form1_fgen = Form1_fgen;
     fresh.Bode_plot = Bode_plot;
     fresh.Form1_rec = Form1_rec;
+    fresh.Generator = Generator;
     *this = std::move(fresh);
 }
 

@@ -41,6 +41,7 @@ class TFormx1;
 class TForm1_fgen;
 class TBode_plot;
 class TForm1_rec;
+struct GeneratorState;
 
 // Input coupling of one channel: the two bits that go into the control word.
 struct Coupling
@@ -289,6 +290,8 @@ struct InstrumentGlobals
     TForm1_fgen *Form1_fgen = nullptr; // valid only while GenCreated
     TBode_plot *Bode_plot = nullptr;
     TForm1_rec *Form1_rec = nullptr;
+    // The function generator's settings, owned by the program.
+    GeneratorState *Generator = nullptr;
 
     // ---- Helpers ----
     // NOT(colour XOR background), 24 bits: the pen that draws colour on the

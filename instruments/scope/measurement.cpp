@@ -166,8 +166,7 @@ int32_t PulseTiming::longestRun() const
     return 2;
 }
 
-int32_t PulseTiming::edge(const ChannelSamples &s, int32_t lowLevel, int32_t highLevel, int32_t timeValue,
-                          bool rising)
+int32_t PulseTiming::edge(const ChannelSamples &s, int32_t lowLevel, int32_t highLevel, int32_t timeValue, bool rising)
 {
     int start = -1;
     for (int i = 11; i <= 4089; ++i) {
@@ -320,8 +319,8 @@ QString dbText(double rms, const ChannelScale &scale, bool dbm, const QString &m
 
 } // namespace
 
-std::array<QString, kParamRows> measureChannel(const ChannelMeasureInput &in, const std::array<bool, kParamRows> &ticked,
-                                               PulseTiming &timing)
+std::array<QString, kParamRows> measureChannel(const ChannelMeasureInput &in,
+                                               const std::array<bool, kParamRows> &ticked, PulseTiming &timing)
 {
     std::array<QString, kParamRows> out;
     const ChannelSamples &s = in.samples;

@@ -111,8 +111,8 @@ struct ChannelMeasureInput
 // Rows 1..21 of one column, for the rows ticked in `ticked` (index = row);
 // an unticked row and row 14 get the empty text. Entries 0 and 22 stay
 // empty.
-std::array<QString, kParamRows> measureChannel(const ChannelMeasureInput &in, const std::array<bool, kParamRows> &ticked,
-                                               PulseTiming &timing);
+std::array<QString, kParamRows> measureChannel(const ChannelMeasureInput &in,
+                                               const std::array<bool, kParamRows> &ticked, PulseTiming &timing);
 
 // ---- RMS readout ----
 

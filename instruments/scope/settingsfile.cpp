@@ -62,21 +62,19 @@ bool plausibleAddress(int v)
     return v >= 0x100 && v <= 0xFFFF;
 }
 
-// Window sizes and positions beyond the largest window side Qt allows
-// (QWIDGETSIZE_MAX) would overflow the window geometry: such a value keeps
-// what the window had.
-int geometry(const rt::ProfileFile &f, const QString &section, const QString &k, int current)
+} // namespace
+
+int readWindowCoordinate(const rt::ProfileFile &f, const QString &section, const QString &k, int current)
 {
+    // Beyond the largest window side Qt allows (QWIDGETSIZE_MAX) a value
+    // would overflow the window geometry: such a value keeps what the window
+    // had.
     constexpr int kLargestSide = (1 << 24) - 1;
     const int v = f.readInteger(section, k, current);
     return v >= -kLargestSide && v <= kLargestSide ? v : current;
 }
 
-} // namespace
-
-namespace {
-
-QRect boundedRect(int left, int top, int width, int height)
+QRect boundedWindowRect(int left, int top, int width, int height)
 {
     // Qt's own limit for a widget's size; positions get the same bound.
     const int max = 16777215;
@@ -84,16 +82,14 @@ QRect boundedRect(int left, int top, int width, int height)
     return {bound(left, -max), bound(top, -max), bound(width, 0), bound(height, 0)};
 }
 
-} // namespace
-
 QRect ScopeWindowState::mainRect() const
 {
-    return boundedRect(left, top, width, height);
+    return boundedWindowRect(left, top, width, height);
 }
 
 QRect ScopeWindowState::waveRect() const
 {
-    return boundedRect(waveLeft, waveTop, waveWidth, waveHeight);
+    return boundedWindowRect(waveLeft, waveTop, waveWidth, waveHeight);
 }
 
 OscivueIni::OscivueIni(const QString &fileName)
@@ -126,10 +122,10 @@ std::optional<QString> OscivueIni::readAtCreate(InstrumentGlobals &g, ScopeWindo
     for (auto &k : keys)
         k.value = f.readInteger(kCal, key(k.key), k.value);
 
-    w.top = geometry(f, kMain, QStringLiteral("Top"), w.top);
-    w.left = geometry(f, kMain, QStringLiteral("Left"), w.left);
-    w.width = geometry(f, kMain, QStringLiteral("Width"), w.width);
-    w.height = geometry(f, kMain, QStringLiteral("Height"), w.height);
+    w.top = readWindowCoordinate(f, kMain, QStringLiteral("Top"), w.top);
+    w.left = readWindowCoordinate(f, kMain, QStringLiteral("Left"), w.left);
+    w.width = readWindowCoordinate(f, kMain, QStringLiteral("Width"), w.width);
+    w.height = readWindowCoordinate(f, kMain, QStringLiteral("Height"), w.height);
 
     g.RecBrightGrid = f.readBool(kMenu, QStringLiteral("BrightGrid_rec"), g.RecBrightGrid);
     g.BrightGridDso = f.readBool(kMenu, QStringLiteral("BrightGrid_dso"), g.BrightGridDso);
@@ -175,14 +171,14 @@ std::optional<QString> OscivueIni::readAtCreate(InstrumentGlobals &g, ScopeWindo
 void OscivueIni::readAtStartup(ScopeWindowState &w) const
 {
     const rt::ProfileFile &f = m_file;
-    w.editWidth = geometry(f, kEdit, QStringLiteral("Width"), w.editWidth);
-    w.editHeight = geometry(f, kEdit, QStringLiteral("Height"), w.editHeight);
-    w.editRecWidth = geometry(f, kEditRec, QStringLiteral("Width"), w.editRecWidth);
-    w.editRecHeight = geometry(f, kEditRec, QStringLiteral("Height"), w.editRecHeight);
-    w.waveTop = geometry(f, kWave, QStringLiteral("Top"), w.waveTop);
-    w.waveLeft = geometry(f, kWave, QStringLiteral("Left"), w.waveLeft);
-    w.waveWidth = geometry(f, kWave, QStringLiteral("Width"), w.waveWidth);
-    w.waveHeight = geometry(f, kWave, QStringLiteral("Height"), w.waveHeight);
+    w.editWidth = readWindowCoordinate(f, kEdit, QStringLiteral("Width"), w.editWidth);
+    w.editHeight = readWindowCoordinate(f, kEdit, QStringLiteral("Height"), w.editHeight);
+    w.editRecWidth = readWindowCoordinate(f, kEditRec, QStringLiteral("Width"), w.editRecWidth);
+    w.editRecHeight = readWindowCoordinate(f, kEditRec, QStringLiteral("Height"), w.editRecHeight);
+    w.waveTop = readWindowCoordinate(f, kWave, QStringLiteral("Top"), w.waveTop);
+    w.waveLeft = readWindowCoordinate(f, kWave, QStringLiteral("Left"), w.waveLeft);
+    w.waveWidth = readWindowCoordinate(f, kWave, QStringLiteral("Width"), w.waveWidth);
+    w.waveHeight = readWindowCoordinate(f, kWave, QStringLiteral("Height"), w.waveHeight);
 }
 
 std::optional<QString> OscivueIni::writeAtClose(const InstrumentGlobals &g, const ScopeWindowState &w)

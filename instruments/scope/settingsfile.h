@@ -44,6 +44,13 @@ struct ScopeWindowState
     QRect waveRect() const;
 };
 
+// A window's place or size from a profile file; a value beyond any window
+// (a damaged file) keeps `current`.
+int readWindowCoordinate(const rt::ProfileFile &f, const QString &section, const QString &key, int current);
+// A window rectangle within what Qt can hold, so that a damaged file cannot
+// make its edges overflow.
+QRect boundedWindowRect(int left, int top, int width, int height);
+
 class OscivueIni
 {
 public:

@@ -233,7 +233,7 @@ void TForm1::buildControls()
     SpectrumButton = button(QStringLiteral("Spectrum Analyzer"), nullptr, this, {});
     SpectrumButton->setCheckable(false);
     SpeedButton25 =
-        button(QStringLiteral("Function Generator"), nullptr, this, [this] { callEntry(m_entries.openGenerator); });
+        button(QStringLiteral("Function Generator"), nullptr, this, [this] { SpeedButton25Click(); });
     SpeedButton25->setCheckable(false);
     CircuitButton = button(QStringLiteral("Circuit Analyzer"), nullptr, this, {});
     CircuitButton->setCheckable(false);

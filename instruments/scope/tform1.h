@@ -210,6 +210,11 @@ public:
     void piirra(int slot) { m_display.piirra(slot); }
     void refreshImage();
 
+    // ---- Other instruments ----
+    // "Function Generator": makes the generator window once, sets its
+    // hardware by the demo mode and shows it.
+    void SpeedButton25Click();
+
     // ---- Measurements and readouts ----
     void rms_out();
     void measure();  // only while "Waveform Parameters" shows
@@ -349,7 +354,7 @@ private:
     QAction *toggleItem(QMenu *menu, const QString &text, void (TForm1::*handler)());
     // Readout erased (drawn in the background colour) or drawn.
     void readout(const QString &text, int dx, int y, uint32_t colour);
-    ChannelMeasureInput measureInput(int channel) const;
+    ChannelMeasureInput measureInput(int channel);
 
     void processMessages();
     bool timeDown(const char *caption) const;

@@ -82,7 +82,7 @@ std::optional<double> TForm1::FFT_freq(int channel)
     return std::nullopt;
 }
 
-ChannelMeasureInput TForm1::measureInput(int channel) const
+ChannelMeasureInput TForm1::measureInput(int channel)
 {
     const bool one = channel == 1;
     const std::vector<int32_t> &buffer = m_g.SpectrumMode ? m_g.SpectrumSamples : m_g.Samples;
@@ -97,8 +97,7 @@ ChannelMeasureInput TForm1::measureInput(int channel) const
     in.timeValue = m_g.TimeValue;
     in.gsMode = m_g.GsMode;
     in.demoMode = m_g.DemoMode;
-    TForm1 *self = const_cast<TForm1 *>(this);
-    in.fftFreq = [self, channel] { return self->FFT_freq(channel); };
+    in.fftFreq = [this, channel] { return FFT_freq(channel); };
     return in;
 }
 

@@ -121,7 +121,7 @@ void TForm1::Timer3Timer()
             m_dialogs.message(
                 QStringLiteral("Previous calibration failed.\rSelect File|Calibrate && Exit and restart the program."),
                 QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning, dialogAt(125, 200));
-        SpeedButton25->setEnabled(!m_g.NoGen);
+        SpeedButton25->setEnabled(!m_g.NoGen && m_entries.createGenerator);
         CircuitButton->setEnabled(!m_g.NoGen);
         callEntry(m_entries.dockNoteWindows, frameGeometry(), QSize(m_windowState.editWidth, m_windowState.editHeight),
                   QSize(m_windowState.editRecWidth, m_windowState.editRecHeight));
@@ -164,7 +164,7 @@ void TForm1::Timer3Timer()
     m_g.ScopeClearPending = true;
     putsataanko();
     if (m_g.HideScope && !m_g.NoGen)
-        callEntry(m_entries.openGenerator);
+        SpeedButton25Click();
     if (m_g.DemoMode) {
         const int twelve = timeBaseIndex("12kHz");
         if (twelve >= 0 && RangeButtons[twelve])

@@ -19,6 +19,7 @@ struct RowBox
 };
 
 // Top to bottom on the window; row 14 carries the "Timing:" heading.
+// clang-format off
 constexpr std::array<RowBox, 21> kRowBoxes{{
     {1, "CheckBox1", "DC  Mean"},
     {2, "CheckBox2", "Max"},
@@ -42,6 +43,7 @@ constexpr std::array<RowBox, 21> kRowBoxes{{
     {21, "CheckBox12", "Frequency"},
     {22, "CheckBox13", "Phase "},
 }};
+// clang-format on
 
 } // namespace
 
@@ -146,7 +148,8 @@ void TForm_99::Button2Click()
 void TForm_99::Button3Click()
 {
     if (help)
-        help(QStringLiteral("DSO220.chm"), 15, 170, QStringLiteral("DSO220.HLP"), QStringLiteral("WaveformParameters"));
+        help(QStringLiteral("DSO220.chm"), kHelpContext, 170, QStringLiteral("DSO220.HLP"),
+             QStringLiteral("WaveformParameters"));
 }
 
 QCheckBox *TForm_99::rowBox(int row) const

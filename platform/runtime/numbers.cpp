@@ -25,6 +25,35 @@ double roundHalfEven(double x)
     return r;
 }
 
+long double roundHalfEvenLong(long double x)
+{
+    if (!std::isfinite(x))
+        return x;
+    const int mode = std::fegetround();
+    if (mode != FE_TONEAREST)
+        std::fesetround(FE_TONEAREST);
+    // rintl, not nearbyintl: the same result without saving and restoring
+    // the exception flags, which made the generator's per-sample rounding
+    // several times slower.
+    const long double r = std::rintl(x);
+    if (mode != FE_TONEAREST)
+        std::fesetround(mode);
+    return r;
+}
+
+NearestRounding::NearestRounding()
+    : m_mode(std::fegetround())
+{
+    if (m_mode != FE_TONEAREST)
+        std::fesetround(FE_TONEAREST);
+}
+
+NearestRounding::~NearestRounding()
+{
+    if (m_mode != FE_TONEAREST)
+        std::fesetround(m_mode);
+}
+
 double floorValue(double x)
 {
     return std::isfinite(x) ? std::floor(x) : x;

@@ -16,6 +16,24 @@ namespace rt {
 // Nearest whole number, halves to the even neighbour (CInt, Round, and
 // every assignment of a real to an integer). Non-finite input comes back as is.
 double roundHalfEven(double x);
+// The same in extended precision, for arithmetic the original did in its
+// 80-bit reals.
+long double roundHalfEvenLong(long double x);
+
+// Holds the floating-point rounding mode at round-to-nearest-even for its
+// lifetime, so that a hot loop may round with std::rint/std::rintl directly
+// (the same result as roundHalfEven without its per-call mode check).
+class NearestRounding
+{
+public:
+    NearestRounding();
+    ~NearestRounding();
+    NearestRounding(const NearestRounding &) = delete;
+    NearestRounding &operator=(const NearestRounding &) = delete;
+
+private:
+    int m_mode;
+};
 // Largest whole number not above x (non-finite input comes back as is).
 double floorValue(double x);
 

@@ -1,5 +1,6 @@
 #include "framesender.h"
 
+#include <algorithm>
 #include <csignal>
 #include <pthread.h>
 
@@ -79,9 +80,13 @@ void FrameSender::set(int index, uint8_t level)
     if (index < 0 || index >= kChannels)
         return;
     bool wake = false;
+    const Clock::time_point now = Clock::now();
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_levels[static_cast<size_t>(index)] = level;
+        if (!m_changed)
+            m_firstChange = now;
+        m_lastChange = now;
         // Only the first change after a frame needs the thread; later ones
         // ride on the frame it has already scheduled.
         wake = !m_changed && m_running;
@@ -188,6 +193,7 @@ void FrameSender::run()
             // A new connection gets the current levels at once.
             m_changed = true;
             lastSent = Clock::now() - m_timing.minInterval;
+            m_firstChange = m_lastChange = Clock::time_point{};
             report("connected to " + m_link->describe());
             continue;
         }
@@ -197,6 +203,18 @@ void FrameSender::run()
         if (now < due) {
             m_wake.wait_until(lk, due, [&] { return m_quit || !m_running || (!changed && m_changed); });
             continue;
+        }
+        if (changed) {
+            // Levels still moving (the writes of one step) hold the frame
+            // until they are still, up to the bound past the moment it could
+            // first have gone: a light never gets half a cue.
+            const Clock::time_point ready = std::max(due, m_firstChange);
+            const Clock::time_point settled = m_lastChange + m_timing.settleTime;
+            const Clock::time_point latest = ready + m_timing.settleBound;
+            if (now < settled && now < latest) {
+                m_wake.wait_until(lk, std::min(settled, latest), [&] { return m_quit || !m_running; });
+                continue;
+            }
         }
         // Keep the cadence of the schedule unless we fell a whole frame behind.
         lastSent = (now - due < m_timing.minInterval) ? due : now;

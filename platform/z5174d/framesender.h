@@ -44,6 +44,11 @@ struct SenderTiming
     Duration retryInterval = std::chrono::seconds(1);
     // How long the connection stays after the last frame of a stop.
     Duration closeDelay = std::chrono::milliseconds(100);
+    // A frame with changes waits until the levels have been still this long,
+    // so the writes of one step go out together ...
+    Duration settleTime = std::chrono::milliseconds(1);
+    // ... but never longer than this past the moment it could first have gone.
+    Duration settleBound = std::chrono::milliseconds(5);
 };
 
 class FrameSender
@@ -90,6 +95,9 @@ private:
     std::condition_variable m_wake;
     Levels m_levels{};
     bool m_changed = false;
+    // The first change since the last frame, and the latest one.
+    std::chrono::steady_clock::time_point m_firstChange{};
+    std::chrono::steady_clock::time_point m_lastChange{};
     bool m_running = false;
     bool m_quit = false;
     bool m_connected = false;

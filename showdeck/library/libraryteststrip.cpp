@@ -62,6 +62,8 @@ void Library::buildTestStrip()
     pal.setColor(QPalette::WindowText, Qt::white);
     m_stripContent->setPalette(pal);
     SliderView->setWidget(m_stripContent);
+    SliderView->viewport()->setPalette(pal);
+    SliderView->viewport()->setAutoFillBackground(true);
     lblStart = label(m_stripContent, QStringLiteral("Start Channel:"), QRect(0, twips(120), 100, 18));
     Text5 = new QLineEdit(QStringLiteral("1"), m_stripContent);
     Text5->setReadOnly(true);

@@ -148,7 +148,7 @@ bool editing(bool addMode)
 
 void Library::btnAdd_Click(int index, bool value)
 {
-    if (!value)
+    if (!value || !rowExists(index))
         return;
     shared().LibraryModified = true;
     WizardAddMode = true;
@@ -160,7 +160,7 @@ void Library::btnAdd_Click(int index, bool value)
 
 void Library::btnEdit_Click(int index, bool value)
 {
-    if (!value)
+    if (!value || !rowExists(index))
         return;
     shared().LibraryModified = true;
     platform::ListView &list = *ListView1[size_t(index)];
@@ -183,7 +183,7 @@ void Library::btnEdit_Click(int index, bool value)
 
 void Library::btnDelete_Click(int index, bool value)
 {
-    if (!value)
+    if (!value || !rowExists(index))
         return;
     shared().LibraryModified = true;
     platform::ListView &list = *ListView1[size_t(index)];

@@ -66,9 +66,34 @@ FixtureDrawing *FixturePreview::drawingFor(int f)
     return d.get();
 }
 
-const FixtureDrawing *FixturePreview::drawing(int f) const
+const FixtureDrawing *FixturePreview::drawing(int f)
 {
-    return f >= 0 && size_t(f) < m_drawings.size() ? m_drawings[size_t(f)].get() : nullptr;
+    FixtureDrawing *d = f >= 0 && size_t(f) < m_drawings.size() ? m_drawings[size_t(f)].get() : nullptr;
+    if (d)
+        previewframe::draw(*d, m_images);
+    return d;
+}
+
+const PendingFrame *FixturePreview::waiting(int f) const
+{
+    const FixtureDrawing *d = f >= 0 && size_t(f) < m_drawings.size() ? m_drawings[size_t(f)].get() : nullptr;
+    return d ? &d->pending : nullptr;
+}
+
+bool FixturePreview::stale(int f) const
+{
+    const PendingFrame *p = waiting(f);
+    return p && p->stale;
+}
+
+void FixturePreview::present(int f)
+{
+    FixtureDrawing *d = stale(f) ? m_drawings[size_t(f)].get() : nullptr;
+    if (!d)
+        return;
+    previewframe::draw(*d, m_images);
+    ++m_draws;
+    m_host.showPreview(f, d->shown);
 }
 
 void FixturePreview::fixturePrepared(int f)
@@ -82,9 +107,11 @@ void FixturePreview::fixturePrepared(int f)
         show(f, *d);
 }
 
-void FixturePreview::show(int f, const FixtureDrawing &d)
+void FixturePreview::show(int f, FixtureDrawing &d)
 {
-    m_host.showPreview(f, d.shown);
+    // Drawn when the window paints it (present), once however many events came.
+    d.pending.stale = true;
+    m_host.previewStale(f);
 }
 
 // ---------------------------------------------------------------------------
@@ -155,8 +182,7 @@ void FixturePreview::PreviewEffect(int16_t effect, int16_t level)
         goboCode(f, *s, e);
     } else if (e == 46) { // shutter close
         if (FixtureDrawing *d = drawingFor(f)) {
-            previewframe::clear(*d);
-            previewframe::blend(*d, 0);
+            previewframe::recordClear(*d);
             show(f, *d);
         }
         switchOff(PreviewTimer::Strobo, f);
@@ -166,8 +192,8 @@ void FixturePreview::PreviewEffect(int16_t effect, int16_t level)
         s->LightOn = true;
     } else if (e == 48) { // shutter open
         if (FixtureDrawing *d = drawingFor(f)) {
-            previewframe::clear(*d);
-            previewframe::blend(*d, s->DimmerLevel);
+            previewframe::recordClear(*d);
+            previewframe::recordBlend(*d, m_images, s->DimmerLevel);
             show(f, *d);
         }
         switchOff(PreviewTimer::Strobo, f);
@@ -199,8 +225,8 @@ void FixturePreview::PreviewEffect(int16_t effect, int16_t level)
         if (!s->LightOn && s->HasShutter)
             return;
         if (FixtureDrawing *d = drawingFor(f)) {
-            previewframe::clear(*d);
-            previewframe::blend(*d, s->DimmerLevel);
+            previewframe::recordClear(*d);
+            previewframe::recordBlend(*d, m_images, s->DimmerLevel);
             show(f, *d);
         }
     }
@@ -212,22 +238,22 @@ void FixturePreview::colourCode(int f, FixturePreviewState &s, int colour)
     FixtureDrawing *d = drawingFor(f);
     if (!d)
         return;
-    if (s.HasGobo)
-        previewframe::composeOverlay(*d, m_images, colour, s.FixtureGobo);
-    else
-        previewframe::composePlain(*d, m_images, colour);
+    // The clear only touches the shown picture and the compose only the
+    // work picture, so clearing first draws the same and lets the compose
+    // drop what waited.
+    previewframe::recordClear(*d);
+    previewframe::recordCompose(*d, m_images, colour, s.FixtureGobo, !s.HasGobo);
     // A turning gobo keeps its angle in the new colour.
-    previewframe::render(*d, timerEnabled(PreviewTimer::Gobo, f), s.GoboAngle);
-    previewframe::clear(*d);
+    if (timerEnabled(PreviewTimer::Gobo, f))
+        previewframe::recordTurn(*d, m_images, s.GoboAngle);
     s.FixtureColor = int16_t(colour);
     switchOff(PreviewTimer::Color, f);
     // A fixture that cannot close its light is lit by every colour.
     if (!s.HasShutter)
         s.LightOn = true;
     if (s.LightOn)
-        previewframe::blend(*d, s.DimmerLevel);
+        previewframe::recordBlend(*d, m_images, s.DimmerLevel);
     show(f, *d);
-    previewframe::close(*d);
 }
 
 void FixturePreview::goboCode(int f, FixturePreviewState &s, int gobo)
@@ -235,16 +261,14 @@ void FixturePreview::goboCode(int f, FixturePreviewState &s, int gobo)
     FixtureDrawing *d = drawingFor(f);
     if (!d)
         return;
-    previewframe::composeOverlay(*d, m_images, s.FixtureColor, gobo);
+    previewframe::recordClear(*d);
     // Shown unturned until the next rotation tick.
-    previewframe::render(*d, false, s.GoboAngle);
-    previewframe::clear(*d);
+    previewframe::recordCompose(*d, m_images, s.FixtureColor, gobo, false);
     s.FixtureGobo = int16_t(gobo);
     switchOff(PreviewTimer::GoboRot, f);
     if (s.LightOn)
-        previewframe::blend(*d, s.DimmerLevel);
+        previewframe::recordBlend(*d, m_images, s.DimmerLevel);
     show(f, *d);
-    previewframe::close(*d);
 }
 
 void FixturePreview::pan(int f, int level)
@@ -304,7 +328,7 @@ void FixturePreview::scrollTick(int i, bool gobos)
     if (!tick)
         return;
     auto [s, d, alpha] = *tick;
-    previewframe::clear(*d);
+    previewframe::recordClear(*d);
 
     int16_t &count = gobos ? s->GoboScrollCount : s->ColorScrollCount;
     const auto presets = showdeck::channelSliderAt(gobos ? s->GoboChannel : s->ColorChannel);
@@ -342,23 +366,23 @@ void FixturePreview::scrollTick(int i, bool gobos)
         return;
     }
     if (gobos) {
-        previewframe::composeOverlay(*d, m_images, s->FixtureColor, found);
+        previewframe::recordCompose(*d, m_images, s->FixtureColor, found, false);
     } else {
         // Without a gobo chosen the colour shows through the open gobo.
         if (s->FixtureGobo == 0)
             s->FixtureGobo = 24;
-        previewframe::composeOverlay(*d, m_images, found, s->FixtureGobo);
+        previewframe::recordCompose(*d, m_images, found, s->FixtureGobo, false);
     }
-    previewframe::render(*d, timerEnabled(PreviewTimer::Gobo, i), s->GoboAngle);
+    if (timerEnabled(PreviewTimer::Gobo, i))
+        previewframe::recordTurn(*d, m_images, s->GoboAngle);
     if (gobos)
         s->FixtureGobo = int16_t(found);
     if (s->LightOn) {
         if (!gobos)
             s->FixtureColor = int16_t(found);
-        previewframe::blend(*d, alpha);
+        previewframe::recordBlend(*d, m_images, alpha);
     }
     show(i, *d);
-    previewframe::close(*d);
 }
 
 void FixturePreview::GoboTimer_Timer(int i)
@@ -369,15 +393,12 @@ void FixturePreview::GoboTimer_Timer(int i)
     auto [s, d, alpha] = *tick;
     // Ten one-degree frames per tick, each drawn over the last.
     for (int frame = 0; frame < 10; ++frame) {
-        previewframe::clear(*d);
+        previewframe::recordClear(*d);
         stepGoboAngle(*s);
-        previewframe::render(*d, true, s->GoboAngle);
-        if (!s->LightOn) {
-            previewframe::close(*d);
+        previewframe::recordTurn(*d, m_images, s->GoboAngle);
+        if (!s->LightOn)
             break;
-        }
-        previewframe::blend(*d, alpha);
-        previewframe::close(*d);
+        previewframe::recordBlend(*d, m_images, alpha);
     }
     show(i, *d);
 }
@@ -389,7 +410,7 @@ void FixturePreview::StroboTimer_Timer(int i)
         return;
     auto [s, d, alpha] = *tick;
     s->BeamVisible = !s->BeamVisible;
-    previewframe::clear(*d);
-    previewframe::blend(*d, alpha);
+    previewframe::recordClear(*d);
+    previewframe::recordBlend(*d, m_images, alpha);
     show(i, *d);
 }

@@ -45,7 +45,11 @@ public:
     virtual PreviewStates &previewStates() = 0;
     // The fixture's timer of that kind, or nullptr when it has none.
     virtual rt::Timer *previewTimer(PreviewTimer kind, int f) = 0;
-    // The shown picture of fixture f has changed.
+    // The picture of fixture f waits to be drawn: the window calls
+    // FixturePreview::present(f) when it next paints f (not while the event
+    // that changed it runs).
+    virtual void previewStale(int f) = 0;
+    // The shown picture of fixture f, drawn by present().
     virtual void showPreview(int f, const QImage &picture) = 0;
     virtual std::optional<PanTiltGeometry> panTiltGeometry(int f) = 0;
     // Moves the shown picture of fixture f (twips).
@@ -74,8 +78,18 @@ public:
     // Fixture f has just been (re)patched: its pictures start empty.
     void fixturePrepared(int f);
 
-    // The pictures of fixture f, or nullptr when it has drawn nothing yet.
-    const FixtureDrawing *drawing(int f) const;
+    // The pictures of fixture f, drawn up to date, or nullptr when it has
+    // drawn nothing yet.
+    const FixtureDrawing *drawing(int f);
+    // Fixture f has steps waiting to be drawn.
+    bool stale(int f) const;
+    // What waits for fixture f's next drawing, or nullptr.
+    const PendingFrame *waiting(int f) const;
+    // Draws what waits for fixture f and hands the picture to the window;
+    // nothing when nothing waits.
+    void present(int f);
+    // How many pictures present() has drawn.
+    int64_t drawCount() const { return m_draws; }
 
     // Timer intervals are whole milliseconds 0..65535; others are refused.
     static constexpr int MaxInterval = 65535;
@@ -91,7 +105,7 @@ private:
     // nothing for a fixture that does not exist.
     std::optional<Tick> startTick(int i);
     FixtureDrawing *drawingFor(int f);
-    void show(int f, const FixtureDrawing &d);
+    void show(int f, FixtureDrawing &d);
     rt::Timer *timer(PreviewTimer kind, int f);
     bool timerEnabled(PreviewTimer kind, int f);
     void switchOff(PreviewTimer kind, int f);
@@ -107,4 +121,5 @@ private:
     PreviewHost &m_host;
     const platform::ImageList &m_images;
     std::vector<std::unique_ptr<FixtureDrawing>> m_drawings;
+    int64_t m_draws = 0;
 };

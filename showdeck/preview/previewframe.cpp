@@ -91,4 +91,96 @@ void close(FixtureDrawing &d)
     d.FixtureBitmap.Dispose();
 }
 
+// ---------------------------------------------------------------------------
+// Recorded steps
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// A blend waiting for its drawing reads the work picture as it is now; a
+// step that changes the work picture first draws what waits.
+void settleBlends(FixtureDrawing &d, const platform::ImageList &list)
+{
+    if (!d.pending.blends.empty())
+        draw(d, list);
+}
+
+// More blends than this without a clear between are drawn at once, so what
+// waits stays small whatever the caller does.
+constexpr size_t MaxBlends = 8;
+
+} // namespace
+
+bool recordCompose(FixtureDrawing &d, const platform::ImageList &list, int colour, int gobo, bool plain)
+{
+    if (list.picture(colour).isNull() || (!plain && list.picture(gobo).isNull()))
+        return false;
+    settleBlends(d, list);
+    PendingFrame &p = d.pending;
+    p.composed = true;
+    p.composePlain = plain;
+    p.composeColour = colour;
+    p.composeGobo = gobo;
+    p.turns.clear(); // the new picture replaces every earlier drawing
+    p.stale = true;
+    return true;
+}
+
+void recordTurn(FixtureDrawing &d, const platform::ImageList &list, int16_t angle)
+{
+    // Nothing to turn before a picture exists.
+    if (d.surface.isNull() && !d.pending.composed)
+        return;
+    settleBlends(d, list);
+    PendingFrame &p = d.pending;
+    const auto same = std::find(p.turns.begin(), p.turns.end(), angle);
+    if (same != p.turns.end())
+        p.turns.erase(same);
+    p.turns.push_back(angle);
+    p.stale = true;
+}
+
+void recordClear(FixtureDrawing &d)
+{
+    PendingFrame &p = d.pending;
+    p.cleared = true;
+    p.blends.clear();
+    p.stale = true;
+}
+
+void recordBlend(FixtureDrawing &d, const platform::ImageList &list, int32_t alpha)
+{
+    alpha = std::clamp(alpha, 0, 255);
+    if (alpha == 0 || (d.surface.isNull() && !d.pending.composed))
+        return;
+    if (d.pending.blends.size() >= MaxBlends)
+        draw(d, list);
+    PendingFrame &p = d.pending;
+    p.blends.push_back(alpha);
+    p.stale = true;
+}
+
+void draw(FixtureDrawing &d, const platform::ImageList &list)
+{
+    PendingFrame p = std::move(d.pending);
+    d.pending = PendingFrame{};
+    if (!p.stale)
+        return;
+    if (p.composed) {
+        if (p.composePlain)
+            composePlain(d, list, p.composeColour);
+        else
+            composeOverlay(d, list, p.composeColour, p.composeGobo);
+    }
+    for (int16_t angle : p.turns) {
+        render(d, true, angle);
+        close(d);
+    }
+    if (p.cleared)
+        clear(d);
+    for (int32_t alpha : p.blends)
+        blend(d, alpha);
+}
+
 } // namespace previewframe
+

@@ -11,10 +11,29 @@
 #include <QImage>
 
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 class ImageList;
 }
+
+// The steps of a frame recorded but not yet drawn: what the picture's next
+// drawing must do, with the values the steps had. A compose replaces the
+// work picture (earlier turns go); each angle's turn is kept once, at its
+// latest place (an opaque drawing at the same angle covers the same
+// pixels); a clear drops the blends before it. Every blend reads the work
+// picture as the recorded turns leave it.
+struct PendingFrame
+{
+    bool stale = false; // the shown picture is not what the steps make
+    int composeColour = 0;
+    int composeGobo = 0; // 0 with composePlain: the plain colour
+    bool composed = false;
+    bool composePlain = false;
+    std::vector<int16_t> turns;
+    bool cleared = false;
+    std::vector<int32_t> blends;
+};
 
 struct FixtureDrawing
 {
@@ -25,6 +44,7 @@ struct FixtureDrawing
     QImage shown;     // the shown picture, black when cleared
     cGraphics FixtureGraphics;
     cBitmap FixtureBitmap;
+    PendingFrame pending;
 };
 
 namespace previewframe {
@@ -50,5 +70,15 @@ void clear(FixtureDrawing &d);
 void blend(FixtureDrawing &d, int32_t alpha);
 // Close: both drawing objects release what the frame made.
 void close(FixtureDrawing &d);
+
+// ---- The same steps recorded for the next drawing ----
+// False (and nothing recorded) when the list does not hold the pictures.
+bool recordCompose(FixtureDrawing &d, const platform::ImageList &list, int colour, int gobo, bool plain);
+// An unturned render draws nothing and is not recorded.
+void recordTurn(FixtureDrawing &d, const platform::ImageList &list, int16_t angle);
+void recordClear(FixtureDrawing &d);
+void recordBlend(FixtureDrawing &d, const platform::ImageList &list, int32_t alpha);
+// Draws what was recorded, in order; nothing when nothing waits.
+void draw(FixtureDrawing &d, const platform::ImageList &list);
 
 } // namespace previewframe

@@ -6,14 +6,72 @@
 #include "shell/mainwindow.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPixmap>
+
+#include <algorithm>
 
 PreviewWindow::PreviewWindow(Main &main, FaderStrip &strip)
     : QObject(&strip)
+    , m_main(main)
     , m_strip(strip)
     , m_preview(*this, main.ImageList1)
 {
     setObjectName(QStringLiteral("PreviewWindow"));
+    // Scrolling brings waiting pictures into view.
+    if (main.ScrollPanel)
+        connect(main.ScrollPanel->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+                [this](int) { schedulePresent(); });
+}
+
+void PreviewWindow::previewStale(int f)
+{
+    if (f < 0)
+        return;
+    if (std::find(m_stale.begin(), m_stale.end(), f) == m_stale.end())
+        m_stale.push_back(f);
+    schedulePresent();
+}
+
+void PreviewWindow::schedulePresent()
+{
+    if (m_presentScheduled)
+        return;
+    m_presentScheduled = true;
+    // Once the event that changed the pictures is over: every fader event
+    // of a playback tick lands in one drawing per fixture.
+    QMetaObject::invokeMethod(this, [this] { presentInView(); }, Qt::QueuedConnection);
+}
+
+bool PreviewWindow::inView(int f) const
+{
+    if (size_t(f) >= m_strip.Picture1.size())
+        return false;
+    const QLabel *picture = m_strip.Picture1[size_t(f)];
+    const QWidget *viewport = m_main.ScrollPanel ? m_main.ScrollPanel->viewport() : nullptr;
+    if (!viewport || !viewport->isAncestorOf(picture))
+        return !picture->isHidden();
+    // Geometry only, so a window not yet shown counts what it would show.
+    if (!picture->isVisibleTo(viewport))
+        return false;
+    const QRect at(picture->mapTo(viewport, QPoint(0, 0)), picture->size());
+    return at.intersects(viewport->rect());
+}
+
+void PreviewWindow::presentInView()
+{
+    m_presentScheduled = false;
+    std::vector<int> waiting;
+    for (int f : m_stale) {
+        if (!m_preview.stale(f))
+            continue;
+        if (inView(f))
+            m_preview.present(f);
+        else
+            waiting.push_back(f);
+    }
+    m_stale.swap(waiting);
 }
 
 PreviewWindow *PreviewWindow::of(const Main &main)

@@ -9,6 +9,8 @@
 
 #include <QObject>
 
+#include <vector>
+
 class FaderStrip;
 class Main;
 
@@ -27,13 +29,24 @@ public:
     // ------------------------------------------------------- PreviewHost
     PreviewStates &previewStates() override;
     rt::Timer *previewTimer(PreviewTimer kind, int f) override;
+    void previewStale(int f) override;
     void showPreview(int f, const QImage &picture) override;
     std::optional<PanTiltGeometry> panTiltGeometry(int f) override;
     void movePreview(int f, double left, double top) override;
 
+    // Draws the waiting pictures of the fixtures in view; the others wait
+    // until they come into view.
+    void presentInView();
+
 private:
+    bool inView(int f) const;
+    void schedulePresent();
+
+    Main &m_main;
     FaderStrip &m_strip;
     FixturePreview m_preview;
+    std::vector<int> m_stale;
+    bool m_presentScheduled = false;
 };
 
 void attachPreview(Main &main);

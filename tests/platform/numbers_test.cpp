@@ -4,6 +4,7 @@
 
 #include "testutil.h"
 
+#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -24,6 +25,26 @@ TEST(Numbers, RoundHalfEven)
     for (const auto &c : cases)
         EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
     EXPECT_TRUE(std::isnan(roundHalfEven(NAN)));
+}
+
+TEST(Numbers, RoundHalfEvenInExtendedPrecisionAndUnderAnotherMode)
+{
+    // 0.5 plus one extended ulp is not a half: a double would lose it.
+    const long double justAbove = 0.5L + std::numeric_limits<long double>::epsilon() / 2;
+    EXPECT_EQ(roundHalfEvenLong(justAbove), 1.0L);
+    EXPECT_EQ(roundHalfEvenLong(2.5L), 2.0L);
+    EXPECT_EQ(roundHalfEvenLong(-3.5L), -4.0L);
+    EXPECT_TRUE(std::isinf(roundHalfEvenLong(INFINITY)));
+
+    std::fesetround(FE_UPWARD);
+    EXPECT_EQ(roundHalfEvenLong(2.2L), 2.0L);
+    {
+        const NearestRounding nearest;
+        EXPECT_EQ(std::rintl(2.5L), 2.0L);
+        EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    }
+    EXPECT_EQ(std::fegetround(), FE_UPWARD); // put back
+    std::fesetround(FE_TONEAREST);
 }
 
 TEST(Numbers, CheckedConversionsNeverReachUndefinedBehaviour)

@@ -91,6 +91,28 @@ protected:
         fastTiming());
 
     void attach() { sender->attach(std::make_unique<FakeLink>(service)); }
+    // An attached sender with its own settle time and bound in place of the fixture's.
+    void attachSettling(std::chrono::milliseconds settle, std::chrono::milliseconds bound,
+                        std::chrono::steady_clock::duration minInterval = 5ms)
+    {
+        z5174d::SenderTiming timing = fastTiming();
+        timing.settleTime = settle;
+        timing.settleBound = bound;
+        timing.minInterval = minInterval;
+        sender = std::make_unique<FrameSender>(
+            [this](const std::string &line) {
+                std::lock_guard<std::mutex> guard(logLock);
+                logLines.push_back(line);
+            },
+            timing);
+        attach();
+    }
+    std::vector<Levels> framesSince(size_t from)
+    {
+        std::lock_guard<std::mutex> guard(service->lock);
+        return {service->frames.begin() + static_cast<long>(std::min(from, service->frames.size())),
+                service->frames.end()};
+    }
 
     size_t frameCount()
     {
@@ -412,3 +434,104 @@ TEST_F(FrameSenderTest, ABlockedMessageSinkNeverHoldsUpTheCaller)
 }
 
 } // namespace
+
+namespace {
+
+// Every channel of a step or tick carries its number, so a frame shows
+// whether it holds one whole state.
+Levels stateOf(int n)
+{
+    Levels levels{};
+    for (int ch = 0; ch < z5174d::kChannels; ++ch)
+        levels[static_cast<size_t>(ch)] = static_cast<uint8_t>(n + ch);
+    return levels;
+}
+
+void write(FrameSender &sender, const Levels &levels)
+{
+    for (int ch = 0; ch < z5174d::kChannels; ++ch)
+        sender.set(ch, levels[static_cast<size_t>(ch)]);
+}
+
+} // namespace
+
+TEST_F(FrameSenderTest, AJumpGoesOutAsOneFrame)
+{
+    // Settle and bound wide, so the machine's load cannot split a burst.
+    attachSettling(25ms, 1000ms);
+    write(*sender, stateOf(0));
+    sender->start();
+    ASSERT_TRUE(z5174dtest::eventually([&] { return lastFrameIs(stateOf(0)); }, 2s));
+
+    int whole = 0;
+    for (int jump = 1; jump <= 100; ++jump) {
+        // Long after the last frame, so the next one is due at the first write.
+        std::this_thread::sleep_for(8ms);
+        const size_t before = frameCount();
+        write(*sender, stateOf(jump));
+        ASSERT_TRUE(z5174dtest::eventually([&] { return lastFrameIs(stateOf(jump)); }, 2s)) << "jump " << jump;
+        const auto frames = framesSince(before);
+        whole += std::all_of(frames.begin(), frames.end(), [&](const Levels &f) { return f == stateOf(jump); });
+    }
+    EXPECT_EQ(whole, 100);
+}
+
+TEST_F(FrameSenderTest, AFadeSendsWholeTicksOnly)
+{
+    // 512 levels every 10 ms at 44 frames a second; still time 4 ms, bound wide.
+    attachSettling(4ms, 200ms, std::chrono::microseconds(1'000'000 / 44));
+    sender->start();
+    ASSERT_TRUE(z5174dtest::eventually([&] { return frameCount() > 0; }, 2s));
+    const size_t before = frameCount();
+    auto due = std::chrono::steady_clock::now();
+    const auto begin = due;
+    for (int tick = 1; tick <= 200; ++tick) {
+        write(*sender, stateOf(tick));
+        due += 10ms;
+        std::this_thread::sleep_until(due);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    ASSERT_TRUE(z5174dtest::eventually([&] { return lastFrameIs(stateOf(200)); }, 2s));
+    const auto frames = framesSince(before);
+    int torn = 0;
+    for (const Levels &f : frames)
+        torn += f != stateOf(f[0]);
+    EXPECT_EQ(torn, 0) << frames.size() << " frames";
+    // Still about 44 a second, never more.
+    EXPECT_LE(static_cast<double>(frames.size()), 44 * seconds + 3);
+    EXPECT_GE(static_cast<double>(frames.size()), 44 * seconds / 4);
+}
+
+TEST_F(FrameSenderTest, ABurstLongerThanTheBoundGoesOutAtTheBound)
+{
+    attachSettling(20ms, 60ms);
+    sender->start();
+    ASSERT_TRUE(z5174dtest::eventually([&] { return frameCount() > 0; }, 2s));
+    std::this_thread::sleep_for(20ms);
+    const size_t before = frameCount();
+
+    // A change every millisecond for 400 ms never lets the levels settle.
+    const auto begin = std::chrono::steady_clock::now();
+    int n = 0;
+    while (std::chrono::steady_clock::now() - begin < 400ms) {
+        sender->set(0, static_cast<uint8_t>(++n));
+        std::this_thread::sleep_for(1ms);
+    }
+    const auto end = std::chrono::steady_clock::now();
+    ASSERT_TRUE(z5174dtest::eventually([&] {
+        Levels want{};
+        want[0] = static_cast<uint8_t>(n);
+        return lastFrameIs(want);
+    }, 2s));
+    std::vector<std::chrono::steady_clock::time_point> times;
+    {
+        std::lock_guard<std::mutex> guard(service->lock);
+        times.assign(service->times.begin() + static_cast<long>(before), service->times.end());
+    }
+    ASSERT_FALSE(times.empty());
+    // The first frame at the bound, the burst still running; the rest follows.
+    EXPECT_GE(times.front() - begin, 60ms);
+    EXPECT_LT(times.front(), end);
+    EXPECT_GE(times.size(), 3u);
+}
+

@@ -61,6 +61,16 @@ protected:
         ASSERT_TRUE(olad.waitForLevels(1, universeWith({{channel, level}}), 5s)) << readText(outputLog.path());
     }
 
+    // The same, and a listener to universe 1.
+    void listeningWith(Driver &driver, Listener &listener)
+    {
+        runningWith(driver, 1, 0);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(listener.start(1));
+        std::this_thread::sleep_for(100ms);
+    }
+
     static std::vector<uint8_t> universeWith(std::initializer_list<std::pair<int, uint8_t>> levels)
     {
         std::vector<uint8_t> all(512, 0);
@@ -175,6 +185,57 @@ TEST_F(OladTest, AFrozenOladNeverHoldsUpTheProgram)
     EXPECT_LT(took, 10s);
 }
 
+TEST_F(OladTest, EveryFrameOnTheWireIsAWholeStep)
+{
+    Driver driver;
+    Listener listener;
+    listeningWith(driver, listener);
+    if (HasFatalFailure())
+        return;
+
+    // Steps that jump 17 and then 512 channels; every channel of step n
+    // carries n, so a frame shows whether it holds one whole step.
+    auto stepLevels = [](int n, int width) {
+        std::vector<uint8_t> levels(512, 0);
+        for (int ch = 0; ch < width; ++ch)
+            levels[static_cast<size_t>(ch)] = static_cast<uint8_t>((n + ch) % 256);
+        return levels;
+    };
+    // The driver waits 1 ms of stillness: a writer held up longer than that
+    // in the middle of a step (a busy machine) can split it. Before, most
+    // jumps were split; one clean run in three shows they no longer are.
+    std::vector<std::vector<uint8_t>> completed{std::vector<uint8_t>(512, 0)};
+    int n = 0;
+    int torn = 0;
+    size_t seen = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const size_t skip = listener.frames().size();
+        std::vector<std::vector<uint8_t>> states{completed.back()};
+        for (int width : {17, 512})
+            for (int jump = 0; jump < 40; ++jump) {
+                const auto levels = stepLevels(++n, width);
+                for (int ch = 0; ch < 512; ++ch)
+                    if (levels[static_cast<size_t>(ch)] != states.back()[static_cast<size_t>(ch)])
+                        driver.setData(ch + 1, levels[static_cast<size_t>(ch)]);
+                states.push_back(levels);
+                std::this_thread::sleep_for(jump % 2 ? 7ms : 40ms);
+            }
+        ASSERT_TRUE(olad.waitForLevels(1, states.back(), 5s));
+        std::this_thread::sleep_for(100ms);
+        const auto frames = listener.frames();
+        torn = 0;
+        for (size_t f = skip; f < frames.size(); ++f)
+            torn += std::find(states.begin(), states.end(), frames[f].levels) == states.end();
+        seen = frames.size() - skip;
+        completed = std::move(states);
+        if (torn == 0)
+            break;
+    }
+    listener.stop();
+    EXPECT_EQ(torn, 0) << "of " << seen << " frames";
+    driver.stopDevice();
+}
+
 // The playback engine over a fader strip whose every write goes out through
 // the driver as the window's fader event sends it (level 255 - value).
 class DriverStrip : public showdeck::playback::WindowlessHost
@@ -220,11 +281,10 @@ TEST_F(OladTest, APlayedFadeArrivesOnTheWireAtItsFadeTime)
     constexpr double kFrameMs = 1000.0 / 44;
     eventLoopApp();
     Driver driver;
-    runningWith(driver, 1, 0);
+    Listener listener;
+    listeningWith(driver, listener);
     if (HasFatalFailure())
         return;
-    Listener listener;
-    ASSERT_TRUE(listener.start(1));
 
     // Every fader from the bottom to its own level in 00:01.5, one of them
     // by a single unit.

@@ -171,10 +171,10 @@ TEST(WaveformParameters, SquareWaveRows)
 {
     PulseTiming t;
     const auto rows = measureChannel(input(square()), allRows(), t);
-    const char *expected[] = {"",          "-0.19 V",   "3.42 V",  "-3.61 V",  "7.03 V",   "3.42 V",
-                              "-3.61 V",   "7.03 V",    "3.51 V",  "10.9 dBV", "13.1 dBm", "3.52 V",
-                              "10.9 dBV",  "13.1 dBm",  "",        "50.0 %",   "1.00 ms",  "1.00 ms",
-                              "0.000 ms",  "0.000 ms",  "2.00 ms", "0.500 kHz", ""};
+    const char *expected[] = {"",         "-0.19 V",  "3.42 V",  "-3.61 V",   "7.03 V",   "3.42 V",
+                              "-3.61 V",  "7.03 V",   "3.51 V",  "10.9 dBV",  "13.1 dBm", "3.52 V",
+                              "10.9 dBV", "13.1 dBm", "",        "50.0 %",    "1.00 ms",  "1.00 ms",
+                              "0.000 ms", "0.000 ms", "2.00 ms", "0.500 kHz", ""};
     for (int row = 0; row < kParamRows; ++row)
         EXPECT_EQ(rows[row], QString::fromLatin1(expected[row])) << "row " << row;
 }
@@ -301,7 +301,11 @@ namespace {
 
 struct RmsFixture
 {
-    RmsFixture() : samples(8193, 128) { in.samples = &samples; }
+    RmsFixture()
+        : samples(8193, 128)
+    {
+        in.samples = &samples;
+    }
     void ch1(const std::vector<int32_t> &p)
     {
         for (int i = 0; i < 4096; ++i)

@@ -365,3 +365,36 @@ TEST(MeasureMenus, SpanText)
     rig.form->f_alue();
     EXPECT_EQ(rig.form->display().image(), shown);
 }
+
+// A full clear writes the screen texts again: the span text in spectrum
+// mode, the readouts in rms_out's colours.
+TEST(MeasureMenus, ClearedScreenKeepsSpanAndReadouts)
+{
+    WindowRig rig;
+    rig.start();
+    auto hasColour = [&rig](int dx, int y, uint32_t bgr) {
+        const QImage &img = rig.form->display().image();
+        const int x0 = rig.form->display().ScreenLeft + dx;
+        for (int yy = y; yy < std::min(img.height(), y + 14); ++yy)
+            for (int x = x0; x < std::min(img.width(), x0 + 60); ++x)
+                if (img.pixel(x, yy) == bgrToRgb(bgr))
+                    return true;
+        return false;
+    };
+    rig.form->RMSCalculation1Click();
+    for (int i = 0; i < 8192; ++i)
+        rig.g.Samples[i] = i % 2 ? 100 : 140;
+    rig.form->state().Math.MathPlain = false;
+    rig.form->state().Math.MathDiff = true;
+    rig.form->rms_out();
+    rig.g.ScopeClearPending = true;
+    rig.form->putsataanko();
+    EXPECT_TRUE(hasColour(370, rig.form->display().TextLineY, rig.g.ScopeColors[ColMath1]));
+
+    rig.g.SpectrumMode = true;
+    rig.g.TimeValue = 1000;
+    rig.form->f_alue();
+    rig.g.ScopeClearPending = true;
+    rig.form->putsataanko();
+    EXPECT_TRUE(hasColour(452, 3, rig.g.ScopeColors[ColTimeMarker]));
+}

@@ -539,15 +539,22 @@ TEST(ScopeWindow, DamagedWindowGeometryStaysInRange)
 TEST(ScopeWindow, HiddenScopeStartsTheDemoQuietlyAndOpensTheGenerator)
 {
     WindowRig rig(false, "[Menu_220]\r\nHide_scope=1\r\n");
-    int generatorOpened = 0;
-    rig.entries.openGenerator = [&] { ++generatorOpened; };
+    int created = 0, shown = 0;
+    std::vector<bool> demo;
+    rig.entries.createGenerator = [&] { ++created; };
+    rig.entries.setGeneratorHardware = [&](bool d) { demo.push_back(d); };
+    rig.entries.showGenerator = [&](bool restore) { shown += restore ? 1 : 0; };
     rig.form->show();
     rig.start();
     EXPECT_TRUE(rig.g.HideScope);
     EXPECT_FALSE(rig.form->isVisible());
     EXPECT_TRUE(rig.dialogs.messages.isEmpty());
     EXPECT_EQ(rig.g.AttCh1, 29);   // the demo tables were built
-    EXPECT_EQ(generatorOpened, 2); // once per tick of the start-up timer
+    // Shown once per tick of the start-up timer, made only once.
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(created, 1);
+    EXPECT_TRUE(rig.g.GenCreated);
+    EXPECT_EQ(demo, (std::vector<bool>{true, true}));
 }
 
 TEST(ScopeWindow, DemoPacingByTimeBase)

@@ -133,11 +133,15 @@ TEST_F(LibraryRig, DemoWashThenAddProposesAfterItsLastPreset)
 // window stays as it was and a message says why.
 class LibraryDamage : public LibraryRig, public ::testing::WithParamInterface<int>
 {
+protected:
+    // Each file's variants go in slices, so that they run side by side.
+    static constexpr int Slices = 4;
 };
 
 TEST_P(LibraryDamage, FilesAreTakenWholeOrNotAtAll)
 {
-    const QStringList inputs{sampleFiles().value(GetParam())};
+    const QStringList inputs{sampleFiles().value(GetParam() / Slices)};
+    const int slice = GetParam() % Slices;
     ASSERT_FALSE(inputs.front().isEmpty());
     const QString damaged = path(QStringLiteral("damaged.dmx"));
     int opened = 0;
@@ -153,7 +157,8 @@ TEST_P(LibraryDamage, FilesAreTakenWholeOrNotAtAll)
         }
         open(input);
         const FixtureDefinition known = lib->currentFixture();
-        for (const QByteArray &v : variants) {
+        for (size_t k = size_t(slice); k < variants.size(); k += Slices) {
+            const QByteArray &v = variants[k];
             QCoreApplication::sendPostedEvents(); // no event loop runs here
             ASSERT_TRUE(testutil::writeBytes(damaged, v));
             if (lib->currentFixture() != known || shared().LibraryModified)
@@ -176,11 +181,11 @@ TEST_P(LibraryDamage, FilesAreTakenWholeOrNotAtAll)
             EXPECT_FALSE(lib->WizardAddMode);
         }
     }
-    EXPECT_GT(opened, 0);
+    if (slice == 0)
+        EXPECT_GT(opened, 0);
 }
 
-// One test per file, so that they run side by side.
-INSTANTIATE_TEST_SUITE_P(EachFile, LibraryDamage, ::testing::Range(0, 5));
+INSTANTIATE_TEST_SUITE_P(EachFile, LibraryDamage, ::testing::Range(0, 5 * 4));
 
 
 TEST_F(LibraryRig, NewKeepsTypeAndAnglesAndClearsTheRest)

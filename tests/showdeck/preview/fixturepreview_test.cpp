@@ -30,6 +30,12 @@ public:
 
     PreviewStates &previewStates() override { return states; }
     rt::Timer *previewTimer(PreviewTimer kind, int f) override { return f == 0 ? timers[size_t(kind)].get() : nullptr; }
+    // A window that paints at once.
+    void previewStale(int f) override
+    {
+        if (preview && inView)
+            preview->present(f);
+    }
     void showPreview(int f, const QImage &picture) override
     {
         shown[f] = picture;
@@ -52,6 +58,8 @@ public:
     std::optional<PanTiltGeometry> geometry = PanTiltGeometry{600, 2400, 900, 135, 1500, 1500, 1815};
     bool moved = false;
     double movedLeft = 0, movedTop = 0;
+    FixturePreview *preview = nullptr;
+    bool inView = true; // false: the pictures wait for the window
 };
 
 using PT = PreviewTimer;
@@ -62,6 +70,7 @@ protected:
     void SetUp() override
     {
         showdeck::resetShowModule();
+        window.preview = &preview;
         previewimages::fill(list);
         // Fixture 0: colours, gobos, a shutter and a dimmer.
         FixturePreviewState s;
@@ -618,4 +627,37 @@ TEST_F(FixturePreviewTest, ARepatchedFixtureStartsWithEmptyPictures)
     state().LightOn = true;
     effect(56);
     EXPECT_EQ(centre(), Black);
+}
+
+TEST_F(FixturePreviewTest, ARotationOutOfViewWaitsBoundedAndShowsTheSamePicture)
+{
+    // The same fixture in view, drawn at every tick, beside ours out of view.
+    state().HasGobo = false; // the colour alone, so the picture turns
+    FakeWindow shownWindow;
+    FixturePreview reference{shownWindow, list};
+    shownWindow.preview = &reference;
+    shownWindow.states.prepare(0, state());
+    reference.fixturePrepared(0);
+    shownWindow.states.EffectFixture = 0;
+
+    window.inView = false;
+    for (auto [p, w] : {std::pair{&preview, &window}, std::pair{&reference, &shownWindow}}) {
+        p->PreviewEffect(15, 0); // half colour: every angle shows
+        p->PreviewEffect(54, 10); // turning right
+        for (int tick = 0; tick < 10000; ++tick)
+            p->GoboTimer_Timer(0);
+    }
+    EXPECT_EQ(window.shows, 1) << "only the prepare was drawn";
+    // What waits: one turn per angle at most, and one blend.
+    ASSERT_TRUE(preview.stale(0));
+    const PendingFrame *waiting = preview.waiting(0);
+    ASSERT_TRUE(waiting);
+    EXPECT_LE(waiting->turns.size(), 360u);
+    EXPECT_GE(waiting->turns.size(), 300u) << "the turns were recorded";
+    EXPECT_LE(waiting->blends.size(), 1u);
+    window.inView = true;
+    preview.present(0);
+    EXPECT_EQ(window.shows, 2);
+    EXPECT_EQ(window.shown[0], shownWindow.shown[0]);
+    EXPECT_EQ(gdi::liveImages(), imagesAtStart);
 }

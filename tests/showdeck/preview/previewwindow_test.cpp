@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -41,7 +43,13 @@ protected:
     // Fader m to the position that sends DMX level d.
     void send(int m, int d) { strip->Channel.at(size_t(m))->setValue(int16_t(255 - d)); }
 
-    QImage shown(int f = 0) const { return strip->Picture1.at(size_t(f))->pixmap().toImage(); }
+    // What the window shows once the event loop has run (pictures are drawn
+    // after the events that change them).
+    QImage shown(int f = 0) const
+    {
+        QCoreApplication::processEvents();
+        return strip->Picture1.at(size_t(f))->pixmap().toImage();
+    }
     QRgb centre(int f = 0) const { return shown(f).pixel(50, 50); }
 };
 
@@ -134,4 +142,20 @@ TEST_F(PreviewWindowTest, NewThenPatchAgainShowsNothingStale)
     patchMovingHead();
     EXPECT_EQ(centre(), qRgb(0, 0, 0));
     EXPECT_FALSE(strip->ColorTimer.at(0)->isEnabled());
+}
+
+TEST_F(PreviewWindowTest, ManyFaderEventsBetweenTwoPaintsDrawThePictureOnce)
+{
+    patchMovingHead();
+    send(Shutter, 250);
+    send(Colour, 50); // "Blue"
+    QCoreApplication::processEvents();
+    FixturePreview &preview = PreviewWindow::of(*main)->preview();
+    const int64_t before = preview.drawCount();
+    for (int tick = 0; tick < 100; ++tick)
+        send(Dimmer, 100 + tick);
+    EXPECT_EQ(preview.drawCount(), before) << "nothing drawn inside the events";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preview.drawCount(), before + 1);
+    EXPECT_NEAR(qBlue(centre()), 199, 1);
 }

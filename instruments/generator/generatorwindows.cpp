@@ -1,0 +1,73 @@
+#include "generatorwindows.h"
+
+#include "common/help.h"
+#include "common/scopeentrypoints.h"
+#include "scope/globals.h"
+#include "scope/tform1.h"
+
+#include "controls/modal.h"
+
+#include <QDir>
+
+GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, ScopeDialogs &dialogs, TForm1 &scope,
+                                   ScopeEntryPoints &entries)
+    : moreFunctions(g)
+    , fineTune(g)
+    , portSpeed(g)
+    , m_g(g)
+{
+    g.Generator = &state;
+    g.Form8 = &fineTune;
+    entries.createGenerator = [this, &g, &driver, &dialogs, &scope] {
+        generator = std::make_unique<TForm1_fgen>(g, state, driver, dialogs);
+        g.Form1_fgen = generator.get();
+        generator->moreFunctions = &moreFunctions;
+        GeneratorHooks &h = generator->hooks;
+        h.showScope = [&scope](bool visible) { scope.setVisible(visible); };
+        h.closeScope = [&scope] { scope.close(); };
+        h.help = openHelp;
+        h.about = [this] { platform::runModal(about); };
+        h.showFineTune = [this] {
+            fineTune.showCalibration();
+            fineTune.show();
+            fineTune.raise();
+        };
+        h.portSpeedDialog = [this] { portSpeed.run(); };
+        if (beforeCreate)
+            beforeCreate(*generator);
+        // The current directory never changes: the file is AppFolder's.
+        generator->FormCreate(QDir(g.AppFolder).filePath(QStringLiteral("FGen.ini")));
+    };
+    entries.setGeneratorHardware = [this](bool demo) { state.GenHardware = demo ? 0 : 10; };
+    entries.showGenerator = [this](bool restore) {
+        if (!generator)
+            return;
+        if (restore && generator->isMinimized())
+            generator->showNormal();
+        generator->show();
+        generator->raise();
+    };
+    entries.generatorRecorderMenus = [this](bool enabled) {
+        if (generator)
+            generator->generatorRecorderMenus(enabled);
+    };
+    // A hidden window gets no close event from Qt: its close runs directly.
+    entries.closeGenerator = [this] {
+        return !generator || (generator->isVisible() ? generator->close() : generator->FormClose());
+    };
+    entries.genKeepAlive = [this, &g] {
+        if (g.GenCreated && generator)
+            generator->Timer6Timer();
+    };
+}
+
+GeneratorWindows::~GeneratorWindows()
+{
+    // The globals outlive these windows.
+    if (m_g.Form1_fgen == generator.get())
+        m_g.Form1_fgen = nullptr;
+    if (m_g.Form8 == &fineTune)
+        m_g.Form8 = nullptr;
+    if (m_g.Generator == &state)
+        m_g.Generator = nullptr;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// The function generator's windows and their connection to the
+// oscilloscope: the settings, the small windows that exist (hidden) from
+// the start (More Functions, the about box, Fine Tune, the port speed
+// dialog) and the generator window, made on first use by the scope's
+// "Function Generator". GeneratorWindows owns them and connects the scope
+// window's generator entry points; the program and the tests share it.
+
+#include "genstate.h"
+#include "morefunctions.h"
+#include "tform1_fgen.h"
+
+#include <functional>
+#include <memory>
+
+struct InstrumentGlobals;
+struct ScopeEntryPoints;
+class PortDriver;
+class ScopeDialogs;
+class TForm1;
+
+class GeneratorWindows
+{
+public:
+    GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, ScopeDialogs &dialogs, TForm1 &scope,
+                     ScopeEntryPoints &entries);
+    ~GeneratorWindows();
+
+    // Runs on the new generator window before its creation reads
+    // "FGen.ini" (tests replace the pump and connect fakes).
+    std::function<void(TForm1_fgen &)> beforeCreate;
+
+    GeneratorState state;
+    TBtnBottomDlg1_fgen moreFunctions;
+    TAboutBox_fgen about;
+    TForm8 fineTune;
+    TBtnBottomDlg_fgen portSpeed;
+    std::unique_ptr<TForm1_fgen> generator; // from its first use on
+
+private:
+    InstrumentGlobals &m_g;
+};

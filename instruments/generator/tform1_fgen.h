@@ -1,0 +1,262 @@
+#pragma once
+
+// The function generator window, the front panel of the generator: the
+// function buttons, the decade range buttons, the frequency, offset,
+// amplitude and duty-cycle trackbars with their click-to-edit displays, the
+// sweep and sample-sequence panels and the offset modes. Every change ends
+// in the apply routine Timer8Timer, which recomputes or resends the
+// generator setting; trackbars reach it through the one-shot Timer8. Other
+// windows (More Functions, the Bode plotter, the wave sequence, the
+// oscilloscope's set-up recall) drive the generator through these handlers,
+// so they keep the system's names.
+//
+// Split by concern: tform1_fgen.cpp (controls and layout),
+// tform1_fgen_apply.cpp (apply, ranges, functions, trackbars, edits) and
+// tform1_fgen_life.cpp (creation, close, menus, transfers). The protocol,
+// tables, synthesis, preview and settings file are widget-free
+// (genport.h, wavetables.h, synthesis.h, curve.h, fgenini.h).
+
+#include "fgenini.h"
+#include "genport.h"
+
+#include "scope/speedbutton.h"
+
+#include "runtime/timer.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QSlider;
+struct GeneratorState;
+struct InstrumentGlobals;
+class PortDriver;
+class ScopeDialogs;
+class TBtnBottomDlg1_fgen;
+
+// A picture of the window that runs a handler when clicked.
+class GenPicture : public QLabel
+{
+    Q_OBJECT
+
+public:
+    GenPicture(int width, int height, QWidget *parent = nullptr);
+    QImage &image() { return m_image; }
+    // Shows the image as it stands.
+    void refresh();
+    // The text last drawn on the picture.
+    QString shownText;
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QImage m_image;
+};
+
+// What the generator calls in windows built elsewhere. An empty hook does
+// what the system does without that window: no library or sequence file
+// loads, the wave editor may close, the recorder is not shown.
+struct GeneratorHooks
+{
+    std::function<bool()> file1_count; // load a library file; false when failed or cancelled
+    std::function<bool()> file2_count; // load a sample sequence file
+    std::function<void()> showWaveEditor;
+    std::function<void()> curve_1; // the wave editor's preview
+    // The wave editor's close question; false when its "Save changes to
+    // file?" was cancelled.
+    std::function<bool()> waveEditorMayClose;
+    std::function<void()> showBodePlotter; // with its axis texts and note window
+    std::function<void()> closeBodePlotter;
+    std::function<void()> showWaveSequence;
+    std::function<bool()> recorderVisible;
+    std::function<void(bool visible)> showScope; // show or hide the oscilloscope window
+    std::function<void()> closeScope;            // ends the program
+    // Help: ("WFG30.chm", 0, 0, "WFG30.HLP", "Contents").
+    std::function<bool(const QString &, int, int, const QString &, const QString &)> help;
+    std::function<void()> about;
+    std::function<void()> showFineTune;
+    std::function<void()> portSpeedDialog;
+};
+
+class TForm1_fgen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TForm1_fgen(InstrumentGlobals &g, GeneratorState &s, PortDriver &driver, ScopeDialogs &dialogs,
+                QWidget *parent = nullptr);
+    ~TForm1_fgen() override;
+
+    GeneratorState &state() { return m_s; }
+    GeneratorHooks hooks;
+    // One round of window messages ("process messages"); tests replace it.
+    std::function<void()> pump;
+    // The "More Functions" dialog, created at program start.
+    TBtnBottomDlg1_fgen *moreFunctions = nullptr;
+    // The noise table's uniform source (seeded at creation).
+    std::function<double()> uniform;
+
+    // ---- Life ----
+    // Creation: tables, defaults, "FGen.ini", displays, sine table, reset.
+    void FormCreate(const QString &iniPath);
+    // The close: false when the generator stayed open (the wave editor's
+    // save question was cancelled).
+    bool FormClose();
+    FGenPlaces places() const;
+
+    // ---- Port protocol and synthesis ----
+    void asetus() { m_port.asetus(); }
+    void timer66() { m_port.timer66(); }
+    void timer77() { m_port.timer77(); }
+    void timer99() { m_port.timer99(); }
+    void Disable();
+    void Timer6Timer() { m_port.Timer6Timer(); }
+    void laske();
+    void laske_1();
+    void Curve();
+    // Pumps messages until GenBusy is false.
+    void wait();
+
+    // ---- Tables ----
+    void sine_count();
+    void skew_count();
+    void sinxx_count();
+    void noise_count();
+    void sweep_count();
+    void dcp_count();
+    void dcn_count();
+
+    // ---- Apply ----
+    void Timer8Timer();
+    void set_fg(double frequency, double offset, double amplitude);
+    void read_edit34();
+
+    // ---- Ranges ----
+    void rangeClick(int row); // row 0 "1M" .. 7 "0.1"
+    void SpeedButton2Click() { rangeClick(0); }
+    void SpeedButton3Click() { rangeClick(1); }
+    void SpeedButton4Click() { rangeClick(2); }
+    void SpeedButton9Click() { rangeClick(3); }
+    void SpeedButton5Click() { rangeClick(4); }
+    void SpeedButton6Click() { rangeClick(5); }
+    void SpeedButton7Click() { rangeClick(6); }
+    void SpeedButton8Click() { rangeClick(7); }
+
+    // ---- Functions ----
+    void SpeedButton10Click();
+    void SpeedButton11Click();
+    void SpeedButton12Click();
+    void SpeedButton1Click();
+    void SpeedButton34Click();
+    void SpeedButton31Click();
+    void SpeedButton32Click();
+
+    // ---- Trackbars ----
+    void TrackBar1Change();
+    void TrackBar2Change();
+    void TrackBar3Change();
+    void TrackBar4Change();
+
+    // ---- Click-to-edit displays ----
+    void Image5Click();
+    void Image7Click();
+    void Image8Click();
+    void Image1Click();
+    void Edit1Enter();
+    void Edit5Enter();
+    void Edit6Enter();
+    void Edit8Enter();
+
+    // ---- Menus ----
+    void Exit1Click();
+    void HideOscilloscope1Click();
+    void Calibrate1Click();
+    void HardwareSetup1Click();
+    void FixedNegativePeak1Click();
+    void GroundFixedNegativePeak1Click();
+    void Wavedataeditor1Click();
+    void BodePlot1Click();
+    void WaveSequence1Click();
+    void Contents1Click();
+    void About1Click();
+    // The recorder takes the hardware: "&Hide Oscilloscope" and "&Bode
+    // Plotter" off, on again when it closes.
+    void generatorRecorderMenus(bool enabled);
+
+    // ---- Displays ----
+    void drawFrequency();
+    void drawOffset(double volts);
+    void drawAmplitude();
+    void drawVrms();
+    // Writes a text on the frequency display (NOISE, SWEEP, +DC ...).
+    void frequencyText(const QString &text);
+
+    // ---- Controls (public: other windows and tests use them) ----
+    SpeedButton *SpeedButton10 = nullptr, *SpeedButton11 = nullptr, *SpeedButton12 = nullptr,
+                *SpeedButton1 = nullptr;
+    std::vector<SpeedButton *> RangeButtons;      // "1M" .. "0.1": SpeedButton2, 3, 4, 9, 5, 6, 7, 8
+    std::vector<SpeedButton *> NoiseRangeButtons; // by range row
+    std::vector<SpeedButton *> SweepRangeButtons; // by range row; nullptr where none
+    std::vector<SpeedButton *> ClockButtons;      // "32MHz" .. "320Hz": SpeedButton35 .. 40, by range row
+    SpeedButton *SpeedButton16 = nullptr;         // "2Hz-16kHz"
+    SpeedButton *SpeedButton19 = nullptr;         // "0.1k-5k"
+    SpeedButton *SpeedButton31 = nullptr, *SpeedButton32 = nullptr; // sequence Run, Single
+    SpeedButton *SpeedButton34 = nullptr;                           // "Filter On"
+    QSlider *TrackBar1 = nullptr, *TrackBar2 = nullptr, *TrackBar3 = nullptr, *TrackBar4 = nullptr;
+    GenPicture *Image5 = nullptr, *Image9 = nullptr, *Image7 = nullptr, *Image8 = nullptr, *Image1 = nullptr,
+               *Image6 = nullptr;
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr,
+              *Edit6 = nullptr, *Edit8 = nullptr;
+    QLabel *Label3 = nullptr, *Label17 = nullptr, *Label18 = nullptr, *Label19 = nullptr, *Label21 = nullptr,
+           *Label22 = nullptr, *Label23 = nullptr, *Label25 = nullptr, *Label24 = nullptr;
+    QWidget *Panel5 = nullptr, *Panel6 = nullptr, *Panel7 = nullptr, *Panel8 = nullptr, *Panel9 = nullptr;
+    QAction *HideOscilloscope1 = nullptr, *BodePlot1 = nullptr, *FixedNegativePeak1 = nullptr,
+            *GroundFixedNegativePeak1 = nullptr, *Calibrate1 = nullptr;
+    rt::Timer Timer8, Timer6;
+
+    // Sets a trackbar's position as code does: no handler runs.
+    static void setPosition(QSlider *bar, int position);
+    QString caption() const { return windowTitle(); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    QWidget *buildFrequencyBox();
+    QWidget *buildOutputBox();
+    void buildMenu();
+    void processMessages();
+    void functionPressed(SpeedButton *button, int function, int filterOn, bool rebuildSquare);
+    void functionReleased();
+    void dutyControls(bool visible);
+    void showPanel(QWidget *panel);
+    void openEdit(QLineEdit *edit, GenPicture *over, const QString &text);
+    // A typed number, ',' accepted; nullopt when not a finite number.
+    static std::optional<double> typed(const QLineEdit *edit);
+    double offsetVolts() const;
+    void setFrequencyPosition();
+    void setAmplitudePosition();
+    void offsetMode(bool peak);
+
+    InstrumentGlobals &m_g;
+    GeneratorState &m_s;
+    ScopeDialogs &m_dialogs;
+    GenPort m_port;
+    std::unique_ptr<FGenIni> m_ini;
+    std::vector<std::unique_ptr<SpeedGroup>> m_groups;
+    SpeedGroup *m_rangeGroup = nullptr;
+    std::mt19937 m_random;
+    bool m_created = false;
+    bool m_closing = false;
+};

@@ -1,0 +1,96 @@
+#include "generator/generatorwindows.h"
+#include "instruments/scope/windowrig.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using testsupport::WindowRig;
+
+namespace {
+
+struct Switching
+{
+    explicit Switching(const QByteArray &ini = {})
+        : rig(false, ini)
+        , windows(rig.g, rig.driver, rig.dialogs, *rig.form, rig.entries)
+    {
+        windows.beforeCreate = [this](TForm1_fgen &f) {
+            ++created;
+            f.pump = [] {};
+        };
+        rig.form->onClosed = [this] { ++scopeClosed; };
+    }
+    WindowRig rig;
+    GeneratorWindows windows;
+    int created = 0;
+    int scopeClosed = 0;
+};
+
+} // namespace
+
+TEST(GeneratorSwitching, FunctionGeneratorMakesTheWindowOnceAndShowsIt)
+{
+    Switching s;
+    s.rig.start();
+    EXPECT_TRUE(s.rig.form->SpeedButton25->isEnabled());
+    s.rig.form->SpeedButton25Click();
+    ASSERT_TRUE(s.windows.generator);
+    EXPECT_TRUE(s.rig.g.GenCreated);
+    EXPECT_EQ(s.rig.g.Form1_fgen, s.windows.generator.get());
+    EXPECT_EQ(s.windows.state.GenHardware, 0); // demo mode
+    EXPECT_TRUE(s.windows.generator->isVisible());
+    s.windows.generator->showMinimized();
+    s.rig.g.DemoMode = false;
+    s.rig.form->SpeedButton25Click();
+    EXPECT_EQ(s.created, 1);
+    EXPECT_EQ(s.windows.state.GenHardware, 10);
+    EXPECT_FALSE(s.windows.generator->isMinimized());
+
+    // The keep-alive entry reaches the generator (no port here: nothing to
+    // see but that it is connected), the recorder's menus switch.
+    ASSERT_TRUE(s.rig.entries.genKeepAlive);
+    s.rig.entries.genKeepAlive();
+    s.rig.entries.generatorRecorderMenus(false);
+    EXPECT_FALSE(s.windows.generator->HideOscilloscope1->isEnabled());
+    s.rig.entries.generatorRecorderMenus(true);
+    EXPECT_TRUE(s.windows.generator->HideOscilloscope1->isEnabled());
+
+    // The scope's close closes the generator first: "FGen.ini" is written.
+    EXPECT_TRUE(s.rig.form->close());
+    EXPECT_TRUE(QFile::exists(s.rig.dir.filePath(QStringLiteral("FGen.ini"))));
+    EXPECT_EQ(s.scopeClosed, 1);
+}
+
+TEST(GeneratorSwitching, WithTheScopeHiddenClosingTheGeneratorEndsTheProgram)
+{
+    Switching s("[Menu_220]\r\nHide_scope=1\r\n");
+    s.rig.start(); // the hidden scope opens the generator itself
+    ASSERT_TRUE(s.windows.generator);
+    EXPECT_EQ(s.created, 1);
+    EXPECT_TRUE(s.windows.generator->HideOscilloscope1->isChecked());
+    EXPECT_TRUE(s.windows.generator->close());
+    EXPECT_FALSE(s.rig.g.GenCreated);
+    EXPECT_TRUE(s.rig.form->isClosed());
+    EXPECT_EQ(s.scopeClosed, 1); // "Oscivue.ini" written once
+    EXPECT_TRUE(s.rig.iniText().contains(QStringLiteral("Running=0")));
+    EXPECT_TRUE(QFile::exists(s.rig.dir.filePath(QStringLiteral("FGen.ini"))));
+}
+
+TEST(GeneratorSwitching, ACancelledEditorQuestionKeepsEverythingOpen)
+{
+    Switching s;
+    s.rig.start();
+    s.rig.form->SpeedButton25Click();
+    TForm1_fgen &gen = *s.windows.generator;
+    gen.SpeedButton10->press();
+    gen.hooks.waveEditorMayClose = [] { return false; };
+    EXPECT_FALSE(s.rig.form->close());
+    EXPECT_FALSE(s.rig.form->isClosed());
+    EXPECT_TRUE(gen.isVisible());
+    EXPECT_FALSE(s.windows.state.GenOutputOff);
+    EXPECT_EQ(s.scopeClosed, 0);
+    gen.hooks.waveEditorMayClose = [] { return true; };
+    EXPECT_TRUE(s.rig.form->close());
+    EXPECT_EQ(s.scopeClosed, 1);
+}
