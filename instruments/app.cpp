@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "common/help.h"
+#include "common/helpdiagnostics.h"
 
 #include "generator/generatorwindows.h"
 #include "hardware/calibrationwindows.h"
@@ -17,6 +18,9 @@
 
 int benchscopeMain(int argc, char **argv)
 {
+    // The help diagnostics look at the start before any window exists.
+    HelpDiagnostics diagnostics(HelpDiagnostics::systemEnv(argc, argv));
+    diagnostics.start();
     if (!platform::checkDisplay("benchscope"))
         return 1;
     QApplication app(argc, argv);

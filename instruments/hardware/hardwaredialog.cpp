@@ -8,10 +8,12 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 std::optional<uint32_t> HexToInt(const QString &text)
@@ -192,5 +194,8 @@ void TBtnBottomDlg::open()
     setAddressText(lptAddressText(m_g.LptAddress));
     RadioButton3->setEnabled(!m_g.DemoMode);
     RadioButton4->setEnabled(!m_g.DemoMode);
+    adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     platform::runModal(*this);
 }

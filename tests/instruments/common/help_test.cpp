@@ -3,6 +3,7 @@
 #include "controls/urlopener.h"
 #include "runtime/filelookup.h"
 
+#include "instruments/scope/windowrig.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -144,4 +145,20 @@ TEST_F(HelpTest, TheShippedPagesAreThere)
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_TRUE(opened[0].endsWith(QString::fromLatin1(c.page))) << opened[0].toStdString();
     }
+}
+
+TEST_F(HelpTest, TheScopeWindowsHelpItemsOpenTheirPages)
+{
+    testsupport::WindowRig rig; // its own start folder
+    rig.start();
+    QDir(rig.dir.path()).mkpath(QStringLiteral("Info/DSO220"));
+    QDir(rig.dir.path()).mkpath(QStringLiteral("Info/loaddrv"));
+    ASSERT_TRUE(testutil::writeBytes(rig.dir.filePath(QStringLiteral("Info/DSO220/index.htm")), "<html/>"));
+    ASSERT_TRUE(testutil::writeBytes(rig.dir.filePath(QStringLiteral("Info/loaddrv/index.htm")), "<html/>"));
+    rig.form->Help2Click();
+    rig.form->InstallingNT4driver1Click();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], rig.dir.filePath(QStringLiteral("Info/DSO220/index.htm")));
+    EXPECT_EQ(opened[1], rig.dir.filePath(QStringLiteral("Info/loaddrv/index.htm")));
+    EXPECT_EQ(QDir::currentPath(), rig.dir.path());
 }
