@@ -12,6 +12,7 @@
 #include "common/idlewait.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,6 +39,7 @@ TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, Scop
     pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
     idle = sleepUntilEvent;
     buildControls();
+    keepMinimumSize();
 
     Timer1.setInterval(100);
     Timer2.setInterval(1000);
@@ -138,7 +140,24 @@ void TForm1::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+bool TForm1::event(QEvent *e)
+{
+    const bool handled = QWidget::event(e);
+    // Controls shown, hidden or restyled may need more room.
+    if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Polish)
+        keepMinimumSize();
+    return handled;
+}
+
 // ---- Layout ----
+
+void TForm1::keepMinimumSize()
+{
+    const QSize least =
+        layout()->totalMinimumSize().expandedTo(QSize(kScopeDesignWidth, kScopeDesignHeight));
+    if (minimumSize() != least)
+        setMinimumSize(least);
+}
 
 namespace {
 
@@ -227,6 +246,7 @@ void TForm1::buildControls()
     instrumentRow->addStretch();
     left->addLayout(instrumentRow);
     left->addWidget(buildTimeBase());
+    left->addStretch();
 
     auto *right = new QVBoxLayout;
     main->addLayout(right);

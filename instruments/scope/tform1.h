@@ -237,6 +237,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *e) override;
 
 private:
     void buildControls();
@@ -244,6 +245,9 @@ private:
     QWidget *buildChannel(int channel);
     QWidget *buildTrigger();
     void buildMenu(QMenuBar *bar);
+    // The least size is the design size, or what the layout needs to show
+    // every control if that is more.
+    void keepMinimumSize();
 
     void processMessages();
     bool timeDown(const char *caption) const;
