@@ -1,5 +1,8 @@
 #include "app.h"
 
+#include "common/help.h"
+
+#include "hardware/calibrationwindows.h"
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
 #include "scope/colordialog.h"
@@ -28,10 +31,17 @@ int benchscopeMain(int argc, char **argv)
     // The oscilloscope window comes first: it is the main window.
     TForm1 form(g, driver, hw, dialogs, entries);
     dialogs.setParent(&form);
+    setHelpNotice([&dialogs, &form](const QString &text) {
+        dialogs.message(text, QStringLiteral("Help"), ScopeDialogs::Kind::Warning, form.pos() + QPoint(125, 200));
+    });
     TBtnBottomDlg2 colours(&form);
     form.runColorDialog = [&colours](const std::array<uint32_t, 8> &c) { return colours.run(c); };
     form.connectHardwareHooks();
-    form.onClosed = [] { QCoreApplication::quit(); };
+    HardwareWindows hardwareWindows(g, hw, form, entries);
+    form.onClosed = [&hardwareWindows] {
+        hardwareWindows.programClosed();
+        QCoreApplication::quit();
+    };
 
     form.FormCreate();
     if (!g.HideScope)

@@ -38,6 +38,7 @@ class QuietDialogs : public ScopeDialogs
 public:
     void message(const QString &, const QString &, Kind, QPoint) override {}
     bool question(const QString &, const QString &, QPoint) override { return true; }
+    bool confirm(const QString &, const QString &, QPoint) override { return true; }
     void noHardware() override {}
 };
 

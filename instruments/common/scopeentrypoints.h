@@ -18,9 +18,19 @@
 struct ScopeEntryPoints
 {
     // ---- Calibration ----
-    std::function<void()> calibrate;           // TForm8.calibrate
+    // TForm8.calibrate; false when it was abandoned (the instrument stopped
+    // answering), so the next start calibrates again.
+    std::function<bool()> calibrate;
     std::function<void()> showExtendedCalWait; // Form9 with its 10 ms timer
     std::function<void()> extendedCalPass;     // one measurement pass of the wait
+    // The hardware set-up dialog, refreshed from the globals and shown
+    // modally; the window applies the choices when it returns.
+    std::function<void()> showHardwareDialog;
+
+    // ---- Routines of the scope window other parts build ----
+    // Until they land these do nothing; then the direct call replaces them.
+    std::function<void()> endMathMode;        // math traces and XY off
+    std::function<void()> SpeedButton22Click; // "Oscilloscope" (leaves the spectrum analyser)
 
     // ---- Measurements and readouts ----
     std::function<void()> rms_out;

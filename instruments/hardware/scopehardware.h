@@ -63,6 +63,8 @@ public:
     ScopeHardware(InstrumentGlobals &g, PortDriver &driver, Hooks hooks);
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // The clock of every wait limit (Hooks::nowMs, else the steady clock).
+    int64_t nowMs() const { return now(); }
 
     // ---- Control word (ControlWord, HwTimeCode) ----
     // Builds the control word from the globals and sends it; in the

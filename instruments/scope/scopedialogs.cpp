@@ -33,6 +33,13 @@ bool QtScopeDialogs::question(const QString &text, const QString &caption, QPoin
     return box.exec() == QMessageBox::Yes;
 }
 
+bool QtScopeDialogs::confirm(const QString &text, const QString &caption, QPoint at)
+{
+    QMessageBox box(QMessageBox::Information, caption, lines(text), QMessageBox::Ok | QMessageBox::Cancel, m_parent);
+    box.move(at);
+    return box.exec() == QMessageBox::Ok;
+}
+
 void QtScopeDialogs::noHardware()
 {
     QDialog dlg(m_parent);

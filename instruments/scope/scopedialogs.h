@@ -18,6 +18,8 @@ public:
     virtual void message(const QString &text, const QString &caption, Kind kind, QPoint at) = 0;
     // A Yes/No question; true for Yes.
     virtual bool question(const QString &text, const QString &caption, QPoint at) = 0;
+    // An OK/Cancel question (information icon); true for OK.
+    virtual bool confirm(const QString &text, const QString &caption, QPoint at) = 0;
     // The modal "No hardware response!" dialog.
     virtual void noHardware() = 0;
 };
@@ -33,6 +35,7 @@ public:
     void setParent(QWidget *parent) { m_parent = parent; }
     void message(const QString &text, const QString &caption, Kind kind, QPoint at) override;
     bool question(const QString &text, const QString &caption, QPoint at) override;
+    bool confirm(const QString &text, const QString &caption, QPoint at) override;
     void noHardware() override;
 
 private:

@@ -73,9 +73,10 @@ void TForm1::idleWait()
         idle();
 }
 
-void TForm1::connectHardwareHooks()
+void TForm1::connectHardwareHooks(std::function<int64_t()> nowMs)
 {
     ScopeHardware::Hooks hooks;
+    hooks.nowMs = std::move(nowMs);
     hooks.processMessages = [this] { processMessages(); };
     hooks.idle = [this] { idleWait(); };
     hooks.releaseRunButtons = [this] {
@@ -203,11 +204,17 @@ void TForm1::buildControls()
     Image1->setFixedSize(ScopeDisplay::kWidth, ScopeDisplay::kHeight);
     left->addWidget(Image1);
     refreshImage();
-    CheckingPanel = new QLabel(QStringLiteral("Checking the hardware..."), Image1);
-    CheckingPanel->setAutoFillBackground(true);
-    CheckingPanel->setAlignment(Qt::AlignCenter);
-    CheckingPanel->setGeometry(160, 120, 200, 40);
-    CheckingPanel->hide();
+    // Panels over the screen while the hardware is tested or calibrated.
+    auto panel = [this](const QString &text) {
+        auto *p = new QLabel(text, Image1);
+        p->setAutoFillBackground(true);
+        p->setAlignment(Qt::AlignCenter);
+        p->setGeometry(160, 120, 200, 40);
+        p->hide();
+        return p;
+    };
+    CheckingPanel = panel(QStringLiteral("Checking the hardware..."));
+    CalibratingPanel = panel(QStringLiteral("Calibrating - Please wait..."));
 
     ScrollBar2 = new QScrollBar(Qt::Horizontal, this);
     ScrollBar2->setRange(0, 127);
@@ -259,6 +266,7 @@ void TForm1::buildControls()
 void TForm1::buildMenu(QMenuBar *bar)
 {
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&Calibrate && Exit"), this, [this] { CalibrateExit1Click(); });
     file->addAction(QStringLiteral("E&xit"), this, [this] { close(); });
     QMenu *options = bar->addMenu(QStringLiteral("&Options"));
     auto toggle = [&](QMenu *menu, const QString &text) {
@@ -289,6 +297,7 @@ void TForm1::buildMenu(QMenuBar *bar)
         piirrot();
     });
     Colors1 = options->addAction(QStringLiteral("&Colors..."), this, [this] { Colors1Click(); });
+    options->addAction(QStringLiteral("Hardware &Setup..."), this, [this] { Hardware1Click(); });
     QMenu *markers = bar->addMenu(QStringLiteral("&Markers"));
     Markers1 = markers->addAction(QStringLiteral("&Markers (DSO) "));
     MarkersFFT1 = markers->addAction(QStringLiteral("M&arkers (FFT)  f && V"));
@@ -296,6 +305,9 @@ void TForm1::buildMenu(QMenuBar *bar)
     QMenu *fft = bar->addMenu(QStringLiteral("&Spectrum"));
     FFTWindow1 = fft->addAction(QStringLiteral("FFT &Window"));
     FFTOptions1 = fft->addAction(QStringLiteral("FFT &Options"));
+    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("&Contents"), this, [this] { Help2Click(); });
+    help->addAction(QStringLiteral("&Setting up the parallel port"), this, [this] { InstallingNT4driver1Click(); });
 }
 
 QWidget *TForm1::buildTimeBase()

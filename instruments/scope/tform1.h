@@ -14,6 +14,7 @@
 // and the channels.
 
 #include "common/scopeentrypoints.h"
+#include "hardware/calibration.h"
 #include "demosource.h"
 #include "display.h"
 #include "scopedialogs.h"
@@ -27,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -47,7 +49,7 @@ struct ColorDialogResult
     bool defaults = false; // "Default Colors" pressed
 };
 
-class TForm1 : public QWidget
+class TForm1 : public QWidget, public CalibrationWindow
 {
     Q_OBJECT
 
@@ -72,7 +74,8 @@ public:
     void idleWait();
     // Gives the hardware routines this window's pump, idle wait and the
     // release of Run and Single.
-    void connectHardwareHooks();
+    // nowMs: the clock of the hardware's wait limits (empty: the steady clock).
+    void connectHardwareHooks(std::function<int64_t()> nowMs = {});
     // Runs the colour dialog on the current colours; tests replace it.
     std::function<ColorDialogResult(const std::array<uint32_t, 8> &)> runColorDialog;
     // Runs after the window has closed (the program then ends).
@@ -94,6 +97,11 @@ public:
     void Timer2Timer();
     void Timer4Timer();
     bool runActive() const { return m_runDepth > 0; }
+    // A Single whose trigger wait ends after limitMs on the hardware's clock
+    // as a stopped Single: puts "Single" down and runs its handler. True
+    // when it acquired. For routines that acquire themselves (calibration,
+    // AUTOSET): inside Run it stops that loop, which ends after the routine.
+    bool limitedSingle(int64_t limitMs) override;
 
     // ---- Time base ----
     void timeBaseClick(int row);
@@ -235,6 +243,27 @@ public:
     // Caption of the Time/Div button that is down, or "".
     QString downTimeCaption() const;
 
+    // ---- Calibration, hardware set-up and help (tform1_calibration.cpp) ----
+    void CalibrateExit1Click(); // File "&Calibrate && Exit"
+    void Hardware1Click();      // Options "Hardware &Setup..."
+    void Help2Click();          // Help "&Contents"
+    void InstallingNT4driver1Click(); // Help "&Setting up the parallel port"
+    QLabel *CalibratingPanel = nullptr; // "Calibrating - Please wait..."
+    // The calibration, both positions re-applied, the recorder's positions
+    // refreshed, and FirstRunCal cleared when it completed.
+    void calibrateAndApply();
+    // What the calibration drives (CalibrationWindow).
+    void releaseRunAndSingle() override;
+    void mathOff() override;
+    void oscilloscopeMode() override;
+    void press(Button button) override;
+    void pressTimeDiv(const QString &caption) override;
+    void pressVoltsDiv(int channel, const QString &caption) override;
+    void setCalibrating(bool on) override;
+    void applyTriggerLevel() override { TrackBar3Change(); }
+    void redrawScreen() override;
+    void calibrationMessage(const QString &text, bool warning, int dx, int dy) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *e) override;
@@ -263,6 +292,8 @@ private:
     QPoint dialogAt(int dx, int dy) const;
     // "Run anyway?"; No closes at once and returns false.
     bool askRunAnyway();
+    // The hardware test, once more when it failed, then "No hardware response!".
+    void testHardware();
     void recordFileTexts();
     void measureStep();
     bool pollReady(bool pace);
@@ -283,6 +314,8 @@ private:
     std::vector<std::unique_ptr<SpeedGroup>> m_groups;
     int m_runDepth = 0;
     uint32_t m_singleGeneration = 0; // counts Single starts
+    std::optional<int64_t> m_singleDeadline; // the next Single's wait limit
+    bool m_singleAcquired = false;           // the last Single acquired
     bool m_closed = false;
     bool m_quitAtOnce = false; // "Run anyway?" answered No
     bool m_created = false;

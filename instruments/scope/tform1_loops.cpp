@@ -15,6 +15,8 @@
 
 #include <QLabel>
 
+#include <cstdint>
+
 namespace {
 
 // The data-file texts describe the sample spacing of the stored samples.
@@ -224,6 +226,10 @@ void TForm1::SpeedButtonSingleClick()
     // stopped it) clears StopSingle for itself; this wait stays ended.
     const uint32_t single = ++m_singleGeneration;
     const auto stopSingle = [this, single] { return m_g.StopSingle || m_singleGeneration != single; };
+    // Only this Single has the limit, not one started while it waits.
+    const std::optional<int64_t> deadline = m_singleDeadline;
+    m_singleDeadline.reset();
+    const auto timedOut = [this, &deadline] { return deadline && m_hw.nowMs() >= *deadline; };
 
     bool stopped = false;
     if (!m_g.FileData) {
@@ -234,8 +240,11 @@ void TForm1::SpeedButtonSingleClick()
             if (stopSingle())
                 break;
             ready = pollReady(false);
-            if (!ready)
+            if (!ready) {
+                if (timedOut())
+                    break;
                 idleWait();
+            }
         }
         stopped = !ready;
     }
@@ -268,8 +277,20 @@ void TForm1::SpeedButtonSingleClick()
             m_g.SaveDataReady = !m_g.FileData;
     }
     SpeedButtonSingle->setDown(false);
+    m_singleAcquired = !stopped;
     // A Run loop below this one that was pressed again goes on: still busy.
     m_g.AcqIdle = m_runDepth == 0;
+}
+
+bool TForm1::limitedSingle(int64_t limitMs)
+{
+    m_singleAcquired = false;
+    const int64_t now = m_hw.nowMs();
+    m_singleDeadline = limitMs > INT64_MAX - now ? INT64_MAX : now + limitMs;
+    SpeedButtonSingle->setDown(true);
+    SpeedButtonSingleClick();
+    m_singleDeadline.reset();
+    return m_singleAcquired;
 }
 
 void TForm1::Timer2Timer()

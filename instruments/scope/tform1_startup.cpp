@@ -7,6 +7,8 @@
 #include "globals.h"
 #include "timebase.h"
 
+#include "common/help.h"
+
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
 #include "portio/portio.h"
@@ -33,6 +35,7 @@ void TForm1::FormCreate()
     MarkersFFTdBf1->setEnabled(false);
     m_g.LptPortSelect = 1;
     m_g.AppFolder = QDir::currentPath();
+    setHelpAppFolder(m_g.AppFolder);
 
     m_windowState.top = y();
     m_windowState.left = x();
@@ -108,11 +111,7 @@ void TForm1::Timer3Timer()
                 m_dialogs.message(QStringLiteral("Software runs now in Demo Mode.\rClick 'Run' to start the demo."),
                                   QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Information, dialogAt(163, 200));
         } else {
-            test1();
-            if (m_g.HwTestFailed)
-                test1();
-            if (m_g.HwTestFailed)
-                m_dialogs.noHardware();
+            testHardware();
         }
     }
     if (m_closed)
@@ -138,6 +137,27 @@ void TForm1::Timer3Timer()
         if (twelve >= 0 && RangeButtons[twelve])
             RangeButtons[twelve]->setDown(true);
     }
+}
+
+void TForm1::calibrateAndApply()
+{
+    // An abandoned calibration leaves FirstRunCal set: the next start
+    // calibrates again.
+    const bool calibrated = !m_entries.calibrate || m_entries.calibrate();
+    TrackBar1Change();
+    TrackBar2Change();
+    m_g.RecPosRefresh = true;
+    if (calibrated)
+        m_g.FirstRunCal = false;
+}
+
+void TForm1::testHardware()
+{
+    test1();
+    if (m_g.HwTestFailed)
+        test1();
+    if (m_g.HwTestFailed)
+        m_dialogs.noHardware();
 }
 
 bool TForm1::askRunAnyway()
@@ -201,11 +221,7 @@ void TForm1::test1()
             callEntry(m_entries.showExtendedCalWait);
             return;
         }
-        callEntry(m_entries.calibrate);
-        TrackBar1Change();
-        TrackBar2Change();
-        m_g.RecPosRefresh = true;
-        m_g.FirstRunCal = false;
+        calibrateAndApply();
     }
     SpeedButton5v1Click();
     SpeedButton5v2Click();
@@ -219,7 +235,7 @@ bool TForm1::FormCloseQuery()
     m_g.StopSingle = true;
     callEntry(m_entries.bodeStop);
     const bool sweep = m_entries.bodeRunning && m_entries.bodeRunning();
-    if (!m_g.AcqIdle || sweep) {
+    if (!m_g.AcqIdle || sweep || m_g.Calibrating) {
         Timer1.setEnabled(true);
         return false;
     }
@@ -228,7 +244,7 @@ bool TForm1::FormCloseQuery()
 
 void TForm1::Timer1Timer()
 {
-    if (!m_g.AcqIdle)
+    if (!m_g.AcqIdle || m_g.Calibrating)
         return;
     Timer1.setEnabled(false);
     close();

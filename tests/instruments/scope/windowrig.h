@@ -23,26 +23,44 @@ namespace testsupport {
 class ScriptedDialogs : public ScopeDialogs
 {
 public:
-    void message(const QString &text, const QString &caption, Kind, QPoint) override
+    void message(const QString &text, const QString &caption, Kind kind, QPoint at) override
     {
         messages.push_back(text);
         captions.push_back(caption);
+        kinds.push_back(kind);
+        places.push_back(at);
     }
     bool question(const QString &text, const QString &, QPoint) override
     {
         questions.push_back(text);
-        if (answers.empty())
+        return next(answers);
+    }
+    bool confirm(const QString &text, const QString &, QPoint at) override
+    {
+        confirms.push_back(text);
+        confirmPlaces.push_back(at);
+        return next(confirmAnswers);
+    }
+    // The next scripted answer; Yes / OK when none is left.
+    static bool next(std::deque<bool> &script)
+    {
+        if (script.empty())
             return true;
-        const bool a = answers.front();
-        answers.pop_front();
+        const bool a = script.front();
+        script.pop_front();
         return a;
     }
     void noHardware() override { ++noHardwareShown; }
 
     QStringList messages;
     QStringList captions;
+    std::vector<Kind> kinds;
+    std::vector<QPoint> places;
     QStringList questions;
     std::deque<bool> answers;
+    QStringList confirms;
+    std::vector<QPoint> confirmPlaces;
+    std::deque<bool> confirmAnswers; // empty: OK
     int noHardwareShown = 0;
 };
 
@@ -68,9 +86,10 @@ struct WindowRig
                 f.write(ini);
         }
         form = std::make_unique<TForm1>(g, driver, hw, dialogs, entries);
-        form->connectHardwareHooks();
+        form->connectHardwareHooks([this] { return clockMs; });
         form->pump = [this] {
             ++pumps;
+            clockMs += msPerPump;
             if (form->Timer4.isEnabled())
                 form->Timer4.fire();
             if (onPump)
@@ -135,6 +154,9 @@ struct WindowRig
     int pumps = 0;
     int idles = 0;
     int published = 0;
+    // The hardware's clock: every pump moves it on by msPerPump.
+    int64_t clockMs = 0;
+    int64_t msPerPump = 1;
 };
 
 // An ini that marks the instrument calibrated and selects the hardware.

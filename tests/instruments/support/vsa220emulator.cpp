@@ -1,5 +1,9 @@
 #include "vsa220emulator.h"
 
+#include "runtime/numbers.h"
+
+#include <algorithm>
+
 namespace testsupport {
 
 namespace {
@@ -88,6 +92,8 @@ void Vsa220Emulator::latch(uint32_t bits)
     m_words.push_back(w);
     const int a = w.acqA(), b = w.acqB();
     if (a == 1 && b == 0) {
+        // The read-out form's first word is no setting of the instrument.
+        m_setting = m_prevSetting;
         if (!m_readMode) {
             m_readMode = true;
             m_address = 0;
@@ -96,6 +102,8 @@ void Vsa220Emulator::latch(uint32_t bits)
         return;
     }
     m_readMode = false;
+    m_prevSetting = m_setting;
+    m_setting = w;
     if (b == 1 && a == 1) {
         m_armed = true;
         m_flag = false;
@@ -116,12 +124,17 @@ uint8_t Vsa220Emulator::read(portio::Register reg)
         return portio::kFloatingLines;
     if (m_readMode) {
         const int channel = (m_data & kD1) ? 1 : 2;
-        const uint8_t sample = m_signal ? m_signal(channel, m_address, m_frame) : 0;
+        const uint8_t sample = sampleAt(channel);
         const int nib = (m_data & 1) ? sample >> 4 : sample & 0x0F;
         // Bit 7 and bits 2..0 are not driven by the sample lines.
         return static_cast<uint8_t>(0x87 | nib << 3);
     }
-    if (m_armed && !m_flag && m_pollsLeft >= 0) {
+    const bool trigOff = (m_setting.word1 >> 11) & 1;
+    if (flagStopped())
+        m_flag = false;
+    else if (m_front.enabled && !trigOff)
+        m_flag = m_armed && comparatorTripped();
+    else if (m_armed && !m_flag && m_pollsLeft >= 0) {
         if (m_pollsLeft == 0)
             m_flag = true;
         else
@@ -133,6 +146,49 @@ uint8_t Vsa220Emulator::read(portio::Register reg)
     if (m_dacs[3] < m_phaseVoltage)
         s |= 0x20;
     return s;
+}
+
+int Vsa220Emulator::frontEndReading(int channel) const
+{
+    const ChannelFrontEnd &fe = m_front.channels[channel == 1 ? 0 : 1];
+    const int offsetDac = m_dacs[channel == 1 ? 5 : 7];
+    const uint8_t att = channel == 1 ? (m_setting.word0 & 0x1F) : ((m_setting.word0 >> 8) & 0x1F);
+    double shift = 0.0;
+    for (const auto &[code, s] : fe.rangeShifts)
+        if ((code | 7) == (att | 7))
+            shift += s;
+    for (const auto &[code, s] : fe.timeShifts)
+        if (code == m_setting.timeCode())
+            shift += s;
+    const double v = rt::roundHalfEven(128.0 + fe.zero + fe.gain * (offsetDac - 128) + shift);
+    return static_cast<int>(std::clamp(v, 0.0, 255.0));
+}
+
+uint8_t Vsa220Emulator::sampleAt(int channel)
+{
+    const uint8_t signal = m_signal ? m_signal(channel, m_address, m_frame) : 0;
+    if (!m_front.enabled)
+        return signal;
+    const bool grounded = channel == 1 ? !((m_setting.word0 >> 6) & 1) : !((m_setting.word0 >> 14) & 1);
+    const int v = frontEndReading(channel) + (grounded ? 0 : signal - 128);
+    return static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
+
+bool Vsa220Emulator::comparatorTripped() const
+{
+    const int sourceBits = (m_setting.word1 >> 8) & 7;
+    double threshold;
+    int trigDac;
+    if (sourceBits == 4) {
+        threshold = m_front.extThreshold;
+        trigDac = m_dacs[1];
+    } else {
+        const int reading = frontEndReading(sourceBits == 2 ? 2 : 1);
+        threshold = m_front.mid + m_front.slope * (reading - 128);
+        trigDac = m_dacs[0];
+    }
+    const bool falling = (m_setting.word1 >> 12) & 1;
+    return falling ? trigDac <= threshold - m_front.hysteresis : trigDac >= threshold + m_front.hysteresis;
 }
 
 } // namespace testsupport

@@ -10,6 +10,13 @@
 // two-channel signal nibble by nibble on status bits 6..3, stepping its
 // address on every falling edge of D2; outside a read it drives the phase
 // comparator on status bit 5 against DAC channel 3.
+//
+// The analogue front end (off by default) models what the calibration
+// measures: each channel's reading follows its offset DAC (5 for CH1, 7 for
+// CH2) through a zero error and a gain, with shifts per attenuator range and
+// per hardware time code; while the trigger-off bit is clear the trigger
+// flag comes from a comparator between the trigger DAC and a threshold that
+// follows the source's reading (EXT: a fixed threshold on DAC 1).
 
 #include "portio/portio.h"
 
@@ -43,7 +50,42 @@ public:
         bool operator==(const DacLoad &) const = default;
     };
 
+    // One channel's analogue path. Reading = round-half-even(128 + zero +
+    // gain × (offset DAC − 128) + range shift + time shift), clamped to a
+    // byte. A range shift is keyed by the Volts/Div attenuator code (a
+    // grounded input's code only differs in its low three bits, which are
+    // ignored), a time shift by the hardware time code of the last word
+    // outside the read-out form.
+    struct ChannelFrontEnd
+    {
+        double zero = 0.0;
+        double gain = 1.5;
+        std::vector<std::pair<uint8_t, double>> rangeShifts;
+        std::vector<std::pair<uint8_t, double>> timeShifts;
+    };
+    struct FrontEnd
+    {
+        bool enabled = false;
+        std::array<ChannelFrontEnd, 2> channels; // CH1, CH2
+        // Comparator: threshold T = mid + slope × (reading − 128) of the
+        // source channel, or extThreshold for EXT; the flag rises at a
+        // trigger DAC >= T + hysteresis (edge bit 0) or <= T − hysteresis
+        // (edge bit 1).
+        double mid = 128.0;
+        double slope = 28.0 / 96.0;
+        double extThreshold = 85.0;
+        double hysteresis = 2.0;
+        // Once frames() reaches this, the flag never rises again: the
+        // instrument stops answering. 0: never.
+        int flagStopsAtFrame = 0;
+    };
+
     Vsa220Emulator();
+
+    FrontEnd &frontEnd() { return m_front; }
+    // The front end's reading of channel 1 or 2 under the current words and
+    // DACs (without the signal).
+    int frontEndReading(int channel) const;
 
     void setSignal(Signal s) { m_signal = std::move(s); }
     void setConstant(uint8_t ch1, uint8_t ch2);
@@ -80,7 +122,14 @@ private:
     void latch(uint32_t bits);
     void endPulseRun();
 
+    bool comparatorTripped() const;
+    bool flagStopped() const { return m_front.flagStopsAtFrame > 0 && m_frame >= m_front.flagStopsAtFrame; }
+    uint8_t sampleAt(int channel);
+
     Signal m_signal;
+    FrontEnd m_front;
+    Word m_setting{0, 0}; // last word outside the read-out form
+    Word m_prevSetting{0, 0};
     int m_triggerDelay = 0;
     int m_phaseVoltage = 128;
 

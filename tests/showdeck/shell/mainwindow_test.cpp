@@ -4,6 +4,7 @@
 #include "shell/helplayer.h"
 
 #include "controls/modal.h"
+#include "controls/urlopener.h"
 #include "runtime/filelookup.h"
 
 #include "testutil.h"
@@ -256,7 +257,7 @@ TEST_F(ShellTest, HelpOpensTheTopicPageThenTheHelpFileThenSaysSo)
     rt::setProgramFolder(dir.path());
     std::vector<QUrl> opened;
     bool viewerWorks = true;
-    setUrlOpener([&](const QUrl &u) {
+    platform::setUrlOpener([&](const QUrl &u) {
         opened.push_back(u);
         return viewerWorks;
     });
@@ -289,21 +290,21 @@ TEST_F(ShellTest, HelpOpensTheTopicPageThenTheHelpFileThenSaysSo)
     viewerWorks = false;
     m.btnHelp->setValue(true);
     EXPECT_EQ(messages->asked().size(), 2u);
-    setUrlOpener(nullptr);
+    platform::setUrlOpener(nullptr);
     rt::setProgramFolder(QString());
 }
 
 TEST_F(ShellTest, TheShippedHelpPageIsFound)
 {
     std::vector<QUrl> opened;
-    setUrlOpener([&](const QUrl &u) {
+    platform::setUrlOpener([&](const QUrl &u) {
         opened.push_back(u);
         return true;
     });
     EXPECT_TRUE(showHelpTopic(QStringLiteral(ASSETS_DIR "/help/DMXShowdeck.chm"), QStringLiteral("introduction.htm")));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].toLocalFile().endsWith(QStringLiteral("introduction.htm")));
-    setUrlOpener(nullptr);
+    platform::setUrlOpener(nullptr);
 }
 
 TEST_F(ShellTest, TheSkinIsPaintedInItsPlaces)
