@@ -10,16 +10,6 @@
 #include "oladsandbox.h"
 #include "runtime/library.h"
 
-#include <ola/Callback.h>
-#include <ola/DmxBuffer.h>
-#include <ola/client/ClientArgs.h>
-#include <ola/client/ClientTypes.h>
-#include <ola/client/OlaClient.h>
-#include <ola/io/SelectServer.h>
-#include <ola/network/IPV4Address.h>
-#include <ola/network/SocketAddress.h>
-#include <ola/network/TCPSocket.h>
-
 #include <QFileInfo>
 
 #include <algorithm>
@@ -27,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -49,55 +38,7 @@ uint8_t levelFor(int tick, int channel)
     return static_cast<uint8_t>((tick + channel) % 256);
 }
 
-// Receives every frame olad passes on for a universe, on a thread of its own.
-class Listener
-{
-public:
-    bool start(unsigned universe)
-    {
-        m_socket.reset(ola::network::TCPSocket::Connect(
-            ola::network::IPV4SocketAddress(ola::network::IPV4Address::Loopback(), 9010)));
-        if (!m_socket)
-            return false;
-        m_client = std::make_unique<ola::client::OlaClient>(m_socket.get());
-        m_ss.AddReadDescriptor(m_socket.get());
-        if (!m_client->Setup())
-            return false;
-        m_client->SetDMXCallback(ola::NewCallback(this, &Listener::onFrame));
-        m_client->RegisterUniverse(universe, ola::client::REGISTER, nullptr);
-        m_thread = std::thread([this] { m_ss.Run(); });
-        return true;
-    }
-    void stop()
-    {
-        m_ss.Terminate();
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_client)
-            m_client->Stop();
-        if (m_socket)
-            m_ss.RemoveReadDescriptor(m_socket.get());
-    }
-    std::vector<std::pair<Clock::time_point, std::vector<uint8_t>>> frames()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_frames;
-    }
-
-private:
-    void onFrame(const ola::client::DMXMetadata &, const ola::DmxBuffer &data)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_frames.emplace_back(Clock::now(), std::vector<uint8_t>(data.GetRaw(), data.GetRaw() + data.Size()));
-    }
-
-    ola::io::SelectServer m_ss;
-    std::unique_ptr<ola::network::TCPSocket> m_socket;
-    std::unique_ptr<ola::client::OlaClient> m_client;
-    std::thread m_thread;
-    std::mutex m_lock;
-    std::vector<std::pair<Clock::time_point, std::vector<uint8_t>>> m_frames;
-};
+using z5174d::sandbox::Listener;
 
 // Every call timed on its own, so the worst one shows.
 void setDataWithCallLog(const QString &folder)

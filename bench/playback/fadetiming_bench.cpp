@@ -1,6 +1,7 @@
-// Playback timing with real timers: one channel fades over Dif 255 at speed
-// 10 and we compare the time from the first level sent to the last with
-// what the step arithmetic promises (ticks x interval).
+// Playback timing with real timers: a strip of faders fades from the bottom
+// to levels spread over the range at speed 10, and we compare the time from
+// the scene start to the last level that changed with the fade time entered
+// (target: within 2 % or one tick).
 
 #include "model/showmodule.h"
 #include "playback/playback.h"
@@ -9,6 +10,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -17,38 +20,29 @@ namespace {
 using namespace showdeck;
 using namespace showdeck::playback;
 
-class TimingHost : public PlaybackHost
+class TimingHost : public WindowlessHost
 {
 public:
-    int faderCount() const override { return 1; }
-    int16_t faderValue(int) const override { return m_value; }
-    void setFaderValue(int, int16_t value) override
+    explicit TimingHost(int faders)
+        : m_values(static_cast<size_t>(faders), 0)
+    {}
+    int faderCount() const override { return static_cast<int>(m_values.size()); }
+    int16_t faderValue(int index) const override { return m_values[static_cast<size_t>(index)]; }
+    void setFaderValue(int index, int16_t value) override
     {
-        m_value = value;
-        stamps.push_back(clock.nsecsElapsed());
+        int16_t &v = m_values[static_cast<size_t>(index)];
+        if (v != value)
+            lastChange = clock.nsecsElapsed();
+        v = value;
     }
-    void updateFader(int) override {}
     int16_t speedValue() const override { return 10; }
-    void setScenePressed(int index, bool pressed) override
-    {
-        if (pressed && engine)
-            engine->btnScene_Click(static_cast<int16_t>(index), 1);
-    }
-    void setButtonPressed(TransportButton, bool) override {}
-    void setButtonEnabled(TransportButton, bool) override {}
-    void restoreButtonPicture(TransportButton) override {}
-    void setTimeText(const QString &) override {}
-    void setLoopText(const QString &) override {}
-    void setSpeedText(const QString &) override {}
-    void setBusy(bool) override {}
     int64_t nowMs() const override { return clock.elapsed(); }
 
     QElapsedTimer clock;
-    std::vector<qint64> stamps;
-    Playback *engine = nullptr;
+    qint64 lastChange = 0;
 
 private:
-    int16_t m_value = 0;
+    std::vector<int16_t> m_values;
 };
 
 struct Result
@@ -58,19 +52,22 @@ struct Result
     double measuredMs;
 };
 
-Result fadeOnce(const char *fadeTime)
+Result fadeOnce(const char *fadeTime, int faders)
 {
     resetShowModule();
     auto scene = ShowScenes().Add(QStringLiteral("1"), QStringLiteral("fade"));
     scene->Loops = 1;
     auto step = scene->Steps()->Add(QStringLiteral("1"), QString::fromLatin1(fadeTime), QStringLiteral("00:00.0"));
-    step->SceneChannel()->Add(QStringLiteral("1"), 255, true, 255, 0);
+    for (int i = 0; i < faders; ++i) {
+        const auto value = static_cast<int16_t>(255 - (i * 37) % 256);
+        step->SceneChannel()->Add(QString::number(i + 1), value, true, value, 0);
+    }
 
-    TimingHost host;
+    TimingHost host(faders);
     rt::Timer playTimer, waitTimer, timeTimer;
     bool playing = false;
     Playback engine(host, playTimer, waitTimer, timeTimer, playing);
-    host.engine = &engine;
+    host.onScenePressed = [&engine](int index) { engine.btnScene_Click(static_cast<int16_t>(index), 1); };
     host.clock.start();
 
     QEventLoop loop;
@@ -81,13 +78,13 @@ Result fadeOnce(const char *fadeTime)
             loop.quit();
     });
     poll.start(50);
-    engine.btnScene_Click(0, 1); // the scene start sends the first level (Prev)
+    engine.btnScene_Click(0, 1);
+    const qint64 start = host.clock.nsecsElapsed();
     const qint64 interval = playTimer.interval();
+    const int ticks = engine.FadeTicks;
     loop.exec();
 
-    // Writes: the start, one per tick, then the end-of-play reset's write.
-    const int ticks = static_cast<int>(host.stamps.size()) - 2;
-    const double measured = static_cast<double>(host.stamps[host.stamps.size() - 2] - host.stamps.front()) / 1e6;
+    const double measured = static_cast<double>(host.lastChange - start) / 1e6;
     resetShowModule();
     return {ticks, interval, measured};
 }
@@ -96,12 +93,17 @@ Result fadeOnce(const char *fadeTime)
 
 void runFadeTiming()
 {
-    std::printf("Fade timing with real timers (one channel, Dif 255, speed 10)\n");
-    std::printf("%-9s %6s %9s %12s %12s %8s\n", "fade", "ticks", "interval", "expected ms", "measured ms", "error");
-    for (const char *fade : {"00:02.6", "00:05.1", "00:10.2"}) {
-        const Result r = fadeOnce(fade);
-        const double expected = static_cast<double>(r.ticks) * static_cast<double>(r.interval);
-        std::printf("%-9s %6d %7lld ms %12.1f %12.1f %7.2f%%\n", fade, r.ticks, static_cast<long long>(r.interval),
-                    expected, r.measuredMs, 100.0 * (r.measuredMs - expected) / expected);
-    }
+    std::printf("Fade timing with real timers (speed 10; measured from the scene start to the last change)\n");
+    std::printf("%-9s %6s %6s %9s %10s %12s %8s %s\n", "fade", "faders", "ticks", "interval", "fade ms", "measured ms",
+                "error", "(target 2 % or one tick)");
+    for (int faders : {17, 512})
+        for (const char *fade : {"00:01.5", "00:03.0", "00:10.0"}) {
+            const Result r = fadeOnce(fade, faders);
+            const double expected = static_cast<double>(StepTimeToSeconds(QString::fromLatin1(fade))) * 1000.0;
+            const double error = r.measuredMs - expected;
+            const bool ok = std::abs(error) <= std::max(0.02 * expected, static_cast<double>(r.interval));
+            std::printf("%-9s %6d %6d %6lld ms %10.1f %12.1f %7.2f%% %s\n", fade, faders, r.ticks,
+                        static_cast<long long>(r.interval), expected, r.measuredMs, 100.0 * error / expected,
+                        ok ? "ok" : "MISSED");
+        }
 }

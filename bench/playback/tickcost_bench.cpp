@@ -83,23 +83,14 @@ std::vector<double> measure(MainPlayback &pb)
 
 // The engine alone over plain fader values, for the share of the tick that
 // is playback's own arithmetic.
-class PlainHost : public showdeck::playback::PlaybackHost
+class PlainHost : public showdeck::playback::WindowlessHost
 {
 public:
     std::vector<int16_t> values = std::vector<int16_t>(kFaders, 0);
     int faderCount() const override { return kFaders; }
     int16_t faderValue(int i) const override { return values[static_cast<size_t>(i)]; }
     void setFaderValue(int i, int16_t v) override { values[static_cast<size_t>(i)] = v; }
-    void updateFader(int) override {}
     int16_t speedValue() const override { return 10; }
-    void setScenePressed(int, bool) override {}
-    void setButtonPressed(showdeck::playback::TransportButton, bool) override {}
-    void setButtonEnabled(showdeck::playback::TransportButton, bool) override {}
-    void restoreButtonPicture(showdeck::playback::TransportButton) override {}
-    void setTimeText(const QString &) override {}
-    void setLoopText(const QString &) override {}
-    void setSpeedText(const QString &) override {}
-    void setBusy(bool) override {}
     int64_t nowMs() const override { return 0; }
 };
 

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "../quietdialogs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,15 +34,6 @@
 #include <random>
 
 namespace {
-
-class QuietDialogs : public ScopeDialogs
-{
-public:
-    void message(const QString &, const QString &, Kind, QPoint) override {}
-    bool question(const QString &, const QString &, QPoint) override { return true; }
-    bool confirm(const QString &, const QString &, QPoint) override { return true; }
-    void noHardware() override {}
-};
 
 const char *kCaptions[] = {"1ms", "0.1us"};
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 struct ScopeEntryPoints
 {
@@ -33,13 +34,12 @@ struct ScopeEntryPoints
     std::function<void()> SpeedButton22Click; // "Oscilloscope" (leaves the spectrum analyser)
 
     // ---- Measurements and readouts ----
-    std::function<void()> rms_out;
-    std::function<void()> measure; // only while "Waveform Parameters" shows
-    std::function<void()> kursorivoltit;
-    std::function<void()> timeMarkerReadout;
 
     // ---- Screen extras ----
     std::function<void()> redrawNote; // the "Add Text" note
+    // The "Add Text" window: shown at the note's place; whether it shows.
+    std::function<void()> showNoteWindow;
+    std::function<bool()> noteWindowVisible;
     // Sizes both "Add Text" windows (scope's, recorder's) as stored (an
     // empty size keeps the window's own) and docks them at the top right
     // corner of the scope window's frame.
@@ -48,6 +48,9 @@ struct ScopeEntryPoints
 
     // ---- Spectrum ----
     std::function<void(bool single)> spectrumPass;
+    // Position of the strongest line in the spectrum of channel 1 or 2, in
+    // bins; none when not known.
+    std::function<std::optional<double>(int channel)> FFT_freq;
 
     // ---- Shared memory ----
     std::function<void()> SaveShareData;
@@ -57,6 +60,9 @@ struct ScopeEntryPoints
     // box, taken from the globals at start-up.
     std::function<void()> presetHardwareDialog;
     std::function<void()> openGenerator; // "Function Generator"
+    // The generator's keep-alive pulse; the phase measurement gives it while
+    // the generator window exists.
+    std::function<void()> genKeepAlive;
     // Closes the generator window; false when the user kept it open.
     std::function<bool()> closeGenerator;
     std::function<void(const std::array<uint32_t, 8> &colours, bool ok, bool defaults)> recorderColors;

@@ -2,6 +2,7 @@
 
 #include "channels.h"
 #include "globals.h"
+#include "markers.h"
 #include "scopestate.h"
 
 #include "runtime/numbers.h"
@@ -83,6 +84,7 @@ void ScopeDisplay::vLine(int x, int y1, int y2, uint32_t colour)
 void ScopeDisplay::putsataanko()
 {
     if (m_g.ScopeClearPending) {
+        m_s.FftMarkerDrawn = false;
         DoGrid();
         m_s.Ch1Drawn = false;
         m_s.Ch2Drawn = false;
@@ -254,9 +256,13 @@ void ScopeDisplay::DoGrid()
     if (m_s.TriggerOn)
         t_viiva();
     y_viivat();
-    if (!m_g.SpectrumMode) {
+    if (m_g.SpectrumMode) {
+        fft_viiva_on();
+        fft_kursorit();
+    } else {
         viiva();
         m_s.TrigMarkDrawn = true;
+        kursorit();
     }
     if (m_s.PaperColors)
         tekstit_sve();
@@ -277,6 +283,15 @@ void ScopeDisplay::TulostaTeksti(const QString &text, int x, uint32_t colour, in
     p.drawText(QRect(x, y, kWidth - x, textHeight()), Qt::AlignLeft | Qt::AlignTop, slotText(text));
 }
 
+uint32_t ScopeDisplay::readoutColour() const
+{
+    const auto &c = m_g.ScopeColors;
+    const MathMode &math = m_s.Math;
+    if (m_g.Ch1On)
+        return !math.MathPlain && (math.MathSum || math.MathDiff) ? c[ColMath1] : c[ColCh1];
+    return math.invertShown() ? c[ColMath2] : c[ColCh2];
+}
+
 void ScopeDisplay::tekstit()
 {
     const auto &c = m_g.ScopeColors;
@@ -286,6 +301,12 @@ void ScopeDisplay::tekstit()
             TulostaTeksti(m_s.VoltsDivTextCh1, L + 10, c[ColCh1], 3);
         else
             TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, c[ColCh2], 3);
+        TulostaTeksti(m_s.SpanText, L + 452, c[ColTimeMarker], 3);
+        const bool level = levelTextShown();
+        if (m_s.FftMarkersOn && (m_s.FftMarkerX >= ScreenLeft || level))
+            TulostaTeksti(m_s.FftMarkerText, L + 125, c[ColTimeMarker], TextLineY);
+        if (level)
+            TulostaTeksti(m_s.FftLevelText, L, m_g.Ch1On ? c[ColCh1] : c[ColCh2], TextLineY);
         return;
     }
     TulostaTeksti(m_s.TimeDivText, L + 452, c[ColTimeMarker], 3);
@@ -293,13 +314,34 @@ void ScopeDisplay::tekstit()
         TulostaTeksti(m_s.ShownRateText, L + 352, c[ColTimeMarker], 3);
     if (m_g.Ch1On)
         TulostaTeksti(m_s.VoltsDivTextCh1, L + 10, c[ColCh1], 3);
-    const uint32_t rmsColour = m_g.Ch1On ? c[ColCh1] : c[ColCh2];
+    const uint32_t rmsColour = readoutColour();
     if (m_g.RmsOn)
         TulostaTeksti(m_s.RmsText, L + 370, rmsColour, TextLineY);
     if (m_g.DbmOn)
         TulostaTeksti(m_s.DbmText, L + 455, rmsColour, TextLineY);
     if (m_g.Ch2On)
         TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, m_s.Math.invertShown() ? c[ColMath2] : c[ColCh2], 3);
+    if (timeTextShown()) {
+        TulostaTeksti(m_s.TimeMarkerText1, L + 185, c[ColTimeMarker], TextLineY);
+        TulostaTeksti(m_s.TimeMarkerText2, L + 265, c[ColTimeMarker], TextLineY);
+    }
+    if (voltTextShown())
+        TulostaTeksti(m_s.VoltMarkerText, L, voltMarkerTextColour(m_g, m_s), TextLineY);
+}
+
+bool ScopeDisplay::timeTextShown() const
+{
+    return m_s.DsoMarkersOn && (m_s.TimeMarker1X >= ScreenLeft || m_s.TimeMarker2X >= ScreenLeft);
+}
+
+bool ScopeDisplay::voltTextShown() const
+{
+    return m_s.DsoMarkersOn && (m_s.VoltMarker1Y >= ScreenTop || m_s.VoltMarker2Y >= ScreenTop);
+}
+
+bool ScopeDisplay::levelTextShown() const
+{
+    return m_s.FftMarkersOn && (m_s.FftLevel1Y >= ScreenTop || m_s.FftLevel2Y >= ScreenTop);
 }
 
 void ScopeDisplay::tekstit_sve()
@@ -310,6 +352,12 @@ void ScopeDisplay::tekstit_sve()
             TulostaTeksti(m_s.VoltsDivTextCh1, L + 10, 0, 3);
         else
             TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, 0, 3);
+        TulostaTeksti(m_s.SpanText, L + 452, 0, 3);
+        const bool level = levelTextShown();
+        if (m_s.FftMarkersOn && (m_s.FftMarkerX >= ScreenLeft || level))
+            TulostaTeksti(m_s.FftMarkerText, L + 125, 0, TextLineY);
+        if (level)
+            TulostaTeksti(m_s.FftLevelText, L, 0, TextLineY);
         return;
     }
     TulostaTeksti(m_s.TimeDivText, L + 452, 0, 3);
@@ -323,6 +371,12 @@ void ScopeDisplay::tekstit_sve()
         TulostaTeksti(m_s.DbmText, L + 455, 0, TextLineY);
     if (m_g.Ch2On)
         TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, 0, 3);
+    if (timeTextShown()) {
+        TulostaTeksti(m_s.TimeMarkerText1, L + 185, 0, TextLineY);
+        TulostaTeksti(m_s.TimeMarkerText2, L + 265, 0, TextLineY);
+    }
+    if (voltTextShown())
+        TulostaTeksti(m_s.VoltMarkerText, L, 0, TextLineY);
 }
 
 void ScopeDisplay::tekstit_pois()
@@ -334,19 +388,103 @@ void ScopeDisplay::tekstit_pois()
         TulostaTeksti(m_s.ShownRateText, L + 352, bg, 3);
         TulostaTeksti(m_s.RmsText, L + 370, bg, TextLineY);
         TulostaTeksti(m_s.DbmText, L + 455, bg, TextLineY);
+        TulostaTeksti(m_s.TimeMarkerText1, L + 185, bg, TextLineY);
+        TulostaTeksti(m_s.TimeMarkerText2, L + 265, bg, TextLineY);
+        TulostaTeksti(m_s.VoltMarkerText, L, bg, TextLineY);
+    } else {
+        TulostaTeksti(m_s.SpanText, L + 452, bg, 3);
+        TulostaTeksti(m_s.FftLevelText, L, bg, TextLineY);
+        TulostaTeksti(m_s.FftMarkerText, L + 125, bg, TextLineY);
     }
     TulostaTeksti(m_s.VoltsDivTextCh1, L + 10, bg, 3);
     TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, bg, 3);
 }
 
-void ScopeDisplay::markLine(int x1, int y1, int x2, int y2, int width)
+void ScopeDisplay::markLine(int x1, int y1, int x2, int y2, int width, Qt::PenStyle style)
 {
     QPainter p(&m_image);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setCompositionMode(m_s.PaperColors ? QPainter::CompositionMode_Source
                                          : QPainter::RasterOp_NotSourceXorDestination);
-    p.setPen(QPen(QColor::fromRgb(bgrToRgb(m_pen)), width, Qt::SolidLine, Qt::FlatCap));
+    // A dotted line's gaps are not painted (transparent background), so
+    // they leave the picture as it is.
+    p.setBackgroundMode(Qt::TransparentMode);
+    p.setPen(QPen(QColor::fromRgb(bgrToRgb(m_pen)), width, style, Qt::FlatCap));
     p.drawLine(x1, y1, x2, y2);
+}
+
+// ---- Markers ----
+
+uint32_t ScopeDisplay::levelMarkerPen() const
+{
+    return m_g.Ch1On ? m_g.XorPens.XorPenCh1 : m_g.XorPens.XorPenCh2;
+}
+
+void ScopeDisplay::markerLineX(int x, bool dotted)
+{
+    markLine(x, ScreenTop + 1, x, ScreenBottom, 1, dotted ? Qt::DotLine : Qt::SolidLine);
+}
+
+void ScopeDisplay::markerLineY(int y, bool dotted)
+{
+    markLine(ScreenLeft + 1, y, ScreenRight, y, 1, dotted ? Qt::DotLine : Qt::SolidLine);
+}
+
+bool ScopeDisplay::dotted(int target) const
+{
+    // The marker held by the mouse is drawn solid, also after a clear.
+    return !(m_s.MarkerDragging && m_s.DragTarget == target);
+}
+
+void ScopeDisplay::kursorit()
+{
+    if (m_g.SpectrumMode || !m_s.DsoMarkersOn)
+        return;
+    m_pen = levelMarkerPen();
+    markerLineY(m_s.VoltMarker1Y, dotted(3));
+    markerLineY(m_s.VoltMarker2Y, dotted(4));
+    m_pen = m_g.XorPens.XorPenMarker;
+    markerLineX(m_s.TimeMarker1X, dotted(1));
+    markerLineX(m_s.TimeMarker2X, dotted(2));
+}
+
+void ScopeDisplay::fft_kursorit()
+{
+    if (!m_g.SpectrumMode || !m_s.FftMarkersOn)
+        return;
+    m_pen = levelMarkerPen();
+    markerLineY(m_s.FftLevel1Y, dotted(3));
+    markerLineY(m_s.FftLevel2Y, dotted(4));
+}
+
+void ScopeDisplay::fft_viiva_on()
+{
+    if (!m_s.FftMarkersOn || !m_g.SpectrumMode || m_s.FftMarkerDrawn)
+        return;
+    int x = ScreenLeft - 2;
+    int64_t entry = m_g.TraceStart;
+    const int64_t end = static_cast<int64_t>(m_s.FftMarkerPos) + m_s.FftStep;
+    while (entry < end && x < ScreenLeft + 502) {
+        x += 2;
+        entry += m_s.FftStep;
+    }
+    if (x >= ScreenLeft && x <= ScreenLeft + 500) {
+        m_s.FftMarkerX = x;
+        m_pen = m_g.XorPens.XorPenMarker;
+        markerLineX(x, true);
+        m_s.FftMarkerDrawn = true;
+    } else {
+        m_s.FftMarkerX = 0;
+    }
+}
+
+void ScopeDisplay::fft_viiva_off()
+{
+    if (m_s.FftMarkersOn && m_s.FftMarkerDrawn && m_g.SpectrumMode && m_s.FftMarkerX >= ScreenLeft) {
+        m_pen = m_g.XorPens.XorPenMarker;
+        markerLineX(m_s.FftMarkerX, true);
+    }
+    m_s.FftMarkerDrawn = false;
 }
 
 void ScopeDisplay::viiva()

@@ -76,6 +76,25 @@ public:
     void y1_viiva();
     void y2_viiva();
 
+    // Colour of the RMS and dBm readouts: the math colour for a sum or
+    // difference trace and for an inverted CH2, else the channel's.
+    uint32_t readoutColour() const;
+
+    // ---- Markers (NOT-XOR lines: a second drawing erases them) ----
+    // The four dotted scope marker lines (scope mode, markers on).
+    void kursorit();
+    // The two dotted level-marker lines (spectrum mode, markers on).
+    void fft_kursorit();
+    // The dotted frequency-marker line at the marker's entry, and its erase.
+    void fft_viiva_on();
+    void fft_viiva_off();
+    // The pen of the voltage and level markers: CH1's while CH1 is on.
+    uint32_t levelMarkerPen() const;
+    // Marker lines across the trace area at x (vertical) or y
+    // (horizontal), with the pen in use; dotted or solid (while dragged).
+    void markerLineX(int x, bool dotted);
+    void markerLineY(int y, bool dotted);
+
     // Pen value of the trigger source: CH1, CH2 or EXT (Math1).
     uint32_t triggerPen() const;
     // The pen value used by the XOR drawing from here on.
@@ -95,8 +114,13 @@ public:
 
 private:
     void refresh();
+    // The marker readouts are among the screen texts.
+    bool timeTextShown() const;
+    bool voltTextShown() const;
+    bool levelTextShown() const;
+    bool dotted(int dragTarget) const;
     void xorPolyline(QPainter &p, const std::vector<QPoint> &pts);
-    void markLine(int x1, int y1, int x2, int y2, int width);
+    void markLine(int x1, int y1, int x2, int y2, int width, Qt::PenStyle style = Qt::SolidLine);
     void zeroMark(int channel);
     void hLine(int x1, int x2, int y, uint32_t colour);
     void vLine(int x, int y1, int y2, uint32_t colour);

@@ -225,6 +225,7 @@ struct InstrumentGlobals
     // ---- Results read outside the measurements ----
     double RmsVolts = 0.0;
     double DcVolts = 0.0;
+    double RmsCounts = 0.0;
     int32_t DcMeanCounts = 0;
     bool RmsOn = false;
 

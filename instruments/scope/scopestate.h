@@ -62,11 +62,40 @@ struct ScopeState
     QString BareVoltsCh2 = QStringLiteral("5V");
     QString RmsText;
     QString DbmText;
+    QString SpanText; // spectrum mode's frequency span
 
     // ---- Texts recorded for the data file ----
     QString FileTimeText;
     QString FileVoltsCh1;
     QString FileVoltsCh2;
+
+    // ---- Markers (positions are picture pixels; FormCreate sets them from
+    // the screen geometry) ----
+    int32_t TimeMarker1X = 26;
+    int32_t TimeMarker2X = 494;
+    int32_t VoltMarker1Y = 36;
+    int32_t VoltMarker2Y = 260;
+    bool FftMarkersOn = false;
+    int32_t FftMarkerX = 26; // 0 while its entry is off the screen
+    uint16_t FftMarkerPos = 0;
+    bool FftMarkerDrawn = false;
+    int32_t FftLevel1Y = 36; // above ScreenTop: off the screen
+    int32_t FftLevel2Y = 260;
+    QString TimeMarkerText1;
+    QString TimeMarkerText2;
+    QString VoltMarkerText = QStringLiteral("0.0V");
+    QString FftMarkerText;
+    QString FftLevelText;
+
+    // ---- Marker drag with the mouse ----
+    bool MarkerDragging = false;
+    int32_t DragTarget = 0; // 1, 2 time (frequency) markers; 3, 4 voltage (level) markers
+    int32_t DragX = 0;
+    int32_t DragY = 0;
+
+    // ---- Text note ----
+    uint16_t NoteX = 0;
+    uint16_t NoteY = 0;
 
     // ---- Loops ----
     uint8_t MeasureCount = 10;

@@ -74,12 +74,26 @@ int geometry(const rt::ProfileFile &f, const QString &section, const QString &k,
 
 } // namespace
 
-QRect ScopeWindowState::mainRect() const
+namespace {
+
+QRect boundedRect(int left, int top, int width, int height)
 {
     // Qt's own limit for a widget's size; positions get the same bound.
     const int max = 16777215;
     const auto bound = [max](int v, int lo) { return std::clamp(v, lo, max); };
     return {bound(left, -max), bound(top, -max), bound(width, 0), bound(height, 0)};
+}
+
+} // namespace
+
+QRect ScopeWindowState::mainRect() const
+{
+    return boundedRect(left, top, width, height);
+}
+
+QRect ScopeWindowState::waveRect() const
+{
+    return boundedRect(waveLeft, waveTop, waveWidth, waveHeight);
 }
 
 OscivueIni::OscivueIni(const QString &fileName)

@@ -45,6 +45,8 @@ struct ScopeWindowState
     // The main window's stored place and size, bounded so that a damaged
     // file cannot make the rectangle's edges overflow.
     QRect mainRect() const;
+    // "Waveform Parameters"' place and size, bounded the same way.
+    QRect waveRect() const;
 };
 
 class OscivueIni

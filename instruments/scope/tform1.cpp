@@ -4,7 +4,9 @@
 
 #include "channels.h"
 #include "globals.h"
+#include "phase.h"
 #include "timebase.h"
+#include "tform_99.h"
 
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
@@ -34,12 +36,18 @@ TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, Scop
     , m_dialogs(dialogs)
     , m_entries(entries)
     , m_display(g, m_s)
+    , m_phase(std::make_unique<PhaseCorrelator>())
 {
     setWindowTitle(QStringLiteral("Oscilloscope"));
     pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
     idle = sleepUntilEvent;
     buildControls();
     keepMinimumSize();
+
+    // "Waveform Parameters" exists, hidden, for the window's whole life.
+    auto *waveform = new TForm_99(this);
+    waveform->onMeasure = [this] { measure(); };
+    m_g.Form_99 = waveform;
 
     Timer1.setInterval(100);
     Timer2.setInterval(1000);
@@ -59,7 +67,10 @@ TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, Scop
     m_display.setHooks(hooks);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    m_g.Form_99 = nullptr; // a child of this window
+}
 
 void TForm1::processMessages()
 {
@@ -196,12 +207,14 @@ void TForm1::buildControls()
     statusLayout->addWidget(Label3);
     top->addWidget(LabelCh1);
     top->addWidget(LabelCh2);
+    top->addWidget(buildMathButton());
     top->addStretch();
     top->addWidget(Panel2);
     left->addLayout(top);
 
     Image1 = new QLabel(this);
     Image1->setFixedSize(ScopeDisplay::kWidth, ScopeDisplay::kHeight);
+    Image1->installEventFilter(this); // the markers' mouse
     left->addWidget(Image1);
     refreshImage();
     // Panels over the screen while the hardware is tested or calibrated.
@@ -263,51 +276,65 @@ void TForm1::buildControls()
     right->addStretch();
 }
 
+QAction *TForm1::toggleItem(QMenu *menu, const QString &text, void (TForm1::*handler)())
+{
+    QAction *a = menu->addAction(text);
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, a, handler] {
+        // The handler toggles the tick itself.
+        a->setChecked(!a->isChecked());
+        (this->*handler)();
+    });
+    return a;
+}
+
+// The menu bar, one block per menu. Each menu is built by its own function
+// so that the parts that add items to it have one place to do so.
 void TForm1::buildMenu(QMenuBar *bar)
 {
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     file->addAction(QStringLiteral("&Calibrate && Exit"), this, [this] { CalibrateExit1Click(); });
     file->addAction(QStringLiteral("E&xit"), this, [this] { close(); });
-    QMenu *options = bar->addMenu(QStringLiteral("&Options"));
-    auto toggle = [&](QMenu *menu, const QString &text) {
-        QAction *a = menu->addAction(text);
-        a->setCheckable(true);
-        return a;
-    };
-    BrightGrid1 = toggle(options, QStringLiteral("Bright &Grid"));
-    connect(BrightGrid1, &QAction::triggered, this, [this] {
-        // The handler toggles the tick itself.
-        BrightGrid1->setChecked(!BrightGrid1->isChecked());
-        BrightGrid1Click();
-    });
-    DotJoin1 = toggle(options, QStringLiteral("Dot &Join"));
-    connect(DotJoin1, &QAction::triggered, this, [this] {
-        DotJoin1->setChecked(!DotJoin1->isChecked());
-        DotJoin1Click();
-    });
-    RmsValue1 = toggle(options, QStringLiteral("&RMS Value"));
-    connect(RmsValue1, &QAction::toggled, this, [this](bool on) { m_g.RmsOn = on; });
-    DbmValue1 = toggle(options, QStringLiteral("&dBm Value"));
-    connect(DbmValue1, &QAction::toggled, this, [this](bool on) { m_g.DbmOn = on; });
-    SampleRate1 = toggle(options, QStringLiteral("&Sample Rate"));
-    connect(SampleRate1, &QAction::toggled, this, [this](bool on) {
-        m_g.RateOn = on;
-        m_g.ScopeClearPending = true;
-        putsataanko();
-        piirrot();
-    });
-    Colors1 = options->addAction(QStringLiteral("&Colors..."), this, [this] { Colors1Click(); });
-    options->addAction(QStringLiteral("Hardware &Setup..."), this, [this] { Hardware1Click(); });
-    QMenu *markers = bar->addMenu(QStringLiteral("&Markers"));
-    Markers1 = markers->addAction(QStringLiteral("&Markers (DSO) "));
-    MarkersFFT1 = markers->addAction(QStringLiteral("M&arkers (FFT)  f && V"));
-    MarkersFFTdBf1 = markers->addAction(QStringLiteral("Ma&rkers (FFT)  f && dV"));
-    QMenu *fft = bar->addMenu(QStringLiteral("&Spectrum"));
-    FFTWindow1 = fft->addAction(QStringLiteral("FFT &Window"));
-    FFTOptions1 = fft->addAction(QStringLiteral("FFT &Options"));
+
+    View1 = bar->addMenu(QStringLiteral("&View"));
+    connect(View1, &QMenu::aboutToShow, this, [this] { View1Click(); });
+    buildViewMenu(View1);
+
+    Options1 = bar->addMenu(QStringLiteral("&Options"));
+    connect(Options1, &QMenu::aboutToShow, this, [this] { Options1Click(); });
+    buildOptionsMenu(Options1);
+
+    buildMarkerMenus(bar);
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&Contents"), this, [this] { Help2Click(); });
     help->addAction(QStringLiteral("&Setting up the parallel port"), this, [this] { InstallingNT4driver1Click(); });
+}
+
+// "&View": the readouts and "Waveform Parameters"; the marker items follow
+// them.
+void TForm1::buildViewMenu(QMenu *view)
+{
+    RMScalculation1 = toggleItem(view, QStringLiteral("&RMS Value"), &TForm1::RMSCalculation1Click);
+    dBmValue1 = toggleItem(view, QStringLiteral("&dBm Value"), &TForm1::dBmValue1Click);
+    SampleRate1 = toggleItem(view, QStringLiteral("&Sample Rate"), &TForm1::SampleRate1Click);
+    MoreData1 = view->addAction(QStringLiteral("&Waveform Parameters..."));
+    MoreData1->setCheckable(true);
+    connect(MoreData1, &QAction::triggered, this, [this] { MoreData1Click(); });
+}
+
+// "&Options": trigger options, the spectrum's submenus (filled by the
+// spectrum mode), the display options and the colours.
+void TForm1::buildOptionsMenu(QMenu *options)
+{
+    TriggerOptions1 = options->addMenu(QStringLiteral("Trigge&r Options"));
+    HFReject1 = toggleItem(TriggerOptions1, QStringLiteral("Noise Reject"), &TForm1::HFReject1Click);
+    FFTWindow1 = options->addMenu(QStringLiteral("FFT &Window"));
+    FFTOptions1 = options->addMenu(QStringLiteral("FFT &Options"));
+    options->addSeparator();
+    BrightGrid1 = toggleItem(options, QStringLiteral("Bright &Grid"), &TForm1::BrightGrid1Click);
+    DotJoin1 = toggleItem(options, QStringLiteral("Dot &Join"), &TForm1::DotJoin1Click);
+    Colors1 = options->addAction(QStringLiteral("&Colors..."), this, [this] { Colors1Click(); });
+    options->addAction(QStringLiteral("Hardware &Setup..."), this, [this] { Hardware1Click(); });
 }
 
 QWidget *TForm1::buildTimeBase()

@@ -8,19 +8,24 @@
 // The window is split over several files by concern: tform1.cpp (controls
 // and layout), tform1_timebase.cpp, tform1_channels.cpp, tform1_trigger.cpp,
 // tform1_loops.cpp (Run and Single), tform1_startup.cpp (creation, start-up
-// sequence, hardware test, close) and tform1_display.cpp (screen, colours,
-// display options). The logic they call lives in widget-free classes:
-// ScopeDisplay, TraceBuilder, DemoSource and the tables of the time base
-// and the channels.
+// sequence, hardware test, close), tform1_display.cpp (screen, colours,
+// display options) and tform1_measure.cpp (RMS readout, waveform
+// parameters, phase, span text and their menu items). The logic they call
+// lives in widget-free classes: ScopeDisplay, TraceBuilder, DemoSource, the
+// measurements, the phase correlator and the tables of the time base and
+// the channels.
 
 #include "common/scopeentrypoints.h"
 #include "hardware/calibration.h"
 #include "demosource.h"
 #include "display.h"
+#include "measurement.h"
 #include "scopedialogs.h"
 #include "scopestate.h"
 #include "settingsfile.h"
 #include "speedbutton.h"
+#include "markers.h"
+#include "spectrum.h"
 
 #include "runtime/timer.h"
 
@@ -32,7 +37,10 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QLabel;
+class QMenu;
+class PhaseCorrelator;
 class QMenuBar;
 class QScrollBar;
 class QSlider;
@@ -202,11 +210,61 @@ public:
     void piirra(int slot) { m_display.piirra(slot); }
     void refreshImage();
 
+    // ---- Measurements and readouts ----
+    void rms_out();
+    void measure();  // only while "Waveform Parameters" shows
+    void measure2(); // its CH2 column
+    double calculate_phase();
+    void f_alue();
+    std::optional<double> FFT_freq(int channel);
+    // "&View" and "&Options" items; the menus run their Click when opened.
+    void RMSCalculation1Click();
+    void dBmValue1Click();
+    void SampleRate1Click();
+    void HFReject1Click();
+    void MoreData1Click();
+    void View1Click();
+    void Options1Click();
+
     // ---- Colours and display options ----
     void Colors1Click();
     void BrightGrid1Click();
     void DotJoin1Click();
     void SpeedButton23Click();
+
+    // ---- Markers and their readouts ----
+    void kursorit() { m_display.kursorit(); }
+    void fft_kursorit() { m_display.fft_kursorit(); }
+    void fft_viiva_on() { m_display.fft_viiva_on(); }
+    void fft_viiva_off() { m_display.fft_viiva_off(); }
+    void kursoriaika();
+    void kursorivoltit();
+    void kursoritaajuus();
+    void kursoridb();
+    void Markers1Click();
+    void MarkersFFT1Click();
+    void MarkersFFTdBf1Click();
+    void MarkersFFTSpectralDensity1Click();
+    // The spectrum engine's values the readouts read.
+    SpectrumState &spectrum() { return m_spectrum; }
+
+    // ---- Mouse on the screen (Image1 pixels) ----
+    void Image1MouseDown(Qt::MouseButton button, int x, int y);
+    void Image1MouseMove(int x, int y);
+    void Image1MouseUp(Qt::MouseButton button, int x, int y);
+    void dso_down(int x, int y);
+    void fft_down(int x, int y);
+    void dso_up();
+    void fft_up();
+
+    // ---- Math traces and XY ----
+    void xyplot1Click();
+    void CH1CH21Click();
+    void CH1CH22Click();
+    void InvertCH21Click();
+    void SpeedButton21Click();
+    // Back to the channels as measured: releases the math button.
+    void endMathMode();
 
     // ---- Controls (public: other windows and tests use them) ----
     SpeedButton *SpeedButtonRun = nullptr;
@@ -235,10 +293,21 @@ public:
     QWidget *Panel2 = nullptr;
     QLabel *LabelCh1 = nullptr, *LabelCh2 = nullptr;
     QLabel *CheckingPanel = nullptr; // "Checking the hardware..."
-    QAction *DotJoin1 = nullptr, *BrightGrid1 = nullptr, *RmsValue1 = nullptr, *DbmValue1 = nullptr,
-            *SampleRate1 = nullptr, *Colors1 = nullptr, *Markers1 = nullptr, *MarkersFFT1 = nullptr,
-            *MarkersFFTdBf1 = nullptr, *FFTWindow1 = nullptr, *FFTOptions1 = nullptr;
+    QMenu *View1 = nullptr;    // "&View"
+    QMenu *Options1 = nullptr; // "&Options"
+    QAction *DotJoin1 = nullptr, *BrightGrid1 = nullptr, *Colors1 = nullptr, *Markers1 = nullptr,
+            *MarkersFFT1 = nullptr, *MarkersFFTdBf1 = nullptr;
+    QAction *RMScalculation1 = nullptr, *dBmValue1 = nullptr, *SampleRate1 = nullptr, *MoreData1 = nullptr;
+    QMenu *TriggerOptions1 = nullptr; // "Trigge&r Options"
+    QAction *HFReject1 = nullptr;     // "Noise Reject"
+    QMenu *FFTWindow1 = nullptr;      // "FFT &Window", filled by the spectrum mode
+    QMenu *FFTOptions1 = nullptr;     // "FFT &Options", filled by the spectrum mode
     rt::Timer Timer1, Timer2, Timer3, Timer4;
+    // Markers and math.
+    QMenu *Math1 = nullptr;
+    QAction *MarkersFFTSpectralDensity1 = nullptr;
+    QAction *XYplot1 = nullptr, *CH1CH21 = nullptr, *CH1CH22 = nullptr, *InvertCH21 = nullptr;
+    SpeedButton *SpeedButton21 = nullptr; // the math button
 
     // Caption of the Time/Div button that is down, or "".
     QString downTimeCaption() const;
@@ -267,6 +336,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -277,6 +347,13 @@ private:
     // The least size is the design size, or what the layout needs to show
     // every control if that is more.
     void keepMinimumSize();
+    void buildViewMenu(QMenu *view);
+    void buildOptionsMenu(QMenu *options);
+    // A checkable item whose handler toggles the tick itself.
+    QAction *toggleItem(QMenu *menu, const QString &text, void (TForm1::*handler)());
+    // Readout erased (drawn in the background colour) or drawn.
+    void readout(const QString &text, int dx, int y, uint32_t colour);
+    ChannelMeasureInput measureInput(int channel) const;
 
     void processMessages();
     bool timeDown(const char *caption) const;
@@ -299,6 +376,18 @@ private:
     bool pollReady(bool pace);
     void runPass(int &passes, int32_t &collected, int32_t &corrections, bool &runningShown);
     void applyColours(const ColorDialogResult &r);
+    void buildMarkerMenus(QMenuBar *bar);
+    SpeedButton *buildMathButton();
+    void markersFftClick(QAction *own);
+    void pickMarker(int x, int y, int x1, int x2, int y1, int y2);
+    bool solidLineYDrawn() const;
+    void dropDraggedLine();
+    bool gsTimeBaseShown() const;
+    void writeReadout(QString &slot, const MarkerReadout &r, int x);
+    enum class MathKind { XY, Sum, Diff, Invert };
+    void mathClick(MathKind kind);
+    void colourCaption(SpeedButton *button, uint32_t bgr);
+    void channelButtonsFollow();
 
     InstrumentGlobals &m_g;
     PortDriver &m_driver;
@@ -307,9 +396,12 @@ private:
     ScopeEntryPoints &m_entries;
     ScopeState m_s;
     ScopeDisplay m_display;
+    SpectrumState m_spectrum;
     DemoSource m_demo;
     std::unique_ptr<OscivueIni> m_ini;
     ScopeWindowState m_windowState;
+    PulseTiming m_timing;
+    std::unique_ptr<PhaseCorrelator> m_phase;
 
     std::vector<std::unique_ptr<SpeedGroup>> m_groups;
     int m_runDepth = 0;

@@ -16,6 +16,8 @@ void TForm1::asetus(const QString &text, uint8_t channel)
     if (channel == 0)
         m_g.HistoryFillCount = 0;
     putsataanko();
+    if (m_g.SpectrumMode)
+        kursoridb();
     const uint32_t bg = m_g.ScopeColors[ColBackground];
     const int L = m_display.ScreenLeft;
     if (channel == 1) {
@@ -66,7 +68,7 @@ void TForm1::voltsDivClick(int channel, int row)
     (one ? m_g.AttCh1 : m_g.AttCh2) = r.code;
     (one ? m_g.RangeOffsCh1 : m_g.RangeOffsCh2) = rangeOffset(m_g.CalOffsets, r.offset, channel);
     asetus(QString::fromLatin1(r.caption), static_cast<uint8_t>(channel));
-    callEntry(m_entries.kursorivoltit);
+    kursorivoltit();
     if (one)
         callEntry(m_entries.bodeRange, QString::fromLatin1(r.caption));
 }
@@ -151,12 +153,15 @@ void TForm1::channelDso(int channel)
     const int x = L + (one ? 10 : 70);
     const QString &text = one ? m_s.VoltsDivTextCh1 : m_s.VoltsDivTextCh2;
     QLabel *label = one ? LabelCh1 : LabelCh2;
+    // The voltage markers take the pen of the channel shown: erased with
+    // the old one, drawn with the new one.
+    kursorit();
+    (one ? m_g.Ch1On : m_g.Ch2On) = !off;
+    kursorit();
     if (off) {
-        (one ? m_g.Ch1On : m_g.Ch2On) = false;
         m_display.TulostaTeksti(text, x, bg, 3);
         colourLabel(label, 8421504);
     } else {
-        (one ? m_g.Ch1On : m_g.Ch2On) = true;
         uint32_t colour = m_g.ScopeColors[one ? ColCh1 : ColCh2];
         if (!one && m_s.Math.invertShown())
             colour = m_g.ScopeColors[ColMath2];
@@ -164,8 +169,8 @@ void TForm1::channelDso(int channel)
         colourLabel(label, colour);
     }
     refreshImage();
-    callEntry(m_entries.rms_out);
-    callEntry(m_entries.kursorivoltit);
+    rms_out();
+    kursorivoltit();
 }
 
 void TForm1::channelOn(int channel)
@@ -213,7 +218,7 @@ void TForm1::applyPosition(int channel)
         tee_demo();
     one ? m_display.y1_viiva() : m_display.y2_viiva();
     refreshImage();
-    callEntry(m_entries.kursorivoltit);
+    kursorivoltit();
 }
 
 void TForm1::TrackBar1Change()

@@ -59,8 +59,8 @@ bool TForm1::pollReady(bool pace)
 
 void TForm1::measureStep()
 {
-    callEntry(m_entries.rms_out);
-    callEntry(m_entries.measure);
+    rms_out();
+    measure();
 }
 
 void TForm1::forgetDataFile()

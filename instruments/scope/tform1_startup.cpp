@@ -6,6 +6,7 @@
 #include "channels.h"
 #include "globals.h"
 #include "timebase.h"
+#include "tform_99.h"
 
 #include "common/help.h"
 
@@ -17,6 +18,21 @@
 #include <QDir>
 #include <QLabel>
 #include <QSlider>
+
+namespace {
+
+void storeWaveGeometry(ScopeWindowState &state, const QWidget *w)
+{
+    if (!w)
+        return;
+    const QRect r = w->geometry();
+    state.waveTop = r.y();
+    state.waveLeft = r.x();
+    state.waveWidth = r.width();
+    state.waveHeight = r.height();
+}
+
+} // namespace
 
 void TForm1::FormCreate()
 {
@@ -33,6 +49,18 @@ void TForm1::FormCreate()
     Markers1->setEnabled(true);
     MarkersFFT1->setEnabled(false);
     MarkersFFTdBf1->setEnabled(false);
+    MarkersFFTSpectralDensity1->setEnabled(false);
+    {
+        const int L = m_display.ScreenLeft;
+        const int T = m_display.ScreenTop;
+        m_s.TimeMarker1X = L + 16;
+        m_s.TimeMarker2X = L + 484;
+        m_s.VoltMarker1Y = T + 16;
+        m_s.VoltMarker2Y = T + 240;
+        m_s.FftMarkerX = L + 16;
+        m_s.FftLevel1Y = T + 16;
+        m_s.FftLevel2Y = T + 240;
+    }
     m_g.LptPortSelect = 1;
     m_g.AppFolder = QDir::currentPath();
     setHelpAppFolder(m_g.AppFolder);
@@ -50,8 +78,8 @@ void TForm1::FormCreate()
     setGeometry(m_windowState.mainRect());
 
     DotJoin1->setChecked(m_g.DotJoin);
-    RmsValue1->setChecked(m_g.RmsOn);
-    DbmValue1->setChecked(m_g.DbmOn);
+    RMScalculation1->setChecked(m_g.RmsOn);
+    dBmValue1->setChecked(m_g.DbmOn);
     SampleRate1->setChecked(m_g.RateOn);
     BrightGrid1->setChecked(m_g.BrightGridDso);
     m_g.XorPens.GridColor = m_g.BrightGridDso ? m_g.XorPens.BrightGridColor : m_g.XorPens.DarkGridColor;
@@ -83,7 +111,12 @@ void TForm1::Timer3Timer()
     m_g.StartTicks += 1;
     if (m_g.StartTicks >= 2) {
         Timer3.setEnabled(false);
+        // "Waveform Parameters"' own place and size are the defaults.
+        storeWaveGeometry(m_windowState, m_g.Form_99);
         m_ini->readAtStartup(m_windowState);
+        // Nothing stored: the desktop places the window when it first shows.
+        if (TForm_99 *w = m_g.Form_99; w && m_windowState.waveRect() != w->geometry())
+            w->setGeometry(m_windowState.waveRect());
         if (m_g.CalInvalid)
             m_dialogs.message(
                 QStringLiteral("Previous calibration failed.\rSelect File|Calibrate && Exit and restart the program."),
@@ -271,6 +304,7 @@ bool TForm1::FormClose()
         m_windowState.width = width();
         m_windowState.height = height();
         m_windowState.normalState = !(isMinimized() || isMaximized());
+        storeWaveGeometry(m_windowState, m_g.Form_99);
         if (m_ini) {
             if (const auto error = m_ini->writeAtClose(m_g, m_windowState))
                 m_dialogs.message(*error, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning,

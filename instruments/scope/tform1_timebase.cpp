@@ -121,7 +121,7 @@ void TForm1::AsetaAika(uint8_t interp, const QString &text)
             // Moving the range may move the position; its handler redraws.
             ScrollBar2->setRange(lo, hi);
         }
-        callEntry(m_entries.timeMarkerReadout);
+        kursoriaika();
         SpectrumButton->setEnabled(true);
         if (m_g.TimeValue == 250 || m_g.TimeValue == 1) {
             poisto();

@@ -3,15 +3,18 @@
 #include "runtime/numbers.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
-// A level box converted to a whole number; an unusable text leaves the
-// value it had.
-void takeLevel(const QString &text, int &value)
+// A level as the check compares it, or nothing when it is no 16-bit whole
+// number (patching refuses such a file).
+std::optional<int> levelOf(const QString &text)
 {
-    if (const auto v = rt::wholeNumber32(text.toLatin1().toStdString()))
-        value = *v;
+    if (const auto v = rt::wholeNumber(text.toLatin1().toStdString()))
+        return *v;
+    return std::nullopt;
 }
 
 } // namespace
@@ -22,28 +25,32 @@ QStringList fixtureProblems(const FixtureDefinition &d)
     QStringList problems;
     bool hasDimmer = false;
     bool hasShutter = false;
-    int first = 0;
-    int last = 0;
     int ch = 0;
     for (const FixtureChannel &channel : d.ChannelList) {
         ++ch;
         hasDimmer = hasDimmer || channel.Function == FunctionDimmer;
         hasShutter = hasShutter || channel.Function == FunctionShutter;
+        // The preset before, when both its levels are numbers.
+        std::optional<std::pair<int, int>> previous;
+        std::optional<int> last;
         int p = 0;
         for (const ChannelPreset &preset : channel.PresetList) {
             ++p;
-            const int prevFirst = first;
-            const int prevLast = last;
-            takeLevel(preset.FirstLevel, first);
-            takeLevel(preset.LastLevel, last);
+            const auto first = levelOf(preset.FirstLevel);
+            last = levelOf(preset.LastLevel);
+            if (!first || !last)
+                problems << QStringLiteral("Channel %1: The DMX level for Preset %2 is not a number!").arg(ch).arg(p);
             // Some level of this preset lies within the preset just before it.
-            if (p > 1 && std::max(first, prevFirst) <= std::min(last, prevLast))
+            else if (previous && std::max(*first, previous->first) <= std::min(*last, previous->second))
                 problems << QStringLiteral("Channel %1: The DMX level for Preset %2 is overlapping with Preset %3!")
                                 .arg(ch)
                                 .arg(p)
                                 .arg(p - 1);
+            previous.reset();
+            if (first && last)
+                previous = std::make_pair(*first, *last);
         }
-        if (p > 0 && last < 255)
+        if (last && *last < 255)
             problems << QStringLiteral("Channel %1: Your last Preset must end on 255!").arg(ch);
     }
     if (!hasDimmer && !hasShutter)

@@ -34,6 +34,14 @@ int16_t saturated16(int32_t v)
     return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
 }
 
+// The distance an entry moves in its step, both ends within the fader's range.
+int32_t distanceOf(const Sliders &s)
+{
+    const int32_t target = std::clamp<int32_t>(s.ChannelValue, Playback::kFaderMin, Playback::kFaderMax);
+    const int32_t start = std::clamp<int32_t>(s.Prev, Playback::kFaderMin, Playback::kFaderMax);
+    return target > start ? target - start : start - target;
+}
+
 // The tables hold an entry for every channel entry of the step prepared.
 void growTables(int32_t n)
 {
@@ -77,6 +85,7 @@ double Playback::speed() const
 void Playback::resetClock()
 {
     PlayStart = m_host.nowMs();
+    m_keptPlayedMs = 0;
     TenthsCount = 0;
     m_host.setTimeText(kClockZero);
 }
@@ -105,9 +114,26 @@ bool Playback::resumePositionValid() const
 void Playback::resume()
 {
     Paused = false;
+    // The clock goes on from the time played before the pause.
+    PlayStart = m_host.nowMs() - m_keptPlayedMs;
+    m_host.setTimeText(clockText(m_keptPlayedMs));
+    m_timeTimer.setEnabled(true);
+    if (m_keptWaitMs) {
+        // The rest of the wait, so the next step comes when it would have.
+        const int64_t left = std::max<int64_t>(*m_keptWaitMs, 1);
+        m_keptWaitMs.reset();
+        armWait(left);
+        return;
+    }
     if (m_playTimer.interval() <= 0)
         m_playTimer.setInterval(1);
     m_playTimer.setEnabled(true);
+}
+
+void Playback::forgetPause()
+{
+    m_keptWaitMs.reset();
+    m_keptPlayedMs = 0;
 }
 
 bool Playback::refusedWithoutScenes(TransportButton button)
@@ -152,6 +178,7 @@ void Playback::btnScene_Click(int16_t Index, int16_t Value)
 
 void Playback::startScene(int index)
 {
+    forgetPause();
     if (!PlayAll)
         resetClock();
     m_timeTimer.setEnabled(true);
@@ -203,33 +230,29 @@ void Playback::PrepareStep(Variant variant)
 
     const QString fadeTime = step ? step->FadeTime : QString();
     const QString waitTime = step ? step->WaitTime : QString();
-    const float f = StepTimeToSeconds(fadeTime);
-    const int32_t k = faderK(m_host.faderCount());
     for (int32_t i = 1; i <= n; ++i) {
         const SlidersPtr s = levels->Item(i);
         if (!s)
             continue;
-        const auto at = static_cast<size_t>(i - 1);
-        if (s->Changed) {
-            if (fadeTime == kNoTime) {
-                startWait(variant, true, *step, levels.get());
-                return;
-            }
-            FadeIncrement[at] = fadeIncrement(variant, f, s->Dif, k);
-            FadeOffset[at] = 1;
-        } else {
-            if (waitTime != kNoTime) {
-                startWait(variant, false, *step, levels.get());
-                return;
-            }
-            FadeOffset[at] = saturated16(int32_t(s->Prev) + 1);
-            FadeIncrement[at] = 1;
+        if (s->Changed ? fadeTime == kNoTime : waitTime != kNoTime) {
+            startWait(variant, s->Changed, *step, levels.get());
+            return;
         }
+        // Every entry that moves crosses its whole distance in the fade's
+        // ticks; the distance is kept for what reads the tables.
+        const auto at = static_cast<size_t>(i - 1);
+        FadeOffset[at] = 0;
+        FadeIncrement[at] = saturated16(distanceOf(*s));
     }
 
+    const float f = StepTimeToSeconds(fadeTime);
     m_playTimer.setInterval(tickInterval(variant, f, leadDif, speed()));
     if (m_playTimer.interval() <= 0)
         m_playTimer.setInterval(1);
+    // The ticks at the interval the timer really got, so that the fade
+    // lasts its fade time whatever the lead channel or the strip.
+    FadeTicks = fadeTicks(fadeDuration(f, speed()), m_playTimer.interval());
+    FadeTick = 0;
     m_playTimer.setEnabled(true);
 }
 
@@ -237,14 +260,23 @@ void Playback::startWait(Variant variant, bool reachedThroughMarked, const Scene
 {
     const int64_t ms = waitInterval(variant, reachedThroughMarked, step.WaitTime, speed());
     setFadersToTargets(levels);
+    // The tick after the wait places every entry at its level at once.
+    FadeTicks = 1;
+    FadeTick = 0;
     if (ms <= 0) {
         // Nothing would end a wait of 0: end it now, as the wait's end does.
         m_waitTimer.setEnabled(false);
         WaitTimer_Timer();
         return;
     }
+    armWait(ms);
+}
+
+void Playback::armWait(int64_t ms)
+{
     if (!m_waitTimer.setInterval(ms))
         m_waitTimer.setInterval(rt::Timer::kMaxInterval);
+    m_waitStartedMs = m_host.nowMs();
     m_waitTimer.setEnabled(true);
 }
 
@@ -264,8 +296,10 @@ void Playback::PlayTimer_Timer()
     const int32_t faders = m_host.faderCount();
     const auto tableSize = static_cast<int32_t>(std::min(FadeOffset.size(), FadeIncrement.size()));
 
-    // Move: each fader not yet at its target goes one offset further, never
-    // past the target, so the last level sent is the recorded one.
+    // Move: each fader not yet at its target goes to its place after this
+    // tick, which is the target itself on the fade's last tick.
+    if (FadeTick < FadeTicks)
+        ++FadeTick;
     for (int32_t i = 1; i <= n; ++i) {
         if (i > faders || i > tableSize)
             continue;
@@ -277,14 +311,15 @@ void Playback::PlayTimer_Timer()
         // the range's end, so every fade can arrive.
         const int32_t target = std::clamp<int32_t>(s->ChannelValue, kFaderMin, kFaderMax);
         const int32_t start = std::clamp<int32_t>(s->Prev, kFaderMin, kFaderMax);
+        const int32_t offset = fadeOffsetAt(distanceOf(*s), FadeTick, FadeTicks);
+        FadeOffset[at] = saturated16(offset);
         const bool rising = start < target;
         const int32_t value = m_host.faderValue(i - 1);
-        if (rising && value < target)
-            m_host.setFaderValue(i - 1, saturated16(std::min(start + FadeOffset[at], target)));
-        else if (!rising && value > target)
-            m_host.setFaderValue(i - 1, saturated16(std::max(start - FadeOffset[at], target)));
-        // Held at 32767 rather than left behind, so a huge increment still arrives.
-        FadeOffset[at] = saturated16(int32_t(FadeOffset[at]) + FadeIncrement[at]);
+        const int32_t place = rising ? start + offset : start - offset;
+        // A fader already at its place is not written again: the level out
+        // would not change.
+        if (value != place && (rising ? value < target : value > target))
+            m_host.setFaderValue(i - 1, saturated16(place));
     }
 
     // Done test. Entries the strip has no fader for, or added to the step
@@ -372,6 +407,7 @@ void Playback::stopTimers()
 void Playback::endOfPlayReset()
 {
     stopTimers();
+    forgetPause();
     m_playing = false;
     m_host.setButtonPressed(TransportButton::Play, false);
     m_host.setButtonPressed(TransportButton::Pauze, false);
@@ -447,6 +483,16 @@ void Playback::btnPauze_Click(int16_t Value)
         m_host.setBusy(false);
         return;
     }
+    if (!Paused) {
+        // What a resume needs to go on as if there had been no pause: the
+        // time played and the rest of a running wait, on the host's clock.
+        const int64_t now = m_host.nowMs();
+        m_keptPlayedMs = m_timeTimer.isEnabled() ? std::max<int64_t>(now - PlayStart, 0) : 0;
+        if (m_waitTimer.isEnabled())
+            m_keptWaitMs = std::max<int64_t>(m_waitStartedMs + m_waitTimer.interval() - now, 1);
+        else
+            m_keptWaitMs.reset();
+    }
     stopTimers();
     m_playing = false;
     Paused = true;
@@ -466,6 +512,7 @@ void Playback::btnStop_Click(int16_t Value)
     m_host.setBusy(true);
     if (refusedWithoutScenes(TransportButton::Stop)) {
         stopTimers();
+        forgetPause();
         Paused = false;
         PlayAll = false;
         LoopAll = false;

@@ -17,6 +17,7 @@
 #include "runtime/timer.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace showdeck::playback {
 
@@ -57,6 +58,9 @@ public:
 
     // The moment the clock counts from, in the host's milliseconds.
     int64_t PlayStart = 0;
+    // The fade of the step prepared: the ticks it takes and the ticks done.
+    int32_t FadeTicks = 1;
+    int32_t FadeTick = 0;
 
 private:
     void startScene(int index);
@@ -71,6 +75,10 @@ private:
     // The scene and step that a resume would go on with still exist.
     bool resumePositionValid() const;
     void startWait(Variant variant, bool reachedThroughMarked, const SceneStep &step, const SceneChannel *levels);
+    // WaitTimer on for ms, its start noted so that Pause can keep the rest.
+    void armWait(int64_t ms);
+    // Drops what Pause kept for a resume.
+    void forgetPause();
     void advance();
     void prepareNext();
     void endOfPlayReset();
@@ -85,6 +93,10 @@ private:
     rt::Timer &m_waitTimer;
     rt::Timer &m_timeTimer;
     bool &m_playing;
+    int64_t m_waitStartedMs = 0;
+    // Kept by Pause for the resume.
+    std::optional<int64_t> m_keptWaitMs;
+    int64_t m_keptPlayedMs = 0;
 };
 
 } // namespace showdeck::playback

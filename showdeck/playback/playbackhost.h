@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace showdeck::playback {
 
@@ -51,6 +52,29 @@ public:
 
     // A monotonic clock in milliseconds for the elapsed-time display.
     virtual int64_t nowMs() const = 0;
+};
+
+// A host without a window, for playing a show straight to a strip (driver
+// checks, benchmarks): buttons, labels and the pointer do nothing, and a
+// scene button pressed from code calls onScenePressed.
+class WindowlessHost : public PlaybackHost
+{
+public:
+    void updateFader(int) override {}
+    void setScenePressed(int index, bool pressed) override
+    {
+        if (pressed && onScenePressed)
+            onScenePressed(index);
+    }
+    void setButtonPressed(TransportButton, bool) override {}
+    void setButtonEnabled(TransportButton, bool) override {}
+    void restoreButtonPicture(TransportButton) override {}
+    void setTimeText(const QString &) override {}
+    void setLoopText(const QString &) override {}
+    void setSpeedText(const QString &) override {}
+    void setBusy(bool) override {}
+
+    std::function<void(int index)> onScenePressed;
 };
 
 } // namespace showdeck::playback

@@ -3,6 +3,7 @@
 #include "runtime/numbers.h"
 #include "runtime/textformat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -46,46 +47,38 @@ double speedFactor(int16_t speedValue)
     return static_cast<double>(speedValue) / 10.0;
 }
 
-int32_t faderK(int32_t faderCount)
-{
-    if (faderCount < 1)
-        faderCount = 1;
-    const auto k = rt::roundTo<int32_t>(std::sqrt(10.0) / faderCount * 10.0);
-    // From 64 faders on the formula gives 0; the slowest increment is 1 per tick then.
-    return (k && *k >= 1) ? *k : 1;
-}
-
 float levelTime(float fadeSeconds, int16_t dif)
 {
     const double ms = static_cast<double>(fadeSeconds) * 1000.0;
     return static_cast<float>(dif != 0 ? ms / dif : ms);
 }
 
-int16_t fadeIncrementFromLevelTime(Variant variant, float t, int16_t dif, int32_t k)
+double fadeDuration(float fadeSeconds, double speed)
 {
-    if (!(t >= 5.0f))
-        t = 0.5f;
-    const double q = static_cast<double>(dif) / (std::floor(static_cast<double>(t)) + 1.0);
-    int32_t inc = 1;
-    if (variant == Variant::SceneStart) {
-        const auto r = rt::roundTo<int16_t>(q);
-        inc = (r && *r == dif) ? dif : 1;
-    } else {
-        const float qs = static_cast<float>(q);
-        if (qs == static_cast<float>(dif)) {
-            inc = rt::roundTo<int16_t>(qs).value_or(1);
-        } else {
-            const float per = qs / static_cast<float>(k < 1 ? 1 : k);
-            inc = rt::floorTo<int16_t>(per).value_or(1);
-        }
-    }
-    // An increment below 1 (a damaged Dif of 0 or less) would never arrive.
-    return static_cast<int16_t>(inc < 1 ? 1 : inc);
+    return speed * static_cast<double>(fadeSeconds) * 1000.0;
 }
 
-int16_t fadeIncrement(Variant variant, float fadeSeconds, int16_t dif, int32_t k)
+int32_t fadeTicks(double durationMs, int64_t interval)
 {
-    return fadeIncrementFromLevelTime(variant, levelTime(fadeSeconds, dif), dif, k);
+    if (interval < 1)
+        interval = 1;
+    const double ticks = rt::roundHalfEven(durationMs / static_cast<double>(interval));
+    // A negative or unreadable time fades in one tick; no fade time can
+    // come near the top, which only guards the conversion.
+    if (!(ticks >= 1.0))
+        return 1;
+    if (ticks >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(ticks);
+}
+
+int32_t fadeOffsetAt(int32_t distance, int32_t tick, int32_t ticks)
+{
+    if (ticks < 1)
+        ticks = 1;
+    tick = std::clamp(tick, 0, ticks);
+    // Whole numbers from the step's start, so nothing accumulates.
+    return static_cast<int32_t>(static_cast<int64_t>(distance) * tick / ticks);
 }
 
 int64_t wholeInterval(double ms, bool cut)
@@ -133,9 +126,9 @@ QString clockText(int64_t elapsedMs)
 
 QString speedText(int16_t value)
 {
-    if (value == 1)
-        return QStringLiteral("200 %");
-    return rt::integerText(200 - 10 * static_cast<long long>(value)) + QStringLiteral(" %");
+    // The fader stops at 1; anything below plays as fast as 1.
+    const int64_t v = value < 1 ? 1 : value;
+    return rt::integerText((2000 + v) / (2 * v)) + QStringLiteral(" %");
 }
 
 } // namespace showdeck::playback

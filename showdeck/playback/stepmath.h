@@ -1,8 +1,8 @@
 #pragma once
 
 // The arithmetic of playback, free of windows and timers: step times, the
-// per-channel increments, the timer intervals and the texts of the clock and
-// the speed fader. The number types follow the original program: step times
+// fade's ticks and each channel's place on them, the timer intervals and the
+// texts of the clock and the speed fader. The number types follow the original program: step times
 // and level times in single precision, the speed factor in double, and each
 // interval made whole by rounding halves to even or by cutting the fraction,
 // depending on who sets it.
@@ -26,18 +26,21 @@ float StepTimeToSeconds(const QString &text);
 // The speed fader's value as a factor: 1..20 gives 0.1..2.0.
 double speedFactor(int16_t speedValue);
 
-// The divisor of the tick variant's slow increments: sqrt(10) / N * 10
-// rounded, N the number of faders; never below 1.
-int32_t faderK(int32_t faderCount);
-
 // Milliseconds per fader unit of a channel fading dif units in f seconds,
-// before the 5 ms rule.
+// before the 10 ms floor of the tick interval.
 float levelTime(float fadeSeconds, int16_t dif);
 
-// The increment of a fading channel. Never below 1, so every fade arrives.
-int16_t fadeIncrement(Variant variant, float fadeSeconds, int16_t dif, int32_t k);
-// The same from a level time already computed (t in ms per unit).
-int16_t fadeIncrementFromLevelTime(Variant variant, float t, int16_t dif, int32_t k);
+// A fade's length in milliseconds: the speed factor times the fade time.
+double fadeDuration(float fadeSeconds, double speed);
+
+// The number of ticks a fade takes at the tick interval the timer got: its
+// duration over the interval, rounded halves to even, at least 1.
+int32_t fadeTicks(double durationMs, int64_t interval);
+
+// How far from its start an entry moving `distance` units stands after tick
+// `tick` of `ticks`: distance x tick / ticks, cut. Short of the distance
+// before the last tick, the whole distance on it, never beyond.
+int32_t fadeOffsetAt(int32_t distance, int32_t tick, int32_t ticks);
 
 // The tick interval: with a lead channel, the level time of the lead (at
 // least 10 ms); without one (leadDif 0), 10 ms; both scaled by the speed
@@ -57,7 +60,8 @@ int64_t wholeInterval(double ms, bool cut);
 // minutes on. A negative time shows as 0.
 QString clockText(int64_t elapsedMs);
 
-// The speed fader's text: "200 %" at 1, otherwise 200 - 10 * v, then " %".
+// The speed fader's text: the tempo that plays, 1000 / v rounded (halves
+// up), then " %": 100 % at the start value 10, 50 % at 20.
 QString speedText(int16_t value);
 
 } // namespace showdeck::playback

@@ -58,7 +58,8 @@ bool g_hourglassFromNotice = false;
 frmMessage::frmMessage(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setWindowTitle(QStringLiteral("ShapedForm"));
+    // Window switchers show it: the program's caption, not the form's design name.
+    setWindowTitle(QStringLiteral("DMX-Showdeck"));
     setFixedSize(kWidth, kHeight);
     setModal(true);
     QFont font(QStringLiteral("Verdana"));

@@ -6,11 +6,10 @@
 #include "shell/messagedialog.h"
 #include "shell/sharedstate.h"
 
-#include "controls/modal.h"
+#include "controls/filechoice.h"
 
 #include "ornscroller.h"
 
-#include <QFileDialog>
 
 using showdeck::CommandResult;
 using showdeck::ShowCommands;
@@ -32,24 +31,10 @@ QString QtShowFileDialogs::chooseOpenFile(QWidget *owner, const QString &startFo
 
 QString QtShowFileDialogs::choose(QWidget *owner, const QString &startFolder, bool save)
 {
-    QFileDialog dialog(owner);
-    dialog.setNameFilter(QStringLiteral("Show Files (*.shw)"));
-    dialog.setDefaultSuffix(QStringLiteral("shw"));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Open takes any name: a file that is not there gets its message.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!startFolder.isEmpty())
-        dialog.setDirectory(startFolder);
-    if (!m_lastFile.isEmpty())
-        dialog.selectFile(m_lastFile);
-    platform::runModal(dialog);
-    const bool accepted = dialog.result() == QDialog::Accepted;
-    dialog.hide();
-    const QStringList files = dialog.selectedFiles();
-    if (!accepted || files.isEmpty() || files.front().isEmpty())
-        return {};
-    m_lastFile = files.front();
-    return m_lastFile;
+    const platform::FileChoice choice{QStringLiteral("Show Files (*.shw)"), QStringLiteral("shw"), startFolder, save,
+                                      false};
+    return platform::chooseFile(owner, choice, m_lastFile);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,15 +5,25 @@
 
 #include "oladsandbox.h"
 
+#include "model/showmodule.h"
+#include "playback/playback.h"
+
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
+#include <algorithm>
 #include <thread>
 
 using namespace std::chrono_literals;
 using namespace z5174dtest;
+using z5174d::sandbox::Listener;
 using z5174d::sandbox::Olad;
 
 namespace {
@@ -163,6 +173,113 @@ TEST_F(OladTest, AFrozenOladNeverHoldsUpTheProgram)
     ::kill(olad.pid(), SIGCONT);
     // 300 steps of 5 ms: the calls and the unload never waited on olad.
     EXPECT_LT(took, 10s);
+}
+
+// The playback engine over a fader strip whose every write goes out through
+// the driver as the window's fader event sends it (level 255 - value).
+class DriverStrip : public showdeck::playback::WindowlessHost
+{
+public:
+    DriverStrip(Driver &driver, int faders)
+        : m_driver(driver)
+        , m_values(static_cast<size_t>(faders), 0)
+    {
+        m_clock.start();
+    }
+    int faderCount() const override { return static_cast<int>(m_values.size()); }
+    int16_t faderValue(int index) const override { return m_values.at(static_cast<size_t>(index)); }
+    void setFaderValue(int index, int16_t value) override
+    {
+        const auto v = static_cast<int16_t>(std::clamp<int>(value, 0, 255));
+        m_values.at(static_cast<size_t>(index)) = v;
+        m_driver.setData(index + 1, 255 - v);
+    }
+    int16_t speedValue() const override { return 10; }
+    int64_t nowMs() const override { return m_clock.elapsed(); }
+
+private:
+    Driver &m_driver;
+    std::vector<int16_t> m_values;
+    QElapsedTimer m_clock;
+};
+
+QCoreApplication &eventLoopApp()
+{
+    static int argc = 1;
+    static char name[] = "z5174d_tests";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    return app ? *app : *QCoreApplication::instance();
+}
+
+TEST_F(OladTest, APlayedFadeArrivesOnTheWireAtItsFadeTime)
+{
+    using namespace showdeck;
+    constexpr int kFaders = 17;
+    constexpr double kFadeMs = 1500;
+    constexpr double kFrameMs = 1000.0 / 44;
+    eventLoopApp();
+    Driver driver;
+    runningWith(driver, 1, 0);
+    if (HasFatalFailure())
+        return;
+    Listener listener;
+    ASSERT_TRUE(listener.start(1));
+
+    // Every fader from the bottom to its own level in 00:01.5, one of them
+    // by a single unit.
+    std::vector<uint8_t> target(512, 0);
+    resetShowModule();
+    auto scene = ShowScenes().Add(QStringLiteral("1"), QStringLiteral("fade"));
+    scene->Loops = 1;
+    auto step = scene->Steps()->Add(QStringLiteral("1"), QStringLiteral("00:01.5"), QStringLiteral("00:00.0"));
+    auto after = scene->Steps()->Add(QStringLiteral("2"), QStringLiteral("00:00.0"), QStringLiteral("01:00.0"));
+    for (int i = 0; i < kFaders; ++i) {
+        const auto value = static_cast<int16_t>(i == 0 ? 0 : (i == 1 ? 254 : 255 - 14 * i));
+        step->SceneChannel()->Add(QString::number(i + 1), value, true, static_cast<int16_t>(255 - value), 255);
+        after->SceneChannel()->Add(QString::number(i + 1), value, false, 0, value);
+        target[static_cast<size_t>(i)] = static_cast<uint8_t>(255 - value);
+    }
+
+    // On a busy machine a timer can run late; a fade that runs late once in
+    // three tries is the machine's, a wrong fade time is wrong every time.
+    std::string why;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        DriverStrip strip(driver, kFaders);
+        rt::Timer playTimer, waitTimer, timeTimer;
+        bool playing = false;
+        playback::Playback engine(strip, playTimer, waitTimer, timeTimer, playing);
+        strip.onScenePressed = [&engine](int index) { engine.btnScene_Click(static_cast<int16_t>(index), 1); };
+        for (int i = 0; i < kFaders; ++i)
+            strip.setFaderValue(i, 255);
+        ASSERT_TRUE(olad.waitForLevels(1, std::vector<uint8_t>(512, 0), 5s));
+        std::this_thread::sleep_for(100ms);
+        const size_t skip = listener.frames().size();
+
+        engine.btnScene_Click(0, 1);
+        const auto start = Listener::Clock::now();
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        engine.btnStop_Click(1);
+
+        const auto frames = listener.frames();
+        why.clear();
+        for (int c = 0; c < kFaders; ++c) {
+            double arrived = -1;
+            for (size_t f = skip; f < frames.size() && arrived < 0; ++f)
+                if (frames[f].levels.size() > size_t(c) && frames[f].levels[size_t(c)] == target[size_t(c)])
+                    arrived = std::chrono::duration<double, std::milli>(frames[f].when - start).count();
+            if (std::abs(arrived - kFadeMs) > 0.02 * kFadeMs + kFrameMs)
+                why += "channel " + std::to_string(c + 1) + " arrived after " + std::to_string(arrived) + " ms\n";
+        }
+        if (why.empty())
+            break;
+    }
+    EXPECT_EQ(why, "");
+    listener.stop();
+    driver.stopDevice();
+    resetShowModule();
 }
 
 } // namespace

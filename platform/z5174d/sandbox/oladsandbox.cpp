@@ -23,6 +23,7 @@
 #include <fstream>
 #include <grp.h>
 #include <memory>
+#include <mutex>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -382,6 +383,77 @@ bool Olad::waitForLevels(unsigned universe, const std::vector<uint8_t> &want, st
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+// ---------------------------------------------------------------------------
+// Listener
+// ---------------------------------------------------------------------------
+
+struct Listener::Impl
+{
+    void onFrame(const ola::client::DMXMetadata &, const ola::DmxBuffer &data)
+    {
+        const auto when = Clock::now();
+        std::lock_guard<std::mutex> guard(lock);
+        frames.push_back({when, std::vector<uint8_t>(data.GetRaw(), data.GetRaw() + data.Size())});
+    }
+
+    uint16_t port = 9010;
+    ola::io::SelectServer ss;
+    std::unique_ptr<ola::network::TCPSocket> socket;
+    std::unique_ptr<ola::client::OlaClient> client;
+    std::thread thread;
+    std::mutex lock;
+    std::vector<Frame> frames;
+};
+
+Listener::Listener(uint16_t port)
+    : m(std::make_unique<Impl>())
+{
+    m->port = port;
+}
+
+Listener::~Listener()
+{
+    stop();
+}
+
+bool Listener::start(unsigned universe)
+{
+    m->socket.reset(ola::network::TCPSocket::Connect(
+        ola::network::IPV4SocketAddress(ola::network::IPV4Address::Loopback(), m->port)));
+    if (!m->socket)
+        return false;
+    m->client = std::make_unique<ola::client::OlaClient>(m->socket.get());
+    m->ss.AddReadDescriptor(m->socket.get());
+    if (!m->client->Setup())
+        return false;
+    m->client->SetDMXCallback(ola::NewCallback(m.get(), &Impl::onFrame));
+    m->client->RegisterUniverse(universe, ola::client::REGISTER, nullptr);
+    m->thread = std::thread([this] { m->ss.Run(); });
+    return true;
+}
+
+void Listener::stop()
+{
+    if (m->thread.joinable()) {
+        m->ss.Terminate();
+        m->thread.join();
+    }
+    if (m->client) {
+        m->client->Stop();
+        m->client.reset();
+    }
+    if (m->socket) {
+        m->ss.RemoveReadDescriptor(m->socket.get());
+        m->socket.reset();
+    }
+}
+
+std::vector<Listener::Frame> Listener::frames()
+{
+    std::lock_guard<std::mutex> guard(m->lock);
+    return m->frames;
 }
 
 } // namespace z5174d::sandbox

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -51,6 +52,34 @@ private:
     uint16_t m_port;
     pid_t m_pid = -1;
     std::string m_dir;
+};
+
+// Receives every frame olad passes on for a universe, on a thread of its
+// own, each with the moment it arrived.
+class Listener
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Frame
+    {
+        Clock::time_point when;
+        std::vector<uint8_t> levels;
+    };
+
+    explicit Listener(uint16_t port = 9010);
+    ~Listener();
+    Listener(const Listener &) = delete;
+    Listener &operator=(const Listener &) = delete;
+
+    // Connects and registers for the universe; false when olad does not answer.
+    bool start(unsigned universe);
+    void stop();
+    // What arrived so far, in order.
+    std::vector<Frame> frames();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
 };
 
 } // namespace z5174d::sandbox

@@ -140,7 +140,7 @@ TEST_F(MainPlaybackTest, TransportControlsAndLabels)
     {
         qint16 value;
         const char *text;
-    } speeds[] = {{1, "200 %"}, {2, "180 %"}, {20, "0 %"}, {10, "100 %"}};
+    } speeds[] = {{1, "1000 %"}, {2, "500 %"}, {20, "50 %"}, {10, "100 %"}};
     for (const auto &s : speeds) {
         main->SpeedSlider->setValue(s.value);
         EXPECT_EQ(pb->lblSpeed->text(), QString::fromLatin1(s.text));
@@ -215,12 +215,12 @@ TEST_F(MainPlaybackTest, AnOpenedShowPlaysThroughTheFaders)
 
 namespace {
 
-// Where in sent the levels from..to appear as one run, one level per
+// Where in sent the levels from..to appear as one run, `stride` levels per
 // write, in the order they appear.
-std::vector<size_t> runsOf(const std::vector<int> &sent, int from, int to)
+std::vector<size_t> runsOf(const std::vector<int> &sent, int from, int to, int stride = 1)
 {
     std::vector<int> run;
-    for (int v = from;; v += from < to ? 1 : -1) {
+    for (int v = from;; v += from < to ? stride : -stride) {
         run.push_back(v);
         if (v == to)
             break;
@@ -243,20 +243,23 @@ TEST_F(MainPlaybackTest, DriverLogShowsEveryChannelFadeFromItsStartToItsTarget)
     ASSERT_FALSE(shared().Playing);
 
     // DMX level = 255 - fader value. Scene 1, step 2 fades channels 1 and 3
-    // down from the step's start; scene 2, step 2 brings all three back in
-    // each of its two passes. Every fade here moves one level per tick.
+    // down from the step's start in 40 ticks; scene 2, step 2 brings all
+    // three back in 20 ticks in each of its two passes. Each channel moves
+    // its distance over the fade's ticks in equal steps; a channel that
+    // would stay on its level for a tick is not sent again.
     const struct
     {
         int channel;
         int from;
         int to;
+        int stride;
         size_t times;
     } fades[] = {
-        {1, 0, 40, 1}, {3, 0, 20, 1}, {1, 40, 0, 2}, {2, 255, 245, 2}, {3, 20, 0, 2},
+        {1, 0, 40, 1, 1}, {3, 0, 20, 1, 1}, {1, 40, 0, 2, 2}, {2, 255, 245, 1, 2}, {3, 20, 0, 1, 2},
     };
     for (const auto &f : fades) {
         const std::vector<int> sent = levelsSent(f.channel);
-        EXPECT_EQ(runsOf(sent, f.from, f.to).size(), f.times)
+        EXPECT_EQ(runsOf(sent, f.from, f.to, f.stride).size(), f.times)
             << "channel " << f.channel << ": " << f.from << " -> " << f.to;
     }
     // Scene 1's fade comes before scene 2's way back.
@@ -264,7 +267,7 @@ TEST_F(MainPlaybackTest, DriverLogShowsEveryChannelFadeFromItsStartToItsTarget)
         const std::vector<int> sent = levelsSent(channel);
         const int down = channel == 1 ? 40 : 20;
         const auto out = runsOf(sent, 0, down);
-        const auto back = runsOf(sent, down, 0);
+        const auto back = runsOf(sent, down, 0, channel == 1 ? 2 : 1);
         ASSERT_FALSE(out.empty() || back.empty()) << channel;
         EXPECT_LT(out.front(), back.front()) << channel;
     }

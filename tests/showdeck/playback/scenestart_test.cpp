@@ -31,12 +31,13 @@ TEST(SceneStart, SetsFadersToTheFirstStepsStartAndPreparesItsFade)
     EXPECT_EQ(rig.host.faders[2], 7);
     EXPECT_EQ(rig.host.faders[3], 200); // no entry: left alone
     EXPECT_EQ(rig.host.redraws, (std::vector<int>{0, 1, 2}));
-    // Lead Dif 100 over 2 s: 20 ms, increment 1 for both fading channels;
-    // the unmarked one holds at Prev + 1.
+    // Lead Dif 100 over 2 s: 20 ms, 100 ticks; each entry's distance to go.
     EXPECT_TRUE(rig.PlayTimer.isEnabled());
     EXPECT_EQ(rig.PlayTimer.interval(), 20);
-    EXPECT_EQ(FadeIncrement, (std::vector<int16_t>{1, 1, 1}));
-    EXPECT_EQ(FadeOffset, (std::vector<int16_t>{1, 1, 8}));
+    EXPECT_EQ(rig.engine->FadeTicks, 100);
+    EXPECT_EQ(rig.engine->FadeTick, 0);
+    EXPECT_EQ(FadeIncrement, (std::vector<int16_t>{100, 40, 0}));
+    EXPECT_EQ(FadeOffset, (std::vector<int16_t>{0, 0, 0}));
     EXPECT_TRUE(rig.TimeTimer.isEnabled());
     EXPECT_EQ(rig.TimeTimer.interval(), Playback::kClockInterval);
     EXPECT_FALSE(rig.WaitTimer.isEnabled());
@@ -63,10 +64,11 @@ TEST(SceneStart, FastFadeAndTheLeadChannel)
         rig.engine->btnScene_Click(0, 1);
         EXPECT_EQ(rig.PlayTimer.interval(), c.interval) << c.name;
     }
+    // Even a fast fade lasts its fade time: 0.5 s in 50 ticks of 10 ms.
     Rig rig(12);
     addStep(addScene("A", 1), "00:00.5", kNone, {{200, true, 200, 0}});
     rig.engine->btnScene_Click(0, 1);
-    EXPECT_EQ(FadeIncrement[0], 200);
+    EXPECT_EQ(rig.engine->FadeTicks, 50);
 }
 
 TEST(SceneStart, StepsThatWait)
@@ -112,9 +114,15 @@ TEST(SceneStart, AllUnmarkedWithoutWaitHoldsAtTheSpeedFadersPace)
     rig.host.speed = 13;
     addStep(addScene("A", 1), "00:03.0", kNone, {{5, false, 0, 5}, {9, false, 0, 9}});
     rig.engine->btnScene_Click(0, 1);
-    EXPECT_EQ(FadeOffset, (std::vector<int16_t>{6, 10}));
-    EXPECT_EQ(FadeIncrement, (std::vector<int16_t>{1, 1}));
+    EXPECT_EQ(FadeOffset, (std::vector<int16_t>{0, 0}));
+    EXPECT_EQ(FadeIncrement, (std::vector<int16_t>{0, 0}));
     EXPECT_EQ(rig.PlayTimer.interval(), 13);
+    // Nothing moves: done on the first tick; the only writes are those of
+    // the end of play.
+    rig.host.writes.clear();
+    rig.step();
+    EXPECT_FALSE(rig.Playing);
+    EXPECT_EQ(rig.host.writes.size(), 2u);
 }
 
 TEST(SceneStart, StopsTheWaitAndTickOfTheSceneBefore)

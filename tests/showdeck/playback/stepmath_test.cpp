@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 using namespace showdeck::playback;
@@ -39,75 +41,77 @@ TEST(StepTime, AFailedTextDoesNotInheritTheTimeBefore)
     EXPECT_EQ(StepTimeToSeconds(QStringLiteral("xx:yy.z")), 0.0f);
 }
 
-TEST(FadeArithmetic, KForEveryStripSize)
-{
-    auto expected = [](int n) {
-        if (n == 1)
-            return 32;
-        if (n == 2)
-            return 16;
-        if (n == 3)
-            return 11;
-        if (n == 4)
-            return 8;
-        if (n == 5)
-            return 6;
-        if (n <= 7)
-            return 5;
-        if (n <= 9)
-            return 4;
-        if (n <= 12)
-            return 3;
-        if (n <= 21)
-            return 2;
-        return 1; // 22..63, and from 64 on where the formula gives 0
-    };
-    for (int n = 1; n <= 600; ++n)
-        EXPECT_EQ(faderK(n), expected(n)) << n << " faders";
-    EXPECT_EQ(faderK(0), 32);
-}
-
 TEST(FadeArithmetic, WorkedFigures)
 {
-    // Speed 10, 12 faders (K = 3).
-    for (Variant v : {Variant::SceneStart, Variant::Tick}) {
-        EXPECT_EQ(levelTime(2.0f, 100), 20.0f);
-        EXPECT_EQ(fadeIncrement(v, 2.0f, 100, 3), 1);
-        EXPECT_EQ(levelTime(2.0f, 40), 50.0f);
-        EXPECT_EQ(fadeIncrement(v, 2.0f, 40, 3), 1);
-        EXPECT_EQ(levelTime(0.5f, 200), 2.5f);
-        EXPECT_EQ(fadeIncrement(v, 0.5f, 200, 3), 200);
-        EXPECT_EQ(tickInterval(v, 2.0f, 100, 1.0), 20);
-        EXPECT_EQ(tickInterval(v, 0.5f, 200, 1.0), 10);
+    struct Case
+    {
+        float fade;
+        int16_t lead;
+        Variant variant;
+        int64_t interval;
+        int32_t ticks;
+    };
+    // Speed 10. The interval follows the lead channel; the ticks make the
+    // fade last its fade time at that interval.
+    const Case cases[] = {
+        {1.5f, 221, Variant::SceneStart, 10, 150}, {1.5f, 221, Variant::Tick, 10, 150},
+        {3.0f, 221, Variant::Tick, 13, 231},       {3.0f, 221, Variant::SceneStart, 14, 214},
+        {2.0f, 100, Variant::Tick, 20, 100},       {0.5f, 200, Variant::SceneStart, 10, 50},
+    };
+    for (const Case &c : cases) {
+        const int64_t interval = tickInterval(c.variant, c.fade, c.lead, 1.0);
+        EXPECT_EQ(interval, c.interval) << c.fade << " s, lead " << c.lead;
+        EXPECT_EQ(fadeTicks(fadeDuration(c.fade, 1.0), interval), c.ticks) << c.fade << " s, lead " << c.lead;
     }
+    EXPECT_EQ(levelTime(2.0f, 100), 20.0f);
+    EXPECT_EQ(levelTime(0.5f, 200), 2.5f);
 }
 
-TEST(FadeArithmetic, FiveMillisecondsPerUnitIsTheEdgeOfAFastFade)
+TEST(FadeArithmetic, TicksOfEveryFade)
 {
-    // Below 5 ms per unit the channel jumps its whole Dif in one increment.
-    for (Variant v : {Variant::SceneStart, Variant::Tick})
-        EXPECT_EQ(fadeIncrementFromLevelTime(v, 4.99f, 200, 3), 200);
-    // At 5.0 q = 200 / 6: the scene start takes 1, the tick q / K cut.
-    EXPECT_EQ(fadeIncrementFromLevelTime(Variant::SceneStart, 5.0f, 200, 3), 1);
-    EXPECT_EQ(fadeIncrementFromLevelTime(Variant::Tick, 5.0f, 200, 3), 11);
-    EXPECT_EQ(fadeIncrementFromLevelTime(Variant::Tick, 5.0f, 200, 1), 33);
-    // The same edge reached from real step data: 1 s over 200 units is 5.0,
-    // over 201 units 4.975.
-    EXPECT_EQ(fadeIncrement(Variant::Tick, 1.0f, 200, 3), 11);
-    EXPECT_EQ(fadeIncrement(Variant::Tick, 1.0f, 201, 3), 201);
-    EXPECT_EQ(fadeIncrement(Variant::SceneStart, 1.0f, 201, 3), 201);
+    // The longest fade without a lead channel at the fastest speed needs
+    // more ticks than 16 bits hold.
+    EXPECT_EQ(fadeDuration(6099.9f, 0.1), 0.1 * static_cast<double>(6099.9f) * 1000.0);
+    EXPECT_EQ(fadeTicks(fadeDuration(6099.9f, 0.1), 1), 609990);
+    // Rounded halves to even; at least one tick, also for no time at all,
+    // a negative time or a bad interval.
+    EXPECT_EQ(fadeTicks(25.0, 10), 2);
+    EXPECT_EQ(fadeTicks(35.0, 10), 4);
+    EXPECT_EQ(fadeTicks(0.0, 10), 1);
+    EXPECT_EQ(fadeTicks(4.0, 10), 1);
+    EXPECT_EQ(fadeTicks(-3000.0, 10), 1);
+    EXPECT_EQ(fadeTicks(std::nan(""), 10), 1);
+    EXPECT_EQ(fadeTicks(100.0, 0), 100);
+    EXPECT_EQ(fadeTicks(1e300, 1), INT32_MAX);
 }
 
-TEST(FadeArithmetic, IncrementIsNeverBelowOne)
+TEST(FadeArithmetic, OffsetsReachTheDistanceOnTheLastTickOnly)
 {
-    // q / K below 1, a Dif of 0, and damaged negative distances.
-    EXPECT_EQ(fadeIncrement(Variant::Tick, 2.0f, 100, 32), 1);
-    for (Variant v : {Variant::SceneStart, Variant::Tick}) {
-        EXPECT_EQ(fadeIncrement(v, 2.0f, 0, 3), 1);
-        EXPECT_EQ(fadeIncrement(v, 0.0f, 0, 3), 1);
-        EXPECT_EQ(fadeIncrement(v, 2.0f, -40, 3), 1);
-        EXPECT_EQ(fadeIncrement(v, -3.0f, 10, 3), 10);
-    }
+    const int32_t distances[] = {0, 1, 2, 40, 221, 255};
+    const int32_t tickCounts[] = {1, 2, 7, 150, 231, 609990};
+    for (int32_t d : distances)
+        for (int32_t t : tickCounts) {
+            int32_t before = 0;
+            int32_t lastTick = 0;
+            // Every tick of short fades; of long ones the first, the last and a spread between.
+            for (int32_t k = 0; k <= t; k += (t > 1000 && k > 10 && k < t - 10) ? 997 : 1) {
+                const int32_t at = fadeOffsetAt(d, k, t);
+                EXPECT_GE(at, before) << d << " over " << t << ", tick " << k;
+                // Equal steps: what one tick adds differs by one unit at most.
+                EXPECT_LE(at - before, int64_t(d) * (k - lastTick) / t + 1) << d << " over " << t << ", tick " << k;
+                if (k < t)
+                    EXPECT_LT(at, std::max(d, 1)) << d << " over " << t << ", tick " << k;
+                before = at;
+                lastTick = k;
+            }
+            EXPECT_EQ(fadeOffsetAt(d, t, t), d);
+            EXPECT_EQ(fadeOffsetAt(d, t + 5, t), d) << "never beyond";
+            EXPECT_EQ(fadeOffsetAt(d, -1, t), 0);
+        }
+    // Cut, not rounded: 1 unit over 150 ticks moves on the last one.
+    EXPECT_EQ(fadeOffsetAt(1, 149, 150), 0);
+    EXPECT_EQ(fadeOffsetAt(221, 75, 150), 110);
+    EXPECT_EQ(fadeOffsetAt(255, 609989, 609990), 254);
 }
 
 TEST(FadeArithmetic, TickIntervalCutsWhereTheSceneStartRounds)
@@ -170,7 +174,8 @@ TEST(ClockAndSpeedText, Texts)
     {
         int16_t value;
         const char *text;
-    } speeds[] = {{1, "200 %"}, {2, "180 %"}, {10, "100 %"}, {19, "10 %"}, {20, "0 %"}};
+    } speeds[] = {{1, "1000 %"}, {2, "500 %"}, {3, "333 %"}, {10, "100 %"}, {16, "63 %"},
+                  {19, "53 %"}, {20, "50 %"},   {0, "1000 %"}, {-4, "1000 %"}};
     for (const auto &s : speeds)
         EXPECT_EQ(speedText(s.value), QString::fromLatin1(s.text)) << s.value;
 }

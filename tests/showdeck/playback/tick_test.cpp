@@ -54,28 +54,31 @@ TEST(Tick, FallingFadeAndDirectionOfEqualLevels)
 
 TEST(Tick, NeverPassesTheTarget)
 {
-    // Increment 200 from 0 to 200: 1, then 200 (not 201); the same number
-    // of ticks as without the limit.
+    // 0.5 s from 0 to 200 at 10 ms: 50 ticks of 4 units, the last one 200.
     Rig rig(12);
     addStep(addScene("A", 1), "00:00.5", kNone, {{200, true, 200, 0}});
     rig.engine->btnScene_Click(0, 1);
     rig.host.writes.clear();
-    EXPECT_EQ(rig.run(), 2);
-    EXPECT_EQ(rig.host.writesTo(0), (std::vector<int16_t>{1, 200, 200}));
+    EXPECT_EQ(rig.run(), 50);
+    const auto w = rig.host.writesTo(0);
+    ASSERT_EQ(w.size(), 51u);
+    EXPECT_EQ(w[0], 4);
+    EXPECT_EQ(w[49], 200);
+    EXPECT_EQ(*std::max_element(w.begin(), w.end()), 200);
 
-    // A tick-variant step with an increment above 1 that does not divide the distance.
-    Rig second(1); // K = 32
+    // Tick-variant steps whose distances do not divide by their ticks.
+    Rig second(1);
     auto scene = addScene("B", 1);
     recordStep(scene, kNone, kNone, {0});
-    recordStep(scene, "00:00.1", kNone, {250}); // t 0.4 -> q 250
-    recordStep(scene, "00:01.0", kNone, {7});   // down 243, t 4.1 -> 243
+    recordStep(scene, "00:00.1", kNone, {250});
+    recordStep(scene, "00:01.0", kNone, {7}); // down 243
     second.engine->btnScene_Click(0, 1);
     second.host.writes.clear();
     second.run();
-    const auto w = second.host.writesTo(0);
-    ASSERT_GE(w.size(), 3u);
-    EXPECT_EQ(w[w.size() - 2], 7); // the last level of the fade is the recorded one
-    EXPECT_EQ(*std::max_element(w.begin(), w.end()), 250);
+    const auto w2 = second.host.writesTo(0);
+    ASSERT_GE(w2.size(), 3u);
+    EXPECT_EQ(w2[w2.size() - 2], 7); // the last level of the fade is the recorded one
+    EXPECT_EQ(*std::max_element(w2.begin(), w2.end()), 250);
 }
 
 TEST(Tick, FirstStepAlreadyInPlaceIsDoneWithoutWrites)
@@ -208,33 +211,30 @@ TEST(Tick, EmptyScenesAndStepsMoveOnOneTickAtATime)
     EXPECT_TRUE(loop.Playing);
 }
 
-TEST(Tick, TickVariantUsesKAndCutsItsInterval)
+TEST(Tick, TickVariantCutsItsIntervalAndTheTicksFollowIt)
 {
-    // 12 faders, K = 3: step 2 fades 2 s over 100 (increment 1) and 1 s over 200 (5 ms per unit).
+    // Step 2 fades 3 s with a lead of 221: 13.57 ms per unit, cut to 13 ms
+    // by the tick, so 231 ticks; the scene start rounds to 14 ms, 214 ticks.
     Rig rig(12);
     auto scene = addScene("A", 1);
     recordStep(scene, "00:01.0", kNone, std::vector<int16_t>(12, 0));
     std::vector<int16_t> second(12, 0);
-    second[0] = 100;
-    second[1] = 200;
-    recordStep(scene, "00:01.0", kNone, second);
+    second[0] = 221;
+    second[1] = 100;
+    recordStep(scene, "00:03.0", kNone, second);
     rig.engine->btnScene_Click(0, 1);
     rig.step();
     ASSERT_EQ(CurrentStep, 2);
-    EXPECT_EQ(FadeIncrement[0], 3);          // 1 s over 100: t 10, q 100/11, cut by K
-    EXPECT_EQ(FadeIncrement[1], 11);         // t 5.0, q 200/6 = 33.3, / 3
-    EXPECT_EQ(rig.PlayTimer.interval(), 10); // the lead's 5 ms per unit, raised to 10
+    EXPECT_EQ(rig.PlayTimer.interval(), 13);
+    EXPECT_EQ(rig.engine->FadeTicks, 231);
+    EXPECT_EQ(FadeIncrement[0], 221);
+    EXPECT_EQ(FadeIncrement[1], 100);
 
-    // From 64 faders on K is 1.
-    Rig wide(64);
-    auto w = addScene("W", 1);
-    recordStep(w, "00:01.0", kNone, std::vector<int16_t>(64, 0));
-    std::vector<int16_t> up(64, 0);
-    up[0] = 200;
-    recordStep(w, "00:01.0", kNone, up);
-    wide.engine->btnScene_Click(0, 1);
-    wide.step();
-    EXPECT_EQ(FadeIncrement[0], 33);
+    Rig start(12);
+    addStep(addScene("S", 1), "00:03.0", kNone, {{221, true, 221, 0}});
+    start.engine->btnScene_Click(0, 1);
+    EXPECT_EQ(start.PlayTimer.interval(), 14);
+    EXPECT_EQ(start.engine->FadeTicks, 214);
 }
 
 TEST(Tick, WaitsReachedByTheTick)
@@ -271,19 +271,23 @@ TEST(Tick, WaitsReachedByTheTick)
     }
 }
 
-TEST(Tick, OffsetsKeepGrowingUpToTheirLimit)
+TEST(Tick, AFaderMovedByHandGoesBackOnTheFadesPath)
 {
+    // 1 s over 100 units at 10 ms per unit: 100 ticks of 1 unit.
     Rig rig(1);
-    addStep(addScene("A", 1), "00:00.5", kNone, {{250, true, 250, 0}});
+    addStep(addScene("A", 1), "00:01.0", kNone, {{100, true, 100, 0}});
     rig.engine->btnScene_Click(0, 1);
-    FadeIncrement[0] = 30000;
-    rig.host.faders[0] = 0;
-    rig.step(); // writes 1, offset 30001
-    EXPECT_EQ(FadeOffset[0], 30001);
+    for (int i = 0; i < 30; ++i)
+        rig.step();
+    EXPECT_EQ(rig.host.faders[0], 30);
     rig.host.faders[0] = 0; // pulled back by hand
-    rig.engine->PlayTimer_Timer();
-    EXPECT_EQ(rig.host.faders[0], 250);
-    EXPECT_EQ(FadeOffset[0], 32767); // held at the top
+    rig.step();
+    EXPECT_EQ(rig.host.faders[0], 31);
+    rig.host.faders[0] = 100; // pushed to the end by hand: left there
+    rig.host.writes.clear();
+    rig.step();
+    EXPECT_FALSE(rig.Playing) << "every fader at its level ends the step";
+    EXPECT_EQ(rig.host.writes.size(), 1u) << "only the end of play's";
 }
 
 TEST(Tick, ZeroWaitsEndAtOnce)

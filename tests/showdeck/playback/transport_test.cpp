@@ -21,6 +21,11 @@ void addScenes(int n)
     }
 }
 
+QString clockTextOf(int64_t ms)
+{
+    return showdeck::playback::clockText(ms);
+}
+
 } // namespace
 
 TEST(Transport, EveryButtonRefusesAShowWithoutScenes)
@@ -128,7 +133,7 @@ TEST(Transport, PauseAndResume)
         EXPECT_EQ(CurrentStep, step) << c.name;
         EXPECT_EQ(rig.host.faders, faders) << c.name;
         EXPECT_TRUE(rig.PlayTimer.isEnabled()) << c.name;
-        EXPECT_FALSE(rig.TimeTimer.isEnabled()) << c.name; // the clock waits for the next scene start
+        EXPECT_TRUE(rig.TimeTimer.isEnabled()) << c.name; // the clock runs on at once
         EXPECT_TRUE(rig.host.buttons[TransportButton::Pauze].enabled) << c.name;
     }
 }
@@ -308,7 +313,7 @@ TEST(Transport, SpeedFaderTextAndEffect)
     {
         int16_t value;
         const char *text;
-    } cases[] = {{1, "200 %"}, {2, "180 %"}, {10, "100 %"}, {20, "0 %"}};
+    } cases[] = {{1, "1000 %"}, {2, "500 %"}, {10, "100 %"}, {16, "63 %"}, {19, "53 %"}, {20, "50 %"}};
     for (const auto &c : cases) {
         rig.engine->SpeedSlider_Scroll(c.value);
         EXPECT_EQ(rig.host.speedText, c.text);
@@ -318,4 +323,114 @@ TEST(Transport, SpeedFaderTextAndEffect)
     rig.host.speed = 20;
     rig.engine->btnScene_Click(0, 1);
     EXPECT_EQ(rig.WaitTimer.interval(), 1000);
+}
+
+TEST(Transport, AResumeKeepsTheRestOfAWaitAndTheClock)
+{
+    // Speed 10; scene 1: a step in place, then a 5 s wait, then a fade.
+    Rig rig(2);
+    auto scene = addScene("A", 1);
+    recordStep(scene, "00:01.0", kNone, {0, 0});
+    recordStep(scene, kNone, "00:05.0", {40, 0}, {true, false});
+    recordStep(scene, "00:01.0", kNone, {40, 90});
+    const int64_t start = rig.host.now;
+    rig.engine->btnPlay_Click(1);
+    rig.step(); // step 1 is in place: on to the wait
+    ASSERT_EQ(CurrentStep, 2);
+    ASSERT_TRUE(rig.WaitTimer.isEnabled());
+    ASSERT_EQ(rig.WaitTimer.interval(), 5000);
+
+    // Pause 2.5 s into the wait, resume 3 s later.
+    rig.host.now += 2500;
+    rig.engine->TimeTimer_Timer();
+    EXPECT_EQ(rig.host.timeText, "00:02.5");
+    rig.engine->btnPauze_Click(1);
+    rig.host.now += 3000;
+    rig.engine->btnPlay_Click(1);
+    EXPECT_TRUE(rig.WaitTimer.isEnabled());
+    EXPECT_EQ(rig.WaitTimer.interval(), 2500);
+    EXPECT_FALSE(rig.PlayTimer.isEnabled()) << "no tick before the wait is over";
+    EXPECT_TRUE(rig.TimeTimer.isEnabled());
+    EXPECT_EQ(rig.host.timeText, "00:02.5");
+    const int64_t resumed = rig.host.now;
+
+    rig.step(); // the rest of the wait ends
+    EXPECT_EQ(rig.host.now - resumed, 2500);
+    EXPECT_EQ(CurrentStep, 2);
+    rig.step(); // the tick finds the wait's step done and starts the fade
+    EXPECT_EQ(CurrentStep, 3);
+    EXPECT_LE(rig.host.now - resumed, 2500 + rig.PlayTimer.interval() + 1);
+    rig.engine->TimeTimer_Timer();
+    EXPECT_EQ(rig.host.timeText, clockTextOf(rig.host.now - start - 3000)) << "the paused 3 s do not count";
+
+    // Paused during the fade, the resume goes on with the fade.
+    rig.step();
+    const int32_t tick = rig.engine->FadeTick;
+    rig.engine->btnPauze_Click(1);
+    rig.host.now += 10000;
+    rig.engine->btnPlay_Click(1);
+    EXPECT_TRUE(rig.PlayTimer.isEnabled());
+    EXPECT_FALSE(rig.WaitTimer.isEnabled());
+    rig.step();
+    EXPECT_EQ(rig.engine->FadeTick, tick + 1);
+}
+
+TEST(Transport, NextAndPreviousWhilePausedStartTheClockAfresh)
+{
+    Rig rig(2);
+    addScenes(3);
+    rig.engine->btnPlay_Click(1);
+    rig.host.now += 4200;
+    rig.step();
+    rig.engine->btnPauze_Click(1);
+    rig.host.now += 1000;
+    rig.engine->btnNext_Click(1); // resumes, with the clock reset
+    EXPECT_FALSE(Paused);
+    EXPECT_EQ(rig.host.timeText, "00:00.0");
+    EXPECT_TRUE(rig.TimeTimer.isEnabled());
+    rig.host.now += 1500;
+    rig.engine->TimeTimer_Timer();
+    EXPECT_EQ(rig.host.timeText, "00:01.5");
+}
+
+TEST(Transport, StopAndAFreshStartForgetWhatPauseKept)
+{
+    struct Case
+    {
+        const char *name;
+        bool stop;
+    };
+    for (const Case c : {Case{"Stop", true}, Case{"the paused scene is gone", false}}) {
+        Rig rig(2);
+        addScene("in place", 1);
+        auto waits = addScene("waits", 1);
+        recordStep(waits, kNone, "00:05.0", {40, 0}, {true, false});
+        recordStep(ShowScenes().Item(1), "00:01.0", kNone, {0, 0});
+        rig.host.setScenePressed(1, true);
+        ASSERT_TRUE(rig.WaitTimer.isEnabled()) << c.name;
+        rig.host.now += 3000;
+        rig.engine->btnPauze_Click(1);
+        if (c.stop)
+            rig.engine->btnStop_Click(1);
+        else
+            ShowScenes().Remove(2);
+        rig.engine->btnPlay_Click(1); // scene 1 afresh: its step is in place
+        EXPECT_FALSE(rig.WaitTimer.isEnabled()) << c.name;
+        EXPECT_TRUE(rig.PlayTimer.isEnabled()) << c.name;
+        EXPECT_EQ(rig.host.timeText, "00:00.0") << c.name;
+    }
+
+    // Pause after Stop keeps no time: the resume counts from 0.
+    Rig rig(2);
+    addScenes(1);
+    rig.engine->btnPlay_Click(1);
+    rig.host.now += 2000;
+    rig.engine->btnStop_Click(1);
+    rig.engine->btnPauze_Click(1);
+    rig.host.now += 700;
+    rig.engine->btnPlay_Click(1);
+    EXPECT_EQ(rig.host.timeText, "00:00.0");
+    rig.host.now += 300;
+    rig.engine->TimeTimer_Timer();
+    EXPECT_EQ(rig.host.timeText, "00:00.3");
 }

@@ -70,9 +70,8 @@ TEST_F(ShellTest, FaderWritesReachTheHandlersOnlyAfterTheLoad)
     Library *lib = main->library();
     ASSERT_NE(lib, nullptr);
     ASSERT_EQ(lib->Channel.size(), 1u);
-    std::vector<int> test;
-    lib->hooks.Channel_Scroll = [&](int, int v) { test.push_back(v); };
+    driver.calls.clear();
     lib->Channel[0]->setValue(qint16(30));
-    EXPECT_EQ(test, std::vector<int>{30});
+    EXPECT_EQ(driver.calls, QStringList{QStringLiteral("SetData 1 225")}) << "the test fader sends its level";
     EXPECT_EQ(lib->Channel[0]->size(), QSize(21, 93));
 }

@@ -2,6 +2,8 @@
 
 #include "library/librarywindow.h"
 
+#include "ornscroller.h"
+
 #include <QCloseEvent>
 
 TEST_F(ShellTest, LibraryLoadSetsTheChannelCountUnlessDrivenByCode)
@@ -21,41 +23,40 @@ TEST_F(ShellTest, LibraryLoadSetsTheChannelCountUnlessDrivenByCode)
 TEST_F(ShellTest, LibraryTestFadersWaitForTheLoad)
 {
     Library lib;
-    std::vector<int> sent;
-    lib.hooks.Channel_Scroll = [&](int, int v) { sent.push_back(v); };
     lib.Channel_Scroll(0, 255);
+    EXPECT_TRUE(driver.calls.isEmpty());
     lib.Form_Load();
-    lib.Channel_Scroll(0, 10);
-    EXPECT_EQ(sent, std::vector<int>{10});
+    driver.calls.clear();
+    lib.Channel[0]->setValue(qint16(10));
+    EXPECT_EQ(driver.calls, QStringList{QStringLiteral("SetData 1 245")});
 }
 
 TEST_F(ShellTest, LibraryCloseAsksOnlyAboutTheFixture)
 {
     Library lib;
     lib.Form_Load();
-    int saves = 0;
-    lib.hooks.btnSave_Click = [&](bool) { ++saves; };
     lib.show();
 
     // The show's changes are not the library's: no question, and they stay.
     shared().Modified = true;
+    shared().LibraryModified = false;
     lib.SSRibbon14->setValue(true);
     EXPECT_TRUE(messages->asked().empty());
     EXPECT_FALSE(lib.isVisible());
     EXPECT_TRUE(shared().Modified);
     EXPECT_FALSE(lib.SSRibbon14->value());
 
+    // Yes runs Save (here refused for the empty name) and keeps the window.
     lib.show();
     shared().LibraryModified = true;
     messages->answer(true);
     lib.SSRibbon14->setValue(true);
-    EXPECT_EQ(saves, 1);
+    ASSERT_EQ(messages->texts(), (QStringList{"Save the changes?", "You must give a name for this Fixture!"}));
     EXPECT_TRUE(lib.isVisible()) << "Yes saves and keeps the window";
     EXPECT_FALSE(lib.SSRibbon14->value());
 
     messages->answer(false);
     lib.SSRibbon14->setValue(true);
-    EXPECT_EQ(saves, 1);
     EXPECT_FALSE(lib.isVisible());
     EXPECT_FALSE(shared().LibraryModified);
     EXPECT_TRUE(shared().Modified);
@@ -70,7 +71,7 @@ TEST_F(ShellTest, LibraryEscapeAndWindowCloseTakeTheCloseButtonsPath)
     messages->answer(true);
     lib.reject();
     EXPECT_TRUE(lib.isVisible());
-    ASSERT_EQ(messages->asked().size(), 1u);
+    ASSERT_EQ(messages->texts(), (QStringList{"Save the changes?", "You must give a name for this Fixture!"}));
     messages->answer(false);
     QCloseEvent close;
     QApplication::sendEvent(&lib, &close);

@@ -78,6 +78,8 @@ TEST_F(MessageDialogTest, NoneIsAModelessNoticeReturningThePreviousAnswer)
     EXPECT_TRUE(form.Command1->isHidden());
     EXPECT_TRUE(form.Command2->isHidden());
     EXPECT_EQ(form.Label1->text(), QStringLiteral("Working..."));
+    // Window switchers name it after the program.
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("DMX-Showdeck"));
     shared().MessageAnswer = true;
     EXPECT_TRUE(MessageDialog(QStringLiteral("None"), QStringLiteral("Still working")));
     // The notice keeps the hourglass (once, however many notices came).

@@ -1,0 +1,41 @@
+// The phase correlation's inner loop, built with -O3 in every build type
+// (see the CMake file): the products fit 32 bits exactly (|w| <= 255000,
+// T <= 2550, sums below 2^31), so the loop vectorises without changing a
+// bit of the result.
+
+#include "phase.h"
+
+namespace {
+
+inline int32_t dotShifted(const int32_t *__restrict w, const int32_t *__restrict t)
+{
+    int32_t sum = 0;
+    for (int n = 0; n < PhaseCorrelator::kTaps; ++n)
+        sum += (w[n] * t[n]) >> 11;
+    return sum;
+}
+
+inline void block(const int32_t *w, const int32_t *tables, int q0, int q1, int lastLag, int32_t *out)
+{
+    for (int q = q0; q < q1; ++q)
+        for (int j = 0; j < 10; ++j) {
+            if (10 * q + j > lastLag)
+                return;
+            out[(q - q0) * 10 + j] = dotShifted(w, tables + j * 4096 + q);
+        }
+}
+
+} // namespace
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void phaseKernelDispatched(const int32_t *w, const int32_t *tables, int q0, int q1, int lastLag, int32_t *out)
+{
+    block(w, tables, q0, q1, lastLag, out);
+}
+
+void phaseKernelPlain(const int32_t *w, const int32_t *tables, int q0, int q1, int lastLag, int32_t *out)
+{
+    block(w, tables, q0, q1, lastLag, out);
+}

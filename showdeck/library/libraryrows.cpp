@@ -1,0 +1,334 @@
+// The channel rows of the library window: the count spinner, adding,
+// removing and rebuilding rows, and the function chooser.
+
+#include "librarywindow.h"
+
+#include "library/libraryartwork.h"
+#include "library/fixturepictures.h"
+#include "library/librarycontrols.h"
+#include "library/librarygeometry.h"
+
+#include "shell/messagedialog.h"
+#include "shell/sharedstate.h"
+
+#include "controls/scrollrange.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QToolButton>
+
+#include <algorithm>
+
+using namespace fixturetables;
+using namespace librarygeometry;
+using namespace librarycontrols;
+
+void Library::buildRowsPanel()
+{
+    Picture2 = new QWidget(this);
+    Picture2->setGeometry(0, ToolbarHeight + HeaderHeight, WindowWidth, WindowHeight - ToolbarHeight - HeaderHeight);
+    const struct
+    {
+        int index, left;
+        const char *caption;
+    } headings[] = {{6, 225, "N°"},         {7, 540, "Type"},        {8, 1215, "Channel Name"},
+                    {9, 2880, "Preset N°"}, {10, 4725, "Preset Name"}, {11, 7290, "Level"}};
+    for (const auto &h : headings) {
+        auto *l = new QLabel(QString::fromUtf8(h.caption), Picture2);
+        l->setGeometry(twips(h.left), twips(360) - 8, 120, 18);
+        Label1[size_t(h.index)] = l;
+    }
+    SV2 = new QScrollArea(Picture2);
+    SV2->setGeometry(twipsRect(120, 600, 10320, 2340));
+    SV2->setFrameShape(QFrame::NoFrame);
+    SV2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rowsContent = new QWidget;
+    m_rowsContent->setObjectName(QStringLiteral("rows"));
+    SV2->setWidget(m_rowsContent);
+    SV2->setWidgetResizable(false);
+    SV2->viewport()->setAutoFillBackground(false);
+    m_rowsContent->setAutoFillBackground(false);
+    // Row 0 is part of the design and stays for the whole run.
+    createRow(0);
+    for (QWidget *w : {static_cast<QWidget *>(Label5[0]), static_cast<QWidget *>(SSCommand1[0]),
+                       static_cast<QWidget *>(Text2[0]), static_cast<QWidget *>(ListView1[0])})
+        w->hide();
+}
+
+void Library::buildChooser()
+{
+    SV1 = new QScrollArea(this);
+    SV1->setGeometry(twipsRect(0, 0, 3210, 5685));
+    SV1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(true);
+    QPalette pal = content->palette();
+    pal.setColor(QPalette::Window, QColor(10, 34, 58));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    content->setPalette(pal);
+    SV1->setWidget(content);
+    Label3 = new QLabel(QStringLiteral("Choose the Channel Type"), content);
+    Label3->setGeometry(6, 6, 200, 20);
+    QFont bold = Label3->font();
+    bold.setBold(true);
+    Label3->setFont(bold);
+    Image6.assign(10, nullptr);
+    Label4.assign(10, nullptr);
+    const QCursor pointer(QPixmap::fromImage(libraryartwork::chooserPointer()), 1, 1);
+    for (const ChannelFunctionInfo &f : channelFunctions()) {
+        const int top = 495 * f.chooserPlace;
+        auto *image = new QLabel(content);
+        image->setGeometry(twipsRect(90, top, 450, 450));
+        image->setPixmap(QPixmap::fromImage(fixturepictures::functionIcon(f.icon, twips(450))));
+        image->setCursor(pointer);
+        image->setToolTip(QString::fromLatin1(f.name));
+        image->installEventFilter(this);
+        Image6[size_t(f.code)] = image;
+        auto *caption = new QLabel(QString::fromLatin1(f.name), content);
+        caption->setGeometry(twips(675), twips(top), 140, twips(450));
+        Label4[size_t(f.code)] = caption;
+    }
+    platform::refreshScrollRange(*SV1);
+    SV1->hide();
+}
+
+// ---------------------------------------------------------------------------
+// Row controls
+// ---------------------------------------------------------------------------
+
+void Library::createRow(int r)
+{
+    QWidget *p = m_rowsContent;
+    auto *number = new QLabel(p);
+    number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    number->setGeometry(rowControlRect(RowNumber, r));
+    auto *function = new QToolButton(p);
+    function->setGeometry(rowControlRect(RowFunction, r));
+    function->setIconSize(QSize(26, 26));
+    function->setAutoRaise(true);
+    connect(function, &QToolButton::clicked, this, [this, function] {
+        const auto it = std::find(SSCommand1.begin(), SSCommand1.end(), function);
+        if (it != SSCommand1.end())
+            SSCommand1_Click(int(it - SSCommand1.begin()));
+    });
+    auto *name = new QLineEdit(p);
+    name->setGeometry(rowControlRect(RowName, r));
+    connect(name, &QLineEdit::textEdited, this, [name](const QString &text) {
+        // A renamed channel is an edit of the fixture like any other.
+        shared().LibraryModified = true;
+        const QString one = librarylogic::firstLineOf(text);
+        if (one != text)
+            name->setText(one);
+    });
+    auto *list = new platform::ListView(p);
+    list->setGeometry(rowControlRect(RowList, r));
+    auto *add = ribbon(p, QStringLiteral("Add"), rowControlRect(RowAdd, r));
+    auto *edit = ribbon(p, QStringLiteral("Edit"), rowControlRect(RowEdit, r));
+    auto *del = ribbon(p, QStringLiteral("Delete"), rowControlRect(RowDelete, r));
+    for (auto *b : {add, edit, del}) {
+        QFont f = b->font();
+        f.setPointSize(std::max(6, f.pointSize() - 2));
+        b->setFont(f);
+        b->hide();
+    }
+    connect(add, &platform::PictureButton::Click, this, [this, r](bool v) { btnAdd_Click(r, v); });
+    connect(edit, &platform::PictureButton::Click, this, [this, r](bool v) { btnEdit_Click(r, v); });
+    connect(del, &platform::PictureButton::Click, this, [this, r](bool v) { btnDelete_Click(r, v); });
+    auto *noEditing = new QLabel(QStringLiteral("No Editing"), p);
+    noEditing->setAlignment(Qt::AlignCenter);
+    noEditing->setGeometry(rowControlRect(RowNoEditing, r));
+    noEditing->hide();
+    // An empty Tag marks a row just made.
+    function->setProperty("Tag", QString());
+
+    Label5.push_back(number);
+    SSCommand1.push_back(function);
+    Text2.push_back(name);
+    ListView1.push_back(list);
+    btnAdd.push_back(add);
+    btnEdit.push_back(edit);
+    btnDelete.push_back(del);
+    Label11.push_back(noEditing);
+}
+
+void Library::destroyRow(int r)
+{
+    if (r < 1 || !rowExists(r))
+        return;
+    const size_t i = size_t(r);
+    for (QWidget *w : {static_cast<QWidget *>(Label5[i]), static_cast<QWidget *>(SSCommand1[i]),
+                       static_cast<QWidget *>(Text2[i]), static_cast<QWidget *>(ListView1[i]),
+                       static_cast<QWidget *>(btnAdd[i]), static_cast<QWidget *>(btnEdit[i]),
+                       static_cast<QWidget *>(btnDelete[i]), static_cast<QWidget *>(Label11[i])})
+        delete w;
+    // Rows go from the last one down, so the arrays only ever shrink at the end.
+    Label5.resize(i);
+    SSCommand1.resize(i);
+    Text2.resize(i);
+    ListView1.resize(i);
+    btnAdd.resize(i);
+    btnEdit.resize(i);
+    btnDelete.resize(i);
+    Label11.resize(i);
+}
+
+void Library::resetPresetList(int r)
+{
+    platform::ListView &list = *ListView1[size_t(r)];
+    list.setSmallIcons(&ImageList2);
+    list.clearColumns();
+    list.addColumn(twips(800));
+    list.addColumn(twips(3200));
+    list.addColumn(twips(1400), Qt::AlignHCenter);
+    list.addColumn(twips(1), Qt::AlignHCenter);
+    list.addColumn(twips(1));
+    list.addColumn(twips(1));
+    list.clear();
+}
+
+void Library::makeFree(int r)
+{
+    const size_t i = size_t(r);
+    SSCommand1[i]->setIcon(functionButtonIcon(FunctionFree));
+    SSCommand1[i]->setProperty("Tag", QStringLiteral("0"));
+    Text2[i]->setText(QStringLiteral("Free"));
+    resetPresetList(r);
+    btnAdd[i]->hide();
+    btnEdit[i]->hide();
+    btnDelete[i]->hide();
+    Label11[i]->hide();
+}
+
+QIcon Library::functionButtonIcon(int function)
+{
+    if (m_functionIcons.empty())
+        for (const ChannelFunctionInfo &f : channelFunctions())
+            m_functionIcons.push_back(QIcon(QPixmap::fromImage(ImageList2.picture(f.icon))));
+    return function >= 0 && function < int(m_functionIcons.size()) ? m_functionIcons[size_t(function)] : QIcon();
+}
+
+void Library::showRow(int r, bool shown)
+{
+    const size_t i = size_t(r);
+    for (QWidget *w : {static_cast<QWidget *>(Label5[i]), static_cast<QWidget *>(SSCommand1[i]),
+                       static_cast<QWidget *>(Text2[i]), static_cast<QWidget *>(ListView1[i])})
+        w->setVisible(shown);
+    if (!shown) {
+        btnAdd[i]->hide();
+        btnEdit[i]->hide();
+        btnDelete[i]->hide();
+        Label11[i]->hide();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Count and rebuild
+// ---------------------------------------------------------------------------
+
+void Library::applyCount(int count)
+{
+    m_countByNewOrOpen = true;
+    UpDown4->setValue(count);
+    UpDown4_Change();
+    m_countByNewOrOpen = false;
+}
+
+void Library::UpDown4_Change()
+{
+    const int count = UpDown4->value();
+    Label1[1]->setText(QStringLiteral("Channels: %1").arg(count));
+    shared().FixtureChannelCount = int16_t(count);
+    const librarylogic::CountChangePlan plan = librarylogic::planCountChange(m_rows, count, m_countByNewOrOpen);
+    if (!plan.changesRows)
+        return;
+    if (plan.ask &&
+        !MessageDialog(QStringLiteral("YesNo"), QStringLiteral("The last channel will be deleted. Do you agree?"))) {
+        // No: the count goes back to the rows, which stay.
+        UpDown4->setValue(m_rows);
+        Label1[1]->setText(QStringLiteral("Channels: %1").arg(m_rows));
+        shared().FixtureChannelCount = int16_t(m_rows);
+        return;
+    }
+    if (plan.ask) {
+        for (int r = m_rows - 1; r >= std::max(plan.rowsAfter, 1); --r)
+            destroyRow(r);
+        if (plan.row0Goes) {
+            // Row 0 stays as a control; raising the count again shows a Free
+            // channel, never the one that was deleted.
+            showRow(0, false);
+            makeFree(0);
+        }
+    }
+    setUpdatesEnabled(false);
+    for (int r = 0; r < plan.rowsAfter; ++r) {
+        if (!rowExists(r)) {
+            createRow(r);
+        }
+        Label5[size_t(r)]->setText(QString::number(r + 1));
+        if (SSCommand1[size_t(r)]->property("Tag").toString().isEmpty())
+            makeFree(r);
+        showRow(r, true);
+    }
+    setUpdatesEnabled(true);
+    m_rows = plan.rowsAfter;
+    platform::refreshScrollRange(*SV2);
+    shared().LibraryModified = true;
+}
+
+void Library::BuildChannelRows()
+{
+    setUpdatesEnabled(false);
+    showRow(0, false);
+    for (int r = int(Label5.size()) - 1; r >= 1; --r)
+        destroyRow(r);
+    const int count = std::clamp<int>(shared().FixtureChannelCount, 0, MaxFixtureChannels);
+    // Row 0 is made Free even when no row is shown, so a later count of 1
+    // never brings back an earlier fixture's channel.
+    makeFree(0);
+    for (int r = 0; r < count; ++r) {
+        if (r >= 1)
+            createRow(r);
+        resetPresetList(r);
+        Label5[size_t(r)]->setText(QString::number(r + 1));
+        if (r >= 1)
+            makeFree(r);
+        showRow(r, true);
+    }
+    m_rows = count;
+    setUpdatesEnabled(true);
+    platform::refreshScrollRange(*SV2);
+}
+
+// ---------------------------------------------------------------------------
+// Function chooser
+// ---------------------------------------------------------------------------
+
+void Library::SSCommand1_Click(int index)
+{
+    ChooserRow = int16_t(index);
+    SV1->show();
+    SV1->raise();
+    shared().LibraryModified = true;
+}
+
+void Library::Image6_Click(int index)
+{
+    shared().LibraryModified = true;
+    const int r = ChooserRow;
+    if (channelFunction(index) && r >= 0 && r < m_rows) {
+        const size_t i = size_t(r);
+        SSCommand1[i]->setIcon(functionButtonIcon(index));
+        SSCommand1[i]->setProperty("Tag", QString::number(index));
+        Text2[i]->setText(functionName(index));
+        const bool presets = presetsAllowed(index);
+        btnAdd[i]->setVisible(presets);
+        btnEdit[i]->setVisible(presets);
+        btnDelete[i]->setVisible(presets);
+        Label11[i]->setVisible(!presets);
+        if (!presets)
+            ListView1[i]->clear();
+    }
+    SV1->hide();
+}
