@@ -16,6 +16,11 @@
 
 struct InstrumentGlobals;
 
+// The oscilloscope window's design size: its size when the file holds none,
+// and the least it can be made.
+inline constexpr int kScopeDesignWidth = 736;
+inline constexpr int kScopeDesignHeight = 577;
+
 // Window sizes the settings file keeps. The window fills in its current
 // values before a read (they are the defaults) and applies what it finds.
 struct ScopeWindowState
@@ -23,8 +28,8 @@ struct ScopeWindowState
     // Form1, design values by default.
     int top = 4;
     int left = 5;
-    int width = 736;
-    int height = 577;
+    int width = kScopeDesignWidth;
+    int height = kScopeDesignHeight;
     bool normalState = true; // neither minimised nor maximised
     // The scope's and the recorder's "Add Text" windows.
     int editWidth = 0;

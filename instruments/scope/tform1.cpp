@@ -14,6 +14,7 @@
 #include "common/idlewait.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,6 +42,7 @@ TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, Scop
     pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
     idle = sleepUntilEvent;
     buildControls();
+    keepMinimumSize();
 
     // "Waveform Parameters" exists, hidden, for the window's whole life.
     auto *waveform = new TForm_99(this);
@@ -150,7 +152,24 @@ void TForm1::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+bool TForm1::event(QEvent *e)
+{
+    const bool handled = QWidget::event(e);
+    // Controls shown, hidden or restyled may need more room.
+    if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Polish)
+        keepMinimumSize();
+    return handled;
+}
+
 // ---- Layout ----
+
+void TForm1::keepMinimumSize()
+{
+    const QSize least =
+        layout()->totalMinimumSize().expandedTo(QSize(kScopeDesignWidth, kScopeDesignHeight));
+    if (minimumSize() != least)
+        setMinimumSize(least);
+}
 
 namespace {
 
@@ -262,6 +281,7 @@ void TForm1::buildControls()
     instrumentRow->addStretch();
     left->addLayout(instrumentRow);
     left->addWidget(buildTimeBase());
+    left->addStretch();
 
     auto *right = new QVBoxLayout;
     main->addLayout(right);

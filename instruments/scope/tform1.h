@@ -388,6 +388,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -396,6 +397,9 @@ private:
     QWidget *buildChannel(int channel);
     QWidget *buildTrigger();
     void buildMenu(QMenuBar *bar);
+    // The least size is the design size, or what the layout needs to show
+    // every control if that is more.
+    void keepMinimumSize();
     void buildViewMenu(QMenu *view);
     void buildOptionsMenu(QMenu *options);
     // A checkable item whose handler toggles the tick itself.

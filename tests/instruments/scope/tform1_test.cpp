@@ -3,7 +3,9 @@
 #include "scope/channels.h"
 #include "scope/timebase.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -534,6 +536,47 @@ TEST(ScopeWindow, DamagedWindowGeometryStaysInRange)
     // Values beyond any window are not written back.
     EXPECT_FALSE(rig.iniText().contains(QStringLiteral("=2147483647"))) << rig.iniText().toStdString();
     EXPECT_FALSE(rig.iniText().contains(QStringLiteral("=-2147483648"))) << rig.iniText().toStdString();
+}
+
+// The window is never smaller than its design size, nor than its controls
+// need: a smaller stored size opens at the least size, a resize below it is
+// refused, and every control stays whole inside the window without covering
+// another.
+TEST(ScopeWindow, WindowKeepsItsLeastSizeAndEveryControlShows)
+{
+    WindowRig rig(false, "[ScopeMainForm_220]\r\nTop=10\r\nLeft=20\r\nWidth=500\r\nHeight=400\r\n");
+    rig.start();
+    rig.form->show();
+    const QSize least = rig.form->minimumSize();
+    EXPECT_GE(least.width(), 736);
+    EXPECT_GE(least.height(), 577);
+    EXPECT_GE(least.width(), rig.form->minimumSizeHint().width());
+    EXPECT_GE(least.height(), rig.form->minimumSizeHint().height());
+    EXPECT_EQ(rig.form->size(), least);
+    EXPECT_EQ(rig.form->geometry().topLeft(), QPoint(20, 10));
+
+    rig.form->resize(500, 400);
+    EXPECT_EQ(rig.form->size(), least);
+    QCoreApplication::processEvents();
+    std::vector<QRect> buttons;
+    for (QWidget *w : rig.form->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(rig.form.get()) || w->isWindow())
+            continue;
+        const QRect r(w->mapTo(rig.form.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(rig.form->rect().contains(r)) << w->metaObject()->className() << " "
+                                                  << w->objectName().toStdString();
+        if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            for (const QRect &other : buttons)
+                EXPECT_FALSE(r.intersects(other)) << b->text().toStdString();
+            buttons.push_back(r);
+        }
+    }
+    EXPECT_GT(buttons.size(), 50u);
+
+    // The close writes the size the window has.
+    EXPECT_TRUE(rig.form->close());
+    EXPECT_TRUE(rig.iniText().contains(QStringLiteral("Width=%1").arg(least.width()))) << rig.iniText().toStdString();
+    EXPECT_TRUE(rig.iniText().contains(QStringLiteral("Height=%1").arg(least.height())));
 }
 
 TEST(ScopeWindow, HiddenScopeStartsTheDemoQuietlyAndOpensTheGenerator)
