@@ -101,6 +101,8 @@ struct GeneratorState
 
     // ---- Neighbours ----
     bool WaveEditorMayClose = true;
+    // The library file of the last wave sequence step that named one.
+    QString SeqLibraryFile;
     BodeIniValues Bode;
     // Places of the tool windows not built in this program yet, as read from
     // "FGen.ini", written back unchanged.

@@ -167,9 +167,9 @@ void TBtnBottomDlg1_fgen::SpeedButton4Click()
     TForm1_fgen *gen = generator();
     if (!gen || !pressed(SpeedButton4, *gen))
         return;
-    // Without the library reader (or when it fails) "LIB" is released and
-    // the output stays as it was.
-    if (!gen->hooks.file1_count || !gen->hooks.file1_count()) {
+    // When the read fails or is cancelled "LIB" is released and the
+    // output stays as it was.
+    if (!gen->file1_count()) {
         SpeedButton4->setDown(false);
         return;
     }
@@ -221,7 +221,7 @@ void TBtnBottomDlg1_fgen::SpeedButton6Click()
 void TBtnBottomDlg1_fgen::SpeedButton7Click()
 {
     TForm1_fgen *gen = generator();
-    if (gen && gen->hooks.file2_count && gen->hooks.file2_count()) {
+    if (gen && gen->file2_count()) {
         GeneratorState &s = gen->state();
         for (auto *b : {gen->SpeedButton10, gen->SpeedButton11, gen->SpeedButton12})
             b->setDown(false);

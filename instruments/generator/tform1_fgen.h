@@ -68,8 +68,6 @@ private:
 // loads, the wave editor may close, the recorder is not shown.
 struct GeneratorHooks
 {
-    std::function<bool()> file1_count; // load a library file; false when failed or cancelled
-    std::function<bool()> file2_count; // load a sample sequence file
     std::function<void()> showWaveEditor;
     std::function<void()> curve_1; // the wave editor's preview
     // The wave editor's close question; false when its "Save changes to
@@ -135,6 +133,14 @@ public:
     void sweep_count();
     void dcp_count();
     void dcn_count();
+
+    // ---- Waveform files ----
+    // Each is true only after a complete read replaced the table. A
+    // library file chosen in a dialog; a sample sequence chosen in a
+    // dialog; the wave sequence's SeqLibraryFile, looked up in "lib".
+    bool file1_count();
+    bool file2_count();
+    bool file3_count();
 
     // ---- Apply ----
     void Timer8Timer();
@@ -232,6 +238,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool loadLibrary(const QString &path, bool reportOpenError);
     void buildControls();
     QWidget *buildFrequencyBox();
     QWidget *buildOutputBox();

@@ -257,18 +257,12 @@ TEST(MoreFunctions, Buttons)
         rig.create();
         rig.form->SpeedButton11->press(); // square on
         const auto latches = rig.emu.latches().size();
-        int asked = 0;
-        rig.form->hooks.file1_count = [&] {
-            ++asked;
-            return false;
-        };
         rig.more->SpeedButton4->press(); // LIB, cancelled
-        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(rig.dialogs.fileQuestions.size(), 1u);
         EXPECT_FALSE(rig.more->SpeedButton4->isDown());
         EXPECT_EQ(rig.s.GenFunctionType, 2);
         EXPECT_FALSE(rig.s.GenOutputOff);
         EXPECT_EQ(rig.emu.latches().size(), latches);
-        rig.form->hooks.file2_count = [] { return false; };
         rig.more->SpeedButton7->press(); // SEQ, cancelled: nothing changes
         EXPECT_FALSE(rig.more->SpeedButton7->isDown());
         EXPECT_EQ(rig.s.GenFunctionType, 2);
