@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "common/fasttimer.h"
 #include "common/help.h"
 #include "common/helpdiagnostics.h"
 
@@ -32,6 +33,12 @@ int benchscopeMain(int argc, char **argv)
     ScopeHardware hw(g, driver);
     QtScopeDialogs dialogs;
     ScopeEntryPoints entries;
+
+    // The timer library is bound once, before any window that owns a timer;
+    // without it the timers stay inert and the program goes on.
+    if (!loadFastTimerLibrary())
+        dialogs.message(QString::fromLatin1(fastTimerLoadFailureText()),
+                        QString::fromLatin1(fastTimerLoadFailureCaption()), ScopeDialogs::Kind::Error, QPoint(200, 200));
 
     // The oscilloscope window comes first: it is the main window.
     TForm1 form(g, driver, hw, dialogs, entries);
