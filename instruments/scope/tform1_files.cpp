@@ -90,8 +90,11 @@ public:
             return byCaption(m_f.TimeDivButtons);
         if (section == QLatin1String("FFT"))
             return byCaption(m_f.RangeButtons);
-        if (section == QLatin1String("Time_GS"))
-            return byCaption(m_f.GsButtons);
+        if (section == QLatin1String("Time_GS")) {
+            // By position: the buttons read ".05us" and ".02us".
+            const int i = QStringList({"0.2us", "0.1us", "0.05us", "0.02us"}).indexOf(key);
+            return Control(i >= 0 && i < static_cast<int>(m_f.GsButtons.size()) ? m_f.GsButtons[i] : nullptr);
+        }
         if (section == QLatin1String("FFT_Lin_Log"))
             return {key == QLatin1String("Lin") ? m_f.SpeedButtonLin : m_f.SpeedButtonLog};
         if (section == QLatin1String("FFT_Zoom")) {

@@ -66,11 +66,11 @@ TEST(ScopeSetupFiles, GigaSampleSetupEndsInThatMode)
     for (const char *key : {"100ms", "50ms", "20ms", "10ms", "5ms", "2ms", "1ms", "0.5ms", "0.2ms", "0.1ms", "50us",
                             "20us", "10us", "5us", "2us", "1us", "0.5us", "0.2us", "0.1us"})
         text += QByteArray(key) + "=0\r\n";
-    text += "[Time_GS]\r\n0.2us=0\r\n0.1us=1\r\n0.05us=0\r\n0.02us=0\r\n";
+    text += "[Time_GS]\r\n0.2us=0\r\n0.1us=0\r\n0.05us=1\r\n0.02us=0\r\n";
     const QString file = rig.dir.filePath(QStringLiteral("gs.set"));
     ASSERT_TRUE(testutil::writeBytes(file, text));
     rig.form->recallSetupFrom(file);
-    EXPECT_TRUE(rig.form->GsButtons[1]->isDown());
+    EXPECT_TRUE(rig.form->GsButtons[2]->isDown()); // ".05us"
     EXPECT_TRUE(rig.g.GsMode);
 }
 
