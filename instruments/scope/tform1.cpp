@@ -310,6 +310,7 @@ void TForm1::buildMenu(QMenuBar *bar)
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     SaveDataAs1 = file->addAction(QStringLiteral("Save FFT &Data..."), this, [this] { SaveDataAs1Click(); });
     SaveDataAs1->setVisible(false); // spectrum mode only
+    buildFileMenu(file);
     file->addAction(QStringLiteral("&Calibrate && Exit"), this, [this] { CalibrateExit1Click(); });
     file->addAction(QStringLiteral("E&xit"), this, [this] { close(); });
 

@@ -386,6 +386,16 @@ public:
     void redrawScreen() override;
     void calibrationMessage(const QString &text, bool warning, int dx, int dy) override;
 
+    // ---- Set-up and data files (tform1_files.cpp) ----
+    void SaveSettings1Click();   // File "Save Settings..."
+    void RecallSettings1Click(); // File "Recall Settings..."
+    void SaveDSOData1Click();    // File "Save DSO D&ata..."
+    QAction *SaveDSOData1 = nullptr;
+    // Saves or recalls a set-up without asking for the file.
+    bool saveSetupTo(const QString &path);
+    void recallSetupFrom(const QString &path);
+    bool saveDsoDataTo(const QString &path);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *e) override;
@@ -454,6 +464,9 @@ private:
     void mathClick(MathKind kind);
     void colourCaption(SpeedButton *button, uint32_t bgr);
     void channelButtonsFollow();
+
+    class ScopeSetupBinding; // tform1_files.cpp
+    void buildFileMenu(QMenu *file);
 
     InstrumentGlobals &m_g;
     PortDriver &m_driver;

@@ -47,6 +47,36 @@ qsizetype findSection(const QStringList &lines, const QString &section)
     return -1;
 }
 
+// Replaces the key's value in its section, or adds the key (after the
+// section's last non-empty line) or the section at the end.
+void setLineValue(QStringList &all, const QString &section, const QString &key, const QString &value)
+{
+    const QString wantedSection = section.trimmed();
+    const QString wantedKey = key.trimmed();
+    const qsizetype start = findSection(all, wantedSection);
+    if (start < 0) {
+        all.append(QStringLiteral("[%1]").arg(wantedSection));
+        all.append(wantedKey + QLatin1Char('=') + value);
+    } else {
+        qsizetype insertAt = start + 1;
+        bool replaced = false;
+        for (qsizetype i = start + 1; i < all.size(); ++i) {
+            if (sectionName(all[i]))
+                break;
+            if (!all[i].trimmed().isEmpty())
+                insertAt = i + 1;
+            QString k, v;
+            if (splitKey(all[i], k, v) && k.compare(wantedKey, Qt::CaseInsensitive) == 0) {
+                all[i] = k + QLatin1Char('=') + value;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            all.insert(insertAt, wantedKey + QLatin1Char('=') + value);
+    }
+}
+
 } // namespace
 
 ProfileFile::ProfileFile(const QString &fileName)
@@ -63,7 +93,11 @@ QStringList ProfileFile::lines(bool *ok) const
 
 std::optional<QString> ProfileFile::value(const QString &section, const QString &key) const
 {
-    const QStringList all = lines();
+    return lineValue(lines(), section, key);
+}
+
+std::optional<QString> lineValue(const QStringList &all, const QString &section, const QString &key)
+{
     const qsizetype start = findSection(all, section);
     if (start < 0)
         return std::nullopt;
@@ -153,30 +187,7 @@ bool ProfileFile::writeString(const QString &section, const QString &key, const 
         m_error = QStringLiteral("%1 cannot be read").arg(m_path);
         return false;
     }
-    const QString wantedSection = section.trimmed();
-    const QString wantedKey = key.trimmed();
-    const qsizetype start = findSection(all, wantedSection);
-    if (start < 0) {
-        all.append(QStringLiteral("[%1]").arg(wantedSection));
-        all.append(wantedKey + QLatin1Char('=') + value);
-    } else {
-        qsizetype insertAt = start + 1;
-        bool replaced = false;
-        for (qsizetype i = start + 1; i < all.size(); ++i) {
-            if (sectionName(all[i]))
-                break;
-            if (!all[i].trimmed().isEmpty())
-                insertAt = i + 1;
-            QString k, v;
-            if (splitKey(all[i], k, v) && k.compare(wantedKey, Qt::CaseInsensitive) == 0) {
-                all[i] = k + QLatin1Char('=') + value;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            all.insert(insertAt, wantedKey + QLatin1Char('=') + value);
-    }
+    setLineValue(all, section, key, value);
     return writeLines(m_path, all, &m_error);
 }
 
@@ -188,6 +199,47 @@ bool ProfileFile::writeInteger(const QString &section, const QString &key, int v
 bool ProfileFile::writeBool(const QString &section, const QString &key, bool value)
 {
     return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+} // namespace rt
+
+namespace rt {
+
+ProfileEdit::ProfileEdit(const QString &fileName)
+    : m_path(QDir::cleanPath(QFileInfo(fileName).absoluteFilePath()))
+{
+    m_lines = readLines(m_path).value_or(QStringList());
+}
+
+std::optional<QString> ProfileEdit::value(const QString &section, const QString &key) const
+{
+    return lineValue(m_lines, section, key);
+}
+
+int ProfileEdit::readInteger(const QString &section, const QString &key, int defaultValue) const
+{
+    const auto v = value(section, key);
+    return v ? ProfileFile::parseInteger(*v).value_or(defaultValue) : defaultValue;
+}
+
+bool ProfileEdit::readBool(const QString &section, const QString &key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void ProfileEdit::setValue(const QString &section, const QString &key, const QString &value)
+{
+    setLineValue(m_lines, section, key, value);
+}
+
+bool ProfileEdit::commit(QString *error)
+{
+    if (QFileInfo::exists(m_path) && !(QFile::permissions(m_path) & QFileDevice::WriteOwner)) {
+        if (error)
+            *error = QStringLiteral("%1 is read-only").arg(m_path);
+        return false;
+    }
+    return writeLines(m_path, m_lines, error);
 }
 
 } // namespace rt

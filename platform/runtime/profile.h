@@ -52,4 +52,28 @@ private:
     QString m_error;
 };
 
+// The value of key in section of the given profile lines.
+std::optional<QString> lineValue(const QStringList &lines, const QString &section, const QString &key);
+
+// One read, many edits, one write: the file is loaded whole when the edit is
+// made, keys are read and set in memory with the rules of ProfileFile, and
+// commit() replaces the file at once (a failed commit leaves it as it was).
+// A file that does not exist or cannot be read starts empty.
+class ProfileEdit
+{
+public:
+    explicit ProfileEdit(const QString &fileName);
+
+    QString path() const { return m_path; }
+    std::optional<QString> value(const QString &section, const QString &key) const;
+    int readInteger(const QString &section, const QString &key, int defaultValue) const;
+    bool readBool(const QString &section, const QString &key, bool defaultValue) const;
+    void setValue(const QString &section, const QString &key, const QString &value);
+    bool commit(QString *error = nullptr);
+
+private:
+    QString m_path;
+    QStringList m_lines;
+};
+
 } // namespace rt

@@ -1,0 +1,273 @@
+// The scope window's set-up and data files: the File menu items and the
+// binding of its controls to the set-up keys.
+
+#include "tform1.h"
+
+#include "dsodatafile.h"
+#include "globals.h"
+#include "setupfile.h"
+
+#include "runtime/textfile.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace {
+
+FileQuestion setupQuestion(const QString &caption)
+{
+    FileQuestion q;
+    q.caption = caption;
+    q.folder = QDir::current().filePath(QStringLiteral("data"));
+    q.filter = QStringLiteral("Setup file (*.set);;All files (*.*)");
+    q.defaultSuffix = QStringLiteral("set");
+    q.fileName = QStringLiteral("*.set");
+    return q;
+}
+
+const char *const kVoltsRows[] = {"5mV", "15mV", "50mV", "0.15V", "0.5V", "1.5V", "5V", "15V"};
+
+} // namespace
+
+// The scope's own controls by key; the recorder's and the generator's keys
+// are not connected here.
+class TForm1::ScopeSetupBinding : public scope::SetupBinding
+{
+public:
+    explicit ScopeSetupBinding(TForm1 &f)
+        : m_f(f)
+    {}
+
+    struct Control
+    {
+        Control() = default;
+        Control(SpeedButton *b) : button(b) {}
+        Control(QAction *a) : item(a) {}
+        Control(QSlider *s, std::function<void()> f) : bar(s), change(std::move(f)) {}
+        SpeedButton *button = nullptr;
+        QAction *item = nullptr;
+        QSlider *bar = nullptr;
+        std::function<void()> change;
+    };
+
+    Control control(const scope::SetupKey &k) const
+    {
+        const QString section = QLatin1String(k.section);
+        const QString key = QLatin1String(k.key);
+        const auto byCaption = [&](const std::vector<SpeedButton *> &buttons) {
+            for (SpeedButton *b : buttons)
+                if (b && b->text() == key)
+                    return Control(b);
+            return Control();
+        };
+        if (section == QLatin1String("Interpolation"))
+            return {m_f.SpeedButton005us};
+        if (section == QLatin1String("CH1") || section == QLatin1String("CH2")) {
+            const bool one = section == QLatin1String("CH1");
+            if (key == QLatin1String("On"))
+                return {one ? m_f.CH1on : m_f.CH2on};
+            if (key == QLatin1String("AC"))
+                return {one ? m_f.SpeedButton_ac1 : m_f.SpeedButton__ac2};
+            if (key == QLatin1String("DC"))
+                return {one ? m_f.SpeedButton_dc1 : m_f.SpeedButton_dc2};
+            if (key == QLatin1String("GND"))
+                return {one ? m_f.SpeedButton_gnd1 : m_f.SpeedButton_gnd2};
+            if (key == QLatin1String("Position")) {
+                if (one)
+                    return Control(m_f.TrackBar1, [this] { m_f.TrackBar1Change(); });
+                return Control(m_f.TrackBar2, [this] { m_f.TrackBar2Change(); });
+            }
+            const auto &volts = one ? m_f.VoltsCh1 : m_f.VoltsCh2;
+            for (size_t row = 0; row < std::size(kVoltsRows) && row < volts.size(); ++row)
+                if (key == QLatin1String(kVoltsRows[row]))
+                    return {volts[row]};
+            return {};
+        }
+        if (section == QLatin1String("Time"))
+            return byCaption(m_f.TimeDivButtons);
+        if (section == QLatin1String("FFT"))
+            return byCaption(m_f.RangeButtons);
+        if (section == QLatin1String("Time_GS")) {
+            // By position: the buttons read ".05us" and ".02us".
+            const int i = QStringList({"0.2us", "0.1us", "0.05us", "0.02us"}).indexOf(key);
+            return Control(i >= 0 && i < static_cast<int>(m_f.GsButtons.size()) ? m_f.GsButtons[i] : nullptr);
+        }
+        if (section == QLatin1String("FFT_Lin_Log"))
+            return {key == QLatin1String("Lin") ? m_f.SpeedButtonLin : m_f.SpeedButtonLog};
+        if (section == QLatin1String("FFT_Zoom")) {
+            const int i = QStringList({"x1", "x2", "x4", "x8"}).indexOf(key);
+            return {i >= 0 && i < static_cast<int>(m_f.ZoomButtons.size()) ? m_f.ZoomButtons[i] : nullptr};
+        }
+        if (section == QLatin1String("Trigger")) {
+            if (key == QLatin1String("Position"))
+                return Control(m_f.TrackBar3, [this] { m_f.TrackBar3Change(); });
+            if (key == QLatin1String("HF_Reject"))
+                return Control(m_f.HFReject1);
+            SpeedButton *const buttons[] = {m_f.SpeedButton7, m_f.SpeedButton8, m_f.SpeedButton3, m_f.SpeedButton4,
+                                            m_f.SpeedButton_ext, m_f.SpeedButton5, m_f.SpeedButton6};
+            const int i = QStringList({"On", "Off", "CH1", "CH2", "Ext", "Up", "Down"}).indexOf(key);
+            return {i >= 0 ? buttons[i] : nullptr};
+        }
+        const std::pair<const char *, QAction *> items[] = {
+            {"DSO_Markers/Markers_1", m_f.Markers1},     {"FFT_Markers/Markers_1", m_f.MarkersFFT1},
+            {"FFT_Markers/Markers_2", m_f.MarkersFFTdBf1}, {"Math/CH1+CH2", m_f.CH1CH21},
+            {"Math/CH1-CH2", m_f.CH1CH22},               {"Math/XY_Plot", m_f.XYplot1},
+            {"Math/CH2_Invert", m_f.InvertCH21},         {"View/RMS_Value", m_f.RMScalculation1},
+            {"View/dBm_Value", m_f.dBmValue1},           {"View/Sample_Rate", m_f.SampleRate1},
+            {"FFT_Window/Rectangle", m_f.Rectangle1},    {"FFT_Window/Bartlett", m_f.Bartlett1},
+            {"FFT_Window/Hamming", m_f.Hamming1},        {"FFT_Window/Hanning", m_f.Hanning1},
+            {"FFT_Window/Blackman", m_f.Blackman1},      {"FFT_Options/Maximum", m_f.Maximum1},
+            {"FFT_Options/Average", m_f.Average1}};
+        const QString id = section + QLatin1Char('/') + key;
+        for (const auto &[name, item] : items)
+            if (id == QLatin1String(name))
+                return Control(item);
+        return {};
+    }
+
+    bool connected(scope::SetupWindow w) const override { return w == scope::SetupWindow::Scope; }
+    bool flag(const scope::SetupKey &k) const override
+    {
+        const Control c = control(k);
+        return c.button ? c.button->isDown() : c.item && c.item->isChecked();
+    }
+    void setFlag(const scope::SetupKey &k, bool down) override
+    {
+        if (const Control c = control(k); c.button)
+            c.button->setDown(down);
+    }
+    int position(const scope::SetupKey &k) const override
+    {
+        const Control c = control(k);
+        return c.bar ? c.bar->value() : 0;
+    }
+    void setPosition(const scope::SetupKey &k, int value) override
+    {
+        // The handler runs once, from the recall, not from the slider.
+        if (const Control c = control(k); c.bar) {
+            const QSignalBlocker block(c.bar);
+            c.bar->setValue(value);
+        }
+    }
+    void run(const scope::SetupKey &k) override
+    {
+        const Control c = control(k);
+        if (c.button && c.button->onClick)
+            c.button->onClick();
+        else if (c.item)
+            c.item->trigger();
+        else if (c.change)
+            c.change();
+    }
+    void step(scope::SetupStep s) override
+    {
+        using S = scope::SetupStep;
+        switch (s) {
+        case S::ScopeMode:
+            m_f.SpeedButton22Click();
+            break;
+        case S::ScopeModeDown:
+            m_f.SpeedButton22->setDown(true);
+            break;
+        case S::SpectrumMode:
+            m_f.SpectrumButton->setDown(true);
+            m_f.fft1Click();
+            break;
+        case S::ScopeClearPending:
+            m_f.m_g.ScopeClearPending = true;
+            break;
+        case S::ShowGenerator:
+            m_f.SpeedButton25Click();
+            break;
+        case S::RecorderScope:
+        case S::ShowRecorder:
+        case S::RecClearPending:
+        case S::RecorderSpectrum:
+            break; // no recorder connected
+        }
+    }
+    bool scopeVisible() const override { return m_f.isVisible(); }
+    bool spectrumMode() const override { return m_f.m_g.SpectrumMode; }
+    bool recorderVisible() const override { return false; }
+    bool genCreated() const override { return m_f.m_g.GenCreated; }
+    double genFrequency() const override { return 1000; }
+    double genAmplitude() const override { return 1; }
+    void setGenerator(double, double, double) override {}
+
+private:
+    TForm1 &m_f;
+};
+
+void TForm1::buildFileMenu(QMenu *file)
+{
+    SaveDSOData1 = file->addAction(QStringLiteral("Save DSO D&ata..."), this, [this] { SaveDSOData1Click(); });
+    file->addAction(QStringLiteral("Save Settings..."), this, [this] { SaveSettings1Click(); });
+    file->addAction(QStringLiteral("Recall Settings..."), this, [this] { RecallSettings1Click(); });
+}
+
+bool TForm1::saveSetupTo(const QString &path)
+{
+    ScopeSetupBinding binding(*this);
+    QString error;
+    if (scope::saveSetup(path, binding, &error))
+        return true;
+    m_dialogs.message(error, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Error, dialogAt(125, 200));
+    return false;
+}
+
+void TForm1::recallSetupFrom(const QString &path)
+{
+    ScopeSetupBinding binding(*this);
+    for (const QString &error : scope::recallSetup(path, binding))
+        m_dialogs.message(error, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Error, dialogAt(125, 200));
+}
+
+void TForm1::SaveSettings1Click()
+{
+    const QString path = m_dialogs.saveFile(setupQuestion(QStringLiteral("Save As")));
+    if (!path.isEmpty())
+        saveSetupTo(path);
+}
+
+void TForm1::RecallSettings1Click()
+{
+    const QString path = m_dialogs.openFile(setupQuestion(QStringLiteral("Open")));
+    if (!path.isEmpty())
+        recallSetupFrom(path);
+}
+
+bool TForm1::saveDsoDataTo(const QString &path)
+{
+    scope::DsoDataOut out;
+    out.timeText = m_s.FileTimeText;
+    out.ch1Text = m_s.FileVoltsCh1;
+    out.ch2Text = m_s.FileVoltsCh2;
+    out.zeroCh1 = m_g.ZeroCh1;
+    out.zeroCh2 = m_g.ZeroCh2;
+    out.samples = m_g.Samples.data();
+    if (rt::writeFileAtomic(path, scope::writeDsoData(out)))
+        return true;
+    m_dialogs.message(QStringLiteral("Unable to write to %1").arg(path), QStringLiteral("Oscilloscope"),
+                      ScopeDialogs::Kind::Error, dialogAt(125, 200));
+    return false;
+}
+
+void TForm1::SaveDSOData1Click()
+{
+    if (m_g.DemoMode && m_g.GsMode) {
+        m_dialogs.message(QStringLiteral("This operation is not supported in the Demo Mode"),
+                          QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Information, dialogAt(125, 200));
+        return;
+    }
+    FileQuestion q = setupQuestion(QStringLiteral("Save As"));
+    q.filter = QStringLiteral("Text file (*.txt);;All files (*.*)");
+    q.defaultSuffix = QStringLiteral("txt");
+    q.fileName = QStringLiteral("*.txt");
+    q.askOverwrite = true;
+    const QString path = m_dialogs.saveFile(q);
+    if (!path.isEmpty())
+        saveDsoDataTo(path);
+}

@@ -1,0 +1,93 @@
+#include "windowrig.h"
+
+#include "scope/dsodatafile.h"
+#include "testutil.h"
+
+#include <QSlider>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testsupport::WindowRig;
+
+namespace {
+
+struct FilesRig : WindowRig
+{
+    FilesRig()
+    {
+        start();
+        dialogs.messages.clear();
+        dialogs.places.clear();
+    }
+    void press(SpeedButton *b)
+    {
+        b->setDown(true);
+        b->onClick();
+    }
+    SpeedButton *timeButton(const char *caption)
+    {
+        for (SpeedButton *b : form->TimeDivButtons)
+            if (b && b->text() == QLatin1String(caption))
+                return b;
+        return nullptr;
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST(ScopeSetupFiles, SaveThenRecallRestoresTheControls)
+{
+    FilesRig rig;
+    const QString file = rig.dir.filePath(QStringLiteral("a.set"));
+    rig.press(rig.timeButton("5ms"));
+    rig.form->TrackBar1->setValue(40);
+    rig.dialogs.fileAnswers = {file};
+    rig.form->SaveSettings1Click();
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(rig.dialogs.messages.isEmpty()) << rig.dialogs.messages.join(QLatin1Char('|')).toStdString();
+
+    rig.press(rig.timeButton("1ms"));
+    rig.form->TrackBar1->setValue(-10);
+    rig.dialogs.fileAnswers = {file};
+    rig.form->RecallSettings1Click();
+    EXPECT_TRUE(rig.timeButton("5ms")->isDown());
+    EXPECT_EQ(rig.form->TrackBar1->value(), 40);
+    EXPECT_FALSE(rig.g.SpectrumMode);
+    EXPECT_EQ(rig.dialogs.fileQuestions.back().filter, QStringLiteral("Setup file (*.set);;All files (*.*)"));
+}
+
+TEST(ScopeSetupFiles, GigaSampleSetupEndsInThatMode)
+{
+    FilesRig rig;
+    QByteArray text = "[Time]\r\n";
+    for (const char *key : {"100ms", "50ms", "20ms", "10ms", "5ms", "2ms", "1ms", "0.5ms", "0.2ms", "0.1ms", "50us",
+                            "20us", "10us", "5us", "2us", "1us", "0.5us", "0.2us", "0.1us"})
+        text += QByteArray(key) + "=0\r\n";
+    text += "[Time_GS]\r\n0.2us=0\r\n0.1us=0\r\n0.05us=1\r\n0.02us=0\r\n";
+    const QString file = rig.dir.filePath(QStringLiteral("gs.set"));
+    ASSERT_TRUE(testutil::writeBytes(file, text));
+    rig.form->recallSetupFrom(file);
+    EXPECT_TRUE(rig.form->GsButtons[2]->isDown()); // ".05us"
+    EXPECT_TRUE(rig.g.GsMode);
+}
+
+TEST(ScopeDataFiles, SaveWritesTheAcquisitionOrRefusesInDemoGigaSample)
+{
+    FilesRig rig;
+    const QString file = rig.dir.filePath(QStringLiteral("d.txt"));
+    rig.run(2);
+    rig.dialogs.fileAnswers = {file};
+    rig.form->SaveDSOData1Click();
+    const scope::DsoParse p = scope::parseDsoData(testutil::readBytes(file));
+    EXPECT_EQ(p.error, scope::DsoParse::Error::None);
+    EXPECT_TRUE(rig.dialogs.fileQuestions.back().askOverwrite);
+
+    rig.g.GsMode = true;
+    rig.form->SaveDSOData1Click();
+    ASSERT_EQ(rig.dialogs.messages.size(), 1);
+    EXPECT_EQ(rig.dialogs.messages[0], QStringLiteral("This operation is not supported in the Demo Mode"));
+    EXPECT_EQ(rig.dialogs.fileQuestions.size(), 1u);
+}
