@@ -112,28 +112,28 @@ void SharedBlock::setSlot(std::size_t index, int32_t value)
     std::atomic_ref<int32_t>(*p).store(value, std::memory_order_release);
 }
 
+// Stores slots [first, first + count) cut to the block, value(i) for each.
+template<typename Value>
+static void storeRun(unsigned char *view, std::size_t slots, std::size_t first, std::size_t count, Value value)
+{
+    if (!view || first >= slots)
+        return;
+    if (count > slots - first)
+        count = slots - first;
+    auto *p = reinterpret_cast<int32_t *>(view) + first;
+    for (std::size_t i = 0; i < count; ++i)
+        std::atomic_ref<int32_t>(p[i]).store(value(i), std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+}
+
 void SharedBlock::setSlots(std::size_t first, const int32_t *values, std::size_t count)
 {
-    if (!m_view || first >= slotCount())
-        return;
-    if (count > slotCount() - first)
-        count = slotCount() - first;
-    auto *p = reinterpret_cast<int32_t *>(m_view) + first;
-    for (std::size_t i = 0; i < count; ++i)
-        std::atomic_ref<int32_t>(p[i]).store(values[i], std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    storeRun(m_view, slotCount(), first, count, [values](std::size_t i) { return values[i]; });
 }
 
 void SharedBlock::fill(std::size_t first, std::size_t count, int32_t value)
 {
-    if (!m_view || first >= slotCount())
-        return;
-    if (count > slotCount() - first)
-        count = slotCount() - first;
-    auto *p = reinterpret_cast<int32_t *>(m_view) + first;
-    for (std::size_t i = 0; i < count; ++i)
-        std::atomic_ref<int32_t>(p[i]).store(value, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    storeRun(m_view, slotCount(), first, count, [value](std::size_t) { return value; });
 }
 
 } // namespace platform
