@@ -12,6 +12,10 @@
 #include "scope/globals.h"
 #include "scope/scopedialogs.h"
 #include "scope/tform1.h"
+#include "remote/remotecommand.h"
+#include "remote/sharepublisher.h"
+#include "remote/tformx1.h"
+#include "sharedmem/sharedblock.h"
 
 #include "controls/guiapp.h"
 
@@ -40,6 +44,19 @@ int benchscopeMain(int argc, char **argv)
         dialogs.message(QString::fromLatin1(fastTimerLoadFailureText()),
                         QString::fromLatin1(fastTimerLoadFailureCaption()), ScopeDialogs::Kind::Error, QPoint(200, 200));
 
+    // The blocks outside programs open by name, before any window.
+    platform::SharedBlock dsoBlock(remote::kDsoBlockName, remote::kDsoBlockSize);
+    platform::SharedBlock remoteBlock(remote::kRemoteBlockName, remote::kRemoteBlockSize);
+    if (!dsoBlock.open() || !remoteBlock.open()) {
+        dialogs.message(QStringLiteral("Error creating memory mapped file"), QStringLiteral("Oscilloscope"),
+                        ScopeDialogs::Kind::Error, QPoint());
+        return 1;
+    }
+    // A dead run's data (its "data present" flag too) is not this run's.
+    if (dsoBlock.soleHolder())
+        dsoBlock.fill(0, remote::kPublishedSlots, 0);
+    entries.SaveShareData = [&g, &dsoBlock] { remote::publishShareData(g, dsoBlock); };
+
     // The oscilloscope window comes first: it is the main window.
     TForm1 form(g, driver, hw, dialogs, entries);
     dialogs.setParent(&form);
@@ -59,10 +76,17 @@ int benchscopeMain(int argc, char **argv)
     // window from its first use on.
     GeneratorWindows generatorWindows(g, driver, dialogs, form, entries);
 
+    // The remote control comes last and polls from its creation on.
+    TFormx1 remoteWindow(form, remoteBlock);
+    remoteWindow.FormCreate();
+
     form.FormCreate();
     if (!g.HideScope)
         form.show();
-    if (form.isClosed())
-        return 0;
-    return QApplication::exec();
+    int result = 0;
+    if (!form.isClosed())
+        result = QApplication::exec();
+    remoteWindow.FormCloseQuery();
+    g.DataFileName.clear();
+    return result;
 }

@@ -11,6 +11,7 @@
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
 
+#include "common/aboutbox.h"
 #include "common/idlewait.h"
 
 #include <QCloseEvent>
@@ -326,6 +327,11 @@ void TForm1::buildMenu(QMenuBar *bar)
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&Contents"), this, [this] { Help2Click(); });
     help->addAction(QStringLiteral("&Setting up the parallel port"), this, [this] { InstallingNT4driver1Click(); });
+    help->addAction(QStringLiteral("&About..."), this, [this] {
+        TAboutBox box(QStringLiteral("Oscilloscope"), QStringLiteral("Software for Korvane PC oscilloscope VSA220"),
+                      windowIcon(), this);
+        box.run();
+    });
 }
 
 // "&View": the readouts and "Waveform Parameters"; the marker items follow

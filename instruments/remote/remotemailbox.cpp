@@ -1,0 +1,16 @@
+#include "remote/remotemailbox.h"
+
+#include "sharedmem/sharedblock.h"
+
+namespace remote {
+
+RemoteAction takeRemoteCommand(platform::SharedBlock &mailbox)
+{
+    const int32_t command = mailbox.slot(0);
+    const int32_t argument = mailbox.slot(1);
+    (void)mailbox.slot(2); // read by every poll, never used
+    mailbox.setSlot(0, 0);
+    return decodeRemoteCommand(command, argument);
+}
+
+} // namespace remote

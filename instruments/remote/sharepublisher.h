@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+class SharedBlock;
+}
+struct InstrumentGlobals;
+
+namespace remote {
+
+// Slot layout of the DSO block.
+inline constexpr int kSlotRate2 = 0;
+inline constexpr int kSlotScale2 = 1;
+inline constexpr int kSlotZero2 = 2;
+inline constexpr int kSlotSamples2 = 3;
+inline constexpr int kSlotRate1 = 4099;
+inline constexpr int kSlotScale1 = 4100;
+inline constexpr int kSlotZero1 = 4101;
+inline constexpr int kSlotSamples1 = 4102;
+inline constexpr int kSlotPresent = 8198;
+inline constexpr int kPublishedSlots = 8199;
+
+// Samples per second for a time-base code, 1 GS/s in that mode; 0 for a code
+// outside the time base's table.
+int32_t sampleRateFor(uint8_t timeCode, bool gsMode);
+// Eight divisions in millivolts for an attenuator code; 0 for an unknown code.
+int32_t fullScaleMillivolts(uint8_t attenuatorCode);
+
+// Writes the last acquisition and its scaling; the data-present slot last.
+void publishShareData(const InstrumentGlobals &g, platform::SharedBlock &block);
+
+} // namespace remote

@@ -1,0 +1,150 @@
+#include "remote/tformx1.h"
+
+#include "remote/remotemailbox.h"
+#include "scope/globals.h"
+#include "scope/speedbutton.h"
+#include "scope/tform1.h"
+#include "sharedmem/sharedblock.h"
+
+#include <QSlider>
+#include <QTimer>
+
+namespace {
+
+void press(SpeedButton *button, void (TForm1::*handler)(), TForm1 &scope)
+{
+    if (button)
+        button->setDown(true);
+    (scope.*handler)();
+}
+
+// Remote time/div 0..14 against the time base's rows: the row the scope
+// keeps between 20us and 10us has no remote index.
+int timeBaseRowFor(int index)
+{
+    return index <= 11 ? index : index + 1;
+}
+
+} // namespace
+
+void applyRemoteAction(TForm1 &scope, const remote::RemoteAction &a)
+{
+    using K = remote::RemoteAction::Kind;
+    switch (a.kind) {
+    case K::None: break;
+    case K::Ch1VoltsDiv: scope.voltsDivClick(1, 7 - a.value); break;
+    case K::Ch2VoltsDiv: scope.voltsDivClick(2, 7 - a.value); break;
+    case K::TimeDiv: scope.timeBaseClick(timeBaseRowFor(a.value)); break;
+    case K::Run:
+        scope.SpeedButtonRun->setDown(a.on);
+        scope.SpeedButtonRunClick();
+        break;
+    case K::Single:
+        scope.SpeedButtonSingle->setDown(a.on);
+        scope.SpeedButtonSingleClick();
+        break;
+    case K::Ch1Position:
+        scope.TrackBar1->setValue(a.value);
+        scope.TrackBar1Change();
+        break;
+    case K::Ch2Position:
+        scope.TrackBar2->setValue(a.value);
+        scope.TrackBar2Change();
+        break;
+    case K::Trigger:
+        if (a.on)
+            press(scope.SpeedButton7, &TForm1::SpeedButton7Click, scope);
+        else
+            press(scope.SpeedButton8, &TForm1::SpeedButton8Click, scope);
+        break;
+    case K::TrigLevel:
+        scope.TrackBar3->setValue(a.value);
+        scope.TrackBar3Change();
+        break;
+    case K::TrigSource:
+        if (a.value == 0)
+            press(scope.SpeedButton3, &TForm1::SpeedButton3Click, scope);
+        else if (a.value == 1)
+            press(scope.SpeedButton4, &TForm1::SpeedButton4Click, scope);
+        else
+            press(scope.SpeedButton_ext, &TForm1::SpeedButton_extClick, scope);
+        break;
+    case K::TrigEdge:
+        if (a.on)
+            press(scope.SpeedButton5, &TForm1::SpeedButton5Click, scope);
+        else
+            press(scope.SpeedButton6, &TForm1::SpeedButton6Click, scope);
+        break;
+    case K::Ch1Coupling: {
+        static constexpr TForm1::CouplingKind kinds[] = {TForm1::CouplingKind::AC, TForm1::CouplingKind::DC,
+                                                         TForm1::CouplingKind::GND};
+        SpeedButton *buttons[] = {scope.SpeedButton_ac1, scope.SpeedButton_dc1, scope.SpeedButton_gnd1};
+        if (buttons[a.value])
+            buttons[a.value]->setDown(true);
+        scope.couplingClick(1, kinds[a.value]);
+        break;
+    }
+    case K::Ch2Coupling: {
+        static constexpr TForm1::CouplingKind kinds[] = {TForm1::CouplingKind::AC, TForm1::CouplingKind::DC,
+                                                         TForm1::CouplingKind::GND};
+        SpeedButton *buttons[] = {scope.SpeedButton__ac2, scope.SpeedButton_dc2, scope.SpeedButton_gnd2};
+        if (buttons[a.value])
+            buttons[a.value]->setDown(true);
+        scope.couplingClick(2, kinds[a.value]);
+        break;
+    }
+    case K::ShowScope:
+        if (a.on) {
+            scope.setWindowState(scope.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+            scope.show();
+        } else {
+            scope.hide();
+        }
+        break;
+    }
+}
+
+TFormx1::TFormx1(TForm1 &scope, platform::SharedBlock &mailbox) : m_scope(scope), m_mailbox(mailbox)
+{
+    setWindowTitle(QStringLiteral("VSA-I/O"));
+    Timer1.setInterval(100);
+    Timer1.onTimer = [this] { Timer1Timer(); };
+}
+
+TFormx1::~TFormx1()
+{
+    *m_alive = false;
+    Timer1.setEnabled(false);
+}
+
+void TFormx1::FormCreate()
+{
+    Timer1.setEnabled(true);
+}
+
+void TFormx1::Timer1Timer()
+{
+    if (m_scope.isClosed()) {
+        Timer1.setEnabled(false);
+        return;
+    }
+    // A calibration must not see its ranges changed under it: the command
+    // waits in the mailbox until it is over.
+    if (m_scope.globals().Calibrating)
+        return;
+    const remote::RemoteAction action = remote::takeRemoteCommand(m_mailbox);
+    if (action.kind == remote::RemoteAction::None)
+        return;
+    // Queued, so this poll returns first: a Run started from here would
+    // otherwise keep the timer from ever firing again.
+    QTimer::singleShot(0, this, [this, action, alive = m_alive] {
+        if (*alive && !m_scope.isClosed())
+            applyRemoteAction(m_scope, action);
+    });
+}
+
+bool TFormx1::FormCloseQuery()
+{
+    Timer1.setEnabled(false);
+    return true;
+}
