@@ -155,6 +155,12 @@ const RangeRow *rangeByCaption(const QString &caption)
     return nullptr;
 }
 
+int topDbv(const RangeRow &r)
+{
+    const auto row = &r - kRanges;
+    return row >= 0 && row < 8 ? kTopDbv[row] : 20;
+}
+
 QString unitText(const RangeRow &r)
 {
     return r.milli ? QStringLiteral(" mVrms") : QStringLiteral(" Vrms");
@@ -249,11 +255,10 @@ QString scaleText(const RangeRow &r, int dbPerDiv)
     if (dbPerDiv == 0)
         return rt::fixed(r.fs * 0.1, 2, 2) + unit + QStringLiteral("/div      Top: ") + rt::fixed(r.fs, 2)
                + unit + QStringLiteral("        ");
-    const int row = static_cast<int>(&r - kRanges);
     const QString head = dbPerDiv == 1   ? QStringLiteral("1dB/div      Top: ")
                          : dbPerDiv == 5 ? QStringLiteral("5dB/div      Top: ")
                                          : QStringLiteral("10dB/div     Top: ");
-    return head + rt::fixed(kTopDbv[row], 0, 3) + QStringLiteral("dBV      ");
+    return head + rt::fixed(topDbv(r), 0, 3) + QStringLiteral("dBV      ");
 }
 
 } // namespace bode

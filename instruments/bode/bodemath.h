@@ -88,6 +88,8 @@ struct RangeRow {
 const RangeRow &rangeRow(int att);
 const RangeRow *rangeByCaption(const QString &caption);
 QString unitText(const RangeRow &r);  // " mVrms" or " Vrms"
+// The range's top level in whole dBV, as the scale text and readouts show it.
+int topDbv(const RangeRow &r);
 
 // Clamps to ±30000 and rounds; NaN reads as the bottom (h).
 int clampPixel(double y, int h);
