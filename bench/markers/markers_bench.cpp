@@ -19,7 +19,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
-#include "../quietdialogs.h"
+#include "../benchscope.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,51 +38,36 @@ const char *kTargets[] = {"time marker", "voltage marker", "frequency marker"};
 // One move with the left button held, until the picture is repainted.
 void BM_MarkerDragMove(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    {
-        InstrumentGlobals g;
-        PortDriver driver([](uint16_t, std::string &error) -> std::unique_ptr<portio::PortIo> {
-            error = "no port";
-            return nullptr;
-        });
-        ScopeHardware hw(g, driver);
-        QuietDialogs dialogs;
-        ScopeEntryPoints entries;
-        TForm1 form(g, driver, hw, dialogs, entries);
-        form.pump = [] {};
-        form.FormCreate();
-        form.Timer3.fire();
-        form.Timer3.fire();
-        form.show();
-        const int L = form.display().ScreenLeft;
-        const int T = form.display().ScreenTop;
-        const int which = static_cast<int>(state.range(0));
-        QPoint a, b;
-        if (which == 2) {
-            g.SpectrumMode = true;
-            form.MarkersFFT1->setEnabled(true);
-            form.MarkersFFT1Click();
-            a = {L + 16, T + 128};
-            b = {L + 40, T + 128};
-        } else {
-            form.Markers1Click();
-            a = which == 0 ? QPoint(L + 16, T + 128) : QPoint(L + 250, T + 16);
-            b = which == 0 ? QPoint(L + 40, T + 128) : QPoint(L + 250, T + 40);
-        }
-        sendMouse(form.Image1, QEvent::MouseButtonPress, a);
-        bool there = false;
-        for (auto _ : state) {
-            sendMouse(form.Image1, QEvent::MouseMove, there ? a : b);
-            form.Image1->repaint();
-            there = !there;
-        }
-        sendMouse(form.Image1, QEvent::MouseButtonRelease, a);
-        state.SetLabel(kTargets[which]);
-        form.close();
+    BenchWindow w;
+    TForm1 &form = *w.form;
+    InstrumentGlobals &g = w.g;
+    form.pump = [] {};
+    w.start();
+    form.show();
+    const int L = form.display().ScreenLeft;
+    const int T = form.display().ScreenTop;
+    const int which = static_cast<int>(state.range(0));
+    QPoint a, b;
+    if (which == 2) {
+        g.SpectrumMode = true;
+        form.MarkersFFT1->setEnabled(true);
+        form.MarkersFFT1Click();
+        a = {L + 16, T + 128};
+        b = {L + 40, T + 128};
+    } else {
+        form.Markers1Click();
+        a = which == 0 ? QPoint(L + 16, T + 128) : QPoint(L + 250, T + 16);
+        b = which == 0 ? QPoint(L + 40, T + 128) : QPoint(L + 250, T + 40);
     }
-    QDir::setCurrent(old);
+    sendMouse(form.Image1, QEvent::MouseButtonPress, a);
+    bool there = false;
+    for (auto _ : state) {
+        sendMouse(form.Image1, QEvent::MouseMove, there ? a : b);
+        form.Image1->repaint();
+        there = !there;
+    }
+    sendMouse(form.Image1, QEvent::MouseButtonRelease, a);
+    state.SetLabel(kTargets[which]);
 }
 BENCHMARK(BM_MarkerDragMove)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
@@ -121,20 +106,7 @@ void BM_MathFrame(benchmark::State &state)
     }
     g.XorPens.XorPenCh1 = m.MathInvert ? g.XorPens.XorPenCh1Base : g.XorPens.XorPenMath1;
     g.XorPens.XorPenCh2 = m.MathInvert ? g.XorPens.XorPenMath2 : g.XorPens.XorPenCh2Base;
-    demo.scale(-20, 20, 29, 29, g.TimeValue);
-    g.ScopeClearPending = true;
-    display.putsataanko();
-    for (auto _ : state) {
-        state.PauseTiming();
-        demo.trigger(g, 127);
-        state.ResumeTiming();
-        display.poisto();
-        state.PauseTiming();
-        demo.read(g);
-        state.ResumeTiming();
-        display.piirrot();
-        benchmark::DoNotOptimize(display.image().constBits());
-    }
+    drawDemoFrames(state, demo, g, display);
     state.SetLabel(std::string(kModes[state.range(0)]) + ", " + base);
 }
 BENCHMARK(BM_MathFrame)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);

@@ -19,7 +19,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "../quietdialogs.h"
+#include "../benchscope.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,41 +86,26 @@ BENCHMARK(BM_KernelsAgree)->Iterations(1);
 
 void BM_WholeMeasurement(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    {
-        InstrumentGlobals g;
-        PortDriver driver([](uint16_t, std::string &error) -> std::unique_ptr<portio::PortIo> {
-            error = "no port";
-            return nullptr;
-        });
-        ScopeHardware hw(g, driver);
-        QuietDialogs dialogs;
-        ScopeEntryPoints entries;
-        TForm1 form(g, driver, hw, dialogs, entries);
-        form.pump = [&] {
-            if (form.Timer4.isEnabled())
-                form.Timer4.fire();
-        };
-        form.FormCreate();
-        form.Timer3.fire();
-        form.Timer3.fire();
-        form.timeBaseClick(timeBaseIndex("1ms"));
-        form.SpeedButtonSingle->setDown(true);
-        form.SpeedButtonSingleClick();
-        g.RmsOn = g.DbmOn = true;
-        g.Form_99->show();
-        for (auto _ : state) {
-            form.rms_out();
-            form.measure();
-        }
-        state.SetLabel(("demo 1ms, frequency " + g.Form_99->cell(1, 21) + ", phase " + g.Form_99->cell(1, 22))
-                           .toStdString());
-        g.Form_99->hide();
-        form.close();
+    BenchWindow w;
+    TForm1 &form = *w.form;
+    InstrumentGlobals &g = w.g;
+    form.pump = [&] {
+        if (form.Timer4.isEnabled())
+            form.Timer4.fire();
+    };
+    w.start();
+    form.timeBaseClick(timeBaseIndex("1ms"));
+    form.SpeedButtonSingle->setDown(true);
+    form.SpeedButtonSingleClick();
+    g.RmsOn = g.DbmOn = true;
+    g.Form_99->show();
+    for (auto _ : state) {
+        form.rms_out();
+        form.measure();
     }
-    QDir::setCurrent(old);
+    state.SetLabel(
+        ("demo 1ms, frequency " + g.Form_99->cell(1, 21) + ", phase " + g.Form_99->cell(1, 22)).toStdString());
+    g.Form_99->hide();
 }
 BENCHMARK(BM_WholeMeasurement)->Unit(benchmark::kMillisecond);
 

@@ -24,7 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "../quietdialogs.h"
+#include "../benchscope.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,82 +51,11 @@ void BM_BuildAndDrawTraces(benchmark::State &state)
     g.HorizScale = {row.magnification, row.interp};
     s.DrawZoom = row.magnification;
     s.InterpMode = fast ? 2 : 0;
-    demo.scale(-20, 20, 29, 29, g.TimeValue);
-    g.ScopeClearPending = true;
-    display.putsataanko();
-    for (auto _ : state) {
-        state.PauseTiming();
-        demo.trigger(g, 127);
-        state.ResumeTiming();
-        display.poisto();
-        state.PauseTiming();
-        demo.read(g);
-        state.ResumeTiming();
-        display.piirrot();
-        benchmark::DoNotOptimize(display.image().constBits());
-    }
+    drawDemoFrames(state, demo, g, display);
     state.SetLabel(kCaptions[state.range(0)]);
 }
 BENCHMARK(BM_BuildAndDrawTraces)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The scope window in a temporary folder, started as the program starts it
-// (creation and the two ticks of the start-up timer). Without a port opener
-// it runs the demo; with one, the instrument behind that port.
-struct BenchWindow
-{
-    explicit BenchWindow(PortDriver::Opener opener = {}, const QByteArray &ini = {})
-        : old(QDir::currentPath())
-        , driver(opener ? std::move(opener)
-                        : PortDriver::Opener([](uint16_t, std::string &error) -> std::unique_ptr<portio::PortIo> {
-                              error = "no port";
-                              return nullptr;
-                          }))
-        , hw(g, driver)
-    {
-        QDir::setCurrent(dir.path());
-        if (!ini.isEmpty()) {
-            QFile f(QStringLiteral("Oscivue.ini"));
-            if (f.open(QIODevice::WriteOnly))
-                f.write(ini);
-        }
-        form = std::make_unique<TForm1>(g, driver, hw, dialogs, entries);
-        form->connectHardwareHooks();
-        entries.SaveShareData = [this] { ++frames; };
-    }
-    ~BenchWindow()
-    {
-        form->close();
-        form.reset();
-        QDir::setCurrent(old);
-    }
-    void start()
-    {
-        form->FormCreate();
-        form->Timer3.fire();
-        form->Timer3.fire();
-    }
-    // Run until `seconds` of wall time have passed, through the real event
-    // loop: a single-shot timer presses Stop.
-    void runFor(double seconds)
-    {
-        QTimer::singleShot(std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)), form.get(), [this] {
-            form->SpeedButtonRun->setDown(false);
-            form->SpeedButtonRunClick();
-        });
-        form->SpeedButtonRun->setDown(true);
-        form->SpeedButtonRunClick();
-    }
-
-    QTemporaryDir dir;
-    QString old;
-    InstrumentGlobals g;
-    PortDriver driver;
-    ScopeHardware hw;
-    QuietDialogs dialogs;
-    ScopeEntryPoints entries;
-    std::unique_ptr<TForm1> form;
-    int frames = 0;
-};
 
 // The demo Run loop through the window, paced as fast as the demo timer
 // lets it (its ticks come from the pump here instead of the clock).
