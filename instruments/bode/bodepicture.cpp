@@ -28,7 +28,7 @@ BodePicture::BodePicture()
     m_image.fill(pixelOf(0xFFFFFF));
 }
 
-void BodePicture::line(QPoint from, QPoint to, uint32_t bgr, bool dotted)
+void BodePicture::line(QPoint from, QPoint to, uint32_t bgr, bool dotted, bool notXor)
 {
     const uint32_t px = pixelOf(bgr);
     int x = from.x(), y = from.y();
@@ -36,8 +36,10 @@ void BodePicture::line(QPoint from, QPoint to, uint32_t bgr, bool dotted)
     const int sx = x < to.x() ? 1 : -1, sy = y < to.y() ? 1 : -1;
     int err = dx + dy;
     for (int n = 0; x != to.x() || y != to.y(); ++n) {
-        if ((!dotted || n % 2 == 0) && x >= 0 && y >= 0 && x < kWidth && y < kHeight)
-            reinterpret_cast<uint32_t *>(m_image.scanLine(y))[x] = px;
+        if ((!dotted || n % 2 == 0) && x >= 0 && y >= 0 && x < kWidth && y < kHeight) {
+            uint32_t &dst = reinterpret_cast<uint32_t *>(m_image.scanLine(y))[x];
+            dst = notXor ? (0xFF000000u | (~(px ^ dst) & 0xFFFFFFu)) : px;
+        }
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -120,6 +122,16 @@ void BodePicture::releaseFrame()
     p.drawImage(kWidth - m, m, m_bands[2]);
     p.drawImage(0, m, m_bands[3]);
     m_frozen = false;
+}
+
+void BodePicture::markerLines(const PictureColors &c, int freqX, int marker1Y, int marker2Y)
+{
+    const int m = margin();
+    const int left = m, top = m, right = kWidth - m, bottom = kHeight - m;
+    const auto pen = [&](uint32_t marker) { return ~(marker ^ c.background) & 0xFFFFFFu; };
+    line({left + 1, marker1Y}, {right, marker1Y}, pen(c.vMarker), true, true);
+    line({left + 1, marker2Y}, {right, marker2Y}, pen(c.vMarker), true, true);
+    line({freqX, top + 1}, {freqX, bottom}, pen(c.fMarker), true, true);
 }
 
 void BodePicture::startTrace(QPoint amp, QPoint phase)

@@ -81,9 +81,15 @@ public:
     int replot(const QStringList &memo, const PictureColors &c, const PlotSettings &s,
                const std::array<uint32_t, 101> &traceColors, bool running = false);
 
+    // The three marker lines, dotted, NOT-XOR with the marker pens: drawing
+    // them again restores the picture, and the gaps leave it untouched.
+    // They stay inside the border.
+    void markerLines(const PictureColors &c, int freqX, int marker1Y, int marker2Y);
+
     // A line on the image in BGR, end point left out; dotted draws every
-    // other pixel. Pixels off the image are skipped.
-    void line(QPoint from, QPoint to, uint32_t bgr, bool dotted = false);
+    // other pixel, notXor combines as NOT(pen XOR pixel). Pixels off the
+    // image are skipped.
+    void line(QPoint from, QPoint to, uint32_t bgr, bool dotted = false, bool notXor = false);
 
 private:
     void text(int x, int y, const QString &t, const PictureColors &c);

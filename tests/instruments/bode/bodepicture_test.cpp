@@ -110,3 +110,22 @@ TEST(BodePicture, LinesLeaveOutTheirEndPoint)
     EXPECT_EQ(at(p, 10, 20), pixelOf(0));
     EXPECT_EQ(at(p, 11, 20), pixelOf(0xFFFFFF));
 }
+
+TEST(BodePicture, MarkersDrawnTwiceRestoreThePicture)
+{
+    BodePicture p;
+    PictureColors c;
+    c.vMarker = 0x00FF00;
+    PlotSettings s;
+    p.grid(c, s);
+    p.texts(c, s);
+    const QImage before = p.image().copy();
+    p.markerLines(c, 100, 28, -300);
+    // On the background the marker shows its own colour; the gaps are untouched.
+    EXPECT_EQ(at(p, 16, 28), pixelOf(c.vMarker));
+    EXPECT_EQ(at(p, 17, 28), before.pixel(17, 28) | 0xFF000000u);
+    EXPECT_EQ(at(p, 100, 16), pixelOf(c.fMarker));
+    EXPECT_NE(p.image(), before);
+    p.markerLines(c, 100, 28, -300);
+    EXPECT_EQ(p.image(), before);
+}
