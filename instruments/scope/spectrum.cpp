@@ -24,6 +24,18 @@ constexpr int kTwiddleSlots = 4096;
 typedef float v4 __attribute__((vector_size(16)));
 typedef int v4i __attribute__((vector_size(16)));
 
+// Lanes I0..I3 of the pair (a, b): 0..3 from a, 4..7 from b. GCC and clang
+// (the fuzzing build) spell the built-in apart.
+template <int I0, int I1, int I2, int I3>
+inline v4 shuffle(v4 a, v4 b)
+{
+#if defined(__clang__)
+    return __builtin_shufflevector(a, b, I0, I1, I2, I3);
+#else
+    return __builtin_shuffle(a, b, v4i{I0, I1, I2, I3});
+#endif
+}
+
 inline v4 load(const float *p)
 {
     v4 v;
@@ -38,14 +50,14 @@ inline void store(float *p, v4 v)
 
 inline void transpose(v4 &a, v4 &b, v4 &c, v4 &d)
 {
-    const v4 t0 = __builtin_shuffle(a, b, v4i{0, 4, 1, 5});
-    const v4 t1 = __builtin_shuffle(a, b, v4i{2, 6, 3, 7});
-    const v4 t2 = __builtin_shuffle(c, d, v4i{0, 4, 1, 5});
-    const v4 t3 = __builtin_shuffle(c, d, v4i{2, 6, 3, 7});
-    a = __builtin_shuffle(t0, t2, v4i{0, 1, 4, 5});
-    b = __builtin_shuffle(t0, t2, v4i{2, 3, 6, 7});
-    c = __builtin_shuffle(t1, t3, v4i{0, 1, 4, 5});
-    d = __builtin_shuffle(t1, t3, v4i{2, 3, 6, 7});
+    const v4 t0 = shuffle<0, 4, 1, 5>(a, b);
+    const v4 t1 = shuffle<2, 6, 3, 7>(a, b);
+    const v4 t2 = shuffle<0, 4, 1, 5>(c, d);
+    const v4 t3 = shuffle<2, 6, 3, 7>(c, d);
+    a = shuffle<0, 1, 4, 5>(t0, t2);
+    b = shuffle<2, 3, 6, 7>(t0, t2);
+    c = shuffle<0, 1, 4, 5>(t1, t3);
+    d = shuffle<2, 3, 6, 7>(t1, t3);
 }
 
 // The angle table's slot of 2 pi j / 4096.
@@ -234,10 +246,10 @@ void RealFft4096::transform(const float *in, float *outRe, float *outIm)
     for (int n = 0; n < 1024; n += 4) {
         const v4 x0 = load(in + 2 * n), x1 = load(in + 2 * n + 4);
         const v4 y0 = load(in + 2 * n + 2048), y1 = load(in + 2 * n + 2052);
-        const v4 ar = __builtin_shuffle(x0, x1, v4i{0, 2, 4, 6});
-        const v4 ai = __builtin_shuffle(x0, x1, v4i{1, 3, 5, 7});
-        const v4 br = __builtin_shuffle(y0, y1, v4i{0, 2, 4, 6});
-        const v4 bi = __builtin_shuffle(y0, y1, v4i{1, 3, 5, 7});
+        const v4 ar = shuffle<0, 2, 4, 6>(x0, x1);
+        const v4 ai = shuffle<1, 3, 5, 7>(x0, x1);
+        const v4 br = shuffle<0, 2, 4, 6>(y0, y1);
+        const v4 bi = shuffle<1, 3, 5, 7>(y0, y1);
         store(re + n, ar + br);
         store(im + n, ai + bi);
         const v4 dr = ar - br, di = ai - bi;
