@@ -1,6 +1,7 @@
 #include "bodepicture.h"
 
 #include "bodepoint.h"
+#include "common/screenfont.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -9,18 +10,6 @@
 #include <cstdlib>
 
 namespace bode {
-
-namespace {
-
-QFont plotFont()
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(10);
-    f.setStyleStrategy(QFont::NoAntialias);
-    return f;
-}
-
-} // namespace
 
 BodePicture::BodePicture()
     : m_image(kWidth, kHeight, QImage::Format_RGB32)
@@ -75,7 +64,7 @@ void BodePicture::border(const PictureColors &c)
 void BodePicture::text(int x, int y, const QString &t, const PictureColors &c)
 {
     QPainter p(&m_image);
-    p.setFont(plotFont());
+    p.setFont(screenFont());
     const QFontMetrics fm(p.font());
     const QRect r(x, y, fm.horizontalAdvance(t), fm.height());
     p.fillRect(r, QColor::fromRgb(pixelOf(c.background)));
@@ -86,7 +75,7 @@ void BodePicture::text(int x, int y, const QString &t, const PictureColors &c)
 void BodePicture::texts(const PictureColors &c, const PlotSettings &s)
 {
     const int m = margin();
-    const QFontMetrics fm(plotFont());
+    const QFontMetrics fm(screenFont());
     if (s.phasePlot) {
         const QString t = QStringLiteral("Phase: +/-180deg  36deg/div");
         text(kWidth - m - fm.horizontalAdvance(t), 1, t, c);

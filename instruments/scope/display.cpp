@@ -1,6 +1,7 @@
 #include "display.h"
 
 #include "channels.h"
+#include "common/screenfont.h"
 #include "globals.h"
 #include "markers.h"
 #include "scopestate.h"
@@ -11,18 +12,6 @@
 #include <QPainter>
 
 #include <cmath>
-
-namespace {
-
-QFont screenFont()
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(10);
-    f.setStyleStrategy(QFont::NoAntialias);
-    return f;
-}
-
-} // namespace
 
 ScopeDisplay::ScopeDisplay(InstrumentGlobals &g, ScopeState &s)
     : m_g(g)
