@@ -11,18 +11,12 @@ namespace libraryartwork {
 
 namespace {
 
-const QColor kNavy(10, 34, 58);
-const QColor kSteel(46, 86, 118);
-const QColor kSteelLight(78, 124, 160);
-const QColor kAmber(255, 184, 64);
-const QColor kIce(214, 236, 250);
-
-QImage canvas(int w, int h)
-{
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    return img;
-}
+using artwork::canvas;
+using artwork::kAmber;
+using artwork::kIce;
+using artwork::kNavy;
+using artwork::kSteel;
+using artwork::kSteelLight;
 
 void beamCone(QPainter &p, QPointF from, qreal length, qreal spread, qreal angle)
 {

@@ -12,23 +12,6 @@ namespace artwork {
 
 namespace {
 
-// The palette: the window's own blue, a deep navy frame, a steel band and
-// a warm amber accent (the colour of a lamp).
-const QColor kBlue(0, 102, 153);
-const QColor kNavy(10, 34, 58);
-const QColor kNavyLight(28, 62, 96);
-const QColor kSteel(46, 86, 118);
-const QColor kSteelLight(78, 124, 160);
-const QColor kAmber(255, 184, 64);
-const QColor kIce(214, 236, 250);
-
-QImage canvas(int w, int h, const QColor &fill = Qt::transparent)
-{
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    img.fill(fill);
-    return img;
-}
-
 void vertical(QPainter &p, const QRectF &r, const QColor &top, const QColor &bottom)
 {
     QLinearGradient g(r.topLeft(), r.bottomLeft());

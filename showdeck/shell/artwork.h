@@ -6,10 +6,29 @@
 
 #include "shell/mainlayout.h"
 
+#include <QColor>
 #include <QIcon>
 #include <QImage>
 
 namespace artwork {
+
+// The palette every picture of ours is painted in: the window's own blue, a
+// deep navy frame, a steel band and a warm amber accent (the colour of a lamp).
+inline const QColor kBlue(0, 102, 153);
+inline const QColor kNavy(10, 34, 58);
+inline const QColor kNavyLight(28, 62, 96);
+inline const QColor kSteel(46, 86, 118);
+inline const QColor kSteelLight(78, 124, 160);
+inline const QColor kAmber(255, 184, 64);
+inline const QColor kIce(214, 236, 250);
+
+// An empty picture to paint on.
+inline QImage canvas(int w, int h, const QColor &fill = Qt::transparent)
+{
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(fill);
+    return img;
+}
 
 // The picture of a skin segment at its design size (stretched segments are
 // drawn at a small width or height and scaled by their control).
