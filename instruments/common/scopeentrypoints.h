@@ -62,10 +62,34 @@ struct ScopeEntryPoints
     // The generator's keep-alive pulse; the phase measurement gives it while
     // the generator window exists.
     std::function<void()> genKeepAlive;
+
+    // ---- Data files ----
+    // "Open DSO Data...": asks for a file and loads it into the screen.
+    std::function<void()> loadDsoData;
+
+    // ---- Transient recorder ----
+    // The colour dialog's choice: copied into the recorder's colours, which
+    // it then applies with the dialog's flags.
     std::function<void(const std::array<uint32_t, 8> &colours, bool ok, bool defaults)> recorderColors;
+    // The colours at start-up: copied, the screen cleared when next shown.
+    std::function<void(const std::array<uint32_t, 8> &colours)> recorderStartColors;
     std::function<void(int channel, int position)> recorderPosition;
+    std::function<void()> recorderRefreshPositions;
+    // The scope's channel panel settings taken over by the recorder.
+    std::function<void()> recorderApplyPanel;
+    std::function<void(const QRect &frame)> recorderPlace;
+    std::function<void()> recorderShow;
+    // The demo tables for the recorder's time bases.
+    std::function<void()> recorderDemoTables;
+    std::function<bool()> recorderVisible;
+
+    // ---- Bode plotter ----
+    std::function<void()> showBode; // shows it, also out of minimised
+    std::function<void()> hideBode;
+    std::function<void()> dockBodeNote; // its "Add Text" window
     std::function<void(const QString &caption)> bodeRange;
     std::function<bool()> bodeRunning;
+    // Presses the plotter's "Stop" and runs its handler.
     std::function<void()> bodeStop;
 };
 
