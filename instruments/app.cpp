@@ -48,14 +48,11 @@ int benchscopeMain(int argc, char **argv)
     // The blocks outside programs open by name, before any window.
     platform::SharedBlock dsoBlock(remote::kDsoBlockName, remote::kDsoBlockSize);
     platform::SharedBlock remoteBlock(remote::kRemoteBlockName, remote::kRemoteBlockSize);
-    if (!dsoBlock.open() || !remoteBlock.open()) {
+    if (!remote::openShareBlocks(dsoBlock, remoteBlock)) {
         dialogs.message(QStringLiteral("Error creating memory mapped file"), QStringLiteral("Oscilloscope"),
                         ScopeDialogs::Kind::Error, QPoint());
         return 1;
     }
-    // A dead run's data (its "data present" flag too) is not this run's.
-    if (dsoBlock.soleHolder())
-        dsoBlock.fill(0, remote::kPublishedSlots, 0);
     entries.SaveShareData = [&g, &dsoBlock] { remote::publishShareData(g, dsoBlock); };
 
     // The oscilloscope window comes first: it is the main window.
