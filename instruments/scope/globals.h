@@ -278,6 +278,8 @@ struct InstrumentGlobals
     TForm8 *Form8 = nullptr;
     TForm9 *Form9 = nullptr;
     TForm_9 *Form_9 = nullptr;
+    TForm_9 *Form_9rec = nullptr;  // the recorder's "Add Text" window
+    TForm_9 *Form_9bode = nullptr; // the Bode plotter's
     TForm_99 *Form_99 = nullptr;
     TForm5 *Form5 = nullptr;
     TBtnBottomDlg *BtnBottomDlg = nullptr;

@@ -9,6 +9,7 @@
 #include "tform_99.h"
 
 #include "common/help.h"
+#include "common/tform_9.h"
 
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
@@ -310,6 +311,14 @@ bool TForm1::FormClose()
         m_windowState.height = height();
         m_windowState.normalState = !(isMinimized() || isMaximized());
         storeWaveGeometry(m_windowState, m_g.Form_99);
+        if (const QWidget *w = m_g.Form_9) {
+            m_windowState.editWidth = w->width();
+            m_windowState.editHeight = w->height();
+        }
+        if (const QWidget *w = m_g.Form_9rec) {
+            m_windowState.editRecWidth = w->width();
+            m_windowState.editRecHeight = w->height();
+        }
         if (m_ini) {
             if (const auto error = m_ini->writeAtClose(m_g, m_windowState))
                 m_dialogs.message(*error, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning,
