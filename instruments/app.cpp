@@ -3,6 +3,7 @@
 #include "common/fasttimer.h"
 #include "common/help.h"
 #include "common/helpdiagnostics.h"
+#include "common/programicon.h"
 #include "common/tform_9.h"
 
 #include "generator/generatorwindows.h"
@@ -33,6 +34,7 @@ int benchscopeMain(int argc, char **argv)
         return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Oscilloscope"));
+    QApplication::setWindowIcon(programIcon());
 
     // The process-wide instrument state and the port outlive every window.
     InstrumentGlobals g;
