@@ -544,6 +544,26 @@ TEST_F(ComPortTest, AHandlerThatClosesThePortEndsTheDispatch)
     EXPECT_FALSE(port.Connected());
 }
 
+TEST_F(ComPortTest, ADeviceWithoutModemLinesIsNoError)
+{
+    // Listening to CTS makes the port watch the modem lines; a
+    // pseudo-terminal has none, which is neither an error event nor a failure.
+    QStringList reported;
+    int errors = 0, lineEvents = 0, received = 0;
+    port.onFailure = [&](const QString &m) { reported << m; };
+    port.OnError = [&](TComPort *) { ++errors; };
+    port.OnCTS = [&](TComPort *) { ++lineEvents; };
+    port.OnRing = [&](TComPort *) { ++lineEvents; };
+    port.OnRxChar = [&](TComPort *, int n) { received += n; };
+    open();
+    QTest::qWait(100);
+    peer.write("still here");
+    EXPECT_TRUE(waitFor([&] { return received == 10; }));
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(lineEvents, 0);
+    EXPECT_TRUE(reported.isEmpty());
+}
+
 TEST_F(ComPortTest, APeerThatHangsUpGivesOneErrorAndThePortCanClose)
 {
     QStringList reported;
