@@ -294,10 +294,6 @@ void TComPort::Open()
     if (pinoutWanted)
         m_pinoutTimer->start();
 
-    // Characters that came with the open are reported as they would have been.
-    if (m_serial->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, &TComPort::onReadyRead, Qt::QueuedConnection);
-
     if (OnOpen)
         OnOpen(this);
 }
