@@ -33,10 +33,14 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
             fineTune.raise();
         };
         h.portSpeedDialog = [this] { portSpeed.run(); };
+        if (bodeHooks)
+            bodeHooks(*generator);
         if (beforeCreate)
             beforeCreate(*generator);
         // The current directory never changes: the file is AppFolder's.
         generator->FormCreate(QDir(g.AppFolder).filePath(QStringLiteral("FGen.ini")));
+        if (created)
+            created();
     };
     entries.setGeneratorHardware = [this](bool demo) { state.GenHardware = demo ? 0 : 10; };
     entries.showGenerator = [this](bool restore) {
