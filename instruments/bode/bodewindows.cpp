@@ -189,11 +189,16 @@ void GeneratorAdapter::displayText(const QString &text)
 BodeWindows::BodeWindows(InstrumentGlobals &g, ScopeDialogs &dialogs, TForm1 &scope, ScopeEntryPoints &entries,
                          GeneratorWindows &generator)
     : window(state, g, dialogs)
+    , note(NoteFields{state.BodeNoteShown, state.BodeNoteX, state.BodeNoteY, state.BodeNoteTransparent},
+           [this] { window.draw(); }, 263, &window)
     , scopeAdapter(scope, g)
     , generatorAdapter(g)
     , m_g(g)
 {
     g.Bode_plot = &window;
+    g.Form_9bode = &note;
+    note.FormCreate();
+    window.noteWindow = &note;
     window.scope = &scopeAdapter;
     window.generator = &generatorAdapter;
     window.FormCreate();
@@ -218,7 +223,7 @@ BodeWindows::BodeWindows(InstrumentGlobals &g, ScopeDialogs &dialogs, TForm1 &sc
         window.FormPaint();
     };
     entries.hideBode = [this] { window.hide(); };
-    entries.dockBodeNote = [] {};
+    entries.dockBodeNote = [this] { dockNote(); };
     entries.bodeRange = [this](const QString &caption) { window.ch1RangeChanged(caption); };
     entries.bodeRunning = [this] { return state.BodeRunning; };
     entries.bodeStop = [this] {
@@ -237,6 +242,8 @@ BodeWindows::~BodeWindows()
 {
     if (m_g.Bode_plot == &window)
         m_g.Bode_plot = nullptr;
+    if (m_g.Form_9bode == &note)
+        m_g.Form_9bode = nullptr;
 }
 
 void BodeWindows::takeGeneratorSettings()
@@ -273,4 +280,11 @@ void BodeWindows::showPlotter()
     window.show();
     window.raise();
     window.FormPaint();
+    dockNote();
+}
+
+void BodeWindows::dockNote()
+{
+    const QRect frame = window.frameGeometry();
+    note.move(frame.left() + frame.width() - note.frameGeometry().width(), frame.top());
 }

@@ -9,6 +9,8 @@
 #include "bodesweep.h"
 #include "tbode_plot.h"
 
+#include "common/tform_9.h"
+
 #include <memory>
 
 struct InstrumentGlobals;
@@ -79,6 +81,7 @@ public:
 
     BodeState state;
     TBode_plot window;
+    TForm_9 note; // Form_9bode
     ScopeAdapter scopeAdapter;
     GeneratorAdapter generatorAdapter;
 
@@ -86,6 +89,8 @@ public:
     void takeGeneratorSettings();
     // Shows the plotter with its axis texts (the generator's menu item).
     void showPlotter();
+    // The note window at the plotter's top, right-aligned with it.
+    void dockNote();
 
 private:
     InstrumentGlobals &m_g;

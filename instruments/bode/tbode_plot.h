@@ -36,6 +36,7 @@ class QRadioButton;
 class ScopeDialogs;
 class SpeedButton;
 class SpeedGroup;
+class TForm_9;
 struct BodeState;
 struct InstrumentGlobals;
 
@@ -70,12 +71,8 @@ public:
     // tests (fakes). Without them "Start" does nothing.
     BodeScope *scope = nullptr;
     BodeGenerator *generator = nullptr;
-    // The "Add Text" window: shown, and its lines for the note.
-    std::function<void()> showNoteWindow;
-    std::function<QStringList()> noteLines;
-    std::function<bool()> noteWindowVisible;
-    // A data file's note: its lines into the "Add Text" window.
-    std::function<void(const QStringList &)> loadNote;
+    // The "Add Text" window of this plot (Form_9bode); set by its owner.
+    TForm_9 *noteWindow = nullptr;
     // The generator's copy of the colours and phase-plot switch (what its
     // settings file writes) follows every change made here.
     std::function<void()> settingsChanged;

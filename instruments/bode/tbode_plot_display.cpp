@@ -6,11 +6,14 @@
 #include "bodemarkers.h"
 #include "bodestate.h"
 
+#include "common/screenfont.h"
+#include "common/tform_9.h"
 #include "scope/globals.h"
 #include "scope/scopedialogs.h"
 
 #include <QAction>
 #include <QFileInfo>
+#include <QPainter>
 #include <QPixmap>
 
 #include <algorithm>
@@ -64,13 +67,15 @@ void TBode_plot::draw()
 
 void TBode_plot::note()
 {
-    if (!m_s.BodeNoteShown)
+    if (!m_s.BodeNoteShown || !noteWindow)
         return;
-    // The index past the last line reads as an empty line.
-    const QStringList lines = noteLines ? noteLines() : QStringList();
-    for (int i = 0; i < lines.size(); ++i)
-        m_picture.drawText(m_s.BodeNoteX, m_s.BodeNoteY + 13 * i, lines[i], m_s.BodeColors.fMarker,
-                           m_s.BodeColors.background, m_s.BodeNoteTransparent);
+    // In the frequency marker's colour, on the picture's background.
+    NoteLook look;
+    look.text = QColor::fromRgb(pixelOf(m_s.BodeColors.fMarker));
+    look.brush = QColor::fromRgb(pixelOf(m_s.BodeColors.background));
+    look.font = screenFont();
+    QPainter p(&m_picture.image());
+    noteWindow->note(p, look);
 }
 
 // ---- Markers ----
@@ -216,15 +221,17 @@ void TBode_plot::dottedLine(bool vertical, int at)
 void TBode_plot::Image1MouseDown(Qt::MouseButton button, int x, int y)
 {
     if (button == Qt::RightButton) {
-        const bool visible = noteWindowVisible && noteWindowVisible();
+        const bool visible = noteWindow && noteWindow->isVisible();
         if (!m_s.BodeNoteShown || visible) {
             m_s.BodeNoteX = static_cast<uint16_t>(std::clamp(x, 0, 65535));
             m_s.BodeNoteY = static_cast<uint16_t>(std::clamp(y, 0, 65535));
             if (m_s.BodeNoteShown)
                 draw();
         }
-        if (showNoteWindow)
-            showNoteWindow();
+        if (noteWindow) {
+            noteWindow->show();
+            noteWindow->raise();
+        }
         return;
     }
     if (button != Qt::LeftButton || !m_s.BodeMarkersOn || m_s.BodeRunning || m_s.BodeImageLoaded)

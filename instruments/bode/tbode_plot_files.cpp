@@ -8,6 +8,7 @@
 
 #include "common/help.h"
 #include "common/imagefile.h"
+#include "common/tform_9.h"
 #include "scope/scopedialogs.h"
 
 #include "controls/modal.h"
@@ -87,7 +88,7 @@ bool TBode_plot::saveDataTo(const QString &path)
 {
     BodeData data;
     data.memo = memoLines();
-    const QStringList lines = noteLines ? noteLines() : QStringList();
+    const QStringList lines = noteWindow ? noteWindow->lines() : QStringList();
     if (m_s.BodeNoteShown && !lines.isEmpty())
         data.note = BodeNote{lines, m_s.BodeNoteX, m_s.BodeNoteY, m_s.BodeNoteTransparent};
     QString error;
@@ -126,8 +127,10 @@ bool TBode_plot::openDataFrom(const QString &path)
         m_s.BodeNoteY = static_cast<uint16_t>(std::clamp(data->note->y, 0, 65535));
         m_s.BodeNoteTransparent = data->note->transparent;
         m_s.BodeNoteShown = true;
-        if (loadNote)
-            loadNote(data->note->lines);
+        if (noteWindow) {
+            noteWindow->setLines(data->note->lines);
+            noteWindow->notePlaced();
+        }
     }
     m_s.BodeFileName = path;
     caption();

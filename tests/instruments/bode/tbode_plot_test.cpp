@@ -3,6 +3,7 @@
 
 #include "bode/bodestate.h"
 #include "bode/tbode_plot.h"
+#include "common/tform_9.h"
 #include "instruments/scope/windowrig.h"
 
 #include "controls/modal.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -26,11 +28,11 @@ struct PlotRig
 {
     PlotRig()
         : window(s, g, dialogs)
+        , note(NoteFields{s.BodeNoteShown, s.BodeNoteX, s.BodeNoteY, s.BodeNoteTransparent}, [this] { window.draw(); })
     {
         window.FormCreate();
-        window.noteLines = [this] { return note; };
-        window.loadNote = [this](const QStringList &lines) { note = lines; };
-        window.showNoteWindow = [this] { ++noteShown; };
+        note.FormCreate();
+        window.noteWindow = &note;
     }
     uint32_t pixel(int x, int y) { return window.plot().image().pixel(x, y) & 0xFFFFFFu; }
 
@@ -38,8 +40,7 @@ struct PlotRig
     BodeState s;
     testsupport::ScriptedDialogs dialogs;
     TBode_plot window;
-    QStringList note;
-    int noteShown = 0;
+    TForm_9 note;
 };
 
 uint32_t rgb(uint32_t bgr)
@@ -228,14 +229,14 @@ TEST(BodePlotWindow, RightClickPlacesTheNote)
     r.window.Image1MouseDown(Qt::RightButton, 40, 60);
     EXPECT_EQ(r.s.BodeNoteX, 40);
     EXPECT_EQ(r.s.BodeNoteY, 60);
-    EXPECT_EQ(r.noteShown, 1);
+    EXPECT_TRUE(r.note.isVisible());
     // Placed, with the note window hidden: it stays.
-    r.s.BodeNoteShown = true;
-    r.window.noteWindowVisible = [] { return false; };
+    r.note.setLines({QStringLiteral("RC")});
+    r.note.Button1Click();
+    EXPECT_TRUE(r.s.BodeNoteShown);
+    r.note.hide();
     r.window.Image1MouseDown(Qt::RightButton, 90, 90);
     EXPECT_EQ(r.s.BodeNoteX, 40);
-    r.window.noteWindowVisible = [] { return true; };
-    r.note = {QStringLiteral("RC")};
     r.window.Image1MouseDown(Qt::RightButton, 90, 90);
     EXPECT_EQ(r.s.BodeNoteX, 90);
     // Drawn in the frequency-marker colour.
@@ -254,7 +255,7 @@ TEST(BodePlotWindow, DataFileRoundTripAndDamage)
     r.s.BodeNoteShown = true;
     r.s.BodeNoteX = 30;
     r.s.BodeNoteY = 40;
-    r.note = {QStringLiteral("first"), QStringLiteral("second")};
+    r.note.setLines({QStringLiteral("first"), QStringLiteral("second")});
     const QString path = dir.filePath(QStringLiteral("rc.txt"));
     ASSERT_TRUE(r.window.saveDataTo(path));
     EXPECT_EQ(r.window.windowTitle(), QStringLiteral("Bode Plotter - rc.txt"));
@@ -262,7 +263,8 @@ TEST(BodePlotWindow, DataFileRoundTripAndDamage)
     PlotRig back;
     ASSERT_TRUE(back.window.openDataFrom(path));
     EXPECT_EQ(back.window.memoLines(), r.window.memoLines());
-    EXPECT_EQ(back.note, r.note);
+    EXPECT_EQ(back.note.lines(), r.note.lines());
+    EXPECT_TRUE(back.note.Button2->isEnabled()) << "placed: Remove enabled";
     EXPECT_TRUE(back.s.BodeNoteShown);
     EXPECT_EQ(back.s.BodeNoteX, 30);
     EXPECT_EQ(back.s.BodeFileName, path);
