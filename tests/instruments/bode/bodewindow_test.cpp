@@ -58,7 +58,7 @@ struct RcRig : WindowRig
         emu.setSignal([this](int channel, int address, int) {
             const double f = gen.hz;
             const std::complex<double> h = 1.0 / std::complex<double>(1.0, f / 1000.0);
-            const double t = address * g.TimeValue / 1.25e10;
+            const double t = address * static_cast<double>(g.TimeValue) / 1.25e10;
             const double w = 2 * std::numbers::pi * f * t;
             const double v = channel == 2 ? kPeak * std::sin(w) : kPeak * std::abs(h) * std::sin(w + std::arg(h));
             const uint8_t att = channel == 1 ? g.AttCh1 : g.AttCh2;
