@@ -43,26 +43,6 @@ static void BM_PlanArithmetic(benchmark::State &state)
 }
 BENCHMARK(BM_PlanArithmetic)->Unit(benchmark::kMillisecond);
 
-static void BM_Replot1000(benchmark::State &state)
-{
-    QStringList memo{headerLine(QStringLiteral(" Vrms"))};
-    for (int i = 0; i < 1000; ++i) {
-        const double hz = 10 * std::pow(1000.0, i / 999.0);
-        const double v = 2.0 / std::sqrt(1 + (hz / 1000) * (hz / 1000));
-        memo << memoLine(frequencyText(hz), voltText(v, false, false), dbvText(v, rangeRow(11)),
-                         phaseText(-std::atan(hz / 1000) * 180 / M_PI));
-    }
-    BodePicture p;
-    PictureColors c;
-    PlotSettings s;
-    s.dbPerDiv = 10;
-    s.phasePlot = true;
-    std::array<uint32_t, 101> colors{};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(p.replot(memo, c, s, colors));
-}
-BENCHMARK(BM_Replot1000)->Unit(benchmark::kMillisecond);
-
 namespace {
 
 QStringList lowPassMemo()
@@ -78,6 +58,21 @@ QStringList lowPassMemo()
 }
 
 } // namespace
+
+static void BM_Replot1000(benchmark::State &state)
+{
+    const QStringList memo = lowPassMemo();
+    BodePicture p;
+    PictureColors c;
+    PlotSettings s;
+    s.dbPerDiv = 10;
+    s.phasePlot = true;
+    std::array<uint32_t, 101> colors{};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(p.replot(memo, c, s, colors));
+}
+BENCHMARK(BM_Replot1000)->Unit(benchmark::kMillisecond);
+
 
 // The 1 % sweep with the phase plot: 2,695 points, each measured once.
 static void BM_Sweep2695(benchmark::State &state)

@@ -255,19 +255,16 @@ TOKBottomDlg_1::TOKBottomDlg_1(QWidget *parent)
     v->addWidget(ok, 0, Qt::AlignHCenter);
 }
 
-// ---- Wait time ----
+// ---- Choosers ----
 
-TOKRightDlg_1::TOKRightDlg_1(BodeState &s, rt::Timer &waitTimer, QWidget *parent)
+BodeChooser::BodeChooser(const QString &caption, const QString &label, const QStringList &items, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
-    , m_s(s)
-    , m_timer(waitTimer)
 {
-    setWindowTitle(QStringLiteral("Wait Time"));
+    setWindowTitle(caption);
     auto *v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral("Wait time:"), this));
+    v->addWidget(new QLabel(label, this));
     ListBox1 = new QComboBox(this);
-    for (int sec : kSeconds)
-        ListBox1->addItem(QStringLiteral("%1s").arg(sec));
+    ListBox1->addItems(items);
     ListBox1->setCurrentIndex(0);
     connect(ListBox1, &QComboBox::activated, this, [this](int i) { ListBox1Click(i); });
     v->addWidget(ListBox1);
@@ -275,6 +272,15 @@ TOKRightDlg_1::TOKRightDlg_1(BodeState &s, rt::Timer &waitTimer, QWidget *parent
     connect(ok, &QPushButton::clicked, this, &QDialog::hide);
     v->addWidget(ok);
 }
+
+// ---- Wait time ----
+
+TOKRightDlg_1::TOKRightDlg_1(BodeState &s, rt::Timer &waitTimer, QWidget *parent)
+    : BodeChooser(QStringLiteral("Wait Time"), QStringLiteral("Wait time:"),
+                  {"0s", "1s", "2s", "5s", "10s", "20s", "50s", "100s"}, parent)
+    , m_s(s)
+    , m_timer(waitTimer)
+{}
 
 void TOKRightDlg_1::ListBox1Click(int index)
 {
@@ -300,22 +306,10 @@ void TOKRightDlg_1::preselect()
 // ---- Frequency step ----
 
 TOKRightDlg_2::TOKRightDlg_2(BodeState &s, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    : BodeChooser(QStringLiteral("Frequency Step"), QStringLiteral("Frequency step:"),
+                  {"100%", "50%", "20%", "10%", "5%", "2%", "1%", "0.1%", "0.01%"}, parent)
     , m_s(s)
-{
-    setWindowTitle(QStringLiteral("Frequency Step"));
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral("Frequency step:"), this));
-    ListBox1 = new QComboBox(this);
-    for (const char *t : {"100%", "50%", "20%", "10%", "5%", "2%", "1%", "0.1%", "0.01%"})
-        ListBox1->addItem(QString::fromLatin1(t));
-    ListBox1->setCurrentIndex(0);
-    connect(ListBox1, &QComboBox::activated, this, [this](int i) { ListBox1Click(i); });
-    v->addWidget(ListBox1);
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::hide);
-    v->addWidget(ok);
-}
+{}
 
 void TOKRightDlg_2::ListBox1Click(int index)
 {

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -91,8 +92,21 @@ public:
     static QString noticeText();
 };
 
+// A pick-only list with its label and OK, modeless and on top: the base of
+// the wait-time and frequency-step choosers. Choosing an item runs
+// ListBox1Click.
+class BodeChooser : public QDialog
+{
+    Q_OBJECT
+
+public:
+    BodeChooser(const QString &caption, const QString &label, const QStringList &items, QWidget *parent);
+    virtual void ListBox1Click(int index) = 0;
+    QComboBox *ListBox1 = nullptr;
+};
+
 // "Wait Time": the settling time per point.
-class TOKRightDlg_1 : public QDialog
+class TOKRightDlg_1 : public BodeChooser
 {
     Q_OBJECT
 
@@ -101,10 +115,9 @@ public:
 
     static constexpr std::array<int, 8> kSeconds{0, 1, 2, 5, 10, 20, 50, 100};
     // Choosing item i of the list.
-    void ListBox1Click(int index);
+    void ListBox1Click(int index) override;
     // Selects the entry of the current wait (no handler runs).
     void preselect();
-    QComboBox *ListBox1 = nullptr;
 
 private:
     BodeState &m_s;
@@ -112,7 +125,7 @@ private:
 };
 
 // "Frequency Step": the step factor.
-class TOKRightDlg_2 : public QDialog
+class TOKRightDlg_2 : public BodeChooser
 {
     Q_OBJECT
 
@@ -120,10 +133,9 @@ public:
     explicit TOKRightDlg_2(BodeState &s, QWidget *parent = nullptr);
 
     static constexpr std::array<double, 9> kSteps{1, 0.5, 0.2, 0.1, 0.05, 0.02, 0.01, 0.001, 0.0001};
-    void ListBox1Click(int index);
+    void ListBox1Click(int index) override;
     // Selects the item of the current step; another value leaves the list.
     void preselect();
-    QComboBox *ListBox1 = nullptr;
 
 private:
     BodeState &m_s;
