@@ -86,6 +86,9 @@ void TWave_editor1::buildControls()
     }
     right->addWidget(panel);
     Label4 = new QLabel(QStringLiteral("Two cycles of the wave "), this);
+    QSizePolicy keepPlace = Label4->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true); // the buttons stay where they are
+    Label4->setSizePolicy(keepPlace);
     Label4->hide();
     right->addWidget(Label4);
     right->addWidget(new QLabel(QStringLiteral("Data points max. 32000"), this));
