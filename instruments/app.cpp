@@ -14,6 +14,7 @@
 #include "scope/notewindows.h"
 #include "scope/scopedialogs.h"
 #include "scope/tform1.h"
+#include "scope/tform5.h"
 #include "remote/remotecommand.h"
 #include "remote/sharepublisher.h"
 #include "remote/tformx1.h"
@@ -80,6 +81,11 @@ int benchscopeMain(int argc, char **argv)
                  [&form] { form.redrawScreen(); }, 263, &form);
     g.Form_9 = &note;
     connectNoteWindows(entries, g, form, note);
+
+    // The data-file loader and its "File Error" box.
+    TForm5 loader(form, dialogs, &form);
+    g.Form5 = &loader;
+    entries.loadDsoData = [&loader] { loader.LoadDsoData(); };
 
     // The generator's settings and small windows exist from the start, its
     // window from its first use on.

@@ -13,8 +13,10 @@
 
 #include "common/aboutbox.h"
 #include "common/idlewait.h"
+#include "common/previewform.h"
 
 #include <QCloseEvent>
+#include <QPrinter>
 #include <QEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -71,6 +73,7 @@ TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, Scop
 TForm1::~TForm1()
 {
     m_g.Form_99 = nullptr; // a child of this window
+    m_g.PreviewForm = nullptr;
 }
 
 void TForm1::processMessages()
@@ -314,6 +317,7 @@ void TForm1::buildMenu(QMenuBar *bar)
     buildFileMenu(file);
     file->addAction(QStringLiteral("&Calibrate && Exit"), this, [this] { CalibrateExit1Click(); });
     file->addAction(QStringLiteral("E&xit"), this, [this] { close(); });
+    buildEditMenu(bar);
 
     View1 = bar->addMenu(QStringLiteral("&View"));
     connect(View1, &QMenu::aboutToShow, this, [this] { View1Click(); });

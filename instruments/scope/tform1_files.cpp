@@ -7,11 +7,13 @@
 #include "globals.h"
 #include "setupfile.h"
 
+#include "common/tform_9.h"
 #include "runtime/textfile.h"
 
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -203,9 +205,27 @@ private:
 
 void TForm1::buildFileMenu(QMenu *file)
 {
+    connect(file, &QMenu::aboutToShow, this, [this] { File1Click(); });
     SaveDSOData1 = file->addAction(QStringLiteral("Save DSO D&ata..."), this, [this] { SaveDSOData1Click(); });
     file->addAction(QStringLiteral("Save Settings..."), this, [this] { SaveSettings1Click(); });
     file->addAction(QStringLiteral("Recall Settings..."), this, [this] { RecallSettings1Click(); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Open Image..."), this, [this] { OpenClick(); });
+    file->addAction(QStringLiteral("&Save Image..."), this, [this] { SaveClick(); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Print..."), this, [this] { Print1Click(); });
+    file->addAction(QStringLiteral("P&rint Setup..."), this, [this] { PrintSetup1Click(); });
+    file->addSeparator();
+}
+
+void TForm1::buildEditMenu(QMenuBar *bar)
+{
+    QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
+    connect(edit, &QMenu::aboutToShow, this, [this] { Edit2Click(); });
+    QAction *copy = edit->addAction(QStringLiteral("&Copy"), this, [this] { Copy1Click(); });
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    Paste1 = edit->addAction(QStringLiteral("&Paste"), this, [this] { Paste1Click(); });
+    Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
 }
 
 bool TForm1::saveSetupTo(const QString &path)
@@ -248,6 +268,12 @@ bool TForm1::saveDsoDataTo(const QString &path)
     out.zeroCh1 = m_g.ZeroCh1;
     out.zeroCh2 = m_g.ZeroCh2;
     out.samples = m_g.Samples.data();
+    // The note goes with the data while it is on the screen.
+    if (m_s.NoteShown && m_g.Form_9) {
+        const QStringList lines = m_g.Form_9->lines();
+        if (!lines.isEmpty())
+            out.note = scope::DsoNote{lines, m_s.NoteX, m_s.NoteY, m_s.NoteTransparent};
+    }
     if (rt::writeFileAtomic(path, scope::writeDsoData(out)))
         return true;
     m_dialogs.message(QStringLiteral("Unable to write to %1").arg(path), QStringLiteral("Oscilloscope"),
