@@ -1,12 +1,7 @@
-#include "windowrig.h"
+#include "filesrig.h"
 
-#include "common/tform_9.h"
 #include "scope/dsodatafile.h"
-#include "scope/notewindows.h"
-#include "scope/tform5.h"
 #include "testutil.h"
-
-#include "controls/modal.h"
 
 #include <gtest/gtest.h>
 
@@ -15,62 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-using testsupport::WindowRig;
+using LoaderRig = testsupport::FilesRig;
 
 namespace {
-
-// The scope with its note window and loader connected as the program does.
-struct LoaderRig : WindowRig
-{
-    LoaderRig()
-    {
-        ScopeState &s = form->state();
-        note = std::make_unique<TForm_9>(NoteFields{s.NoteShown, s.NoteX, s.NoteY, s.NoteTransparent},
-                                         [this] { form->redrawScreen(); });
-        g.Form_9 = note.get();
-        connectNoteWindows(entries, g, *form, *note);
-        loader = std::make_unique<TForm5>(*form, dialogs);
-        g.Form5 = loader.get();
-        start();
-        dialogs.messages.clear();
-    }
-    ~LoaderRig()
-    {
-        entries = {};
-        g.Form_9 = nullptr;
-        g.Form5 = nullptr;
-        loader.reset();
-        note.reset();
-    }
-    void press(SpeedButton *b)
-    {
-        b->setDown(true);
-        b->onClick();
-    }
-    SpeedButton *timeButton(const char *caption)
-    {
-        for (SpeedButton *b : form->TimeDivButtons)
-            if (b && b->text() == QLatin1String(caption))
-                return b;
-        return nullptr;
-    }
-    // Loads path; the "File Error" box, when shown, is recorded and closed.
-    bool load(const QString &path)
-    {
-        platform::ScopedModalScript script([this](QDialog &d) {
-            refusals << loader->Label1->text();
-            d.accept();
-        });
-        return loader->loadFrom(path);
-    }
-    QString path(const char *name) const { return files.filePath(QLatin1String(name)); }
-    std::vector<int32_t> samples() const { return {g.Samples.begin(), g.Samples.begin() + 8192}; }
-
-    QTemporaryDir files;
-    std::unique_ptr<TForm_9> note;
-    std::unique_ptr<TForm5> loader;
-    QStringList refusals;
-};
 
 QByteArray replaceLine(QByteArray file, int line, const QByteArray &text)
 {
