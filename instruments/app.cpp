@@ -6,6 +6,7 @@
 #include "common/tform_9.h"
 
 #include "generator/generatorwindows.h"
+#include "generator/gensetupkeys.h"
 #include "hardware/calibrationwindows.h"
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
@@ -90,6 +91,8 @@ int benchscopeMain(int argc, char **argv)
     // The generator's settings and small windows exist from the start, its
     // window from its first use on.
     GeneratorWindows generatorWindows(g, driver, dialogs, form, entries);
+    GeneratorSetupKeys generatorKeys(g);
+    form.GeneratorSetupKeys = &generatorKeys;
 
     // The remote control comes last and polls from its creation on.
     TFormx1 remoteWindow(form, remoteBlock);

@@ -42,6 +42,9 @@ class QLabel;
 class QMenu;
 class PhaseCorrelator;
 class QPrinter;
+namespace scope {
+class SetupWindowKeys;
+}
 class TPreviewForm;
 class QMenuBar;
 class QScrollBar;
@@ -397,6 +400,10 @@ public:
     bool saveSetupTo(const QString &path);
     void recallSetupFrom(const QString &path);
     bool saveDsoDataTo(const QString &path);
+    // The generator's and the recorder's set-up keys, connected where those
+    // windows are built; without them their keys are neither saved nor read.
+    scope::SetupWindowKeys *GeneratorSetupKeys = nullptr;
+    scope::SetupWindowKeys *RecorderSetupKeys = nullptr;
     void File1Click(); // the "&File" menu opens
 
     // ---- Screen picture out and in (tform1_image.cpp) ----

@@ -34,8 +34,8 @@ const char *const kVoltsRows[] = {"5mV", "15mV", "50mV", "0.15V", "0.5V", "1.5V"
 
 } // namespace
 
-// The scope's own controls by key; the recorder's and the generator's keys
-// are not connected here.
+// The scope's own controls by key; the generator's and the recorder's keys
+// go to the bindings their windows connect.
 class TForm1::ScopeSetupBinding : public scope::SetupBinding
 {
 public:
@@ -130,24 +130,59 @@ public:
         return {};
     }
 
-    bool connected(scope::SetupWindow w) const override { return w == scope::SetupWindow::Scope; }
+    // The window whose keys these are, nullptr for the scope's own.
+    scope::SetupWindowKeys *peer(const scope::SetupKey &k) const
+    {
+        switch (k.window) {
+        case scope::SetupWindow::Generator:
+            return m_f.GeneratorSetupKeys;
+        case scope::SetupWindow::Recorder:
+            return m_f.RecorderSetupKeys;
+        case scope::SetupWindow::Scope:
+            break;
+        }
+        return nullptr;
+    }
+
+    bool connected(scope::SetupWindow w) const override
+    {
+        switch (w) {
+        case scope::SetupWindow::Generator:
+            return m_f.GeneratorSetupKeys != nullptr;
+        case scope::SetupWindow::Recorder:
+            return m_f.RecorderSetupKeys != nullptr;
+        case scope::SetupWindow::Scope:
+            break;
+        }
+        return true;
+    }
     bool flag(const scope::SetupKey &k) const override
     {
+        if (const auto *p = peer(k))
+            return p->flag(k);
         const Control c = control(k);
         return c.button ? c.button->isDown() : c.item && c.item->isChecked();
     }
     void setFlag(const scope::SetupKey &k, bool down) override
     {
-        if (const Control c = control(k); c.button)
+        if (auto *p = peer(k))
+            p->setFlag(k, down);
+        else if (const Control c = control(k); c.button)
             c.button->setDown(down);
     }
     int position(const scope::SetupKey &k) const override
     {
+        if (const auto *p = peer(k))
+            return p->position(k);
         const Control c = control(k);
         return c.bar ? c.bar->value() : 0;
     }
     void setPosition(const scope::SetupKey &k, int value) override
     {
+        if (auto *p = peer(k)) {
+            p->setPosition(k, value);
+            return;
+        }
         // The handler runs once, from the recall, not from the slider.
         if (const Control c = control(k); c.bar) {
             const QSignalBlocker block(c.bar);
@@ -156,6 +191,10 @@ public:
     }
     void run(const scope::SetupKey &k) override
     {
+        if (auto *p = peer(k)) {
+            p->run(k);
+            return;
+        }
         const Control c = control(k);
         if (c.button && c.button->onClick)
             c.button->onClick();
@@ -188,16 +227,28 @@ public:
         case S::ShowRecorder:
         case S::RecClearPending:
         case S::RecorderSpectrum:
-            break; // no recorder connected
+            if (m_f.RecorderSetupKeys)
+                m_f.RecorderSetupKeys->step(s);
+            break;
         }
     }
     bool scopeVisible() const override { return m_f.isVisible(); }
     bool spectrumMode() const override { return m_f.m_g.SpectrumMode; }
-    bool recorderVisible() const override { return false; }
-    bool genCreated() const override { return m_f.m_g.GenCreated; }
-    double genFrequency() const override { return 1000; }
-    double genAmplitude() const override { return 1; }
-    void setGenerator(double, double, double) override {}
+    bool recorderVisible() const override { return m_f.RecorderSetupKeys && m_f.RecorderSetupKeys->visible(); }
+    bool genCreated() const override
+    {
+        return m_f.m_g.GenCreated && m_f.GeneratorSetupKeys && m_f.GeneratorSetupKeys->created();
+    }
+    double genFrequency() const override
+    {
+        return m_f.GeneratorSetupKeys ? m_f.GeneratorSetupKeys->frequency() : 1000;
+    }
+    double genAmplitude() const override { return m_f.GeneratorSetupKeys ? m_f.GeneratorSetupKeys->amplitude() : 1; }
+    void setGenerator(double frequency, double offset, double amplitude) override
+    {
+        if (m_f.GeneratorSetupKeys)
+            m_f.GeneratorSetupKeys->setSignal(frequency, offset, amplitude);
+    }
 
 private:
     TForm1 &m_f;
