@@ -67,3 +67,20 @@ TEST(ScopeNote, TheCloseStoresTheNoteWindowsSize)
     ASSERT_GE(at, 0);
     EXPECT_TRUE(ini.mid(at).contains(QStringLiteral("Width=310\r\nHeight=280")));
 }
+
+TEST(ScopeNote, ThePaperLookDrawsTheNoteBlackOnWhite)
+{
+    NoteWindowRig r;
+    r.start();
+    r.form->state().NoteX = 150;
+    r.form->state().NoteY = 120;
+    r.note->setLines({QStringLiteral("Printed note")});
+    r.note->Button1->click();
+    r.form->button1a();
+    const QRect line(150, 120, 120, 13);
+    EXPECT_GT(r.count(qRgb(0, 0, 0), line), 10);
+    EXPECT_GT(r.count(qRgb(255, 255, 255), line), 10);
+    EXPECT_EQ(r.count(bgrToRgb(r.g.ScopeColors[ColTimeMarker]), line), 0);
+    r.form->button2a();
+    EXPECT_GT(r.count(bgrToRgb(r.g.ScopeColors[ColTimeMarker]), line), 10);
+}
