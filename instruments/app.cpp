@@ -12,6 +12,7 @@
 #include "hardware/scopehardware.h"
 #include "scope/colordialog.h"
 #include "scope/globals.h"
+#include "scope/gsnotice.h"
 #include "scope/notewindows.h"
 #include "scope/scopedialogs.h"
 #include "scope/tform1.h"
@@ -68,6 +69,8 @@ int benchscopeMain(int argc, char **argv)
         dialogs.message(text, QStringLiteral("Help"), ScopeDialogs::Kind::Warning, form.pos() + QPoint(125, 200));
     });
     TBtnBottomDlg2 colours(&form);
+    TBtnBottomDlg3 gsNotice(g, &form);
+    entries.showGsNotice = [&gsNotice] { gsNotice.run(); };
     form.runColorDialog = [&colours](const std::array<uint32_t, 8> &c) { return colours.run(c); };
     form.connectHardwareHooks();
     HardwareWindows hardwareWindows(g, hw, form, entries);

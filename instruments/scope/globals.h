@@ -262,6 +262,7 @@ struct InstrumentGlobals
     bool NoGen = false;
     bool NoScope = false;
     bool RecSwitch = false;
+    bool RecDemoReady = false; // the recorder's demo tables are built
     uint8_t SavedTimeCode = 0;
     uint8_t SavedTrigOff = 0;
     bool SessionRunning = false;

@@ -223,8 +223,10 @@ public:
         case S::ShowGenerator:
             m_f.SpeedButton25Click();
             break;
-        case S::RecorderScope:
         case S::ShowRecorder:
+            m_f.SpeedButton27Click();
+            break;
+        case S::RecorderScope:
         case S::RecClearPending:
         case S::RecorderSpectrum:
             if (m_f.RecorderSetupKeys)

@@ -125,11 +125,10 @@ void TForm1::Timer3Timer()
             m_dialogs.message(
                 QStringLiteral("Previous calibration failed.\rSelect File|Calibrate && Exit and restart the program."),
                 QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning, dialogAt(125, 200));
-        SpeedButton25->setEnabled(!m_g.NoGen && m_entries.createGenerator);
-        CircuitButton->setEnabled(!m_g.NoGen);
+        instrumentButtons();
         callEntry(m_entries.dockNoteWindows, frameGeometry(), QSize(m_windowState.editWidth, m_windowState.editHeight),
                   QSize(m_windowState.editRecWidth, m_windowState.editRecHeight));
-        callEntry(m_entries.recorderColors, m_g.ScopeColors, false, false);
+        callEntry(m_entries.recorderStartColors, m_g.ScopeColors);
         // Asked before the port fallback: a port held by another instance
         // would otherwise switch this one to demo mode, and its close would
         // clear the other's marker and store demo mode as the user's choice.
