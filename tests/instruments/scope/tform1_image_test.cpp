@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -192,4 +193,23 @@ TEST(ScopeImage, PrintShowsThePreviewInThePrintLookAndPrintsOnePage)
     EXPECT_TRUE(testutil::readBytes(pdf).startsWith("%PDF"));
     r.expectScreenLookBack();
     EXPECT_TRUE(r.dialogs.messages.isEmpty()) << r.dialogs.messages.join('|').toStdString();
+}
+
+TEST(ScopeImage, PrintSetupRunsTheDialogOnTheKeptPrinter)
+{
+    ImageRig r;
+    QPrinter *printer = &r.form->printer();
+    int shown = 0;
+    {
+        platform::ScopedModalScript script([&](QDialog &d) {
+            ++shown;
+            auto *dialog = qobject_cast<QPrintDialog *>(&d);
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->printer(), printer);
+            d.reject();
+        });
+        r.form->PrintSetup1Click();
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(&r.form->printer(), printer); // kept for the next print
 }
