@@ -128,7 +128,7 @@ void TForm1::Timer3Timer()
         CircuitButton->setEnabled(!m_g.NoGen);
         callEntry(m_entries.dockNoteWindows, frameGeometry(), QSize(m_windowState.editWidth, m_windowState.editHeight),
                   QSize(m_windowState.editRecWidth, m_windowState.editRecHeight));
-        callEntry(m_entries.recorderColors, m_g.ScopeColors, false, false);
+        callEntry(m_entries.recorderStartColors, m_g.ScopeColors);
         // Asked before the port fallback: a port held by another instance
         // would otherwise switch this one to demo mode, and its close would
         // clear the other's marker and store demo mode as the user's choice.

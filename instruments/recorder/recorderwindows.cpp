@@ -1,0 +1,57 @@
+#include "recorderwindows.h"
+
+#include "common/aboutbox.h"
+#include "common/scopeentrypoints.h"
+#include "scope/globals.h"
+
+#include "controls/modal.h"
+
+#include <QApplication>
+
+RecorderWindows::RecorderWindows(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, ScopeDialogs &dialogs,
+                                 TForm1 &scope, ScopeEntryPoints &entries)
+    : recorder(g, driver, hw, dialogs, entries, scope)
+    , m_g(g)
+    , m_entries(entries)
+{
+    recorder.FormCreate();
+    about = std::make_unique<TAboutBox>(QStringLiteral("Transient Recorder"), QStringLiteral("Transient Recorder"),
+                                        QApplication::windowIcon(), &recorder);
+    recorder.hooks.about = [this] { about->run(); };
+
+    entries.recorderColors = [this](const std::array<uint32_t, 8> &colours, bool ok, bool defaults) {
+        recorder.screen().state().colours = colours;
+        recorder.Colors2Click(ok, defaults);
+    };
+    entries.recorderStartColors = [this](const std::array<uint32_t, 8> &colours) {
+        recorder.screen().state().colours = colours;
+        recorder.screen().state().clearPending = true;
+        recorder.putsataanko();
+    };
+    entries.recorderPosition = [this](int channel, int position) { recorder.setPosition(channel, position); };
+    entries.recorderRefreshPositions = [this] { recorder.refreshPositions(); };
+    entries.recorderApplyPanel = [this] { recorder.applyPanel(); };
+    entries.recorderPlace = [this](const QRect &frame) { recorder.place(frame); };
+    entries.recorderShow = [this] { recorder.showRecorder(); };
+    entries.recorderDemoTables = [this] {
+        recorder.tee_demo_taulut();
+        recorder.tee_demo();
+    };
+    entries.recorderVisible = [this] { return recorder.isVisible(); };
+}
+
+RecorderWindows::~RecorderWindows()
+{
+    if (m_g.Form1_rec == &recorder)
+        m_g.Form1_rec = nullptr;
+    // The scope may outlive these windows: its calls find nothing connected.
+    m_entries.recorderColors = nullptr;
+    m_entries.recorderStartColors = nullptr;
+    m_entries.recorderPosition = nullptr;
+    m_entries.recorderRefreshPositions = nullptr;
+    m_entries.recorderApplyPanel = nullptr;
+    m_entries.recorderPlace = nullptr;
+    m_entries.recorderShow = nullptr;
+    m_entries.recorderDemoTables = nullptr;
+    m_entries.recorderVisible = nullptr;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The transient recorder's windows and their connection to the oscilloscope:
+// the recorder window (hidden until the scope hands the screen over) and the
+// side windows it uses. RecorderWindows owns them and connects the scope's
+// recorder entry points; the program and the tests share it. Made after the
+// scope window's creation, whose reset would otherwise undo it.
+
+#include "tform1_rec.h"
+
+#include <memory>
+
+struct InstrumentGlobals;
+struct ScopeEntryPoints;
+class PortDriver;
+class ScopeDialogs;
+class ScopeHardware;
+class TForm1;
+class TAboutBox;
+
+class RecorderWindows
+{
+public:
+    RecorderWindows(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, ScopeDialogs &dialogs,
+                    TForm1 &scope, ScopeEntryPoints &entries);
+    ~RecorderWindows();
+
+    TForm1_rec recorder;
+    std::unique_ptr<TAboutBox> about;
+
+private:
+    InstrumentGlobals &m_g;
+    ScopeEntryPoints &m_entries;
+};

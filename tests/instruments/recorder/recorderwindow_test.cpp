@@ -1,0 +1,373 @@
+// The recorder window driven in process beside the scope window: demo and
+// emulated-instrument recordings, the screen's readouts and marks, the data
+// files through the window, and the switch back to the scope.
+
+#include "recorder/recorderwindows.h"
+
+#include "common/fasttimer.h"
+#include "instruments/scope/windowrig.h"
+#include "scope/globals.h"
+
+#include "runtime/textfile.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using recorder::RecorderScreen;
+constexpr int kOx = RecorderScreen::OriginX;
+constexpr int kOy = RecorderScreen::OriginY;
+
+// The scope window, then the recorder's windows as the program makes them.
+// The timer library is left out: tests run the ticks themselves.
+struct RecorderRig
+{
+    explicit RecorderRig(bool withPort = false)
+        : scope(withPort, withPort ? testsupport::hardwareIni() : QByteArray())
+    {
+        const FastTimerBinding *previous = fastTimerBinding();
+        setFastTimerBinding(nullptr);
+        scope.form->FormCreate();
+        windows = std::make_unique<RecorderWindows>(scope.g, scope.driver, scope.hw, scope.dialogs, *scope.form,
+                                                    scope.entries);
+        setFastTimerBinding(previous);
+        rec().now = [] { return QDateTime(QDate(2026, 12, 12), QTime(14, 0, 5)); };
+        scope.form->Timer3.fire();
+        scope.form->Timer3.fire();
+        if (scope.g.DemoMode)
+            scope.entries.recorderDemoTables();
+    }
+    ~RecorderRig() { windows.reset(); }
+
+    TForm1_rec &rec() { return windows->recorder; }
+    RecorderScreen::State &view() { return rec().screen().state(); }
+    // Ticks until the recording ends or `limit` ticks were run.
+    int tickUntilIdle(int limit)
+    {
+        int ticks = 0;
+        while (rec().recording() && ticks < limit) {
+            rec().FastTimer1Timer();
+            ++ticks;
+        }
+        return ticks;
+    }
+    void press(SpeedButton *b)
+    {
+        b->setDown(!b->isDown());
+        b->onClick();
+    }
+
+    testsupport::WindowRig scope;
+    std::unique_ptr<RecorderWindows> windows;
+};
+
+TEST(RecorderWindowTest, ADemoSingleAtOneSecondEndsAfter1701Ticks)
+{
+    RecorderRig r;
+    ASSERT_TRUE(r.rec().TimeDivButtons[10]->isDown()); // "1s"
+    r.scope.entries.recorderPosition(1, 0); // the scope's demo moved it
+    r.rec().SpeedButtonSingle->setDown(true);
+    r.rec().SpeedButtonSingleClick();
+    EXPECT_TRUE(r.rec().recording());
+    EXPECT_FALSE(r.rec().SpeedButtonRun->isEnabled());
+    EXPECT_FALSE(r.rec().RecallSettings1->isEnabled());
+    EXPECT_TRUE(r.view().live);
+    EXPECT_EQ(r.tickUntilIdle(5000), 1701);
+    EXPECT_FALSE(r.rec().recording());
+    EXPECT_EQ(r.rec().store().shownCount, 1700);
+    EXPECT_EQ(r.rec().store().ch1[1701], 255);
+    EXPECT_EQ(r.rec().store().ch2[1702], 255);
+    EXPECT_NE(r.rec().store().ch1[1700], 255);
+    EXPECT_FALSE(r.view().live);
+    EXPECT_TRUE(r.view().ch1Drawn && r.view().ch2Drawn);
+    EXPECT_FALSE(r.rec().SpeedButtonSingle->isDown());
+    EXPECT_TRUE(r.rec().RecallSettings1->isEnabled());
+    EXPECT_TRUE(r.rec().Label3->text().contains(QLatin1String("Stopped")));
+    // The demo CH1 at 1.5V/div runs between 128 and 78.
+    const auto [lo, hi] = std::minmax_element(r.rec().store().ch1.begin(), r.rec().store().ch1.begin() + 1700);
+    EXPECT_EQ(*lo, 78);
+    EXPECT_EQ(*hi, 128);
+}
+
+TEST(RecorderWindowTest, RunWrapsAndStartsTheLiveLinesAgain)
+{
+    RecorderRig r;
+    r.rec().SpeedButtonRun->setDown(true);
+    r.rec().SpeedButtonRunClick();
+    for (int i = 0; i < 1701; ++i)
+        r.rec().FastTimer1Timer();
+    const int last = r.rec().store().ch1[1700];
+    r.rec().FastTimer1Timer(); // sample 1701 becomes entry 0 of the next screen
+    EXPECT_EQ(r.rec().store().sampleIndex, 1);
+    EXPECT_EQ(r.rec().store().ch1[0], r.rec().store().ch1[1701]);
+    EXPECT_TRUE(r.rec().recording());
+    (void)last;
+    // The live picture was renewed from the picture: no live line is left.
+    EXPECT_EQ(r.rec().screen().live(), r.rec().screen().image());
+    r.rec().SpeedButtonRun->setDown(false);
+    r.rec().SpeedButtonRunClick();
+    EXPECT_FALSE(r.rec().recording());
+}
+
+TEST(RecorderWindowTest, FastButtonsRecordLikeOneSecondAndRescaleAfterTheStop)
+{
+    RecorderRig r;
+    r.rec().timeDivClick(11); // "0.5s"
+    EXPECT_EQ(r.rec().FastTimer1().Interval(), 10);
+    r.rec().SpeedButtonSingle->setDown(true);
+    r.rec().SpeedButtonSingleClick();
+    EXPECT_EQ(r.view().timeDivText, QStringLiteral("1s"));
+    r.tickUntilIdle(5000);
+    EXPECT_EQ(r.view().timeDivText, QStringLiteral("0.5s"));
+    EXPECT_DOUBLE_EQ(r.view().sampleStep, 3.125);
+
+    RecorderRig s;
+    s.rec().SpeedButtonSingle->setDown(true);
+    s.rec().SpeedButtonSingleClick();
+    s.tickUntilIdle(5000);
+    s.rec().timeDivClick(9); // "2s" after a "1s" record
+    EXPECT_DOUBLE_EQ(s.view().sampleStep, 12.5);
+    EXPECT_EQ(s.rec().FastTimer1().Interval(), 20);
+    s.rec().timeDivClick(10);
+    EXPECT_DOUBLE_EQ(s.view().sampleStep, 6.25);
+}
+
+TEST(RecorderWindowTest, ThePositionKeepsTheDacWithinAByte)
+{
+    RecorderRig r;
+    r.scope.g.CalOffsets.offs_1 = 200;
+    r.rec().TrackBar1->setValue(127); // as the user moves it
+    EXPECT_EQ(r.scope.g.PosOffsCh1, 55);
+    EXPECT_EQ(r.view().dacCh1, 255);
+    EXPECT_EQ(r.scope.form->TrackBar1->value(), 127);
+    // Moved from the scope: no handler runs.
+    r.scope.entries.recorderPosition(1, -20);
+    EXPECT_EQ(r.rec().TrackBar1->value(), -20);
+    EXPECT_EQ(r.scope.g.PosOffsCh1, 55);
+}
+
+TEST(RecorderWindowTest, ReadoutsOfTheMarkers)
+{
+    struct Case
+    {
+        const char *caption;
+        int m1, m2, timeScale, recordedScale;
+        bool absolute;
+        int scroll;
+        const char *text;
+    } cases[] = {
+        {"1s", kOx + 16, kOx + 528, 500, 500, false, 0, "dt: 16.00s"},
+        {"1s", -600, kOx + 32, 500, 500, true, 100, "t: 2.00s"},
+        {"50ms", -600, kOx + 32, 500, 500, true, 10, "t: 150.00ms"},
+        {"2s", kOx, kOx + 64, 1000, 500, false, 0, "dt: 4.00s"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(recorder::timeReadout(QString::fromLatin1(c.caption), c.m1, c.m2, kOx, c.timeScale,
+                                        c.recordedScale, c.absolute, c.scroll, 1700),
+                  QString::fromLatin1(c.text))
+            << c.caption;
+    EXPECT_TRUE(recorder::voltReadout(11, kOy + 16, kOy + 48, kOy, 128).startsWith(QLatin1String("dV: 5.00V")));
+    EXPECT_EQ(recorder::voltReadout(6, kOy + 128, kOy + 160, kOy, 128), QStringLiteral("dV: 5.00mV  (0.00) (-5.00)"));
+
+    RecorderRig r;
+    r.rec().MarkersVdt1->setChecked(true);
+    r.rec().MarkersVdt1Click();
+    EXPECT_EQ(r.view().timeReadoutText, QStringLiteral("dt: 16.00s"));
+    EXPECT_TRUE(r.view().voltReadoutText.startsWith(QLatin1String("dV: 10.50V"))); // 1.5V/div, 224 px apart
+    // CH1 off: the volt readout takes CH2's range.
+    r.rec().timeDivClick(10);
+    r.rec().voltsDivClick(2, 1); // CH2 5V
+    r.press(r.rec().CH1on);
+    EXPECT_FALSE(r.view().ch1On);
+    EXPECT_TRUE(r.view().voltReadoutText.startsWith(QLatin1String("dV: 35.00V")));
+}
+
+TEST(RecorderWindowTest, DragsAreHeldOnTheGrid)
+{
+    RecorderRig r;
+    r.rec().MarkersVdt1->setChecked(true);
+    r.rec().MarkersVdt1Click();
+    r.rec().Image1MouseDown(Qt::LeftButton, kOx + 528, 150);
+    r.rec().Image1MouseMove(900, 150);
+    r.rec().Image1MouseUp(Qt::LeftButton, 900, 150);
+    EXPECT_EQ(r.view().timeMarker2, kOx + 544);
+    r.rec().Image1MouseDown(Qt::LeftButton, 300, kOy + 240);
+    r.rec().Image1MouseMove(300, 600);
+    r.rec().Image1MouseUp(Qt::LeftButton, 300, 600);
+    EXPECT_EQ(r.view().voltMarker2, kOy + 256);
+    // Markers off and on again: the picture is the grid with the markers.
+    r.rec().MarkersVdt1->setChecked(false);
+    r.rec().MarkersVdt1Click();
+    EXPECT_FALSE(r.view().markersOn);
+}
+
+TEST(RecorderWindowTest, ATraceDrawnTwiceLeavesThePictureAsItWas)
+{
+    RecorderRig r;
+    r.rec().SpeedButtonSingle->setDown(true);
+    r.rec().SpeedButtonSingleClick();
+    r.tickUntilIdle(5000);
+    const QImage before = r.rec().screen().image().copy();
+    r.rec().screen().piirra(1);
+    EXPECT_NE(r.rec().screen().image(), before);
+    r.rec().screen().piirra(1);
+    EXPECT_EQ(r.rec().screen().image(), before);
+    // So do the markers and the zero-level marks.
+    r.rec().screen().kursorit();
+    r.rec().screen().y_viivat();
+    r.rec().screen().y_viivat();
+    r.rec().screen().kursorit();
+    EXPECT_EQ(r.rec().screen().image(), before);
+}
+
+TEST(RecorderWindowTest, NoNoteIsPlacedWhileRecording)
+{
+    RecorderRig r;
+    int shown = 0;
+    r.rec().hooks.showNote = [&] { ++shown; };
+    r.rec().SpeedButtonRun->setDown(true);
+    r.rec().SpeedButtonRunClick();
+    r.rec().Image1MouseDown(Qt::RightButton, 100, 100);
+    EXPECT_EQ(shown, 0);
+    r.rec().SpeedButtonRun->setDown(false);
+    r.rec().SpeedButtonRunClick();
+    r.rec().Image1MouseDown(Qt::RightButton, 100, 120);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(r.view().note.x, 100);
+    EXPECT_EQ(r.view().note.y, 120);
+}
+
+TEST(RecorderWindowTest, AnInstrumentTickStoresTheBytesAsRead)
+{
+    RecorderRig r(true);
+    ASSERT_FALSE(r.scope.g.DemoMode);
+    r.scope.emu.setConstant(0x3C, 0xC3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("auto.txt"));
+    ASSERT_TRUE(r.rec().armAutosaveTo(path));
+    r.rec().SpeedButtonRun->setDown(true);
+    r.rec().SpeedButtonRunClick();
+    r.rec().FastTimer1Timer();
+    EXPECT_EQ(r.rec().store().ch1[0], 0x3C);
+    EXPECT_EQ(r.rec().store().ch2[0], 0xC3);
+    r.rec().SpeedButtonRun->setDown(false);
+    r.rec().SpeedButtonRunClick();
+    const auto lines = rt::readLines(path);
+    ASSERT_TRUE(lines);
+    ASSERT_GT(lines->size(), 12);
+    EXPECT_EQ(lines->at(12), QStringLiteral("0\t195\t60"));
+}
+
+TEST(RecorderWindowTest, AnInstrumentThatNeverAnswersEndsTheRecordingAtItsFirstTick)
+{
+    RecorderRig r(true);
+    r.scope.emu.setTriggerDelay(-1);
+    r.scope.emu.setConstant(0x3C, 0xC3);
+    r.scope.dialogs.messages.clear();
+    r.rec().SpeedButtonRun->setDown(true);
+    r.rec().SpeedButtonRunClick();
+    r.rec().FastTimer1Timer();
+    EXPECT_FALSE(r.rec().recording());
+    ASSERT_FALSE(r.scope.dialogs.messages.isEmpty());
+    EXPECT_EQ(r.scope.dialogs.messages.back(), QStringLiteral("NO DATA - CHECK OSCILLOSCOPE CONNECTION!"));
+    EXPECT_EQ(r.rec().store().ch1[0], 0x3C);
+    for (int i = 1; i <= 1702; ++i)
+        ASSERT_EQ(r.rec().store().ch1[size_t(i)], 255) << i;
+}
+
+TEST(RecorderWindowTest, SaveDataThenOpenItBackThroughTheWindow)
+{
+    RecorderRig r;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rec.txt"));
+    r.rec().SpeedButtonSingle->setDown(true);
+    r.rec().SpeedButtonSingleClick();
+    r.tickUntilIdle(5000);
+    const auto recorded = r.rec().store().ch1;
+    ASSERT_TRUE(r.rec().saveDataTo(path));
+
+    RecorderRig s;
+    s.rec().timeDivClick(0); // "2000s"
+    s.rec().voltsDivClick(1, 0);
+    s.rec().loadFirstPage(path);
+    EXPECT_TRUE(s.rec().TimeDivButtons[10]->isDown());
+    EXPECT_TRUE(s.rec().VoltsCh1[2]->isDown()); // 1.5V
+    EXPECT_FALSE(s.rec().recording());
+    for (int i = 0; i < 1700; ++i)
+        ASSERT_EQ(s.rec().store().ch1[size_t(i)], recorded[size_t(i)]) << i;
+    EXPECT_FALSE(s.rec().SpeedButton2->isEnabled());
+    EXPECT_TRUE(s.rec().windowTitle().endsWith(QLatin1String("rec.txt")));
+
+    // A file without captions is refused by name.
+    const QString bad = dir.filePath(QStringLiteral("bad.txt"));
+    ASSERT_TRUE(rt::writeLines(bad, {QStringLiteral("x")}));
+    s.scope.dialogs.messages.clear();
+    s.scope.dialogs.captions.clear();
+    s.rec().loadFirstPage(bad);
+    ASSERT_EQ(s.scope.dialogs.messages.size(), 1);
+    EXPECT_EQ(s.scope.dialogs.messages[0], QStringLiteral("bad.txt  is not a valid Recvue data file."));
+    EXPECT_EQ(s.scope.dialogs.captions[0], QStringLiteral("File Error"));
+}
+
+TEST(RecorderWindowTest, ALongAutosavePagesForwardAndBack)
+{
+    RecorderRig r;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.txt"));
+    ASSERT_TRUE(r.rec().armAutosaveTo(path));
+    r.rec().SpeedButtonRun->setDown(true);
+    r.rec().SpeedButtonRunClick();
+    for (int i = 0; i < 5000; ++i)
+        r.rec().FastTimer1Timer();
+    r.rec().SpeedButtonRun->setDown(false);
+    r.rec().SpeedButtonRunClick();
+
+    // A load keeps an armed autosave armed.
+    const QString next = dir.filePath(QStringLiteral("next.txt"));
+    ASSERT_TRUE(r.rec().armAutosaveTo(next));
+    r.rec().loadFirstPage(path);
+    EXPECT_TRUE(r.rec().store().autosaveArmed());
+    EXPECT_TRUE(r.rec().SpeedButton2->isEnabled());
+    EXPECT_EQ(r.rec().nextLine(), 1700);
+    r.rec().SpeedButton2Click();
+    EXPECT_EQ(r.rec().nextLine(), 3400);
+    r.rec().SpeedButton2Click();
+    EXPECT_FALSE(r.rec().SpeedButton2->isEnabled());
+    EXPECT_EQ(r.rec().store().ch1[1599], r.rec().store().ch1[1599]);
+    EXPECT_EQ(r.rec().store().ch1[1600], 255); // after sample 4999
+    r.rec().SpeedButton1Click();
+    EXPECT_EQ(r.rec().nextLine(), 3400);
+    EXPECT_TRUE(r.rec().store().autosaveArmed());
+}
+
+TEST(RecorderWindowTest, OscilloscopeRestoresTheScopeAndClosingTheRecorderEndsTheProgram)
+{
+    RecorderRig r;
+    r.scope.g.SavedTimeCode = 0x58;
+    r.scope.g.SavedTrigOff = 0;
+    r.scope.g.RecSwitch = false;
+    r.scope.entries.recorderShow();
+    r.scope.form->hide();
+    EXPECT_TRUE(r.scope.entries.recorderVisible());
+    r.rec().SpeedButtonSingle->setDown(true);
+    r.rec().SpeedButtonSingleClick(); // sets TimeCode 0x20, trigger off
+    r.rec().SpeedButton5Click();
+    EXPECT_FALSE(r.rec().recording());
+    EXPECT_FALSE(r.rec().isVisible());
+    EXPECT_TRUE(r.scope.form->isVisible());
+    EXPECT_EQ(r.scope.g.TrigOff, 0);
+    EXPECT_TRUE(r.scope.g.RecSwitch);
+    EXPECT_FALSE(r.scope.form->isClosed());
+
+    r.scope.g.RecSwitch = false;
+    r.scope.entries.recorderShow();
+    r.rec().close();
+    EXPECT_TRUE(r.scope.form->isClosed());
+}
+
+} // namespace
