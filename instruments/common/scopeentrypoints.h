@@ -16,6 +16,10 @@
 #include <functional>
 #include <optional>
 
+namespace scope {
+class SetupBinding;
+}
+
 struct ScopeEntryPoints
 {
     // ---- Calibration ----
@@ -82,6 +86,8 @@ struct ScopeEntryPoints
     // The demo tables for the recorder's time bases.
     std::function<void()> recorderDemoTables;
     std::function<bool()> recorderVisible;
+    // The recorder's keys and steps of the set-up files.
+    std::function<scope::SetupBinding *()> recorderSetup;
 
     // ---- Bode plotter ----
     std::function<void()> showBode; // shows it, also out of minimised

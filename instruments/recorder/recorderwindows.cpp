@@ -38,6 +38,7 @@ RecorderWindows::RecorderWindows(InstrumentGlobals &g, PortDriver &driver, Scope
         recorder.tee_demo();
     };
     entries.recorderVisible = [this] { return recorder.isVisible(); };
+    entries.recorderSetup = [this] { return static_cast<scope::SetupBinding *>(&setup); };
 }
 
 RecorderWindows::~RecorderWindows()
@@ -54,4 +55,5 @@ RecorderWindows::~RecorderWindows()
     m_entries.recorderShow = nullptr;
     m_entries.recorderDemoTables = nullptr;
     m_entries.recorderVisible = nullptr;
+    m_entries.recorderSetup = nullptr;
 }

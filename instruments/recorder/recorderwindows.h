@@ -6,6 +6,7 @@
 // recorder entry points; the program and the tests share it. Made after the
 // scope window's creation, whose reset would otherwise undo it.
 
+#include "recordersetup.h"
 #include "tform1_rec.h"
 
 #include <memory>
@@ -27,6 +28,7 @@ public:
 
     TForm1_rec recorder;
     std::unique_ptr<TAboutBox> about;
+    RecorderSetupBinding setup{recorder};
 
 private:
     InstrumentGlobals &m_g;

@@ -83,6 +83,8 @@ void TForm1_rec::MarkersVdt1Click()
 
 void TForm1_rec::markersClick(bool absolute)
 {
+    QAction *own = absolute ? Markers1 : MarkersVdt1;
+    own->setChecked(!own->isChecked());
     (absolute ? MarkersVdt1 : Markers1)->setChecked(false);
     auto &s = m_screen.state();
     s.markersOn = (absolute ? Markers1 : MarkersVdt1)->isChecked();
@@ -264,6 +266,7 @@ void TForm1_rec::Colors2Click(bool ok, bool defaults)
 
 void TForm1_rec::BrightGrid1Click()
 {
+    BrightGrid1->setChecked(!BrightGrid1->isChecked());
     const bool bright = BrightGrid1->isChecked();
     m_g.XorPens.GridColor = bright ? m_g.XorPens.BrightGridColor : m_g.XorPens.DarkGridColor;
     m_g.RecBrightGrid = bright;
@@ -275,6 +278,7 @@ void TForm1_rec::BrightGrid1Click()
 void TForm1_rec::SampleRate1Click()
 {
     auto &s = m_screen.state();
+    SampleRate1->setChecked(!SampleRate1->isChecked());
     s.rateView = SampleRate1->isChecked();
     if (s.rateView) {
         m_screen.TulostaTeksti(m_rateText, kOx + 352, 3, m_g.ScopeColors[ColTimeMarker]);

@@ -128,24 +128,42 @@ public:
         return {};
     }
 
-    bool connected(scope::SetupWindow w) const override { return w == scope::SetupWindow::Scope; }
+    // The recorder's keys and steps, when the recorder is part of the run.
+    scope::SetupBinding *recorder(const scope::SetupKey *k = nullptr) const
+    {
+        if (k && k->window != scope::SetupWindow::Recorder)
+            return nullptr;
+        return m_f.m_entries.recorderSetup ? m_f.m_entries.recorderSetup() : nullptr;
+    }
+    bool connected(scope::SetupWindow w) const override
+    {
+        return w == scope::SetupWindow::Scope || (w == scope::SetupWindow::Recorder && recorder());
+    }
     bool flag(const scope::SetupKey &k) const override
     {
+        if (auto *r = recorder(&k))
+            return r->flag(k);
         const Control c = control(k);
         return c.button ? c.button->isDown() : c.item && c.item->isChecked();
     }
     void setFlag(const scope::SetupKey &k, bool down) override
     {
+        if (auto *r = recorder(&k))
+            return r->setFlag(k, down);
         if (const Control c = control(k); c.button)
             c.button->setDown(down);
     }
     int position(const scope::SetupKey &k) const override
     {
+        if (auto *r = recorder(&k))
+            return r->position(k);
         const Control c = control(k);
         return c.bar ? c.bar->value() : 0;
     }
     void setPosition(const scope::SetupKey &k, int value) override
     {
+        if (auto *r = recorder(&k))
+            return r->setPosition(k, value);
         // The handler runs once, from the recall, not from the slider.
         if (const Control c = control(k); c.bar) {
             const QSignalBlocker block(c.bar);
@@ -154,6 +172,8 @@ public:
     }
     void run(const scope::SetupKey &k) override
     {
+        if (auto *r = recorder(&k))
+            return r->run(k);
         const Control c = control(k);
         if (c.button && c.button->onClick)
             c.button->onClick();
@@ -186,12 +206,18 @@ public:
         case S::ShowRecorder:
         case S::RecClearPending:
         case S::RecorderSpectrum:
-            break; // no recorder connected
+            if (auto *r = recorder())
+                r->step(s);
+            break;
         }
     }
     bool scopeVisible() const override { return m_f.isVisible(); }
     bool spectrumMode() const override { return m_f.m_g.SpectrumMode; }
-    bool recorderVisible() const override { return false; }
+    bool recorderVisible() const override
+    {
+        auto *r = recorder();
+        return r && r->recorderVisible();
+    }
     bool genCreated() const override { return m_f.m_g.GenCreated; }
     double genFrequency() const override { return 1000; }
     double genAmplitude() const override { return 1; }

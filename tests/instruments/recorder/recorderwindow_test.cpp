@@ -175,7 +175,6 @@ TEST(RecorderWindowTest, ReadoutsOfTheMarkers)
     EXPECT_EQ(recorder::voltReadout(6, kOy + 128, kOy + 160, kOy, 128), QStringLiteral("dV: 5.00mV  (0.00) (-5.00)"));
 
     RecorderRig r;
-    r.rec().MarkersVdt1->setChecked(true);
     r.rec().MarkersVdt1Click();
     EXPECT_EQ(r.view().timeReadoutText, QStringLiteral("dt: 16.00s"));
     EXPECT_TRUE(r.view().voltReadoutText.startsWith(QLatin1String("dV: 10.50V"))); // 1.5V/div, 224 px apart
@@ -190,7 +189,6 @@ TEST(RecorderWindowTest, ReadoutsOfTheMarkers)
 TEST(RecorderWindowTest, DragsAreHeldOnTheGrid)
 {
     RecorderRig r;
-    r.rec().MarkersVdt1->setChecked(true);
     r.rec().MarkersVdt1Click();
     r.rec().Image1MouseDown(Qt::LeftButton, kOx + 528, 150);
     r.rec().Image1MouseMove(900, 150);
@@ -201,7 +199,6 @@ TEST(RecorderWindowTest, DragsAreHeldOnTheGrid)
     r.rec().Image1MouseUp(Qt::LeftButton, 300, 600);
     EXPECT_EQ(r.view().voltMarker2, kOy + 256);
     // Markers off and on again: the picture is the grid with the markers.
-    r.rec().MarkersVdt1->setChecked(false);
     r.rec().MarkersVdt1Click();
     EXPECT_FALSE(r.view().markersOn);
 }
@@ -368,6 +365,38 @@ TEST(RecorderWindowTest, OscilloscopeRestoresTheScopeAndClosingTheRecorderEndsTh
     r.scope.entries.recorderShow();
     r.rec().close();
     EXPECT_TRUE(r.scope.form->isClosed());
+}
+
+TEST(RecorderWindowTest, SetUpFilesKeepTheRecordersButtons)
+{
+    RecorderRig r;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rec.set"));
+    r.rec().timeDivClick(9);     // "2s"
+    r.rec().voltsDivClick(1, 3); // CH1 0.5V
+    r.rec().SpeedButton_ac2Click();
+    r.rec().SpeedButton__ac2->setDown(true);
+    r.rec().setPosition(2, 33);
+    r.rec().TrackBar2Change();
+    r.rec().Markers1Click();
+    ASSERT_TRUE(r.scope.form->saveSetupTo(path));
+    const auto text = rt::readLines(path);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->contains(QStringLiteral("[Rec_Time]")));
+
+    r.rec().timeDivClick(10);
+    r.rec().voltsDivClick(1, 1);
+    r.rec().SpeedButton_dc2->setDown(true);
+    r.rec().SpeedButton_dc2Click();
+    r.rec().setPosition(2, 0);
+    r.rec().Markers1Click();
+    r.scope.form->recallSetupFrom(path);
+    EXPECT_TRUE(r.rec().TimeDivButtons[9]->isDown());
+    EXPECT_EQ(r.rec().timeScale(), 1000);
+    EXPECT_TRUE(r.rec().VoltsCh1[3]->isDown());
+    EXPECT_TRUE(r.rec().SpeedButton__ac2->isDown());
+    EXPECT_EQ(r.rec().TrackBar2->value(), 33);
+    EXPECT_TRUE(r.rec().Markers1->isChecked());
 }
 
 } // namespace
