@@ -202,8 +202,10 @@ public:
         case S::ShowGenerator:
             m_f.SpeedButton25Click();
             break;
-        case S::RecorderScope:
         case S::ShowRecorder:
+            m_f.SpeedButton27Click();
+            break;
+        case S::RecorderScope:
         case S::RecClearPending:
         case S::RecorderSpectrum:
             if (auto *r = recorder())
