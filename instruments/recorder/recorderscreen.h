@@ -49,7 +49,7 @@ public:
     struct Note
     {
         bool shown = false; // RecNoteShown
-        int x = 0, y = 0;   // RecNoteX, RecNoteY
+        uint16_t x = 0, y = 0; // RecNoteX, RecNoteY
         bool transparent = false;
         QStringList lines; // the Add Text window's memo
     };

@@ -3,14 +3,33 @@
 #include "common/aboutbox.h"
 #include "common/scopeentrypoints.h"
 #include "scope/globals.h"
+#include "scope/scopedialogs.h"
 
 #include "controls/modal.h"
 
 #include <QApplication>
+#include <QPageSetupDialog>
+
+PreviewParams recorderPreviewParams()
+{
+    PreviewParams p;
+    p.landscapeWidth = 472;
+    p.portraitWidth = 354;
+    p.landscapeLeft = 10;
+    p.portraitLeft = 64;
+    p.landscapeMargin = 0.2;
+    p.window = QSize(524, 547);
+    p.imageWidth = 492;
+    p.captionWidth = 301;
+    return p;
+}
 
 RecorderWindows::RecorderWindows(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, ScopeDialogs &dialogs,
                                  TForm1 &scope, ScopeEntryPoints &entries)
     : recorder(g, driver, hw, dialogs, entries, scope)
+    , note(NoteFields{recorder.screen().state().note.shown, recorder.screen().state().note.x,
+                      recorder.screen().state().note.y, recorder.screen().state().note.transparent},
+           [this] { recorder.redrawNote(); }, 264, &recorder)
     , m_g(g)
     , m_entries(entries)
 {
@@ -18,6 +37,35 @@ RecorderWindows::RecorderWindows(InstrumentGlobals &g, PortDriver &driver, Scope
     about = std::make_unique<TAboutBox>(QStringLiteral("Transient Recorder"), QStringLiteral("Transient Recorder"),
                                         QApplication::windowIcon(), &recorder);
     recorder.hooks.about = [this] { about->run(); };
+    note.FormCreate();
+    g.Form_9rec = &note;
+    RecorderHooks &h = recorder.hooks;
+    h.showNote = [this] {
+        note.show();
+        note.raise();
+    };
+    h.hideNote = [this] { note.hide(); };
+    h.noteVisible = [this] { return note.isVisible(); };
+    h.noteLines = [this] { return note.lines(); };
+    h.setNote = [this](const QStringList &lines, bool) {
+        note.setLines(lines);
+        note.notePlaced();
+    };
+    h.printPreview = [this, &dialogs](const QImage &picture) {
+        TPreviewForm preview(printer, recorderPreviewParams(), &recorder);
+        preview.setWindowTitle(QStringLiteral("Print Preview"));
+        preview.onError = [&dialogs, this](const QString &text) {
+            dialogs.message(text, QStringLiteral("Transient Recorder"), ScopeDialogs::Kind::Error,
+                            recorder.pos() + QPoint(125, 200));
+        };
+        preview.SetPage(picture);
+        preview.DrawPage();
+        preview.run();
+    };
+    h.printSetup = [this] {
+        QPageSetupDialog setup(&printer, &recorder);
+        platform::runModal(setup);
+    };
 
     entries.recorderColors = [this](const std::array<uint32_t, 8> &colours, bool ok, bool defaults) {
         recorder.screen().state().colours = colours;
@@ -45,6 +93,8 @@ RecorderWindows::~RecorderWindows()
 {
     if (m_g.Form1_rec == &recorder)
         m_g.Form1_rec = nullptr;
+    if (m_g.Form_9rec == &note)
+        m_g.Form_9rec = nullptr;
     // The scope may outlive these windows: its calls find nothing connected.
     m_entries.recorderColors = nullptr;
     m_entries.recorderStartColors = nullptr;

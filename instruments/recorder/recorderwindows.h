@@ -9,6 +9,11 @@
 #include "recordersetup.h"
 #include "tform1_rec.h"
 
+#include "common/previewform.h"
+#include "common/tform_9.h"
+
+#include <QPrinter>
+
 #include <memory>
 
 struct InstrumentGlobals;
@@ -19,6 +24,9 @@ class ScopeHardware;
 class TForm1;
 class TAboutBox;
 
+// The recorder's print preview: smaller sheets, 20 % margins in landscape.
+PreviewParams recorderPreviewParams();
+
 class RecorderWindows
 {
 public:
@@ -27,6 +35,10 @@ public:
     ~RecorderWindows();
 
     TForm1_rec recorder;
+    // The recorder's "Add Text" window (Form_9rec), one pixel taller than the
+    // scope's.
+    TForm_9 note;
+    QPrinter printer;
     std::unique_ptr<TAboutBox> about;
     RecorderSetupBinding setup{recorder};
 

@@ -4,11 +4,19 @@
 
 #include "recorder/recorderwindows.h"
 
+#include "common/previewform.h"
+
 #include "common/fasttimer.h"
 #include "instruments/scope/windowrig.h"
 #include "scope/globals.h"
 
 #include "runtime/textfile.h"
+#include "controls/modal.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QCheckBox>
 
 #include <QAction>
 #include <QLabel>
@@ -397,6 +405,78 @@ TEST(RecorderWindowTest, SetUpFilesKeepTheRecordersButtons)
     EXPECT_TRUE(r.rec().SpeedButton__ac2->isDown());
     EXPECT_EQ(r.rec().TrackBar2->value(), 33);
     EXPECT_TRUE(r.rec().Markers1->isChecked());
+}
+
+TEST(RecorderWindowTest, PrintsTheWhiteScreenAndPutsThePensBack)
+{
+    RecorderRig r;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rec.pdf"));
+    r.windows->printer.setOutputFormat(QPrinter::PdfFormat);
+    r.windows->printer.setOutputFileName(path);
+    r.windows->printer.setPageOrientation(QPageLayout::Landscape);
+    const auto pens = r.scope.g.XorPens;
+    QImage printed;
+    double topMargin = 0;
+    {
+        platform::ScopedModalScript script([&](QDialog &d) {
+            auto &preview = static_cast<TPreviewForm &>(d);
+            printed = r.rec().screen().image().copy();
+            topMargin = double(preview.sheetLayout().top) / preview.sheet().height();
+            preview.Button1->click();
+            preview.Button2->click();
+        });
+        r.rec().Print1Click();
+    }
+    EXPECT_TRUE(QFile(path).size() > 0);
+    EXPECT_NEAR(topMargin, 0.2, 0.01);
+    EXPECT_EQ(printed.pixel(2, 2), qRgb(255, 255, 255)); // white background
+    EXPECT_EQ(r.scope.g.XorPens.XorPenCh1, pens.XorPenCh1);
+    EXPECT_EQ(r.scope.g.XorPens.XorPenMarker, pens.XorPenMarker);
+    EXPECT_FALSE(r.view().printMode);
+    EXPECT_EQ(r.rec().screen().image().pixel(2, 2), qRgb(0, 0, 0));
+}
+
+TEST(RecorderWindowTest, ANoteGoesWithTheDataFileAndComesBack)
+{
+    RecorderRig r;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("note.txt"));
+    r.rec().SpeedButtonSingle->setDown(true);
+    r.rec().SpeedButtonSingleClick();
+    r.tickUntilIdle(5000);
+    r.rec().Image1MouseDown(Qt::RightButton, 40, 60);
+    ASSERT_TRUE(r.windows->note.isVisible());
+    r.windows->note.Memo1->setPlainText(QStringLiteral("bench supply\nripple"));
+    const QImage grid = r.rec().screen().image().copy();
+    r.windows->note.Button1Click();
+    EXPECT_TRUE(r.view().note.shown);
+    EXPECT_NE(r.rec().screen().image(), grid);
+    ASSERT_TRUE(r.rec().saveDataTo(path));
+
+    RecorderRig s;
+    s.rec().loadFirstPage(path);
+    EXPECT_TRUE(s.view().note.shown);
+    EXPECT_EQ(s.view().note.x, 40);
+    EXPECT_EQ(s.view().note.y, 60);
+    EXPECT_EQ(s.windows->note.lines().mid(0, 2), QStringList({QStringLiteral("bench supply"), QStringLiteral("ripple")}));
+}
+
+TEST(RecorderWindowTest, ATransparentNoteLetsTheGridThrough)
+{
+    RecorderRig r;
+    auto &note = r.view().note;
+    note.x = kOx + 30;
+    note.y = kOy + 32 - 6; // the text box crosses a grid line
+    r.windows->note.Memo1->setPlainText(QStringLiteral("...."));
+    r.windows->note.Button1Click();
+    const QRgb grid = r.rec().screen().image().pixel(kOx + 30 + 1, kOy + 32);
+    const QRgb background = qRgb(0, 0, 0);
+    // Opaque: the box covers the grid line with the background.
+    EXPECT_EQ(grid, background);
+    r.windows->note.CheckBox1->setChecked(true);
+    r.windows->note.CheckBox1Click();
+    EXPECT_NE(r.rec().screen().image().pixel(kOx + 30 + 1, kOy + 32), background);
 }
 
 } // namespace
