@@ -385,6 +385,12 @@ void TForm1_rec::refreshPositions()
 
 void TForm1_rec::applyPanel()
 {
+    // The first hand-over also applies the positions.
+    if (!m_panelApplied) {
+        m_panelApplied = true;
+        TrackBar1Change();
+        TrackBar2Change();
+    }
     reapplyVolts();
     const std::pair<SpeedButton *, std::pair<int, CouplingKind>> coupling[] = {
         {SpeedButton_ac1, {1, CouplingKind::AC}},   {SpeedButton__ac2, {2, CouplingKind::AC}},

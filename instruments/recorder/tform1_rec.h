@@ -278,5 +278,6 @@ private:
     bool m_dragging = false;
     int m_dragMarker = 0; // 1, 2 time; 3, 4 volt
     bool m_created = false;
+    bool m_panelApplied = false;
     bool m_inTick = false;
 };

@@ -11,6 +11,10 @@
 #include "scope/globals.h"
 
 #include "runtime/textfile.h"
+#include "recorder/recorderport.h"
+#include "testutil.h"
+
+#include "portio/recordingport.h"
 #include "controls/modal.h"
 
 #include <QFile>
@@ -266,6 +270,35 @@ TEST(RecorderWindowTest, AnInstrumentTickStoresTheBytesAsRead)
     ASSERT_TRUE(lines);
     ASSERT_GT(lines->size(), 12);
     EXPECT_EQ(lines->at(12), QStringLiteral("0\t195\t60"));
+}
+
+TEST(RecorderWindowTest, ASamplePairIs35WritesAnd10Reads)
+{
+    portio::RecordingPort port(0x78);
+    const auto [ch1, ch2] = recorder::readSamplePair(port);
+    EXPECT_EQ(port.count(portio::Register::Data, true) + port.count(portio::Register::Control, true), 35u);
+    EXPECT_EQ(port.count(portio::Register::Status, false) + port.count(portio::Register::Control, false), 10u);
+    // Status bits 6..3 are the nibble: 0x78 gives 15 in each.
+    EXPECT_EQ(ch1, 0xFF);
+    EXPECT_EQ(ch2, 0xFF);
+    EXPECT_FALSE(port.writes(portio::Register::Control).back() & 2); // deselected
+}
+
+TEST(RecorderWindowTest, OneInstrumentTickOnThePortAsGolden)
+{
+    RecorderRig r(true);
+    r.scope.emu.setConstant(0x3C, 0xC3);
+    r.rec().SpeedButtonRun->setDown(true);
+    r.rec().SpeedButtonRunClick();
+    r.scope.rec->clear();
+    r.rec().FastTimer1Timer();
+    const QByteArray text = QByteArray::fromStdString(r.scope.rec->text());
+    const QString golden = QStringLiteral(TEST_DATA_DIR "/recorder/tick.log");
+    if (qEnvironmentVariableIsSet("GOLDEN_UPDATE"))
+        testutil::writeBytes(golden, text);
+    EXPECT_EQ(text, testutil::readBytes(golden));
+    r.rec().SpeedButtonRun->setDown(false);
+    r.rec().SpeedButtonRunClick();
 }
 
 TEST(RecorderWindowTest, AnInstrumentThatNeverAnswersEndsTheRecordingAtItsFirstTick)
