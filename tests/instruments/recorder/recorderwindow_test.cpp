@@ -23,6 +23,7 @@
 #include <QCheckBox>
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -510,6 +511,61 @@ TEST(RecorderWindowTest, ATransparentNoteLetsTheGridThrough)
     r.windows->note.CheckBox1->setChecked(true);
     r.windows->note.CheckBox1Click();
     EXPECT_NE(r.rec().screen().image().pixel(kOx + 30 + 1, kOy + 32), background);
+}
+
+TEST(RecorderWindowTest, DamagedFilesNeverLeaveTheWindowLocked)
+{
+    RecorderRig r;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged.txt"));
+    const QByteArray good = testutil::readBytes(QStringLiteral(TEST_DATA_DIR "/recorder/savedata.txt"));
+    ASSERT_FALSE(good.isEmpty());
+    QList<qsizetype> lineEnds;
+    for (qsizetype i = 0; i < good.size(); ++i)
+        if (good[i] == '\n')
+            lineEnds << i + 1;
+    std::vector<QByteArray> cases;
+    for (int n = 0; n < int(lineEnds.size()); ++n)
+        if (n < 30 || n % 97 == 0 || n > 1705)
+            cases.push_back(good.left(lineEnds[n] - (n % 2))); // cut at a line end or inside its CR LF
+    for (int k = 0; k < 60; ++k) {
+        QByteArray b = good;
+        const qsizetype at = (k * 7919) % b.size();
+        b[at] = char(b[at] ^ (1 << (k % 8)));
+        cases.push_back(b);
+    }
+    for (const QByteArray &bytes : cases) {
+        ASSERT_TRUE(testutil::writeBytes(path, bytes));
+        r.rec().loadFirstPage(path);
+        ASSERT_FALSE(r.rec().recording());
+        ASSERT_TRUE(r.rec().SpeedButtonRun->isEnabled());
+        ASSERT_TRUE(r.rec().TimeDiv->isEnabled());
+        if (r.rec().SpeedButton2->isEnabled())
+            r.rec().SpeedButton2Click();
+        ASSERT_FALSE(r.rec().recording());
+    }
+}
+
+TEST(RecorderWindowTest, AFullDiskIsShownOnceAndTheRecordingGoesOn)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    RecorderRig r;
+    ASSERT_TRUE(r.rec().armAutosaveTo(QStringLiteral("/dev/full")));
+    EXPECT_TRUE(r.view().autosaveOn);
+    r.scope.dialogs.messages.clear();
+    r.rec().SpeedButtonRun->setDown(true);
+    r.rec().SpeedButtonRunClick();
+    for (int i = 0; i < 20; ++i)
+        r.rec().FastTimer1Timer();
+    EXPECT_TRUE(r.rec().recording());
+    EXPECT_EQ(r.rec().store().sampleIndex, 20);
+    EXPECT_EQ(r.scope.dialogs.messages.size(), 1);
+    EXPECT_FALSE(r.view().autosaveOn);
+    EXPECT_TRUE(r.view().savingText.isEmpty());
+    r.rec().SpeedButtonRun->setDown(false);
+    r.rec().SpeedButtonRunClick();
+    EXPECT_EQ(r.scope.dialogs.messages.size(), 1);
 }
 
 } // namespace
