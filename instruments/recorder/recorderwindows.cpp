@@ -4,6 +4,7 @@
 #include "common/scopeentrypoints.h"
 #include "scope/globals.h"
 #include "scope/scopedialogs.h"
+#include "scope/tform1.h"
 
 #include "controls/modal.h"
 
@@ -87,6 +88,8 @@ RecorderWindows::RecorderWindows(InstrumentGlobals &g, PortDriver &driver, Scope
     };
     entries.recorderVisible = [this] { return recorder.isVisible(); };
     entries.recorderSetup = [this] { return static_cast<scope::SetupBinding *>(&setup); };
+    // A recall shows the recorder as the scope's "Transient Recorder" does.
+    setup.showRecorder = [&scope] { scope.SpeedButton27Click(); };
 }
 
 RecorderWindows::~RecorderWindows()

@@ -439,6 +439,16 @@ TEST(RecorderWindowTest, SetUpFilesKeepTheRecordersButtons)
     EXPECT_TRUE(r.rec().SpeedButton__ac2->isDown());
     EXPECT_EQ(r.rec().TrackBar2->value(), 33);
     EXPECT_TRUE(r.rec().Markers1->isChecked());
+
+    // A set-up saved while the recorder shows brings it back.
+    r.scope.form->SpeedButton27Click();
+    ASSERT_TRUE(r.rec().isVisible());
+    ASSERT_TRUE(r.scope.form->saveSetupTo(path));
+    r.rec().SpeedButton5Click();
+    ASSERT_FALSE(r.rec().isVisible());
+    r.scope.form->recallSetupFrom(path);
+    EXPECT_TRUE(r.rec().isVisible());
+    EXPECT_FALSE(r.scope.form->isVisible());
 }
 
 TEST(RecorderWindowTest, PrintsTheWhiteScreenAndPutsThePensBack)
