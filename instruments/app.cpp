@@ -12,6 +12,7 @@
 #include "hardware/calibrationwindows.h"
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
+#include "recorder/recorderwindows.h"
 #include "scope/colordialog.h"
 #include "scope/globals.h"
 #include "scope/gsnotice.h"
@@ -106,6 +107,9 @@ int benchscopeMain(int argc, char **argv)
     remoteWindow.FormCreate();
 
     form.FormCreate();
+    // The recorder after the scope's creation (which resets the globals),
+    // before its start-up timer ticks.
+    RecorderWindows recorderWindows(g, driver, hw, dialogs, form, entries);
     if (!g.HideScope)
         form.show();
     int result = 0;
