@@ -37,12 +37,12 @@ QRect readRect(const rt::ProfileFile &f, const QString &section, const QRect &cu
     return QRect(left, top, std::max(width, 0), std::max(height, 0));
 }
 
-// A window not built in this program: its stored place, when there is one.
-std::optional<QRect> readStored(const rt::ProfileFile &f, const QString &section)
+// A tool window's stored place, each key defaulting to its current one.
+std::optional<QRect> readStored(const rt::ProfileFile &f, const QString &section, const std::optional<QRect> &current)
 {
     if (!f.sectionExists(section))
-        return std::nullopt;
-    return readRect(f, section, QRect());
+        return current;
+    return readRect(f, section, current.value_or(QRect()));
 }
 
 } // namespace
@@ -86,9 +86,9 @@ void FGenIni::read(GeneratorState &s, FGenPlaces &places) const
     const rt::ProfileFile &f = m_file;
     if (f.readInteger(kMain, QStringLiteral("Status"), 0) != 0) {
         places.main = readRect(f, kMain, places.main);
-        s.BodePlace = readStored(f, kBode);
-        s.SequencePlace = readStored(f, kSeq);
-        s.EditorPlace = readStored(f, kEditor);
+        s.BodePlace = readStored(f, kBode, s.BodePlace);
+        s.SequencePlace = readStored(f, kSeq, s.SequencePlace);
+        s.EditorPlace = readStored(f, kEditor, s.EditorPlace);
         places.more = QPoint(readWindowCoordinate(f, kMore, kLeft, places.more.x()),
                              readWindowCoordinate(f, kMore, kTop, places.more.y()));
     }

@@ -3,19 +3,31 @@
 #include "common/help.h"
 #include "common/scopeentrypoints.h"
 #include "scope/globals.h"
+#include "scope/settingsfile.h"
 #include "scope/tform1.h"
 
 #include "controls/modal.h"
 
 #include <QDir>
 
+#include <memory>
+
 GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, ScopeDialogs &dialogs, TForm1 &scope,
                                    ScopeEntryPoints &entries)
     : moreFunctions(g)
     , fineTune(g)
     , portSpeed(g)
+    , sequenceOps(g, [&scope, saved = std::make_shared<std::pair<bool, bool>>()](bool enabled) {
+        // Run and Single are off while a step is applied, then as they were.
+        if (!enabled)
+            *saved = {scope.SpeedButtonRun->isEnabled(), scope.SpeedButtonSingle->isEnabled()};
+        scope.SpeedButtonRun->setEnabled(enabled && saved->first);
+        scope.SpeedButtonSingle->setEnabled(enabled && saved->second);
+    })
+    , waveSequence(g, dialogs, sequenceOps)
     , m_g(g)
 {
+    waveSequence.placeChanged = [this](const QRect &r) { state.SequencePlace = r; };
     g.Generator = &state;
     g.Form8 = &fineTune;
     entries.createGenerator = [this, &g, &driver, &dialogs, &scope] {
@@ -33,10 +45,23 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
             fineTune.raise();
         };
         h.portSpeedDialog = [this] { portSpeed.run(); };
+        h.showWaveSequence = [this] {
+            waveSequence.show();
+            waveSequence.raise();
+            waveSequence.activateWindow();
+        };
         if (beforeCreate)
             beforeCreate(*generator);
+        // "FGen.ini" places the wave sequence window; its keys default to
+        // where the window is.
+        const QRect current = waveSequence.geometry();
+        state.SequencePlace = current;
         // The current directory never changes: the file is AppFolder's.
         generator->FormCreate(QDir(g.AppFolder).filePath(QStringLiteral("FGen.ini")));
+        const QRect place = state.SequencePlace.value_or(current);
+        if (place != current)
+            waveSequence.setGeometry(boundedWindowRect(place.left(), place.top(), place.width(), place.height()));
+        state.SequencePlace = waveSequence.geometry();
     };
     entries.setGeneratorHardware = [this](bool demo) { state.GenHardware = demo ? 0 : 10; };
     entries.showGenerator = [this](bool restore) {

@@ -21,6 +21,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <tuple>
 
 
 // ---- Life ----
@@ -29,8 +30,11 @@ void TForm1_fgen::FormCreate(const QString &iniPath)
 {
     // Every creation value, then the tables.
     const BodeIniValues bode = m_s.Bode;
+    // The tool windows' places are theirs: the file's keys default to them.
+    const auto toolPlaces = std::tuple{m_s.BodePlace, m_s.SequencePlace, m_s.EditorPlace};
     m_s = GeneratorState{};
     m_s.Bode = bode;
+    std::tie(m_s.BodePlace, m_s.SequencePlace, m_s.EditorPlace) = toolPlaces;
     m_s.allocateTables();
     m_s.GenLibFileName.clear();
     m_random.seed(static_cast<std::mt19937::result_type>(QDateTime::currentMSecsSinceEpoch()));

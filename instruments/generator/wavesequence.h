@@ -95,7 +95,6 @@ public:
     void FastTimer1Timer();
     // Received characters.
     void receive(const QByteArray &bytes);
-    void clearReception() { m_receiver.clear(); }
 
     // A step is being applied.
     bool applying() const { return m_applying; }
