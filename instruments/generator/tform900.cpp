@@ -109,7 +109,8 @@ void TForm900::buildControls()
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setTabChangesFocus(false);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setTabStopDistance(Memo1->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 8);
+    // Tab stops every eight average characters, so that the columns line up.
+    Memo1->setTabStopDistance(Memo1->fontMetrics().averageCharWidth() * 8);
     outer->addWidget(Memo1, 1);
 
     // The running step under its column titles.
