@@ -472,3 +472,32 @@ TEST(WaveSequenceEngine, NextStepInsideAStepIsDropped)
     EXPECT_EQ(e.view.labels[1], QStringLiteral("200")); // still waiting
     EXPECT_TRUE(e.view.nextVisible);
 }
+
+TEST(WaveSequenceEngine, DamagedListsEndWithTheOutputOff)
+{
+    // The default list as saved, cut at every byte and with bytes flipped:
+    // every run ends (pressing "Next Step" where it waits), the output off.
+    const QByteArray saved = wavelist::joinForSave(wavelist::defaultList());
+    std::vector<QByteArray> damaged;
+    for (qsizetype cut = 0; cut <= saved.size(); ++cut)
+        damaged.push_back(saved.left(cut));
+    for (qsizetype i = 0; i < saved.size(); ++i)
+        for (char mask : {'\x01', '\x10', '\x80'}) {
+            QByteArray b = saved;
+            b[i] = char(b[i] ^ mask);
+            damaged.push_back(b);
+        }
+    for (const QByteArray &bytes : damaged) {
+        Engine e(QString::fromLatin1(bytes).split(QStringLiteral("\r\n")));
+        e.seq.run();
+        int ticks = 0;
+        for (; e.seq.active() && ticks < 50; ++ticks) {
+            if (!e.timer1->armed())
+                e.seq.nextStep();
+            e.clock.advanceTo(e.timer1->due());
+        }
+        ASSERT_FALSE(e.seq.active()) << bytes.toStdString();
+        EXPECT_TRUE(e.gen.off) << bytes.toStdString();
+        EXPECT_EQ(e.view.labels, e.zeros()) << bytes.toStdString();
+    }
+}
