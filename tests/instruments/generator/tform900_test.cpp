@@ -362,3 +362,31 @@ TEST(WaveSequenceWindow, HelpOpensPage113)
     EXPECT_EQ(rig.helpCalls, QStringList{QStringLiteral("WFG30.chm 15 113 WFG30.HLP Wave_Sequence")});
     EXPECT_TRUE(QFile::exists(QStringLiteral(ASSETS_DIR "/Info/WFG30/113.htm")));
 }
+
+TEST(WaveSequenceWindow, ALineArrivingWhileTheGeneratorTransfersPlaysAfterTheStep)
+{
+    SeqRig rig;
+    rig.seq->RadioButton2->click();
+    rig.clock.advance(50);
+    // The generator pumps messages while it waits for a transfer: the
+    // second line arrives then.
+    bool sent = false;
+    rig.form->pump = [&] {
+        ++rig.pumps;
+        if (!sent && rig.seq->engine().applying()) {
+            sent = true;
+            rig.port.write("2\t1000\t2.5\t10\t0\r");
+        }
+    };
+    rig.port.write("1\t100\t0\t5\t0\r");
+    rig.clock.advance(50);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(rig.labels()[1], QStringLiteral("100"));
+    EXPECT_EQ(rig.s.GenFunctionType, 1);
+    EXPECT_EQ(rig.seq->lines().size(), 2);
+    EXPECT_TRUE(rig.timer1->enabled()); // the second step follows
+    rig.clock.advance(50);
+    EXPECT_EQ(rig.labels()[1], QStringLiteral("1000"));
+    EXPECT_EQ(rig.s.GenFunctionType, 2);
+    EXPECT_EQ(rig.emu.latches().back(), (Latch{0x0301, 0xF9BF}));
+}
