@@ -1,5 +1,7 @@
 #include "tform900.h"
 
+#include "comport.h"
+#include "comportinput.h"
 #include "seqport.h"
 #include "wavelist.h"
 
@@ -32,8 +34,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Wave Sequence");
 const QString kFilter = QStringLiteral("Text file (*.txt);;All files (*.*)");
-const QString kNoPort = QStringLiteral("The selected COM port is either not supported or is being used by another "
-                                       "device.\rSelect another port.");
 
 } // namespace
 
@@ -57,6 +57,11 @@ TForm900::TForm900(InstrumentGlobals &g, ScopeDialogs &dialogs, SequenceGenerato
                   makeWindowTimer(500));
     Memo1->setPlainText(wavelist::defaultList().join(QLatin1Char('\n')));
     Memo1->document()->setModified(false);
+    m_comPort1 = std::make_unique<TComPort>();
+    // What no handler of ours can catch (a lost device) is still shown.
+    m_comPort1->onFailure = [this](const QString &message) { portError(message); };
+    m_comInput = std::make_unique<ComPortInput>(*m_comPort1);
+    setPort(m_comInput.get());
 }
 
 TForm900::~TForm900()
@@ -65,6 +70,8 @@ TForm900::~TForm900()
         m_port->OnRxChar = nullptr;
         m_port->OnOpen = nullptr;
     }
+    m_comInput.reset();
+    m_comPort1.reset(); // closes the port
 }
 
 void TForm900::replaceTimers(std::unique_ptr<SeqTimer> timer1, std::unique_ptr<SeqTimer> fastTimer1,
@@ -366,7 +373,7 @@ void TForm900::portError(const QString &text)
 bool TForm900::openPort()
 {
     if (!m_port) {
-        portError(kNoPort);
+        portError(comtext::cannotOpen());
         return false;
     }
     try {

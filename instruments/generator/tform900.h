@@ -19,8 +19,10 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class ComPortInput;
 class ScopeDialogs;
 class SequencePort;
+class TComPort;
 struct InstrumentGlobals;
 
 class TForm900 : public QWidget, private SequenceView
@@ -39,7 +41,11 @@ public:
     SeqTimer &Timer1() { return *m_timer1; }
     SeqTimer &FastTimer1() { return *m_fastTimer1; }
     SeqTimer &Timer3() { return *m_timer3; }
-    // The serial input (ComPort1); null: no port can be opened.
+    // The serial port (9600 baud, COM1, 8 data bits, no parity, one stop
+    // bit, as the settings dialog changes them).
+    TComPort &ComPort1() { return *m_comPort1; }
+    // The serial input: ComPort1 unless a test puts another here; null:
+    // no port can be opened.
     void setPort(SequencePort *port);
 
     QString SeqListFileName = QStringLiteral("noname.txt");
@@ -109,6 +115,8 @@ private:
     ScopeDialogs &m_dialogs;
     WaveSequence m_engine;
     std::unique_ptr<SeqTimer> m_timer1, m_fastTimer1, m_timer3;
+    std::unique_ptr<TComPort> m_comPort1;
+    std::unique_ptr<ComPortInput> m_comInput;
     SequencePort *m_port = nullptr;
     QString m_saveName; // the save dialog's file name, kept between uses
     bool m_fastTimerReported = false;

@@ -3,11 +3,15 @@
 
 #include "genwindowrig.h"
 
+#include "generator/comport.h"
 #include "generator/seqport.h"
 #include "generator/tform900.h"
 #include "generator/waveseqops.h"
 #include "generator/wavefiles.h"
 #include "instruments/support/fakeclock.h"
+#include "instruments/support/ptypeer.h"
+
+#include "controls/modal.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -16,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +68,8 @@ struct FakePort : SequencePort
 
 struct SeqRig : GenWindowRig
 {
-    SeqRig()
+    // fakePort false: the window's own serial port.
+    explicit SeqRig(bool fakePort = true)
     {
         create();
         g.AppFolder = dir.path();
@@ -80,7 +86,8 @@ struct SeqRig : GenWindowRig
         timer1 = t1.get();
         fastTimer = fast.get();
         seq->replaceTimers(std::move(t1), std::move(fast), std::move(t3));
-        seq->setPort(&port);
+        if (fakePort)
+            seq->setPort(&port);
         seq->help = [this](const QString &chm, int command, int data, const QString &hlp, const QString &topic) {
             helpCalls << QStringLiteral("%1 %2 %3 %4 %5").arg(chm).arg(command).arg(data).arg(hlp, topic);
             return true;
@@ -389,4 +396,68 @@ TEST(WaveSequenceWindow, ALineArrivingWhileTheGeneratorTransfersPlaysAfterTheSte
     EXPECT_EQ(rig.labels()[1], QStringLiteral("1000"));
     EXPECT_EQ(rig.s.GenFunctionType, 2);
     EXPECT_EQ(rig.emu.latches().back(), (Latch{0x0301, 0xF9BF}));
+}
+
+TEST(WaveSequenceWindow, LinesFromAPseudoTerminalPlay)
+{
+    PtyPeer peer{1};
+    ASSERT_TRUE(peer.valid());
+    SeqRig rig(false);
+    {
+        platform::ScopedModalScript ok([](QDialog &d) { d.accept(); });
+        rig.seq->RadioButton2->click();
+    }
+    ASSERT_TRUE(rig.seq->ComPort1().Connected());
+    EXPECT_EQ(rig.seq->windowTitle(), QStringLiteral("Wave Sequence - Input Port: COM1,9600,8,N,1"));
+    rig.clock.advance(50);
+    auto linesAre = [&](const QStringList &expected) {
+        return QTest::qWaitFor([&] { return rig.seq->lines() == expected; }, 3000);
+    };
+
+    ASSERT_TRUE(peer.write("1\t100\t0\t5\t3\r\n"));
+    ASSERT_TRUE(linesAre({"1\t100\t0\t5\t3"}));
+    rig.clock.advance(50);
+    EXPECT_EQ(rig.emu.latches().back(), (Latch{0x8301, 0xC57F}));
+    EXPECT_EQ(rig.timer1->interval(), 3000);
+    rig.clock.advance(3000); // played out: cleared, waiting
+    ASSERT_EQ(rig.seq->lines(), QStringList{QString()});
+
+    // A short line is dropped, two lines in one write both come, LF alone
+    // ends a line, and after 100 characters without a line end the next
+    // good line still comes.
+    ASSERT_TRUE(peer.write("1\t2\r"));
+    ASSERT_TRUE(peer.write("2\t200\t0\t5\t0\r\n3\t300\t0\t5\t0\n"));
+    ASSERT_TRUE(peer.write(QByteArray(100, '7') + "\r1\t400\t0\t5\t0\r"));
+    ASSERT_TRUE(linesAre({"2\t200\t0\t5\t0", "3\t300\t0\t5\t0", "1\t400\t0\t5\t0"}));
+    rig.clock.advance(50);
+    EXPECT_EQ(rig.labels()[1], QStringLiteral("200"));
+
+    // "File " closes the port.
+    rig.seq->RadioButton1->click();
+    EXPECT_FALSE(rig.seq->ComPort1().Connected());
+}
+
+TEST(WaveSequenceWindow, AMissingOrBusyPortIsReportedAndStaysClosed)
+{
+    {
+        qputenv("BENCHSCOPE_COM1", "/nonexistent/ttyQ");
+        SeqRig rig(false);
+        platform::ScopedModalScript ok([](QDialog &d) { d.accept(); });
+        rig.seq->RadioButton2->click();
+        qunsetenv("BENCHSCOPE_COM1");
+        EXPECT_EQ(rig.dialogs.messages, QStringList{comtext::cannotOpen()});
+        EXPECT_FALSE(rig.seq->ComPort1().Connected());
+        EXPECT_TRUE(rig.seq->RadioButton2->isChecked());
+        EXPECT_EQ(rig.seq->windowTitle(), QStringLiteral("Wave Sequence"));
+    }
+    PtyPeer peer{1};
+    ASSERT_TRUE(peer.valid());
+    TComPort holder;
+    holder.Open();
+    ASSERT_TRUE(holder.Connected());
+    SeqRig rig(false);
+    platform::ScopedModalScript ok([](QDialog &d) { d.accept(); });
+    rig.seq->RadioButton2->click();
+    EXPECT_EQ(rig.dialogs.messages, QStringList{comtext::cannotOpen()});
+    EXPECT_FALSE(rig.seq->ComPort1().Connected());
 }
