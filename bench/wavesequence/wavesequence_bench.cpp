@@ -6,7 +6,12 @@
 // percentile and the worst, and how long a step's apply took; then the same
 // for a bare window timer re-armed the same way, the machine's own share.
 //
-//   bench_wavesequence [steps]
+// Then 1000 lines written to a pseudo-terminal whose other end is the
+// window's serial port (COM1), one after the other, each with time 0 so that
+// it plays when it arrives: from the write of its CR to the end of its
+// step's apply, less the engine's 50 ms interval.
+//
+//   bench_wavesequence [steps] [lines]
 
 #include "generator/genstate.h"
 #include "generator/morefunctions.h"
@@ -17,6 +22,8 @@
 #include "scope/globals.h"
 
 #include "../quietdialogs.h"
+#include "../../tests/instruments/support/ptypeer.h"
+#include "controls/modal.h"
 #include "portio/portio.h"
 #include "runtime/timer.h"
 
@@ -24,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -60,11 +68,9 @@ struct Lateness
         late.push_back(d);
         absLate.push_back(std::abs(d));
     }
-    void print(const char *what) const
+    void print(const char *what, const char *measure = "start - (previous tick end + interval)") const
     {
-        std::printf("%s: start - (previous tick end + interval): median %.3f ms, 95%% %.3f ms, 99%% %.3f ms, "
-                    "worst |%.3f| ms\n",
-                    what, percentile(late, 0.5), percentile(absLate, 0.95), percentile(absLate, 0.99),
+        std::printf("%s: %s: median %.3f ms, 95%% %.3f ms, 99%% %.3f ms, worst |%.3f| ms\n", what, measure, percentile(late, 0.5), percentile(absLate, 0.95), percentile(absLate, 0.99),
                     percentile(absLate, 1.0));
     }
     bool met() const { return std::abs(percentile(late, 0.5)) <= 2 && percentile(absLate, 1.0) <= 2; }
@@ -107,6 +113,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int steps = argc > 1 ? std::max(2, std::atoi(argv[1])) : 1000;
+    const int lines = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
     constexpr int kStepMs = 20;
 
     QTemporaryDir dir;
@@ -177,5 +184,64 @@ int main(int argc, char **argv)
     bare.print("bare timer");
     std::printf("target (median and worst within 2 ms): %s; bare timer: %s\n", played.met() ? "met" : "NOT met",
                 bare.met() ? "met" : "NOT met");
+
+    // ---- Lines on the serial port ----
+    PtyPeer peer(1);
+    if (!peer.valid()) {
+        std::printf("no pseudo-terminal: serial part skipped\n");
+        return 0;
+    }
+    TForm900 serial(g, dialogs, ops);
+    int ticks = 0;
+    double lastEnd = 0;
+    QEventLoop *waiting = nullptr;
+    auto serialTick = serial.Timer1().onTimer;
+    double lastStart = 0;
+    serial.Timer1().onTimer = [&] {
+        lastStart = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        serialTick();
+        lastEnd = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        ++ticks;
+        if (waiting)
+            waiting->quit();
+    };
+    auto waitForTick = [&](int count) {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QEventLoop l;
+        QObject::connect(&guard, &QTimer::timeout, &l, &QEventLoop::quit);
+        guard.start(5000);
+        waiting = &l;
+        while (ticks < count && guard.isActive())
+            l.exec();
+        waiting = nullptr;
+        return ticks >= count;
+    };
+    {
+        platform::ScopedModalScript ok([](QDialog &d) { d.accept(); });
+        serial.RadioButton2->setChecked(true);
+    }
+    if (!waitForTick(1)) { // the empty list: off, waiting for lines
+        std::printf("serial port did not start\n");
+        return 1;
+    }
+    Lateness received, started;
+    for (int i = 0; i < lines; ++i) {
+        const QByteArray line = QStringLiteral("%1\t%2\t0\t5\t0\r").arg(i % 3 + 1).arg(100 + 37 * (i % 50)).toLatin1();
+        const double written = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        peer.write(line);
+        if (!waitForTick(ticks + 1)) {
+            std::printf("line %d did not play\n", i);
+            return 1;
+        }
+        received.add(lastEnd - written - 50);
+        started.add(lastStart - written - 50);
+    }
+    std::printf("serial, %d lines through a pseudo-terminal, each played on arrival\n", lines);
+    received.print("lines", "end of the step's apply - (CR written + 50 ms)");
+    started.print("lines", "start of the step - (CR written + 50 ms)");
+    std::printf("target (median and worst within 5 ms): %s\n",
+                std::abs(percentile(received.late, 0.5)) <= 5 && percentile(received.absLate, 1.0) <= 5 ? "met"
+                                                                                                         : "NOT met");
     return 0;
 }
