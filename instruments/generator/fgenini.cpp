@@ -37,12 +37,12 @@ QRect readRect(const rt::ProfileFile &f, const QString &section, const QRect &cu
     return QRect(left, top, std::max(width, 0), std::max(height, 0));
 }
 
-// A tool window's stored place, each key defaulting to its current one.
-std::optional<QRect> readStored(const rt::ProfileFile &f, const QString &section, const std::optional<QRect> &current)
+// A window not built in this program: its stored place, when there is one.
+std::optional<QRect> readStored(const rt::ProfileFile &f, const QString &section)
 {
     if (!f.sectionExists(section))
-        return current;
-    return readRect(f, section, current.value_or(QRect()));
+        return std::nullopt;
+    return readRect(f, section, QRect());
 }
 
 } // namespace
@@ -86,9 +86,15 @@ void FGenIni::read(GeneratorState &s, FGenPlaces &places) const
     const rt::ProfileFile &f = m_file;
     if (f.readInteger(kMain, QStringLiteral("Status"), 0) != 0) {
         places.main = readRect(f, kMain, places.main);
-        s.BodePlace = readStored(f, kBode, s.BodePlace);
-        s.SequencePlace = readStored(f, kSeq, s.SequencePlace);
-        s.EditorPlace = readStored(f, kEditor, s.EditorPlace);
+        s.BodePlace = readStored(f, kBode);
+        if (places.sequence)
+            places.sequence = readRect(f, kSeq, *places.sequence);
+        else
+            s.SequencePlace = readStored(f, kSeq);
+        if (places.editor)
+            places.editor = readRect(f, kEditor, *places.editor);
+        else
+            s.EditorPlace = readStored(f, kEditor);
         places.more = QPoint(readWindowCoordinate(f, kMore, kLeft, places.more.x()),
                              readWindowCoordinate(f, kMore, kTop, places.more.y()));
     }
@@ -126,7 +132,8 @@ std::optional<QString> FGenIni::write(const GeneratorState &s, const FGenPlaces 
     if (places.normalState) {
         rect(kMain, places.main);
         for (const auto &[section, place] :
-             {std::pair{kBode, s.BodePlace}, std::pair{kSeq, s.SequencePlace}, std::pair{kEditor, s.EditorPlace}})
+             {std::pair{kBode, s.BodePlace}, std::pair{kSeq, places.sequence ? places.sequence : s.SequencePlace},
+              std::pair{kEditor, places.editor ? places.editor : s.EditorPlace}})
             if (place)
                 rect(section, *place);
         integer(kMore, kTop, places.more.y());

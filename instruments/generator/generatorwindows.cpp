@@ -3,7 +3,6 @@
 #include "common/help.h"
 #include "common/scopeentrypoints.h"
 #include "scope/globals.h"
-#include "scope/settingsfile.h"
 #include "scope/tform1.h"
 
 #include "controls/modal.h"
@@ -17,6 +16,7 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
     : moreFunctions(g)
     , fineTune(g)
     , portSpeed(g)
+    , waveEditor(g, state, dialogs)
     , sequenceOps(g, [&scope, saved = std::make_shared<std::pair<bool, bool>>()](bool enabled) {
         // Run and Single are off while a step is applied, then as they were.
         if (!enabled)
@@ -27,9 +27,9 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
     , waveSequence(g, dialogs, sequenceOps)
     , m_g(g)
 {
-    waveSequence.placeChanged = [this](const QRect &r) { state.SequencePlace = r; };
     g.Generator = &state;
     g.Form8 = &fineTune;
+    waveEditor.help = openHelp;
     entries.createGenerator = [this, &g, &driver, &dialogs, &scope] {
         generator = std::make_unique<TForm1_fgen>(g, state, driver, dialogs);
         g.Form1_fgen = generator.get();
@@ -45,6 +45,24 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
             fineTune.raise();
         };
         h.portSpeedDialog = [this] { portSpeed.run(); };
+        generator->waveEditor = &waveEditor;
+        h.showWaveEditor = [this] {
+            if (waveEditor.isMinimized())
+                waveEditor.showNormal();
+            waveEditor.show();
+            waveEditor.raise();
+            waveEditor.activateWindow();
+        };
+        h.curve_1 = [this] { waveEditor.curve_1(); };
+        // A hidden editor is asked too: its text survives hiding.
+        h.waveEditorMayClose = [this] {
+            if (!waveEditor.FormCloseQuery())
+                return false;
+            waveEditor.hide();
+            return true;
+        };
+        waveEditor.laske_1 = [this] { generator->laske_1(); };
+        generator->waveSequence = &waveSequence;
         h.showWaveSequence = [this] {
             waveSequence.show();
             waveSequence.raise();
@@ -52,16 +70,8 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
         };
         if (beforeCreate)
             beforeCreate(*generator);
-        // "FGen.ini" places the wave sequence window; its keys default to
-        // where the window is.
-        const QRect current = waveSequence.geometry();
-        state.SequencePlace = current;
         // The current directory never changes: the file is AppFolder's.
         generator->FormCreate(QDir(g.AppFolder).filePath(QStringLiteral("FGen.ini")));
-        const QRect place = state.SequencePlace.value_or(current);
-        if (place != current)
-            waveSequence.setGeometry(boundedWindowRect(place.left(), place.top(), place.width(), place.height()));
-        state.SequencePlace = waveSequence.geometry();
     };
     entries.setGeneratorHardware = [this](bool demo) { state.GenHardware = demo ? 0 : 10; };
     entries.showGenerator = [this](bool restore) {

@@ -104,8 +104,7 @@ struct GeneratorState
     // The library file of the last wave sequence step that named one.
     QString SeqLibraryFile;
     BodeIniValues Bode;
-    // Places of the generator's tool windows ("FGen.ini"): a window that
-    // exists keeps its current place here; the others as read, written back
-    // unchanged.
+    // Places of the tool windows not built in this program yet, as read from
+    // "FGen.ini", written back unchanged.
     std::optional<QRect> BodePlace, SequencePlace, EditorPlace;
 };

@@ -21,7 +21,6 @@
 #include <QSlider>
 
 #include <algorithm>
-#include <tuple>
 
 
 // ---- Life ----
@@ -30,11 +29,8 @@ void TForm1_fgen::FormCreate(const QString &iniPath)
 {
     // Every creation value, then the tables.
     const BodeIniValues bode = m_s.Bode;
-    // The tool windows' places are theirs: the file's keys default to them.
-    const auto toolPlaces = std::tuple{m_s.BodePlace, m_s.SequencePlace, m_s.EditorPlace};
     m_s = GeneratorState{};
     m_s.Bode = bode;
-    std::tie(m_s.BodePlace, m_s.SequencePlace, m_s.EditorPlace) = toolPlaces;
     m_s.allocateTables();
     m_s.GenLibFileName.clear();
     m_random.seed(static_cast<std::mt19937::result_type>(QDateTime::currentMSecsSinceEpoch()));
@@ -48,6 +44,12 @@ void TForm1_fgen::FormCreate(const QString &iniPath)
     setGeometry(boundedWindowRect(p.main.left(), p.main.top(), p.main.width(), p.main.height()));
     if (moreFunctions)
         moreFunctions->move(p.more);
+    if (waveEditor && p.editor)
+        waveEditor->setGeometry(
+            boundedWindowRect(p.editor->left(), p.editor->top(), p.editor->width(), p.editor->height()));
+    if (waveSequence && p.sequence)
+        waveSequence->setGeometry(
+            boundedWindowRect(p.sequence->left(), p.sequence->top(), p.sequence->width(), p.sequence->height()));
     if (m_g.Form8)
         m_g.Form8->showCalibration();
 
@@ -76,6 +78,10 @@ FGenPlaces TForm1_fgen::places() const
     p.main = geometry();
     if (moreFunctions)
         p.more = moreFunctions->pos();
+    if (waveEditor)
+        p.editor = waveEditor->geometry();
+    if (waveSequence)
+        p.sequence = waveSequence->geometry();
     p.normalState = !(isMinimized() || isMaximized());
     return p;
 }

@@ -480,17 +480,3 @@ void TForm900::closeEvent(QCloseEvent *event)
     FormCloseQuery();
     event->accept();
 }
-
-void TForm900::moveEvent(QMoveEvent *event)
-{
-    QWidget::moveEvent(event);
-    if (placeChanged)
-        placeChanged(geometry());
-}
-
-void TForm900::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (placeChanged)
-        placeChanged(geometry());
-}

@@ -51,8 +51,6 @@ public:
     QString SeqListFileName = QStringLiteral("noname.txt");
     // Help: ("WFG30.chm", 15, 113, "WFG30.HLP", "Wave_Sequence").
     std::function<bool(const QString &, int, int, const QString &, const QString &)> help;
-    // The window moved or changed size ("FGen.ini" keeps its place).
-    std::function<void(const QRect &)> placeChanged;
 
     // ---- Handlers ----
     void Button1Click(); // "Run"
@@ -86,8 +84,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // ---- SequenceView ----
