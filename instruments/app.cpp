@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "bode/bodewindows.h"
 #include "common/fasttimer.h"
 #include "common/help.h"
 #include "common/helpdiagnostics.h"
@@ -87,6 +88,10 @@ int benchscopeMain(int argc, char **argv)
     // The generator's settings and small windows exist from the start, its
     // window from its first use on.
     GeneratorWindows generatorWindows(g, driver, dialogs, form, entries);
+
+    // The Bode plotter exists (hidden) from the start; it connects the
+    // scope's Bode hooks and the generator's "&Bode Plotter".
+    BodeWindows bodeWindows(g, dialogs, form, entries, generatorWindows);
 
     // The remote control comes last and polls from its creation on.
     TFormx1 remoteWindow(form, remoteBlock);
