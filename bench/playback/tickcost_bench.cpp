@@ -8,7 +8,7 @@
 #include "playback/mainplayback.h"
 #include "preview/previewwindow.h"
 #include "shell/mainwindow.h"
-#include "shell/sharedstate.h"
+#include "services/sharedstate.h"
 
 #include "runtime/filelookup.h"
 

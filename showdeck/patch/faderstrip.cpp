@@ -8,10 +8,10 @@
 #include "patch/insertrules.h"
 #include "patch/plate.h"
 #include "patch/stripgeometry.h"
-#include "shell/dmxdriver.h"
+#include "services/dmxdriver.h"
 #include "shell/mainwindow.h"
-#include "shell/messagedialog.h"
-#include "shell/sharedstate.h"
+#include "services/messagedialog.h"
+#include "services/sharedstate.h"
 
 #include "controls/picturebutton.h"
 #include "runtime/filelookup.h"

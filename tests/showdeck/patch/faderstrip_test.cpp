@@ -7,10 +7,10 @@
 #include "patch/faderstrip.h"
 #include "patch/insertpanel.h"
 #include "patch/stripgeometry.h"
-#include "shell/dmxdriver.h"
+#include "services/dmxdriver.h"
 #include "shell/mainwindow.h"
-#include "shell/messagedialog.h"
-#include "shell/sharedstate.h"
+#include "services/messagedialog.h"
+#include "services/sharedstate.h"
 #include "showdeck/support/ourfixtures.h"
 #include "showdeck/support/ourlibraryfixture.h"
 
