@@ -201,12 +201,23 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
         return;
     faderevent::applyToPreview(o, previews);
     if (o.iconPicture) {
-        const QImage picture = fixturepictures::effectPicture(o.iconPicture);
-        if (!picture.isNull())
-            Image1[size_t(index)]->setPixmap(QPixmap::fromImage(picture));
+        // A fade inside one preset's range hits it on every tick: the same
+        // picture again changes nothing on screen.
+        const QPixmap &picture = effectPixmap(o.iconPicture);
+        QLabel *icon = Image1[size_t(index)];
+        if (!picture.isNull() && icon->pixmap().cacheKey() != picture.cacheKey())
+            icon->setPixmap(picture);
     }
     if (PreviewEffect)
         PreviewEffect(int16_t(o.effect), int16_t(o.previewArg));
+}
+
+const QPixmap &FaderStrip::effectPixmap(int code)
+{
+    auto it = m_effectPixmaps.find(code);
+    if (it == m_effectPixmaps.end())
+        it = m_effectPixmaps.emplace(code, QPixmap::fromImage(fixturepictures::effectPicture(code))).first;
+    return it->second;
 }
 
 QString FaderStrip::tag(int i) const
@@ -392,9 +403,10 @@ void FaderStrip::placeColumn(int m, double offset)
         else
             w->setGeometry(r.translated(-place.topLeft()));
     }
-    // The readout's text changes with every fader event; at a fixed size a
-    // new text asks its parent for no new layout.
+    // The readout's text and the icon change with fader events; at a fixed
+    // size a new text or picture asks its parent for no new layout.
     Counter[i]->setFixedSize(Counter[i]->size());
+    Image1[i]->setFixedSize(Image1[i]->size());
     m_columnRects[i] = place;
     fitBlock(i / ColumnsPerBlock);
     lblChannelNr[i]->setText(QString::number(m + 1));

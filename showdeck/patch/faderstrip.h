@@ -27,12 +27,14 @@
 #include "patch/previewstate.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class Main;
@@ -139,14 +141,16 @@ private:
     void addFixtureTimers();
     void fitContent();
     void nudge(int index, bool up);
+    const QPixmap &effectPixmap(int code);
 
     Main &m_main;
     Patcher m_patcher;
     double m_stageWidth = 0;
     double m_contentRight = 0;
-    std::vector<QWidget *> m_columns;   // one container per strip element
-    std::vector<QRect> m_columnRects;   // their places in content coordinates
-    std::vector<QWidget *> m_blocks;    // containers of ColumnsPerBlock columns
+    std::vector<QWidget *> m_columns;                 // one container per strip element
+    std::vector<QRect> m_columnRects;                 // their places in content coordinates
+    std::vector<QWidget *> m_blocks;                  // containers of ColumnsPerBlock columns
+    std::unordered_map<int, QPixmap> m_effectPixmaps; // the preset pictures, made once
     int m_fixtures = 0;
     platform::Hourglass m_hourglass;
 };
