@@ -3,6 +3,7 @@
 #include "common/fasttimer.h"
 #include "common/help.h"
 #include "common/helpdiagnostics.h"
+#include "common/tform_9.h"
 
 #include "generator/generatorwindows.h"
 #include "hardware/calibrationwindows.h"
@@ -10,6 +11,8 @@
 #include "hardware/scopehardware.h"
 #include "scope/colordialog.h"
 #include "scope/globals.h"
+#include "scope/gsnotice.h"
+#include "scope/notewindows.h"
 #include "scope/scopedialogs.h"
 #include "scope/tform1.h"
 #include "remote/remotecommand.h"
@@ -64,6 +67,8 @@ int benchscopeMain(int argc, char **argv)
         dialogs.message(text, QStringLiteral("Help"), ScopeDialogs::Kind::Warning, form.pos() + QPoint(125, 200));
     });
     TBtnBottomDlg2 colours(&form);
+    TBtnBottomDlg3 gsNotice(g, &form);
+    entries.showGsNotice = [&gsNotice] { gsNotice.run(); };
     form.runColorDialog = [&colours](const std::array<uint32_t, 8> &c) { return colours.run(c); };
     form.connectHardwareHooks();
     HardwareWindows hardwareWindows(g, hw, form, entries);
@@ -71,6 +76,13 @@ int benchscopeMain(int argc, char **argv)
         hardwareWindows.programClosed();
         QCoreApplication::quit();
     };
+
+    // The scope's "Add Text" window and the note it draws on the screen.
+    ScopeState &scopeState = form.state();
+    TForm_9 note(NoteFields{scopeState.NoteShown, scopeState.NoteX, scopeState.NoteY, scopeState.NoteTransparent},
+                 [&form] { form.redrawScreen(); }, 263, &form);
+    g.Form_9 = &note;
+    connectNoteWindows(entries, g, form, note);
 
     // The generator's settings and small windows exist from the start, its
     // window from its first use on.

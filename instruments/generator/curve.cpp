@@ -88,6 +88,24 @@ void envelope(QPainter &p, const GeneratorState &s, double dq, int first, int st
     }
 }
 
+// Starts painting img: white, with the grey grid of 9 rows and 11 columns.
+void gridPicture(QPainter &p, QImage &img)
+{
+    img.fill(Qt::white);
+    p.begin(&img);
+    p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+    for (int i = 0; i <= 8; ++i)
+        p.drawLine(0, i * (H / 8), W, i * (H / 8));
+    for (int i = 0; i <= 10; ++i)
+        p.drawLine(i * (W / 10), 0, i * (W / 10), H);
+}
+
+const QPolygon &frame()
+{
+    static const QPolygon f({QPoint(0, 0), QPoint(W - 1, 0), QPoint(W - 1, H - 1), QPoint(0, H - 1), QPoint(0, 0)});
+    return f;
+}
+
 void extremes(const GeneratorState &s, int &lo, int &hi)
 {
     lo = hi = 127;
@@ -114,14 +132,9 @@ int flippedRow(const GeneratorState &s, int b)
 QImage Curve(const GeneratorState &s)
 {
     QImage img(W, H, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-    for (int i = 0; i <= 8; ++i)
-        p.drawLine(0, i * (H / 8), W, i * (H / 8));
-    for (int i = 0; i <= 10; ++i)
-        p.drawLine(i * (W / 10), 0, i * (W / 10), H);
-    p.drawPolyline(QPolygon({QPoint(0, 0), QPoint(W - 1, 0), QPoint(W - 1, H - 1), QPoint(0, H - 1), QPoint(0, 0)}));
+    QPainter p;
+    gridPicture(p, img);
+    p.drawPolyline(frame());
     p.setPen(QPen(Qt::black, 1));
     p.drawLine(0, H / 2, W - 1, H / 2);
     if (s.GenOutputOff)
@@ -171,6 +184,52 @@ QImage Curve(const GeneratorState &s)
     default:
         break;
     }
+    return img;
+}
+
+int editorRow(int sample)
+{
+    return row(1.5 * (sample - 127) / 255.0 * H / 2 + H / 2.0);
+}
+
+QImage curve_0()
+{
+    QImage img(W, H, QImage::Format_RGB32);
+    QPainter p;
+    gridPicture(p, img);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawPolyline(frame());
+    p.drawLine(0, H / 2, W - 1, H / 2);
+    return img;
+}
+
+QImage curve_1(const std::vector<int32_t> &samples)
+{
+    QImage img(W, H, QImage::Format_RGB32);
+    QPainter p;
+    gridPicture(p, img);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(0, H / 2, W - 1, H / 2);
+
+    const auto sampleAt = [&samples](double q) {
+        const double r = rt::roundHalfEven(q);
+        return r >= 0 && r < static_cast<double>(samples.size()) ? samples[static_cast<size_t>(r)] : 127;
+    };
+    p.setPen(QPen(QColor(0, 0, 0xFF), 2)); // $FF0000 is blue
+    const double step = 64000.0 / W;
+    double q = 0;
+    QPoint last(0, editorRow(sampleAt(0)));
+    for (int x = 0; x <= W; ++x) {
+        const QPoint next(x, editorRow(sampleAt(q)));
+        p.drawLine(last, next);
+        last = next;
+        q += step;
+        if (q > 32000)
+            q = 0;
+    }
+
+    p.setPen(QPen(Qt::black, 1));
+    p.drawPolyline(frame());
     return img;
 }
 

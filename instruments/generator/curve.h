@@ -7,6 +7,9 @@
 
 #include <QImage>
 
+#include <cstdint>
+#include <vector>
+
 struct GeneratorState;
 
 namespace curve {
@@ -20,5 +23,13 @@ int sampleRow(const GeneratorState &s, int b);
 int flippedRow(const GeneratorState &s, int b);
 
 QImage Curve(const GeneratorState &s);
+
+// The wave editor's preview, the same size: two cycles of a 32000-point
+// memory image across the width, byte 0 on the line at one eighth of the
+// height ("+1"), 255 on the line at seven eighths ("-1").
+int editorRow(int sample);
+QImage curve_1(const std::vector<int32_t> &samples);
+// The editor's empty preview: grid, frame and centre line.
+QImage curve_0();
 
 } // namespace curve

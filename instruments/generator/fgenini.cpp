@@ -88,7 +88,10 @@ void FGenIni::read(GeneratorState &s, FGenPlaces &places) const
         places.main = readRect(f, kMain, places.main);
         s.BodePlace = readStored(f, kBode);
         s.SequencePlace = readStored(f, kSeq);
-        s.EditorPlace = readStored(f, kEditor);
+        if (places.editor)
+            places.editor = readRect(f, kEditor, *places.editor);
+        else
+            s.EditorPlace = readStored(f, kEditor);
         places.more = QPoint(readWindowCoordinate(f, kMore, kLeft, places.more.x()),
                              readWindowCoordinate(f, kMore, kTop, places.more.y()));
     }
@@ -126,7 +129,8 @@ std::optional<QString> FGenIni::write(const GeneratorState &s, const FGenPlaces 
     if (places.normalState) {
         rect(kMain, places.main);
         for (const auto &[section, place] :
-             {std::pair{kBode, s.BodePlace}, std::pair{kSeq, s.SequencePlace}, std::pair{kEditor, s.EditorPlace}})
+             {std::pair{kBode, s.BodePlace}, std::pair{kSeq, s.SequencePlace},
+              std::pair{kEditor, places.editor ? places.editor : s.EditorPlace}})
             if (place)
                 rect(section, *place);
         integer(kMore, kTop, places.more.y());

@@ -23,6 +23,7 @@ struct FGenPlaces
     QRect main;              // the generator window
     QPoint more;             // "More Functions"
     bool normalState = true; // the generator window neither minimised nor maximised
+    std::optional<QRect> editor; // the wave editor, when there is one
 };
 
 class FGenIni

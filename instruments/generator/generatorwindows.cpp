@@ -14,10 +14,12 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
     : moreFunctions(g)
     , fineTune(g)
     , portSpeed(g)
+    , waveEditor(g, state, dialogs)
     , m_g(g)
 {
     g.Generator = &state;
     g.Form8 = &fineTune;
+    waveEditor.help = openHelp;
     entries.createGenerator = [this, &g, &driver, &dialogs, &scope] {
         generator = std::make_unique<TForm1_fgen>(g, state, driver, dialogs);
         g.Form1_fgen = generator.get();
@@ -33,6 +35,23 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
             fineTune.raise();
         };
         h.portSpeedDialog = [this] { portSpeed.run(); };
+        generator->waveEditor = &waveEditor;
+        h.showWaveEditor = [this] {
+            if (waveEditor.isMinimized())
+                waveEditor.showNormal();
+            waveEditor.show();
+            waveEditor.raise();
+            waveEditor.activateWindow();
+        };
+        h.curve_1 = [this] { waveEditor.curve_1(); };
+        // A hidden editor is asked too: its text survives hiding.
+        h.waveEditorMayClose = [this] {
+            if (!waveEditor.FormCloseQuery())
+                return false;
+            waveEditor.hide();
+            return true;
+        };
+        waveEditor.laske_1 = [this] { generator->laske_1(); };
         if (beforeCreate)
             beforeCreate(*generator);
         // The current directory never changes: the file is AppFolder's.

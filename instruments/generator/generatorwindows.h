@@ -3,13 +3,14 @@
 // The function generator's windows and their connection to the
 // oscilloscope: the settings, the small windows that exist (hidden) from
 // the start (More Functions, the about box, Fine Tune, the port speed
-// dialog) and the generator window, made on first use by the scope's
+// dialog, the wave editor) and the generator window, made on first use by the scope's
 // "Function Generator". GeneratorWindows owns them and connects the scope
 // window's generator entry points; the program and the tests share it.
 
 #include "genstate.h"
 #include "morefunctions.h"
 #include "tform1_fgen.h"
+#include "waveeditor.h"
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,7 @@ public:
     TAboutBox_fgen about;
     TForm8 fineTune;
     TBtnBottomDlg_fgen portSpeed;
+    TWave_editor1 waveEditor;
     std::unique_ptr<TForm1_fgen> generator; // from its first use on
 
 private:

@@ -101,6 +101,8 @@ public:
     std::function<void()> pump;
     // The "More Functions" dialog, created at program start.
     TBtnBottomDlg1_fgen *moreFunctions = nullptr;
+    // The wave editor, created at program start: placed by "FGen.ini".
+    QWidget *waveEditor = nullptr;
     // The noise table's uniform source (seeded at creation).
     std::function<double()> uniform;
 

@@ -17,27 +17,11 @@ namespace {
 
 const QString kErrorInFile = QStringLiteral("Error found in data file");
 
-// "lib" in the folder the program started in, else the one beside the
-// program (where the build puts the shipped files).
-QString libFolder(const QString &appFolder)
-{
-    const QString here = appFolder + QStringLiteral("/lib");
-    if (QFileInfo(here).isDir())
-        return here;
-    const QString beside = rt::programFolder() + QStringLiteral("/lib");
-    return QFileInfo(beside).isDir() ? beside : here;
-}
-
 } // namespace
 
 bool TForm1_fgen::file1_count()
 {
-    FileQuestion q;
-    q.caption = QStringLiteral("Open");
-    q.folder = libFolder(m_g.AppFolder);
-    q.filter = QStringLiteral("Library File (*.LIB *.lib);;All Files (*.*)");
-    q.defaultSuffix = QStringLiteral("lib");
-    const QString path = m_dialogs.openFile(q);
+    const QString path = m_dialogs.openFile(wavefiles::libraryOpenQuestion(m_g.AppFolder));
     if (path.isEmpty())
         return false;
     return loadLibrary(path, true);
@@ -47,7 +31,7 @@ bool TForm1_fgen::file3_count()
 {
     if (m_s.SeqLibraryFile.isEmpty())
         return false;
-    const QString path = rt::findFileNoCase(libFolder(m_g.AppFolder), m_s.SeqLibraryFile);
+    const QString path = rt::findFileNoCase(wavefiles::libFolder(m_g.AppFolder), m_s.SeqLibraryFile);
     // A missing file: the step falls back to the function that is set.
     return !path.isEmpty() && loadLibrary(path, false);
 }

@@ -44,6 +44,9 @@ void TForm1_fgen::FormCreate(const QString &iniPath)
     setGeometry(boundedWindowRect(p.main.left(), p.main.top(), p.main.width(), p.main.height()));
     if (moreFunctions)
         moreFunctions->move(p.more);
+    if (waveEditor && p.editor)
+        waveEditor->setGeometry(
+            boundedWindowRect(p.editor->left(), p.editor->top(), p.editor->width(), p.editor->height()));
     if (m_g.Form8)
         m_g.Form8->showCalibration();
 
@@ -72,6 +75,8 @@ FGenPlaces TForm1_fgen::places() const
     p.main = geometry();
     if (moreFunctions)
         p.more = moreFunctions->pos();
+    if (waveEditor)
+        p.editor = waveEditor->geometry();
     p.normalState = !(isMinimized() || isMaximized());
     return p;
 }

@@ -1,8 +1,10 @@
 #include "generator/wavefiles.h"
 
+#include "runtime/filelookup.h"
 #include "runtime/numbers.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -254,6 +256,25 @@ void applySequence(const SequenceRead &read, std::vector<int16_t> &table)
     if (read.count < 1 || table.size() < read.table.size())
         return;
     std::copy(read.table.begin() + 1, read.table.end(), table.begin() + 1);
+}
+
+QString libFolder(const QString &appFolder)
+{
+    const QString here = appFolder + QStringLiteral("/lib");
+    if (QFileInfo(here).isDir())
+        return here;
+    const QString beside = rt::programFolder() + QStringLiteral("/lib");
+    return QFileInfo(beside).isDir() ? beside : here;
+}
+
+FileQuestion libraryOpenQuestion(const QString &appFolder)
+{
+    FileQuestion q;
+    q.caption = QStringLiteral("Open");
+    q.folder = libFolder(appFolder);
+    q.filter = QStringLiteral("Library File (*.LIB *.lib);;All Files (*.*)");
+    q.defaultSuffix = QStringLiteral("lib");
+    return q;
 }
 
 std::optional<QByteArray> readWholeFile(const QString &path, QString *errorText)

@@ -6,6 +6,8 @@
 // gives a complete result or nothing; the caller replaces its table only
 // from a complete one.
 
+#include "scope/scopedialogs.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -45,5 +47,12 @@ void applySequence(const SequenceRead &read, std::vector<int16_t> &table);
 // Reads a whole file, or nothing (with the system's error text) when it
 // cannot be opened.
 std::optional<QByteArray> readWholeFile(const QString &path, QString *errorText = nullptr);
+
+// The folder "lib": in the folder the program started in, else the one
+// beside the program (where the build puts the shipped files).
+QString libFolder(const QString &appFolder);
+
+// The question that opens a library file, starting in "lib".
+FileQuestion libraryOpenQuestion(const QString &appFolder);
 
 } // namespace wavefiles

@@ -266,10 +266,20 @@ void ScopeDisplay::TulostaTeksti(const QString &text, int x, uint32_t colour, in
     QPainter p(&m_image);
     p.setFont(screenFont());
     p.setBackgroundMode(Qt::OpaqueMode);
-    const uint32_t brush = m_s.PaperColors ? 0xFFFFFFu : m_g.ScopeColors[ColBackground];
+    const uint32_t brush = noteBrushColour();
     p.setBackground(QColor::fromRgb(bgrToRgb(brush)));
     p.setPen(QColor::fromRgb(bgrToRgb(colour)));
     p.drawText(QRect(x, y, kWidth - x, textHeight()), Qt::AlignLeft | Qt::AlignTop, slotText(text));
+}
+
+uint32_t ScopeDisplay::noteTextColour() const
+{
+    return m_s.PaperColors ? 0u : m_g.ScopeColors[ColTimeMarker];
+}
+
+uint32_t ScopeDisplay::noteBrushColour() const
+{
+    return m_s.PaperColors ? 0xFFFFFFu : m_g.ScopeColors[ColBackground];
 }
 
 uint32_t ScopeDisplay::readoutColour() const

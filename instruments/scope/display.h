@@ -76,6 +76,11 @@ public:
     void y1_viiva();
     void y2_viiva();
 
+    // The colours of the "Add Text" note: the time-marker colour on the
+    // screen's background, black on white in the paper look.
+    uint32_t noteTextColour() const;
+    uint32_t noteBrushColour() const;
+
     // Colour of the RMS and dBm readouts: the math colour for a sum or
     // difference trace and for an inverted CH2, else the channel's.
     uint32_t readoutColour() const;

@@ -18,6 +18,8 @@ void InstrumentGlobals::reset()
     fresh.Form8 = Form8;
     fresh.Form9 = Form9;
     fresh.Form_9 = Form_9;
+    fresh.Form_9rec = Form_9rec;
+    fresh.Form_9bode = Form_9bode;
     fresh.Form_99 = Form_99;
     fresh.Form5 = Form5;
     fresh.BtnBottomDlg = BtnBottomDlg;

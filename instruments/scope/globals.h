@@ -262,6 +262,7 @@ struct InstrumentGlobals
     bool NoGen = false;
     bool NoScope = false;
     bool RecSwitch = false;
+    bool RecDemoReady = false; // the recorder's demo tables are built
     uint8_t SavedTimeCode = 0;
     uint8_t SavedTrigOff = 0;
     bool SessionRunning = false;
@@ -277,6 +278,8 @@ struct InstrumentGlobals
     TForm8 *Form8 = nullptr;
     TForm9 *Form9 = nullptr;
     TForm_9 *Form_9 = nullptr;
+    TForm_9 *Form_9rec = nullptr;  // the recorder's "Add Text" window
+    TForm_9 *Form_9bode = nullptr; // the Bode plotter's
     TForm_99 *Form_99 = nullptr;
     TForm5 *Form5 = nullptr;
     TBtnBottomDlg *BtnBottomDlg = nullptr;

@@ -42,6 +42,22 @@ bool QtScopeDialogs::confirm(const QString &text, const QString &caption, QPoint
     return box.exec() == QMessageBox::Ok;
 }
 
+ScopeDialogs::Answer QtScopeDialogs::yesNoCancel(const QString &text, const QString &caption, QPoint at)
+{
+    QMessageBox box(QMessageBox::Information, caption, lines(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_parent);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.move(at);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 void QtScopeDialogs::noHardware()
 {
     QDialog dlg(m_parent);

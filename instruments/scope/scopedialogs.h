@@ -20,6 +20,7 @@ class ScopeDialogs
 {
 public:
     enum class Kind { Information, Warning, Error };
+    enum class Answer { Yes, No, Cancel };
 
     virtual ~ScopeDialogs() = default;
     // A message with an OK button, placed at `at` (screen coordinates).
@@ -28,6 +29,8 @@ public:
     virtual bool question(const QString &text, const QString &caption, QPoint at) = 0;
     // An OK/Cancel question (information icon); true for OK.
     virtual bool confirm(const QString &text, const QString &caption, QPoint at) = 0;
+    // A Yes/No/Cancel question (information icon); closing it is Cancel.
+    virtual Answer yesNoCancel(const QString &text, const QString &caption, QPoint at) = 0;
     // The modal "No hardware response!" dialog.
     virtual void noHardware() = 0;
     // The file chosen to save to or to open; empty when cancelled.
@@ -47,6 +50,7 @@ public:
     void message(const QString &text, const QString &caption, Kind kind, QPoint at) override;
     bool question(const QString &text, const QString &caption, QPoint at) override;
     bool confirm(const QString &text, const QString &caption, QPoint at) override;
+    Answer yesNoCancel(const QString &text, const QString &caption, QPoint at) override;
     void noHardware() override;
     QString saveFile(const FileQuestion &q) override;
     QString openFile(const FileQuestion &q) override;

@@ -93,9 +93,10 @@ struct ScopeState
     int32_t DragX = 0;
     int32_t DragY = 0;
 
-    // ---- Text note ----
+    // ---- Text note (NoteShown above; the text is the "Add Text" window's) ----
     uint16_t NoteX = 0;
     uint16_t NoteY = 0;
+    bool NoteTransparent = false;
 
     // ---- Loops ----
     uint8_t MeasureCount = 10;

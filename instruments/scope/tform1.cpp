@@ -11,7 +11,6 @@
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
 
-#include "common/aboutbox.h"
 #include "common/idlewait.h"
 
 #include <QCloseEvent>
@@ -270,14 +269,17 @@ void TForm1::buildControls()
     SpeedButton25 =
         button(QStringLiteral("Function Generator"), nullptr, this, [this] { SpeedButton25Click(); });
     SpeedButton25->setCheckable(false);
-    CircuitButton = button(QStringLiteral("Circuit Analyzer"), nullptr, this, {});
-    CircuitButton->setCheckable(false);
+    SpeedButton26 = button(QStringLiteral("Circuit Analyzer"), nullptr, this, [this] { SpeedButton26Click(); });
+    SpeedButton26->setCheckable(false);
+    SpeedButton27 = button(QStringLiteral("Transient Recorder"), nullptr, this, [this] { SpeedButton27Click(); });
+    SpeedButton27->setCheckable(false);
     for (QWidget *w : std::initializer_list<QWidget *>{SpeedButtonRun, SpeedButtonSingle, SpeedButton23})
         runRow->addWidget(w);
     runRow->addStretch();
     left->addLayout(runRow);
     auto *instrumentRow = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton22, SpectrumButton, SpeedButton25, CircuitButton})
+    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton22, SpectrumButton, SpeedButton25, SpeedButton26,
+                                                          SpeedButton27})
         instrumentRow->addWidget(w);
     instrumentRow->addStretch();
     left->addLayout(instrumentRow);
@@ -309,11 +311,13 @@ QAction *TForm1::toggleItem(QMenu *menu, const QString &text, void (TForm1::*han
 void TForm1::buildMenu(QMenuBar *bar)
 {
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    OpenData1 = file->addAction(QStringLiteral("Open DSO Data..."), this, [this] { OpenData1Click(); });
     SaveDataAs1 = file->addAction(QStringLiteral("Save FFT &Data..."), this, [this] { SaveDataAs1Click(); });
     SaveDataAs1->setVisible(false); // spectrum mode only
     buildFileMenu(file);
     file->addAction(QStringLiteral("&Calibrate && Exit"), this, [this] { CalibrateExit1Click(); });
-    file->addAction(QStringLiteral("E&xit"), this, [this] { close(); });
+    file->addAction(QStringLiteral("Exit to Menu"), this, [this] { ExittoMenu1Click(); });
+    file->addAction(QStringLiteral("E&xit"), this, [this] { ExitClick(); });
 
     View1 = bar->addMenu(QStringLiteral("&View"));
     connect(View1, &QMenu::aboutToShow, this, [this] { View1Click(); });
@@ -327,11 +331,7 @@ void TForm1::buildMenu(QMenuBar *bar)
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&Contents"), this, [this] { Help2Click(); });
     help->addAction(QStringLiteral("&Setting up the parallel port"), this, [this] { InstallingNT4driver1Click(); });
-    help->addAction(QStringLiteral("&About..."), this, [this] {
-        TAboutBox box(QStringLiteral("Oscilloscope"), QStringLiteral("Software for Korvane PC oscilloscope VSA220"),
-                      windowIcon(), this);
-        box.run();
-    });
+    help->addAction(QStringLiteral("&About..."), this, [this] { About2Click(); });
 }
 
 // "&View": the readouts and "Waveform Parameters"; the marker items follow

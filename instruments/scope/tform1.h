@@ -211,10 +211,29 @@ public:
     void piirra(int slot) { m_display.piirra(slot); }
     void refreshImage();
 
-    // ---- Other instruments ----
+    // ---- Other instruments, exits and small dialogs (tform1_instruments.cpp) ----
+    // Each instrument button stays disabled while its window is not
+    // connected (and the generator's two under "No_Gen").
     // "Function Generator": makes the generator window once, sets its
     // hardware by the demo mode and shows it.
     void SpeedButton25Click();
+    // "Circuit Analyzer": the Bode plotter with the generator.
+    void SpeedButton26Click();
+    // "Transient Recorder": hands the screen and the hardware over.
+    void SpeedButton27Click();
+    // Enables the instrument buttons and "Open DSO Data..." by what is
+    // connected; the start-up runs it.
+    void instrumentButtons();
+    void ExitClick();        // "E&xit"
+    void ExittoMenu1Click(); // "Exit to Menu": starts the suite launcher, then closes
+    void OpenData1Click();   // "Open DSO Data..."
+    void About2Click();      // "&About..."
+    // Starts a program detached, its result ignored; tests replace it.
+    std::function<void(const QString &program)> startProgram;
+    // "Voltbench.EXE" beside the program, its name in any case; else the
+    // bare name, which the start looks up on PATH.
+    static QString suiteLauncher(const QString &folder);
+    QAction *OpenData1 = nullptr;
 
     // ---- Measurements and readouts ----
     void rms_out();
@@ -328,7 +347,8 @@ public:
     SpeedButton *Autoset1 = nullptr, *Autoset2 = nullptr;
     SpeedButton *SpectrumButton = nullptr; // "Spectrum Analyzer"
     SpeedButton *SpeedButton25 = nullptr;  // "Function Generator"
-    SpeedButton *CircuitButton = nullptr;  // "Circuit Analyzer"
+    SpeedButton *SpeedButton26 = nullptr;  // "Circuit Analyzer"
+    SpeedButton *SpeedButton27 = nullptr;  // "Transient Recorder"
     QSlider *TrackBar1 = nullptr, *TrackBar2 = nullptr, *TrackBar3 = nullptr;
     QScrollBar *ScrollBar2 = nullptr;
     QLabel *Image1 = nullptr;
@@ -467,6 +487,7 @@ private:
 
     class ScopeSetupBinding; // tform1_files.cpp
     void buildFileMenu(QMenu *file);
+    void hideScopeNote();
 
     InstrumentGlobals &m_g;
     PortDriver &m_driver;

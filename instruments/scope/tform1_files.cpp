@@ -182,8 +182,10 @@ public:
         case S::ShowGenerator:
             m_f.SpeedButton25Click();
             break;
-        case S::RecorderScope:
         case S::ShowRecorder:
+            m_f.SpeedButton27Click();
+            break;
+        case S::RecorderScope:
         case S::RecClearPending:
         case S::RecorderSpectrum:
             break; // no recorder connected

@@ -1,8 +1,28 @@
-// The buttons that open the other instruments.
+// The buttons that open the other instruments, the exits, "Open DSO
+// Data..." and the About box. The other windows are reached through their
+// entries only: each is connected by the part that builds it.
 
 #include "tform1.h"
 
+#include "channels.h"
 #include "globals.h"
+#include "tform_99.h"
+
+#include "common/aboutbox.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+void TForm1::instrumentButtons()
+{
+    const ScopeEntryPoints &e = m_entries;
+    SpeedButton25->setEnabled(!m_g.NoGen && e.createGenerator && e.showGenerator);
+    SpeedButton26->setEnabled(!m_g.NoGen && e.createGenerator && e.showGenerator && e.showBode);
+    SpeedButton27->setEnabled(static_cast<bool>(e.recorderShow));
+    OpenData1->setEnabled(static_cast<bool>(e.loadDsoData));
+}
 
 void TForm1::SpeedButton25Click()
 {
@@ -16,4 +36,103 @@ void TForm1::SpeedButton25Click()
     }
     callEntry(m_entries.setGeneratorHardware, m_g.DemoMode);
     callEntry(m_entries.showGenerator, true);
+}
+
+void TForm1::SpeedButton26Click()
+{
+    if (!m_entries.createGenerator || !m_entries.showBode)
+        return;
+    if (!m_g.GenCreated) {
+        // The plotter measures the generator's output on CH2.
+        SpeedButton1p5v2Click();
+        m_entries.createGenerator();
+        for (size_t row = 0; row < VoltsCh1.size() && row < kVoltsDivRows.size(); ++row)
+            if (VoltsCh1[row]->isDown())
+                callEntry(m_entries.bodeRange, QString::fromLatin1(kVoltsDivRows[row].caption));
+    }
+    // The generator keeps the hardware it read from its settings.
+    m_g.GenCreated = true;
+    callEntry(m_entries.showGenerator, false);
+    m_entries.showBode();
+    hideScopeNote();
+    callEntry(m_entries.dockBodeNote);
+}
+
+void TForm1::SpeedButton27Click()
+{
+    if (!m_entries.recorderShow)
+        return;
+    m_g.HistoryFillCount = 0;
+    // A calibration moved the zero levels: the recorder's positions follow.
+    if (m_g.RecPosRefresh) {
+        callEntry(m_entries.recorderRefreshPositions);
+        m_g.RecPosRefresh = false;
+    }
+    // Given back by the recorder when the scope takes the hardware again.
+    m_g.SavedTimeCode = m_g.TimeCode;
+    m_g.SavedTrigOff = m_g.TrigOff;
+    callEntry(m_entries.recorderApplyPanel);
+    callEntry(m_entries.recorderPlace, frameGeometry());
+    // A running sweep would fight the recorder for the hardware.
+    callEntry(m_entries.bodeStop);
+    callEntry(m_entries.hideBode);
+    if (m_g.GenCreated)
+        callEntry(m_entries.generatorRecorderMenus, false);
+    m_g.RecSwitch = false;
+    m_entries.recorderShow();
+    hide();
+    hideScopeNote();
+    // The parameters window waits, ticked, for the scope's return.
+    TForm_99 *parameters = m_g.Form_99;
+    const bool parametersShown = parameters && parameters->isVisible();
+    MoreData1->setChecked(parametersShown);
+    if (parametersShown)
+        parameters->hide();
+    if (m_g.DemoMode && !m_g.RecDemoReady) {
+        m_g.RecDemoReady = true;
+        callEntry(m_entries.recorderDemoTables);
+    }
+}
+
+void TForm1::hideScopeNote()
+{
+    // The scope's "Add Text" window (Form_9) is hidden here once it exists.
+}
+
+void TForm1::ExitClick()
+{
+    close();
+}
+
+QString TForm1::suiteLauncher(const QString &folder)
+{
+    const QString name = QStringLiteral("Voltbench.EXE");
+    const QDir dir(folder);
+    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return name; // then looked up on PATH
+}
+
+void TForm1::ExittoMenu1Click()
+{
+    // A missing launcher is not reported: the program closes all the same.
+    const QString launcher = suiteLauncher(QCoreApplication::applicationDirPath());
+    if (startProgram)
+        startProgram(launcher);
+    else
+        QProcess::startDetached(launcher, {});
+    close();
+}
+
+void TForm1::OpenData1Click()
+{
+    callEntry(m_entries.loadDsoData);
+}
+
+void TForm1::About2Click()
+{
+    TAboutBox box(QStringLiteral("Oscilloscope"), QStringLiteral("Software for Korvane PC oscilloscope VSA220"),
+                  windowIcon(), this);
+    box.run();
 }

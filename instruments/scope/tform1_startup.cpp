@@ -9,6 +9,7 @@
 #include "tform_99.h"
 
 #include "common/help.h"
+#include "common/tform_9.h"
 
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
@@ -124,11 +125,10 @@ void TForm1::Timer3Timer()
             m_dialogs.message(
                 QStringLiteral("Previous calibration failed.\rSelect File|Calibrate && Exit and restart the program."),
                 QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning, dialogAt(125, 200));
-        SpeedButton25->setEnabled(!m_g.NoGen && m_entries.createGenerator);
-        CircuitButton->setEnabled(!m_g.NoGen);
+        instrumentButtons();
         callEntry(m_entries.dockNoteWindows, frameGeometry(), QSize(m_windowState.editWidth, m_windowState.editHeight),
                   QSize(m_windowState.editRecWidth, m_windowState.editRecHeight));
-        callEntry(m_entries.recorderColors, m_g.ScopeColors, false, false);
+        callEntry(m_entries.recorderStartColors, m_g.ScopeColors);
         // Asked before the port fallback: a port held by another instance
         // would otherwise switch this one to demo mode, and its close would
         // clear the other's marker and store demo mode as the user's choice.
@@ -311,6 +311,14 @@ bool TForm1::FormClose()
         m_windowState.height = height();
         m_windowState.normalState = !(isMinimized() || isMaximized());
         storeWaveGeometry(m_windowState, m_g.Form_99);
+        if (const QWidget *w = m_g.Form_9) {
+            m_windowState.editWidth = w->width();
+            m_windowState.editHeight = w->height();
+        }
+        if (const QWidget *w = m_g.Form_9rec) {
+            m_windowState.editRecWidth = w->width();
+            m_windowState.editRecHeight = w->height();
+        }
         if (m_ini) {
             if (const auto error = m_ini->writeAtClose(m_g, m_windowState))
                 m_dialogs.message(*error, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning,

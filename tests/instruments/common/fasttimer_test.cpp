@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -295,19 +296,25 @@ TEST_F(FastTimerLibraryTest, ATimerCanStopItselfFromItsNotify)
     struct Self
     {
         const FastTimerBinding *b;
-        int handle = 0;
+        std::atomic<int> handle{0};
         std::atomic<int> count{0};
     } self{b};
-    self.handle = b->start(
+    const int handle = b->start(
         [](void *c) {
             auto *s = static_cast<Self *>(c);
+            // The first tick can come before start has returned the handle.
+            int h;
+            while ((h = s->handle.load()) == 0)
+                std::this_thread::yield();
             if (s->count.fetch_add(1) == 0)
-                s->b->stop(s->handle);
+                s->b->stop(h);
         },
         &self, 1, 1);
-    ASSERT_NE(self.handle, 0);
+    ASSERT_NE(handle, 0);
+    self.handle.store(handle);
     QThread::msleep(30);
     EXPECT_EQ(self.count.load(), 1);
+    b->stop(handle); // stale by now: does nothing, and no tick outlives self
 }
 
 TEST_F(FastTimerLibraryTest, TheComponentTicksOnTheRealLibrary)

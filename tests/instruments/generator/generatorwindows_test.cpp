@@ -1,9 +1,13 @@
+#include "generator/curve.h"
 #include "generator/generatorwindows.h"
 #include "instruments/scope/windowrig.h"
+
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPlainTextEdit>
 
 using testsupport::WindowRig;
 
@@ -93,4 +97,60 @@ TEST(GeneratorSwitching, ACancelledEditorQuestionKeepsEverythingOpen)
     gen.hooks.waveEditorMayClose = [] { return true; };
     EXPECT_TRUE(s.rig.form->close());
     EXPECT_EQ(s.scopeClosed, 1);
+}
+
+TEST(GeneratorSwitching, TheWaveEditorPreviewsThroughTheGeneratorAndItsCancelKeepsTheProgramOpen)
+{
+    Switching s;
+    s.rig.start();
+    TWave_editor1 &editor = s.windows.waveEditor;
+    EXPECT_FALSE(editor.isVisible()); // made hidden at the start
+    s.rig.form->SpeedButton25Click();
+    TForm1_fgen &gen = *s.windows.generator;
+    gen.Wavedataeditor1Click();
+    EXPECT_TRUE(editor.isVisible());
+
+    // The preview goes through the generator's second table, not its output.
+    const std::vector<int16_t> output = s.windows.state.GenWaveTable;
+    editor.Memo1->insertPlainText(QStringLiteral("0\n255"));
+    editor.SpeedButton4Click();
+    EXPECT_EQ(s.windows.state.GenPreviewSamples[0], 254);
+    EXPECT_EQ(editor.picture(), curve::curve_1(s.windows.state.GenPreviewSamples));
+    EXPECT_EQ(s.windows.state.GenWaveTable, output);
+
+    // Cancel, also with the editor hidden: scope, generator and editor stay.
+    editor.hide();
+    s.rig.dialogs.yesNoCancelAnswers = {ScopeDialogs::Answer::Cancel};
+    EXPECT_FALSE(s.rig.form->close());
+    EXPECT_FALSE(s.rig.form->isClosed());
+    EXPECT_EQ(s.scopeClosed, 0);
+    EXPECT_TRUE(gen.isVisible());
+    EXPECT_TRUE(editor.isVisible()); // shown again
+    EXPECT_FALSE(s.windows.state.WaveEditorMayClose);
+    EXPECT_EQ(s.rig.dialogs.yesNoCancels, QStringList{QStringLiteral("Save changes to file?")});
+
+    // No: everything closes, and "FGen.ini" keeps the editor's place.
+    editor.setGeometry(120, 130, 480, 340);
+    s.rig.dialogs.yesNoCancelAnswers = {ScopeDialogs::Answer::No};
+    EXPECT_TRUE(s.rig.form->close());
+    EXPECT_EQ(s.scopeClosed, 1);
+    EXPECT_FALSE(editor.isVisible());
+    const QByteArray ini = testutil::readBytes(s.rig.dir.filePath(QStringLiteral("FGen.ini")));
+    EXPECT_TRUE(ini.contains("[Wave_Editor]\r\nTop=130\r\nLeft=120\r\nWidth=480\r\nHeight=340\r\n")) << ini.constData();
+}
+
+TEST(GeneratorSwitching, FGenIniPlacesTheWaveEditor)
+{
+    Switching s;
+    ASSERT_TRUE(testutil::writeBytes(s.rig.dir.filePath(QStringLiteral("FGen.ini")),
+                                     "[MainForm]\r\nStatus=1\r\n[Wave_Editor]\r\nTop=77\r\nLeft=66\r\nWidth=500\r\n"));
+    const int height = s.windows.waveEditor.height();
+    s.rig.start();
+    s.rig.form->SpeedButton25Click();
+    EXPECT_EQ(s.windows.waveEditor.geometry(), QRect(66, 77, 500, height)); // a missing key keeps the size
+    // Closing the generator alone hides an unmodified editor without a question.
+    s.windows.generator->Wavedataeditor1Click();
+    EXPECT_TRUE(s.windows.generator->close());
+    EXPECT_FALSE(s.windows.waveEditor.isVisible());
+    EXPECT_TRUE(s.rig.dialogs.yesNoCancels.isEmpty());
 }

@@ -42,6 +42,17 @@ public:
         confirmPlaces.push_back(at);
         return next(confirmAnswers);
     }
+    Answer yesNoCancel(const QString &text, const QString &caption, QPoint at) override
+    {
+        yesNoCancels.push_back(text);
+        yesNoCancelCaptions.push_back(caption);
+        yesNoCancelPlaces.push_back(at);
+        if (yesNoCancelAnswers.empty())
+            return Answer::Yes;
+        const Answer a = yesNoCancelAnswers.front();
+        yesNoCancelAnswers.pop_front();
+        return a;
+    }
     // The next scripted answer; Yes / OK when none is left.
     static bool next(std::deque<bool> &script)
     {
@@ -74,6 +85,10 @@ public:
     QStringList confirms;
     std::vector<QPoint> confirmPlaces;
     std::deque<bool> confirmAnswers; // empty: OK
+    QStringList yesNoCancels;
+    QStringList yesNoCancelCaptions;
+    std::vector<QPoint> yesNoCancelPlaces;
+    std::deque<Answer> yesNoCancelAnswers; // empty: Yes
     int noHardwareShown = 0;
     std::vector<FileQuestion> fileQuestions;
     std::deque<QString> fileAnswers;

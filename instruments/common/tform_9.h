@@ -1,0 +1,76 @@
+#pragma once
+
+// The "Add Text" window: a few lines of text the user places on an
+// instrument's screen picture as a note. Each screen (oscilloscope,
+// recorder, Bode plotter) has its own window; what differs between them is
+// given: the note state it keeps, how its screen is redrawn, and the
+// colours the note is drawn in.
+
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPainter;
+class QPlainTextEdit;
+class QPushButton;
+
+// The note state of one screen, kept by that screen.
+struct NoteFields
+{
+    bool &shown;       // placed on the screen
+    uint16_t &x;       // top left corner of the first line, picture pixels
+    uint16_t &y;
+    bool &transparent; // drawn without a background box
+};
+
+// How a note is drawn on its picture.
+struct NoteLook
+{
+    QColor text;
+    QColor brush; // background box of each line when not transparent
+    QFont font;
+    int pitch = 13; // pixels from one line to the next
+};
+
+class TForm_9 : public QWidget
+{
+public:
+    // redraw: clears the owner's screen and draws it again (with the note
+    // when it is shown). height: the window's design height.
+    TForm_9(NoteFields fields, std::function<void()> redraw, int height = 263, QWidget *parent = nullptr);
+
+    void FormCreate();
+    void Button1Click();   // "Add Text on Screen"
+    void Button2Click();   // "Remove"
+    void Button3Click();   // "Close"
+    void CheckBox1Click(); // "Transparent text"
+    void Copy1Click();
+    void Paste1Click(); // only when the clipboard holds text
+    void SelectAll1Click();
+
+    // Draws the note's lines when it is shown.
+    void note(QPainter &p, const NoteLook &look) const;
+
+    QStringList lines() const;
+    void setLines(const QStringList &lines);
+    // A note put on the screen from outside (a data file): the check box
+    // follows the state, "Remove" and the hint as after "Add Text on Screen".
+    void notePlaced();
+
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QLabel *Label1 = nullptr;
+
+private:
+    void placedControls(bool placed);
+
+    NoteFields m_f;
+    std::function<void()> m_redraw;
+};

@@ -1,0 +1,96 @@
+#include "windowrig.h"
+
+#include "common/tform_9.h"
+#include "scope/display.h"
+#include "scope/notewindows.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+using testsupport::WindowRig;
+
+namespace {
+
+// The scope window with its "Add Text" window connected as the program does.
+struct NoteWindowRig : WindowRig
+{
+    NoteWindowRig()
+    {
+        ScopeState &s = form->state();
+        note = std::make_unique<TForm_9>(NoteFields{s.NoteShown, s.NoteX, s.NoteY, s.NoteTransparent},
+                                         [this] { form->redrawScreen(); });
+        g.Form_9 = note.get();
+        connectNoteWindows(entries, g, *form, *note);
+    }
+    ~NoteWindowRig()
+    {
+        entries = {};
+        g.Form_9 = nullptr;
+        note.reset();
+    }
+    int count(QRgb colour, QRect area) const
+    {
+        const QImage &img = form->display().image();
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += img.pixel(x, y) == colour;
+        return n;
+    }
+    std::unique_ptr<TForm_9> note;
+};
+
+} // namespace
+
+TEST(ScopeNote, RightClickPlacesTheNoteWhichStaysOverAcquisitions)
+{
+    NoteWindowRig r;
+    r.start();
+    r.form->Image1MouseDown(Qt::RightButton, 150, 120);
+    EXPECT_TRUE(r.note->isVisible());
+    EXPECT_TRUE(r.entries.noteWindowVisible());
+    r.note->setLines({QStringLiteral("Test point 4"), QStringLiteral("R12 open")});
+    r.note->Button1->click();
+    const QRgb marker = bgrToRgb(r.g.ScopeColors[ColTimeMarker]);
+    const QRect first(150, 120, 120, 13), second(150, 133, 120, 13);
+    EXPECT_GT(r.count(marker, first), 10);
+    EXPECT_GT(r.count(marker, second), 10);
+    r.run(3);
+    EXPECT_GT(r.count(marker, first), 10);
+    // While the window shows, a right click moves the note.
+    r.form->Image1MouseDown(Qt::RightButton, 60, 200);
+    EXPECT_EQ(r.form->state().NoteX, 60);
+    EXPECT_GT(r.count(marker, QRect(60, 200, 100, 26)), 10);
+    r.note->Button2->click();
+    EXPECT_FALSE(r.form->state().NoteShown);
+    EXPECT_EQ(r.count(marker, QRect(60, 200, 100, 26)), 0);
+}
+
+TEST(ScopeNote, BothNoteWindowsDockAtTheScopesTopRight)
+{
+    NoteWindowRig r;
+    bool recShown = false, recTransparent = false;
+    uint16_t rx = 0, ry = 0;
+    TForm_9 rec(NoteFields{recShown, rx, ry, recTransparent}, {}, 264);
+    r.g.Form_9rec = &rec;
+    r.entries.dockNoteWindows(QRect(100, 50, 800, 600), QSize(300, 270), QSize());
+    EXPECT_EQ(r.note->size(), QSize(300, 270));
+    EXPECT_EQ(r.note->frameGeometry().top(), 50);
+    EXPECT_EQ(r.note->frameGeometry().right(), 100 + 800 - 1);
+    EXPECT_EQ(rec.size(), QSize(293, 264)); // nothing stored: its own size
+    EXPECT_EQ(rec.frameGeometry().right(), 100 + 800 - 1);
+    r.g.Form_9rec = nullptr;
+}
+
+TEST(ScopeNote, TheCloseStoresTheNoteWindowsSize)
+{
+    NoteWindowRig r;
+    r.start();
+    r.note->resize(310, 280);
+    ASSERT_TRUE(r.form->FormClose());
+    const QString ini = r.iniText();
+    const int at = ini.indexOf(QStringLiteral("[EditForm_220]"));
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(ini.mid(at).contains(QStringLiteral("Width=310\r\nHeight=280")));
+}
