@@ -89,7 +89,8 @@ FaderStrip::FaderStrip(Main &main)
             [this](int) { ScrollPanel_Scrolled(); });
     connect(m_main.ScrollPanel->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int) { updateBlocksInView(); });
-    m_main.ScrollPanel->viewport()->installEventFilter(this);
+    m_viewport = m_main.ScrollPanel->viewport();
+    m_viewport->installEventFilter(this);
     fitContent();
 }
 
@@ -269,7 +270,9 @@ void FaderStrip::ScrollPanel_Scrolled()
 
 bool FaderStrip::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_main.ScrollPanel->viewport() && event->type() == QEvent::Resize)
+    // Only the pointer is compared: the window may be half destroyed when
+    // its viewport sends its last events.
+    if (event->type() == QEvent::Resize && watched == m_viewport)
         updateBlocksInView();
     return QObject::eventFilter(watched, event);
 }

@@ -150,6 +150,7 @@ private:
     std::vector<QWidget *> m_columns;                 // one container per strip element
     std::vector<QRect> m_columnRects;                 // their places in content coordinates
     std::vector<QWidget *> m_blocks;                  // containers of ColumnsPerBlock columns
+    QObject *m_viewport = nullptr;                    // the viewport whose resizes are watched
     std::unordered_map<int, QPixmap> m_effectPixmaps; // the preset pictures, made once
     int m_fixtures = 0;
     platform::Hourglass m_hourglass;
