@@ -63,13 +63,46 @@ void BodePicture::border(const PictureColors &c)
 
 void BodePicture::text(int x, int y, const QString &t, const PictureColors &c)
 {
+    drawText(x, y, t, c.text, c.background);
+}
+
+void BodePicture::drawText(int x, int y, const QString &t, uint32_t colour, uint32_t background, bool transparent)
+{
     QPainter p(&m_image);
     p.setFont(screenFont());
     const QFontMetrics fm(p.font());
     const QRect r(x, y, fm.horizontalAdvance(t), fm.height());
-    p.fillRect(r, QColor::fromRgb(pixelOf(c.background)));
-    p.setPen(QColor::fromRgb(pixelOf(c.text)));
+    if (!transparent)
+        p.fillRect(r, QColor::fromRgb(pixelOf(background)));
+    p.setPen(QColor::fromRgb(pixelOf(colour)));
     p.drawText(r, Qt::AlignLeft | Qt::AlignTop, t);
+}
+
+void BodePicture::drawPicture(const QImage &picture)
+{
+    QPainter p(&m_image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, picture.convertToFormat(QImage::Format_RGB32));
+}
+
+void BodePicture::drawBands(QImage &img) const
+{
+    const int m = margin();
+    QPainter p(&img);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, m_bands[0]);
+    p.drawImage(0, kHeight - m, m_bands[1]);
+    p.drawImage(kWidth - m, m, m_bands[2]);
+    p.drawImage(0, m, m_bands[3]);
+}
+
+QImage BodePicture::shown() const
+{
+    if (!m_frozen)
+        return m_image;
+    QImage img = m_image;
+    drawBands(img);
+    return img;
 }
 
 void BodePicture::texts(const PictureColors &c, const PlotSettings &s)
@@ -103,13 +136,7 @@ void BodePicture::releaseFrame()
 {
     if (!m_frozen)
         return;
-    const int m = margin();
-    QPainter p(&m_image);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, m_bands[0]);
-    p.drawImage(0, kHeight - m, m_bands[1]);
-    p.drawImage(kWidth - m, m, m_bands[2]);
-    p.drawImage(0, m, m_bands[3]);
+    drawBands(m_image);
     m_frozen = false;
 }
 

@@ -91,7 +91,19 @@ public:
     // image are skipped.
     void line(QPoint from, QPoint to, uint32_t bgr, bool dotted = false, bool notXor = false);
 
+    // A text in the picture font at (x, y) (its top left), on the background
+    // colour or, transparent, on what is there.
+    void drawText(int x, int y, const QString &t, uint32_t colour, uint32_t background, bool transparent = false);
+    // Another picture drawn at (0, 0) in its own size.
+    void drawPicture(const QImage &picture);
+
+    // What the window shows: the picture, with the frozen bands over its
+    // margins while a sweep runs.
+    QImage shown() const;
+
 private:
+    // The frozen bands over img's margins.
+    void drawBands(QImage &img) const;
     void text(int x, int y, const QString &t, const PictureColors &c);
 
     QImage m_image;

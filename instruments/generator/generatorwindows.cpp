@@ -52,10 +52,14 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
             return true;
         };
         waveEditor.laske_1 = [this] { generator->laske_1(); };
+        if (bodeHooks)
+            bodeHooks(*generator);
         if (beforeCreate)
             beforeCreate(*generator);
         // The current directory never changes: the file is AppFolder's.
         generator->FormCreate(QDir(g.AppFolder).filePath(QStringLiteral("FGen.ini")));
+        if (created)
+            created();
     };
     entries.setGeneratorHardware = [this](bool demo) { state.GenHardware = demo ? 0 : 10; };
     entries.showGenerator = [this](bool restore) {

@@ -31,6 +31,11 @@ public:
     // Runs on the new generator window before its creation reads
     // "FGen.ini" (tests replace the pump and connect fakes).
     std::function<void(TForm1_fgen &)> beforeCreate;
+    // The Bode plotter's menu hooks, set on the new window before its
+    // creation; and what follows its creation (the plotter takes the colours
+    // the settings file gave).
+    std::function<void(TForm1_fgen &)> bodeHooks;
+    std::function<void()> created;
 
     GeneratorState state;
     TBtnBottomDlg1_fgen moreFunctions;

@@ -1,0 +1,290 @@
+#include "bodewindows.h"
+
+#include "common/scopeentrypoints.h"
+#include "generator/generatorwindows.h"
+#include "generator/genstate.h"
+#include "generator/tform1_fgen.h"
+#include "scope/globals.h"
+#include "scope/tform1.h"
+
+#include <QCoreApplication>
+#include <QSlider>
+
+namespace {
+
+const char *const kGenRanges[] = {"1M", "100k", "10k", "1k", "100", "10", "1", "0.1"};
+
+} // namespace
+
+// ---- Oscilloscope ----
+
+void ScopeAdapter::releaseRun()
+{
+    m_form.SpeedButtonRun->setDown(false);
+    m_form.SpeedButtonRunClick();
+}
+
+void ScopeAdapter::pressRun()
+{
+    m_form.SpeedButtonRun->setDown(true);
+    m_form.SpeedButtonRunClick();
+}
+
+void ScopeAdapter::oscilloscopeMode()
+{
+    if (!m_form.SpeedButton22->isDown())
+        m_form.oscilloscopeMode();
+}
+
+void ScopeAdapter::triggerOff()
+{
+    m_form.SpeedButton8->setDown(true);
+    m_form.SpeedButton8Click();
+}
+
+void ScopeAdapter::showCh1()
+{
+    m_form.SpeedButtonCh1->setDown(false);
+    m_form.ch1_dso();
+}
+
+void ScopeAdapter::show()
+{
+    m_form.show();
+}
+
+void ScopeAdapter::single()
+{
+    m_form.SpeedButtonSingle->setDown(true);
+    m_form.SpeedButtonSingleClick();
+}
+
+void ScopeAdapter::stopAcquisition()
+{
+    m_g.StopSingle = true;
+}
+
+void ScopeAdapter::rmsOut()
+{
+    const bool on = m_g.RmsOn;
+    m_g.RmsOn = true;
+    m_form.rms_out();
+    m_g.RmsOn = on;
+}
+
+double ScopeAdapter::phase()
+{
+    return m_form.calculate_phase();
+}
+
+void ScopeAdapter::timeDiv(const QString &caption)
+{
+    m_form.pressTimeDiv(caption);
+}
+
+void ScopeAdapter::voltsCh1(const QString &caption)
+{
+    m_form.pressVoltsDiv(1, caption);
+}
+
+void ScopeAdapter::pump()
+{
+    if (m_form.pump)
+        m_form.pump();
+}
+
+void ScopeAdapter::idle()
+{
+    m_form.idleWait();
+}
+
+// ---- Generator ----
+
+bool GeneratorAdapter::exists()
+{
+    return m_g.GenCreated && m_g.Form1_fgen && m_g.Generator;
+}
+
+void GeneratorAdapter::showDisplay(bool on)
+{
+    if (!exists())
+        return;
+    m_g.Form1_fgen->Image5->setVisible(on);
+    m_g.Generator->GenShowDisplay = on;
+}
+
+void GeneratorAdapter::showBusy()
+{
+    if (exists())
+        m_g.Form1_fgen->Image9->show();
+}
+
+void GeneratorAdapter::sine()
+{
+    if (!exists())
+        return;
+    m_g.Form1_fgen->SpeedButton10->setDown(true);
+    m_g.Form1_fgen->SpeedButton10Click();
+}
+
+void GeneratorAdapter::setFrequency(double value)
+{
+    if (exists())
+        m_g.Generator->GenFrequency = value;
+}
+
+void GeneratorAdapter::setFunctionType(int type)
+{
+    if (exists())
+        m_g.Generator->GenFunctionType = type;
+}
+
+void GeneratorAdapter::trackBar1Zero()
+{
+    if (exists())
+        TForm1_fgen::setPosition(m_g.Form1_fgen->TrackBar1, 0);
+}
+
+void GeneratorAdapter::range(const QString &caption)
+{
+    if (!exists())
+        return;
+    for (int row = 0; row < 8; ++row)
+        if (caption == QLatin1String(kGenRanges[row]))
+            m_g.Form1_fgen->rangeClick(row);
+}
+
+void GeneratorAdapter::sineCount()
+{
+    if (exists())
+        m_g.Form1_fgen->sine_count();
+}
+
+void GeneratorAdapter::dcnCount()
+{
+    if (exists())
+        m_g.Form1_fgen->dcn_count();
+}
+
+void GeneratorAdapter::dcpCount()
+{
+    if (exists())
+        m_g.Form1_fgen->dcp_count();
+}
+
+void GeneratorAdapter::apply()
+{
+    if (exists())
+        m_g.Form1_fgen->Timer8Timer();
+}
+
+void GeneratorAdapter::displayText(const QString &text)
+{
+    if (exists())
+        m_g.Form1_fgen->frequencyText(text);
+}
+
+// ---- The windows ----
+
+BodeWindows::BodeWindows(InstrumentGlobals &g, ScopeDialogs &dialogs, TForm1 &scope, ScopeEntryPoints &entries,
+                         GeneratorWindows &generator)
+    : window(state, g, dialogs)
+    , note(NoteFields{state.BodeNoteShown, state.BodeNoteX, state.BodeNoteY, state.BodeNoteTransparent},
+           [this] { window.draw(); }, 263, &window)
+    , scopeAdapter(scope, g)
+    , generatorAdapter(g)
+    , m_g(g)
+{
+    g.Bode_plot = &window;
+    g.Form_9bode = &note;
+    note.FormCreate();
+    window.noteWindow = &note;
+    window.scope = &scopeAdapter;
+    window.generator = &generatorAdapter;
+    window.FormCreate();
+    window.settingsChanged = [this] {
+        if (!m_g.Generator)
+            return;
+        BodeIniValues &b = m_g.Generator->Bode;
+        const bode::PictureColors &c = state.BodeColors;
+        b.PhasePlot = state.BodePhasePlot;
+        b.Colors = {c.background, c.grid, c.text, c.trace, c.border, c.fMarker, c.vMarker};
+        for (size_t i = 0; i < 5; ++i)
+            b.TraceColors[i] = state.BodeTraceColors[i];
+        b.VMarkerPen = InstrumentGlobals::xorPen(c.vMarker, c.background);
+        b.FMarkerPen = InstrumentGlobals::xorPen(c.fMarker, c.background);
+    };
+
+    entries.showBode = [this] {
+        if (window.isMinimized())
+            window.showNormal();
+        window.show();
+        window.raise();
+        window.FormPaint();
+    };
+    entries.hideBode = [this] { window.hide(); };
+    entries.dockBodeNote = [this] { dockNote(); };
+    entries.bodeRange = [this](const QString &caption) { window.ch1RangeChanged(caption); };
+    entries.bodeRunning = [this] { return state.BodeRunning; };
+    entries.bodeStop = [this] {
+        window.SpeedButton2->setDown(true);
+        window.SpeedButton2Click();
+    };
+
+    generator.bodeHooks = [this](TForm1_fgen &gen) {
+        gen.hooks.showBodePlotter = [this] { showPlotter(); };
+        gen.hooks.closeBodePlotter = [this] { window.close(); };
+    };
+    generator.created = [this] { takeGeneratorSettings(); };
+}
+
+BodeWindows::~BodeWindows()
+{
+    if (m_g.Bode_plot == &window)
+        m_g.Bode_plot = nullptr;
+    if (m_g.Form_9bode == &note)
+        m_g.Form_9bode = nullptr;
+}
+
+void BodeWindows::takeGeneratorSettings()
+{
+    if (!m_g.Generator)
+        return;
+    const BodeIniValues &b = m_g.Generator->Bode;
+    bode::PictureColors &c = state.BodeColors;
+    c.background = b.Colors[0];
+    c.grid = b.Colors[1];
+    c.text = b.Colors[2];
+    c.trace = b.Colors[3];
+    c.border = b.Colors[4];
+    c.fMarker = b.Colors[5];
+    c.vMarker = b.Colors[6];
+    for (size_t i = 0; i < 5; ++i)
+        state.BodeTraceColors[i] = b.TraceColors[i];
+    state.BodeVMarkerXorColor = b.VMarkerPen;
+    state.BodeFMarkerXorColor = b.FMarkerPen;
+    state.BodePhasePlot = b.PhasePlot;
+    window.PhasePlot1->setChecked(b.PhasePlot);
+    window.Markersfph1->setEnabled(b.PhasePlot);
+    window.curve_0();
+    window.tekstit();
+    window.refreshImage();
+}
+
+void BodeWindows::showPlotter()
+{
+    window.tekstit();
+    window.refreshImage();
+    if (window.isMinimized())
+        window.showNormal();
+    window.show();
+    window.raise();
+    window.FormPaint();
+    dockNote();
+}
+
+void BodeWindows::dockNote()
+{
+    const QRect frame = window.frameGeometry();
+    note.move(frame.left() + frame.width() - note.frameGeometry().width(), frame.top());
+}

@@ -1,0 +1,186 @@
+// The Bode plotter with the real oscilloscope window: an RC low-pass played
+// by the instrument emulator, a sweep started inside a Run loop, and the
+// generator window in demo mode.
+
+#include "bode/bodestate.h"
+#include "bode/bodewindows.h"
+#include "bode/tbode_plot.h"
+#include "generator/generatorwindows.h"
+#include "instruments/scope/windowrig.h"
+#include "instruments/support/bodefakes.h"
+#include "scope/channels.h"
+#include "scope/speedbutton.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+using namespace testsupport;
+
+namespace {
+
+// The generator's frequency in Hz: the sweep sends F, then F in kHz from
+// 10 kHz on.
+class HzGenerator : public FakeBodeGenerator
+{
+public:
+    void setFrequency(double value) override
+    {
+        FakeBodeGenerator::setFrequency(value);
+        if (!(std::fabs(value * 1000 - hz) <= 1e-9 * hz))
+            hz = value;
+    }
+    double hz = 0;
+};
+
+struct RcRig : WindowRig
+{
+    RcRig()
+        : WindowRig(true, hardwareIni())
+        , window(s, g, dialogs)
+        , scopeAdapter(*form, g)
+    {
+        emu.setTriggerDelay(2);
+        start();
+        dialogs.messages.clear();
+        window.scope = &scopeAdapter;
+        window.generator = &gen;
+        window.FormCreate();
+        entries.bodeRange = [this](const QString &c) { window.ch1RangeChanged(c); };
+        entries.bodeRunning = [this] { return s.BodeRunning; };
+        // CH2 the circuit's input, CH1 its output: an RC low-pass at 1 kHz.
+        emu.setSignal([this](int channel, int address, int) {
+            const double f = gen.hz;
+            const std::complex<double> h = 1.0 / std::complex<double>(1.0, f / 1000.0);
+            const double t = address * static_cast<double>(g.TimeValue) / 1.25e10;
+            const double w = 2 * std::numbers::pi * f * t;
+            const double v = channel == 2 ? kPeak * std::sin(w) : kPeak * std::abs(h) * std::sin(w + std::arg(h));
+            const uint8_t att = channel == 1 ? g.AttCh1 : g.AttCh2;
+            const double perVolt = 32 * 1000.0 / kVoltsDivRows[voltsDivIndexByCode(att)].mvPerDiv;
+            const long counts = std::lround(128 + v * perVolt);
+            return static_cast<uint8_t>(255 - std::clamp<long>(counts, 0, 255));
+        });
+    }
+    // dBV and phase of the memo line of a frequency text.
+    std::pair<double, double> at(const QString &hz) const
+    {
+        for (const QString &line : window.memoLines()) {
+            const QStringList f = line.split(QLatin1Char('\t'));
+            if (f.size() >= 4 && f[0] == hz)
+                return {f[2].toDouble(), f[3].toDouble()};
+        }
+        ADD_FAILURE() << hz.toStdString();
+        return {0, 0};
+    }
+
+    static constexpr double kPeak = 4.0;
+    BodeState s;
+    TBode_plot window;
+    ScopeAdapter scopeAdapter;
+    HzGenerator gen;
+};
+
+} // namespace
+
+TEST(BodeWindow, RcLowPassEndToEnd)
+{
+    RcRig rig;
+    rig.form->SpeedButton1p5v1Click(); // 4 V peak fills most of the screen
+    rig.s.BodePhasePlot = true;
+    rig.window.SpeedButton1Click();
+    ASSERT_EQ(rig.window.memoLines().size(), 1 + 28);
+    const auto [ref, ignored] = rig.at(QStringLiteral("10.0"));
+    const auto [corner, cornerPhase] = rig.at(QStringLiteral("1000"));
+    const auto [decade, decadePhase] = rig.at(QStringLiteral("10000"));
+    EXPECT_NEAR(ref - corner, 3.0, 0.3);
+    EXPECT_NEAR(cornerPhase, -45.0, 5.0);
+    EXPECT_NEAR(ref - decade, 20.0, 1.0);
+    EXPECT_LT(decadePhase, -80.0);
+    // The scope was set up for the sweep: trigger off, oscilloscope mode.
+    EXPECT_TRUE(rig.form->SpeedButton8->isDown());
+    EXPECT_EQ(rig.g.TimeValue, 5000); // 50us at 10 kHz
+    EXPECT_TRUE(rig.g.AcqIdle);
+}
+
+TEST(BodeWindow, SweepStartedInsideRunEndsRunAfterIt)
+{
+    RcRig rig;
+    rig.window.rangeClick(0); // 1kHz
+    rig.window.startClick(3); // 100Hz: ten points
+    bool started = false;
+    int depthSeen = 0;
+    rig.onPump = [&] {
+        if (rig.form->runActive() && !started) {
+            started = true;
+            depthSeen = 1;
+            rig.window.SpeedButton1Click();
+        }
+    };
+    rig.form->SpeedButtonRun->setDown(true);
+    rig.form->SpeedButtonRunClick();
+    EXPECT_TRUE(started);
+    EXPECT_EQ(depthSeen, 1);
+    EXPECT_EQ(rig.window.memoLines().size(), 1 + 10);
+    EXPECT_FALSE(rig.form->runActive());
+    EXPECT_FALSE(rig.form->SpeedButtonRun->isDown());
+    EXPECT_TRUE(rig.g.AcqIdle);
+    EXPECT_FALSE(rig.s.BodeRunning);
+}
+
+TEST(BodeWindow, StopEndsAWaitingSingle)
+{
+    RcRig rig;
+    rig.emu.setTriggerDelay(1'000'000'000); // the instrument never answers
+    int pumps = 0;
+    rig.onPump = [&] {
+        if (rig.s.BodeRunning && ++pumps == 50) {
+            rig.window.SpeedButton2->setDown(true);
+            rig.window.SpeedButton2Click();
+        }
+    };
+    rig.window.SpeedButton1Click();
+    EXPECT_FALSE(rig.s.BodeRunning);
+    EXPECT_EQ(rig.window.memoLines().size(), 1);
+    EXPECT_GT(rig.idles, 0) << "the wait sleeps between polls";
+}
+
+TEST(BodeWindow, RealGeneratorInDemoMode)
+{
+    WindowRig rig;
+    rig.start();
+    GeneratorWindows generator(rig.g, rig.driver, rig.dialogs, *rig.form, rig.entries);
+    generator.beforeCreate = [](TForm1_fgen &w) { w.pump = [] {}; };
+    BodeWindows bode(rig.g, rig.dialogs, *rig.form, rig.entries, generator);
+    rig.form->SpeedButton25Click();
+    ASSERT_TRUE(rig.g.GenCreated);
+    ASSERT_TRUE(generator.generator->BodePlot1->isEnabled());
+    generator.generator->BodePlot1Click();
+    EXPECT_TRUE(bode.window.isVisible());
+    bode.window.rangeClick(0); // 1kHz
+    bode.window.startClick(3); // 100Hz
+    bode.window.SpeedButton1Click();
+    const QStringList memo = bode.window.memoLines();
+    ASSERT_EQ(memo.size(), 1 + 10);
+    EXPECT_TRUE(memo.last().startsWith(QLatin1String("1000\t")));
+    const GeneratorState &gs = generator.state;
+    EXPECT_EQ(gs.GenFunctionType, 1);
+    EXPECT_DOUBLE_EQ(gs.GenFrequency, 1000);
+    EXPECT_TRUE(generator.generator->RangeButtons[2]->isDown()); // "10k"
+    EXPECT_TRUE(gs.GenShowDisplay);
+    EXPECT_TRUE(generator.generator->SpeedButton10->isDown());
+    // The scope's CH1 range handler replots the plotter and checks its button.
+    rig.form->SpeedButton05v1Click();
+    EXPECT_TRUE(bode.window.VRange[3]->isChecked());
+    // Closing the scope is refused while a sweep runs: the hook answers.
+    EXPECT_FALSE(rig.entries.bodeRunning());
+    // The colours chosen here reach what the generator's settings file writes.
+    bode.state.BodePhasePlot = false;
+    bode.window.PhasePlot1Click();
+    EXPECT_TRUE(gs.Bode.PhasePlot);
+}
