@@ -53,13 +53,8 @@ void TBode_plot::OpenImage1Click()
 
 void TBode_plot::SaveImage1Click()
 {
-    FileQuestion q;
-    q.caption = QStringLiteral("Save Image");
-    q.folder = QStringLiteral("data");
-    q.filter = QStringLiteral("Bitmap file (*.bmp)");
-    q.defaultSuffix = QStringLiteral("bmp");
-    q.fileName = QStringLiteral("*.bmp");
-    q.askOverwrite = true;
+    const FileQuestion q = saveQuestion(QStringLiteral("Save Image"), QStringLiteral("data"),
+                                        QStringLiteral("Bitmap file (*.bmp)"), QStringLiteral("bmp"));
     const QString path = m_dialogs.saveFile(q);
     if (path.isEmpty())
         return;
@@ -207,5 +202,6 @@ void TBode_plot::ColorsofTraces1Click()
 
 void TBode_plot::Help1Click()
 {
-    openHelp(QStringLiteral("WFG30.chm"), kHelpContext, 109, QStringLiteral("WFG30.HLP"), QStringLiteral("Bode_Plotter"));
+    openHelp(QStringLiteral("WFG30.chm"), kHelpContext, 109, QStringLiteral("WFG30.HLP"),
+             QStringLiteral("Bode_Plotter"));
 }

@@ -94,8 +94,10 @@ void TWave_editor1::buildControls()
     right->addWidget(new QLabel(QStringLiteral("Data points max. 32000"), this));
 
     const std::pair<const char *, void (TWave_editor1::*)()> buttons[] = {
-        {"Open...", &TWave_editor1::SpeedButton1Click}, {"Preview", &TWave_editor1::SpeedButton4Click},
-        {"Save", &TWave_editor1::SpeedButton2Click},    {"Save As...", &TWave_editor1::SpeedButton3Click},
+        {"Open...", &TWave_editor1::SpeedButton1Click},
+        {"Preview", &TWave_editor1::SpeedButton4Click},
+        {"Save", &TWave_editor1::SpeedButton2Click},
+        {"Save As...", &TWave_editor1::SpeedButton3Click},
         {"Close", &TWave_editor1::SpeedButton5Click}};
     auto *grid = new QGridLayout;
     int i = 0;
@@ -317,13 +319,9 @@ void TWave_editor1::New1Click()
 
 void TWave_editor1::SaveAsBitmap1Click()
 {
-    FileQuestion q;
-    q.caption = QStringLiteral("Save As Bitmap");
-    q.folder = QDir(m_g.AppFolder).filePath(QStringLiteral("data"));
-    q.filter = QStringLiteral("Bitmap (*.bmp);;All files (*.*)");
-    q.defaultSuffix = QStringLiteral("bmp");
-    q.fileName = QStringLiteral("*.bmp");
-    q.askOverwrite = true;
+    const FileQuestion q =
+        saveQuestion(QStringLiteral("Save As Bitmap"), QDir(m_g.AppFolder).filePath(QStringLiteral("data")),
+                     QStringLiteral("Bitmap (*.bmp);;All files (*.*)"), QStringLiteral("bmp"));
     const QString path = m_dialogs.saveFile(q);
     if (path.isEmpty())
         return;

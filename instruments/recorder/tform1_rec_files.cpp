@@ -90,8 +90,8 @@ bool TForm1_rec::armAutosaveTo(const QString &path)
     }
     auto &s = m_screen.state();
     s.autosaveOn = true;
-    m_screen.TulostaTeksti(QStringLiteral("AUTOSAVE ON"), recorder::RecorderScreen::OriginX + 450, 3,
-                           s.colours[ColCh1], true);
+    m_screen.TulostaTeksti(QStringLiteral("AUTOSAVE ON"), recorder::RecorderScreen::OriginX + 450, 3, s.colours[ColCh1],
+                           true);
     Image1->update();
     return true;
 }
@@ -216,13 +216,8 @@ void TForm1_rec::SpeedButton1Click()
 
 void TForm1_rec::SaveClick()
 {
-    FileQuestion q;
-    q.caption = QStringLiteral("Save As");
-    q.folder = QStringLiteral("data");
-    q.filter = QStringLiteral("Bitmap file (*.bmp);;All files (*.*)");
-    q.defaultSuffix = QStringLiteral("bmp");
-    q.fileName = QStringLiteral("*.bmp");
-    q.askOverwrite = true;
+    const FileQuestion q = saveQuestion(QStringLiteral("Save As"), QStringLiteral("data"),
+                                        QStringLiteral("Bitmap file (*.bmp);;All files (*.*)"), QStringLiteral("bmp"));
     const QString path = m_dialogs.saveFile(q);
     if (path.isEmpty())
         return;

@@ -16,6 +16,13 @@ struct FileQuestion
     bool askOverwrite = false; // saving: ask before replacing a file
 };
 
+// Saving one kind of file: "*.<suffix>" offered, replacing a file asked.
+inline FileQuestion saveQuestion(const QString &caption, const QString &folder, const QString &filter,
+                                 const QString &suffix)
+{
+    return {caption, folder, filter, suffix, QStringLiteral("*.") + suffix, true};
+}
+
 class ScopeDialogs
 {
 public:

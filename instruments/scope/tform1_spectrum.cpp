@@ -421,13 +421,8 @@ void TForm1::SaveDataAs1Click()
     BitBtn1Click();
     if (!m_g.SpectrumMode)
         return; // nothing of a spectrum to save
-    FileQuestion q;
-    q.caption = QStringLiteral("Save As");
-    q.folder = QDir::current().filePath(QStringLiteral("data"));
-    q.filter = QStringLiteral("Text file (*.txt);;All files (*.*)");
-    q.defaultSuffix = QStringLiteral("txt");
-    q.fileName = QStringLiteral("*.txt");
-    q.askOverwrite = true;
+    const FileQuestion q = saveQuestion(QStringLiteral("Save As"), QDir::current().filePath(QStringLiteral("data")),
+                                        QStringLiteral("Text file (*.txt);;All files (*.*)"), QStringLiteral("txt"));
     const QString path = m_dialogs.saveFile(q);
     if (path.isEmpty())
         return;
