@@ -4,6 +4,7 @@
 #include "common/fasttimer.h"
 #include "common/help.h"
 #include "common/helpdiagnostics.h"
+#include "common/programicon.h"
 #include "common/tform_9.h"
 
 #include "generator/generatorwindows.h"
@@ -34,6 +35,7 @@ int benchscopeMain(int argc, char **argv)
         return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Oscilloscope"));
+    QApplication::setWindowIcon(programIcon());
 
     // The process-wide instrument state and the port outlive every window.
     InstrumentGlobals g;
@@ -51,14 +53,11 @@ int benchscopeMain(int argc, char **argv)
     // The blocks outside programs open by name, before any window.
     platform::SharedBlock dsoBlock(remote::kDsoBlockName, remote::kDsoBlockSize);
     platform::SharedBlock remoteBlock(remote::kRemoteBlockName, remote::kRemoteBlockSize);
-    if (!dsoBlock.open() || !remoteBlock.open()) {
+    if (!remote::openShareBlocks(dsoBlock, remoteBlock)) {
         dialogs.message(QStringLiteral("Error creating memory mapped file"), QStringLiteral("Oscilloscope"),
                         ScopeDialogs::Kind::Error, QPoint());
         return 1;
     }
-    // A dead run's data (its "data present" flag too) is not this run's.
-    if (dsoBlock.soleHolder())
-        dsoBlock.fill(0, remote::kPublishedSlots, 0);
     entries.SaveShareData = [&g, &dsoBlock] { remote::publishShareData(g, dsoBlock); };
 
     // The oscilloscope window comes first: it is the main window.

@@ -39,6 +39,15 @@ int32_t fullScaleMillivolts(uint8_t code)
     }
 }
 
+bool openShareBlocks(platform::SharedBlock &dso, platform::SharedBlock &mailbox)
+{
+    if (!dso.open() || !mailbox.open())
+        return false;
+    if (dso.soleHolder())
+        dso.fill(0, kPublishedSlots, 0);
+    return true;
+}
+
 void publishShareData(const InstrumentGlobals &g, platform::SharedBlock &block)
 {
     const int32_t rate = sampleRateFor(g.TimeCode, g.GsMode);

@@ -27,6 +27,12 @@ int32_t sampleRateFor(uint8_t timeCode, bool gsMode);
 // Eight divisions in millivolts for an attenuator code; 0 for an unknown code.
 int32_t fullScaleMillivolts(uint8_t attenuatorCode);
 
+// Opens the DSO block, then the command block, as the program starts. A DSO
+// block no other instance of ours holds gets its published slots zeroed: a
+// dead run's data (its data-present flag too) is not this run's. False when
+// either cannot be opened.
+bool openShareBlocks(platform::SharedBlock &dso, platform::SharedBlock &mailbox);
+
 // Writes the last acquisition and its scaling; the data-present slot last.
 void publishShareData(const InstrumentGlobals &g, platform::SharedBlock &block);
 

@@ -9,6 +9,7 @@
 #include "tform_99.h"
 
 #include "common/aboutbox.h"
+#include "common/tform_9.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -96,7 +97,8 @@ void TForm1::SpeedButton27Click()
 
 void TForm1::hideScopeNote()
 {
-    // The scope's "Add Text" window (Form_9) is hidden here once it exists.
+    if (m_g.Form_9)
+        m_g.Form_9->hide();
 }
 
 void TForm1::ExitClick()

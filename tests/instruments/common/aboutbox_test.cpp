@@ -1,4 +1,5 @@
 #include "common/aboutbox.h"
+#include "common/programicon.h"
 
 #include "controls/modal.h"
 
@@ -30,4 +31,26 @@ TEST(AboutBox, ShowsTheProgramsLinesAndClosesOnOK)
                                   QStringLiteral("For Windows® 95/98/ME/2000/NT4/XP")}));
     EXPECT_EQ(box.OKButton->text(), QStringLiteral("OK"));
     EXPECT_EQ(box.result(), QDialog::Accepted);
+}
+
+TEST(AboutBox, ShowsTheProgramIcon)
+{
+    const QIcon icon = programIcon();
+    ASSERT_FALSE(icon.isNull());
+    TAboutBox box(QStringLiteral("Oscilloscope"), QStringLiteral("Software for Korvane PC oscilloscope VSA220"), icon);
+    QImage picture;
+    for (const QLabel *l : box.findChildren<QLabel *>())
+        if (!l->pixmap().isNull())
+            picture = l->pixmap().toImage();
+    ASSERT_EQ(picture.size(), QSize(32, 32));
+    // The screen and its trace.
+    bool black = false, yellow = false;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            black |= c == QColor(Qt::black);
+            yellow |= c.red() > 200 && c.green() > 200 && c.blue() < 80;
+        }
+    EXPECT_TRUE(black);
+    EXPECT_TRUE(yellow);
 }

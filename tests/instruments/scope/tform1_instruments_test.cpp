@@ -5,6 +5,7 @@
 #include "scope/tform_99.h"
 
 #include "common/aboutbox.h"
+#include "common/tform_9.h"
 #include "controls/modal.h"
 
 #include <QAction>
@@ -56,6 +57,21 @@ struct InstrumentLog
     QStringList log;
     QRect placed;
     bool scopeShownAtRecorderShow = false;
+};
+
+// The scope's "Add Text" window, shown.
+struct ScopeNote
+{
+    explicit ScopeNote(InstrumentGlobals &globals) : g(globals)
+    {
+        g.Form_9 = &window;
+        window.show();
+    }
+    ~ScopeNote() { g.Form_9 = nullptr; }
+    InstrumentGlobals &g;
+    bool shown = false, transparent = false;
+    uint16_t x = 0, y = 0;
+    TForm_9 window{NoteFields{shown, x, y, transparent}, {}};
 };
 
 } // namespace
@@ -128,8 +144,10 @@ TEST(InstrumentSwitching, CircuitAnalyzerFirstSetsCh2AndTheBodeRangeAndKeepsTheG
     rig.form->VoltsCh1[voltsDivIndexByCode(14)]->press(); // CH1 50mV
     rig.form->VoltsCh2[voltsDivIndexByCode(27)]->press(); // CH2 15V
     log.take();
+    ScopeNote note(rig.g);
 
     rig.form->SpeedButton26->click();
+    EXPECT_FALSE(note.window.isVisible());
     EXPECT_EQ(rig.g.AttCh2, 29); // 1.5V
     EXPECT_TRUE(rig.form->VoltsCh2[voltsDivIndexByCode(29)]->isDown());
     EXPECT_EQ(rig.g.AttCh1, 14);
@@ -171,8 +189,10 @@ TEST(InstrumentSwitching, TransientRecorderTakesScreenAndHardwareInItsOrder)
     rig.g.RecSwitch = true;
     rig.g.TimeCode = 0x5A;
     rig.g.TrigOff = 0;
+    ScopeNote note(rig.g);
 
     rig.form->SpeedButton27->click();
+    EXPECT_FALSE(note.window.isVisible());
     EXPECT_EQ(log.take(), (QStringList{"recorderApplyPanel", "recorderPlace", "bodeStop", "hideBode",
                                        "generatorRecorderMenus 0", "recorderShow", "recorderDemoTables"}));
     EXPECT_EQ(log.placed, rig.form->frameGeometry());
