@@ -8,15 +8,18 @@
 #include "common/tform_9.h"
 
 #include "generator/generatorwindows.h"
+#include "generator/gensetupkeys.h"
 #include "hardware/calibrationwindows.h"
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
+#include "recorder/recorderwindows.h"
 #include "scope/colordialog.h"
 #include "scope/globals.h"
 #include "scope/gsnotice.h"
 #include "scope/notewindows.h"
 #include "scope/scopedialogs.h"
 #include "scope/tform1.h"
+#include "scope/tform5.h"
 #include "remote/remotecommand.h"
 #include "remote/sharepublisher.h"
 #include "remote/tformx1.h"
@@ -84,9 +87,16 @@ int benchscopeMain(int argc, char **argv)
     g.Form_9 = &note;
     connectNoteWindows(entries, g, form, note);
 
+    // The data-file loader and its "File Error" box.
+    TForm5 loader(form, dialogs, &form);
+    g.Form5 = &loader;
+    entries.loadDsoData = [&loader] { loader.LoadDsoData(); };
+
     // The generator's settings and small windows exist from the start, its
     // window from its first use on.
     GeneratorWindows generatorWindows(g, driver, dialogs, form, entries);
+    GeneratorSetupKeys generatorKeys(g);
+    form.GeneratorSetupKeys = &generatorKeys;
 
     // The Bode plotter exists (hidden) from the start; it connects the
     // scope's Bode hooks and the generator's "&Bode Plotter".
@@ -97,6 +107,9 @@ int benchscopeMain(int argc, char **argv)
     remoteWindow.FormCreate();
 
     form.FormCreate();
+    // The recorder after the scope's creation (which resets the globals),
+    // before its start-up timer ticks.
+    RecorderWindows recorderWindows(g, driver, hw, dialogs, form, entries);
     if (!g.HideScope)
         form.show();
     int result = 0;

@@ -165,7 +165,11 @@ public:
     // What the control shows, knob and window regions included.
     QImage renderImage() const;
     // The control surface alone (background, flood bar, centre line).
-    const QImage &surfaceImage() const { return m_surface; }
+    const QImage &surfaceImage() const
+    {
+        const_cast<OrnScroller *>(this)->drawSurfaceIfStale();
+        return m_surface;
+    }
 
 signals:
     void Scroll(qint16 newValue);
@@ -233,6 +237,12 @@ private:
     std::optional<float> KnobOffsetForValue() const;
     std::optional<qint16> ValueForKnobOffset() const;
     void DrawFloodAndCenterLine();
+    // A value write only places the flood bar and marks the surface stale;
+    // it is drawn once, when it is painted or read (a fade writes every
+    // fader on every tick, most of them out of view).
+    void placeFlood();
+    void paintFloodAndCenterLine();
+    void drawSurfaceIfStale();
     QRegion MakeScrollerRegion();
     QRegion MakeKnobRegion();
     bool KnobMoved(); // false when a handler deleted the fader
@@ -294,6 +304,8 @@ private:
     QImage m_surface;
     QImage m_base;
     bool m_baseValid = false;
+    bool m_surfaceStale = false;
+    QRect m_floodDest; // where the flood bar goes, set by placeFlood()
     QRegion m_controlRegion;
 
     // mouse state

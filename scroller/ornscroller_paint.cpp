@@ -132,7 +132,6 @@ void OrnScroller::UpdateScroller()
 
 void OrnScroller::setValue()
 {
-    clearSurface();
     if (m_knob.face.size() != QSize(std::max(m_knob.width, 0), std::max(m_knob.height, 0)))
         rebuildKnobFace(); // the knob was resized by a size read since the last full redraw
     if (const auto offset = KnobOffsetForValue()) {
@@ -141,11 +140,23 @@ void OrnScroller::setValue()
         else
             m_knob.left = *offset;
     }
-    DrawFloodAndCenterLine();
+    placeFlood();
+    m_surfaceStale = true;
     const Alive alive(this);
     emit Scroll(m_value);
     if (alive)
         refresh();
+}
+
+// The surface as a value write would have drawn it: the clear and the flood
+// bar with centre line at the place the last write gave it.
+void OrnScroller::drawSurfaceIfStale()
+{
+    if (!m_surfaceStale)
+        return;
+    m_surfaceStale = false;
+    clearSurface();
+    paintFloodAndCenterLine();
 }
 
 bool OrnScroller::KnobMoved()
@@ -156,6 +167,7 @@ bool OrnScroller::KnobMoved()
         setValue(*value);
     if (!alive)
         return false;
+    drawSurfaceIfStale(); // the drag draws its flood over what the write drew
     DrawFloodAndCenterLine();
     emit Scroll(m_value);
     if (!alive)
@@ -166,13 +178,20 @@ bool OrnScroller::KnobMoved()
 
 void OrnScroller::DrawFloodAndCenterLine()
 {
+    placeFlood();
+    paintFloodAndCenterLine();
+    m_surfaceStale = false;
+}
+
+void OrnScroller::placeFlood()
+{
     const double sw = width(), sh = height();
     const double fw = m_floodWidth, mmb = m_minMaxBorder;
     const double kl = m_knob.left, kt = m_knob.top, kh = m_knob.height;
     if (m_floodUse) {
         FloodPicture &p3 = m_floodPicture;
         p3.colour = m_floodColor;
-        QRect dest;
+        QRect &dest = m_floodDest;
         float left, top, w, h;
         if (vertical()) {
             left = float((sw - fw) / 2);
@@ -194,6 +213,16 @@ void OrnScroller::DrawFloodAndCenterLine()
             p3.width = w;
             p3.height = h;
         }
+    }
+}
+
+void OrnScroller::paintFloodAndCenterLine()
+{
+    const double sw = width(), sh = height();
+    const double mmb = m_minMaxBorder;
+    if (m_floodUse) {
+        const FloodPicture &p3 = m_floodPicture;
+        const QRect &dest = m_floodDest;
         const QSize source = oscroller::floodSourceSize(rounded(p3.width), rounded(p3.height), m_surface.size());
         const int srcW = source.width(), srcH = source.height();
         const auto alpha = oscroller::floodAlpha(m_floodTransparency);
@@ -236,6 +265,7 @@ int OrnScroller::drawgradient(QImage &image, int lwidth, int lheight, double mfa
 
 QImage OrnScroller::renderImage() const
 {
+    const_cast<OrnScroller *>(this)->drawSurfaceIfStale();
     QImage out(m_surface.size(), QImage::Format_ARGB32);
     if (out.isNull())
         return out;
@@ -251,6 +281,7 @@ QImage OrnScroller::renderImage() const
 
 void OrnScroller::paintEvent(QPaintEvent *event)
 {
+    drawSurfaceIfStale();
     QPainter p(this);
     p.setClipRegion(event->region());
     p.drawImage(0, 0, m_surface);

@@ -1,8 +1,8 @@
 #include "app.h"
 
-#include "shell/artwork.h"
+#include "services/artwork.h"
 #include "shell/mainwindow.h"
-#include "shell/messagedialog.h"
+#include "services/messagedialog.h"
 #include "shell/splash.h"
 
 #include "controls/guiapp.h"

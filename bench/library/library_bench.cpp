@@ -7,9 +7,9 @@
 #include "library/fixturefile.h"
 #include "library/fixturefiledialogs.h"
 #include "library/librarywindow.h"
-#include "shell/dmxdriver.h"
-#include "shell/messagedialog.h"
-#include "shell/sharedstate.h"
+#include "services/dmxdriver.h"
+#include "services/messagedialog.h"
+#include "services/sharedstate.h"
 
 #include "runtime/filelookup.h"
 

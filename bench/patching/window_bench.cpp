@@ -5,9 +5,9 @@
 #include "model/showmodule.h"
 #include "ornscroller.h"
 #include "patch/faderstrip.h"
-#include "shell/dmxdriver.h"
+#include "services/dmxdriver.h"
 #include "shell/mainwindow.h"
-#include "shell/sharedstate.h"
+#include "services/sharedstate.h"
 
 #include "controls/workarea.h"
 #include "runtime/filelookup.h"

@@ -8,7 +8,7 @@
 #include "playback/mainplayback.h"
 #include "preview/previewwindow.h"
 #include "shell/mainwindow.h"
-#include "shell/sharedstate.h"
+#include "services/sharedstate.h"
 
 #include "runtime/filelookup.h"
 
@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -126,12 +127,25 @@ std::vector<double> measureEngineAlone()
     return ticks;
 }
 
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+struct PaintedTicks
+{
+    std::vector<double> wall; // on the clock, waits for the display server included
+    std::vector<double> cpu;  // the GUI thread's own processor time
+};
+
 // In a real window: the tick and then the events it leaves (repaints of the
 // faders, counters and previews) until the event loop is idle again: the
 // GUI thread's time per tick.
-std::vector<double> measureWithPaint(MainPlayback &pb)
+PaintedTicks measureWithPaint(MainPlayback &pb)
 {
-    std::vector<double> ticks;
+    PaintedTicks ticks;
     for (int round = 0; round < kRounds; ++round) {
         pb.btnScene_Click(0, true);
         pb.PlayTimer->setEnabled(false);
@@ -139,14 +153,17 @@ std::vector<double> measureWithPaint(MainPlayback &pb)
         for (int t = 0; t < kTicksPerRound; ++t) {
             QElapsedTimer clock;
             clock.start();
+            const double cpu = threadCpuMs();
             pb.engine().PlayTimer_Timer();
             QApplication::processEvents();
-            ticks.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            ticks.cpu.push_back(threadCpuMs() - cpu);
+            ticks.wall.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
         pb.engine().btnStop_Click(1);
         QApplication::processEvents();
     }
-    std::sort(ticks.begin(), ticks.end());
+    std::sort(ticks.wall.begin(), ticks.wall.end());
+    std::sort(ticks.cpu.begin(), ticks.cpu.end());
     return ticks;
 }
 
@@ -183,10 +200,14 @@ void runTickCost()
             // A real window (bench/playback/window.sh starts it under xvfb-run).
             std::printf("In a real window (%s), the strip scrolled to its start, tick and its repaints:\n",
                         qPrintable(QGuiApplication::platformName()));
-            report("preview shown", measureWithPaint(*pb));
+            const PaintedTicks shown = measureWithPaint(*pb);
+            report("preview shown", shown.wall);
+            report("  GUI thread's CPU", shown.cpu);
             const auto effect = strip->PreviewEffect;
             strip->PreviewEffect = nullptr;
-            report("without preview", measureWithPaint(*pb));
+            const PaintedTicks without = measureWithPaint(*pb);
+            report("without preview", without.wall);
+            report("  GUI thread's CPU", without.cpu);
             strip->PreviewEffect = effect;
         }
         std::vector<double> drawing;

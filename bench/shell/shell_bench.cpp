@@ -2,7 +2,7 @@
 // reading the splash clip, and building and loading the main window (the
 // time the splash stands in front of).
 
-#include "shell/dmxdriver.h"
+#include "services/dmxdriver.h"
 #include "shell/mainlayout.h"
 #include "shell/mainwindow.h"
 

@@ -9,9 +9,9 @@
 #include "model/showmodule.h"
 #include "patch/faderstrip.h"
 #include "scenes/sceneeditor.h"
-#include "shell/dmxdriver.h"
+#include "services/dmxdriver.h"
 #include "shell/mainwindow.h"
-#include "shell/sharedstate.h"
+#include "services/sharedstate.h"
 #include "shell/showfiles.h"
 
 #include "controls/datagrid.h"

@@ -157,7 +157,11 @@ void TPreviewForm::mirrorCaption()
 
 void TPreviewForm::PrintBitmap(QPainter &p, const QImage &bitmap, int x, int y, int width, int height)
 {
+    // Smoothed: a one-pixel trace would lose pixels when shrunk.
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRect(x, y, width, height), bitmap.convertToFormat(QImage::Format_RGB888));
+    p.restore();
 }
 
 void TPreviewForm::Button1Click()

@@ -87,7 +87,10 @@ void FGenIni::read(GeneratorState &s, FGenPlaces &places) const
     if (f.readInteger(kMain, QStringLiteral("Status"), 0) != 0) {
         places.main = readRect(f, kMain, places.main);
         s.BodePlace = readStored(f, kBode);
-        s.SequencePlace = readStored(f, kSeq);
+        if (places.sequence)
+            places.sequence = readRect(f, kSeq, *places.sequence);
+        else
+            s.SequencePlace = readStored(f, kSeq);
         if (places.editor)
             places.editor = readRect(f, kEditor, *places.editor);
         else
@@ -129,7 +132,7 @@ std::optional<QString> FGenIni::write(const GeneratorState &s, const FGenPlaces 
     if (places.normalState) {
         rect(kMain, places.main);
         for (const auto &[section, place] :
-             {std::pair{kBode, s.BodePlace}, std::pair{kSeq, s.SequencePlace},
+             {std::pair{kBode, s.BodePlace}, std::pair{kSeq, places.sequence ? places.sequence : s.SequencePlace},
               std::pair{kEditor, places.editor ? places.editor : s.EditorPlace}})
             if (place)
                 rect(section, *place);

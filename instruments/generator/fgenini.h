@@ -24,6 +24,7 @@ struct FGenPlaces
     QPoint more;             // "More Functions"
     bool normalState = true; // the generator window neither minimised nor maximised
     std::optional<QRect> editor; // the wave editor, when there is one
+    std::optional<QRect> sequence; // the wave sequence window, when there is one
 };
 
 class FGenIni

@@ -9,12 +9,22 @@
 
 #include <QDir>
 
+#include <memory>
+
 GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, ScopeDialogs &dialogs, TForm1 &scope,
                                    ScopeEntryPoints &entries)
     : moreFunctions(g)
     , fineTune(g)
     , portSpeed(g)
     , waveEditor(g, state, dialogs)
+    , sequenceOps(g, [&scope, saved = std::make_shared<std::pair<bool, bool>>()](bool enabled) {
+        // Run and Single are off while a step is applied, then as they were.
+        if (!enabled)
+            *saved = {scope.SpeedButtonRun->isEnabled(), scope.SpeedButtonSingle->isEnabled()};
+        scope.SpeedButtonRun->setEnabled(enabled && saved->first);
+        scope.SpeedButtonSingle->setEnabled(enabled && saved->second);
+    })
+    , waveSequence(g, dialogs, sequenceOps)
     , m_g(g)
 {
     g.Generator = &state;
@@ -52,6 +62,12 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
             return true;
         };
         waveEditor.laske_1 = [this] { generator->laske_1(); };
+        generator->waveSequence = &waveSequence;
+        h.showWaveSequence = [this] {
+            waveSequence.show();
+            waveSequence.raise();
+            waveSequence.activateWindow();
+        };
         if (bodeHooks)
             bodeHooks(*generator);
         if (beforeCreate)

@@ -3,14 +3,17 @@
 // The function generator's windows and their connection to the
 // oscilloscope: the settings, the small windows that exist (hidden) from
 // the start (More Functions, the about box, Fine Tune, the port speed
-// dialog, the wave editor) and the generator window, made on first use by the scope's
+// dialog, the wave editor, the wave sequence window) and the generator
+// window, made on first use by the scope's
 // "Function Generator". GeneratorWindows owns them and connects the scope
 // window's generator entry points; the program and the tests share it.
 
 #include "genstate.h"
 #include "morefunctions.h"
 #include "tform1_fgen.h"
+#include "tform900.h"
 #include "waveeditor.h"
+#include "waveseqops.h"
 
 #include <functional>
 #include <memory>
@@ -43,6 +46,10 @@ public:
     TForm8 fineTune;
     TBtnBottomDlg_fgen portSpeed;
     TWave_editor1 waveEditor;
+    // The wave sequence window (hidden until the Tools menu shows it) and
+    // the generator operations its steps go through.
+    FgenSequenceOps sequenceOps;
+    TForm900 waveSequence;
     std::unique_ptr<TForm1_fgen> generator; // from its first use on
 
 private:

@@ -103,6 +103,8 @@ public:
     TBtnBottomDlg1_fgen *moreFunctions = nullptr;
     // The wave editor, created at program start: placed by "FGen.ini".
     QWidget *waveEditor = nullptr;
+    // The wave sequence window, created at program start: placed by "FGen.ini".
+    QWidget *waveSequence = nullptr;
     // The noise table's uniform source (seeded at creation).
     std::function<double()> uniform;
 

@@ -47,6 +47,9 @@ void TForm1_fgen::FormCreate(const QString &iniPath)
     if (waveEditor && p.editor)
         waveEditor->setGeometry(
             boundedWindowRect(p.editor->left(), p.editor->top(), p.editor->width(), p.editor->height()));
+    if (waveSequence && p.sequence)
+        waveSequence->setGeometry(
+            boundedWindowRect(p.sequence->left(), p.sequence->top(), p.sequence->width(), p.sequence->height()));
     if (m_g.Form8)
         m_g.Form8->showCalibration();
 
@@ -77,6 +80,8 @@ FGenPlaces TForm1_fgen::places() const
         p.more = moreFunctions->pos();
     if (waveEditor)
         p.editor = waveEditor->geometry();
+    if (waveSequence)
+        p.sequence = waveSequence->geometry();
     p.normalState = !(isMinimized() || isMaximized());
     return p;
 }

@@ -1,5 +1,6 @@
 #include "generator/wavelist.h"
 
+#include "runtime/cp1252.h"
 #include "runtime/numbers.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ QStringList defaultList()
 
 QByteArray joinForSave(const QStringList &lines)
 {
-    return lines.join(QStringLiteral("\r\n")).toLocal8Bit();
+    return rt::toCp1252(lines.join(QStringLiteral("\r\n")));
 }
 
 std::vector<QByteArray> LineReceiver::feed(const QByteArray &bytes)

@@ -11,7 +11,8 @@ namespace recfile {
 namespace {
 
 // Reads a file line by line (CR LF, LF or CR ends a line), so that paging
-// through a long autosave file never holds it whole.
+// through a long autosave file never holds it whole. Lines are split in its
+// own buffer: skipping a million lines decodes none of them.
 class LineReader
 {
 public:
@@ -21,42 +22,92 @@ public:
         m_open = m_file.open(QIODevice::ReadOnly);
     }
     bool isOpen() const { return m_open; }
-    bool atEnd() { return m_pending.isEmpty() && m_file.atEnd(); }
+    bool atEnd() { return m_pos >= m_buf.size() && (m_eof || m_file.atEnd()); }
     int lineNumber() const { return m_number; }
 
     // The next line, nullopt at the end of the file.
     std::optional<QString> next()
     {
-        if (!m_open)
+        QByteArray line;
+        if (!advance(&line))
             return std::nullopt;
-        QByteArray line = m_pending.isEmpty() ? m_file.readLine() : std::exchange(m_pending, {});
-        if (line.isEmpty())
-            return std::nullopt;
-        ++m_number;
-        if (line.endsWith('\n'))
-            line.chop(1);
-        // A lone CR also ends a line: the rest waits for the next call.
-        const qsizetype cr = line.indexOf('\r');
-        if (cr >= 0) {
-            if (cr + 1 < line.size())
-                m_pending = line.mid(cr + 1) + '\n';
-            line.truncate(cr);
-        }
         return rt::fromCp1252(line);
     }
+
+    // The next line's bytes; false at the end of the file.
+    bool nextBytes(QByteArray &line) { return advance(&line); }
 
     bool skip(qint64 count)
     {
         for (qint64 i = 0; i < count; ++i)
-            if (!next())
+            if (!advance(nullptr))
                 return false;
         return true;
     }
 
 private:
+    static constexpr qint64 kBlock = 1 << 16;
+
+    // Appends the next block of the file; false at its end.
+    bool fill()
+    {
+        if (m_eof)
+            return false;
+        m_buf.remove(0, m_pos);
+        m_pos = 0;
+        const QByteArray more = m_file.read(kBlock);
+        if (more.isEmpty()) {
+            m_eof = true;
+            return false;
+        }
+        m_buf += more;
+        return true;
+    }
+
+    // Moves past the next line, handing its bytes to line when given.
+    bool advance(QByteArray *line)
+    {
+        if (!m_open)
+            return false;
+        qsizetype k = 0; // scanned so far, from the line's start
+        for (;;) {
+            const char *d = m_buf.constData() + m_pos;
+            const qsizetype n = m_buf.size() - m_pos;
+            while (k < n && d[k] != '\n' && d[k] != '\r')
+                ++k;
+            if (k < n) {
+                // A CR at the buffer's end may be the first half of CR LF.
+                if (d[k] == '\r' && k + 1 == n && fill())
+                    continue;
+                const char *e = m_buf.constData() + m_pos;
+                const qsizetype size = m_buf.size() - m_pos;
+                qsizetype end = k + 1;
+                if (e[k] == '\r' && end < size && e[end] == '\n')
+                    ++end;
+                if (line)
+                    *line = QByteArray(e, k);
+                m_pos += end;
+                ++m_number;
+                return true;
+            }
+            if (!fill()) {
+                if (n == 0)
+                    return false;
+                // The last line has no line end.
+                if (line)
+                    *line = QByteArray(m_buf.constData() + m_pos, n);
+                m_pos += n;
+                ++m_number;
+                return true;
+            }
+        }
+    }
+
     QFile m_file;
     bool m_open = false;
-    QByteArray m_pending;
+    QByteArray m_buf;
+    qsizetype m_pos = 0;
+    bool m_eof = false;
     int m_number = 0;
 };
 
@@ -127,13 +178,11 @@ std::optional<int> anyNumber(const QString &line)
 
 std::optional<Page::LoadedNote> readNote(LineReader &in)
 {
-    for (;;) {
-        const auto line = in.next();
-        if (!line)
+    QByteArray line;
+    do {
+        if (!in.nextBytes(line))
             return std::nullopt;
-        if (*line == QLatin1String("COMMENT"))
-            break;
-    }
+    } while (line != "COMMENT");
     const auto countLine = in.next();
     if (!countLine)
         return std::nullopt;

@@ -519,6 +519,19 @@ void ScopeDisplay::t_viiva()
     markLine(ScreenLeft, y2, ScreenLeft + 4, y2, 1);
 }
 
+std::optional<int32_t> fitZeroLevel(const InstrumentGlobals &g, int channel, int32_t dac)
+{
+    const auto at = [&](int point, bool ad) { return double(g.CalPositions[size_t(calPosIndex(channel, point, ad))]); };
+    const double pos1 = at(1, false), ad1 = at(1, true);
+    const double pos0 = at(0, false), ad0 = at(0, true);
+    const double pos2 = at(2, false), ad2 = at(2, true);
+    if (ad1 == ad2 || ad0 == ad2 || ad0 == ad1)
+        return std::nullopt;
+    const double slope = ((pos2 - pos1) / (ad2 - ad1) + (pos2 - pos0) / (ad2 - ad0) + (pos0 - pos1) / (ad0 - ad1)) / 3;
+    const double offset = ((pos1 - slope * ad1) + (pos0 - slope * ad0) + (pos2 - slope * ad2)) / 3;
+    return rt::roundTo<int32_t>(slope * dac + offset);
+}
+
 int ScopeDisplay::zeroLevel(int channel)
 {
     const bool one = channel == 1;
@@ -529,11 +542,9 @@ int ScopeDisplay::zeroLevel(int channel)
             return 255 - z;
         return z;
     }
-    const double pos1 = m_g.calPos(channel, 1), ad1 = m_g.calAd(channel, 1);
-    const double pos0 = m_g.calPos(channel, 0), ad0 = m_g.calAd(channel, 0);
-    const double pos2 = m_g.calPos(channel, 2), ad2 = m_g.calAd(channel, 2);
     int32_t &fitted = one ? m_g.FittedZeroCh1 : m_g.FittedZeroCh2;
-    if (ad1 == ad2 || ad0 == ad2 || ad0 == ad1) {
+    const std::optional<int32_t> fit = fitZeroLevel(m_g, channel, one ? m_g.OffsetDacCh1 : m_g.OffsetDacCh2);
+    if (!fit) {
         // Nothing to fit: the last valid zero stays. The warning is given
         // once for a calibration set, not at every repaint.
         if (one) {
@@ -548,15 +559,9 @@ int ScopeDisplay::zeroLevel(int channel)
     } else {
         if (one)
             m_s.ZeroFitWarnedFor.reset();
-        const double slope =
-            ((pos2 - pos1) / (ad2 - ad1) + (pos2 - pos0) / (ad2 - ad0) + (pos0 - pos1) / (ad0 - ad1)) / 3;
-        const double offset = ((pos1 - slope * ad1) + (pos0 - slope * ad0) + (pos2 - slope * ad2)) / 3;
-        const auto z = rt::roundTo<int32_t>(slope * (one ? m_g.OffsetDacCh1 : m_g.OffsetDacCh2) + offset);
-        if (z) {
-            fitted = *z;
-            if (!one && m_s.Math.invertShown())
-                fitted = 255 - fitted;
-        }
+        fitted = *fit;
+        if (!one && m_s.Math.invertShown())
+            fitted = 255 - fitted;
     }
     (one ? m_g.ZeroCh1 : m_g.ZeroCh2) = fitted;
     return fitted;

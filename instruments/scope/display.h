@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct InstrumentGlobals;
@@ -31,6 +32,11 @@ inline uint32_t bgrToRgb(uint32_t bgr)
 {
     return 0xFF000000u | ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
 }
+
+// The zero level that the three calibration pairs of a channel (1 or 2)
+// give for an offset DAC value; none when two DAC values are equal and there
+// is nothing to fit (the caller keeps its last valid level).
+std::optional<int32_t> fitZeroLevel(const InstrumentGlobals &g, int channel, int32_t dac);
 
 class ScopeDisplay
 {

@@ -84,6 +84,34 @@ public:
     virtual void setGenerator(double frequency, double offset, double amplitude) = 0;
 };
 
+// The set-up keys of one of the other windows (generator, recorder),
+// bound where that window is built. The scope window's binding hands their
+// keys and steps on; without one, that window counts as not connected. The
+// defaults fit a window that has no such part.
+class SetupWindowKeys
+{
+public:
+    virtual ~SetupWindowKeys() = default;
+
+    virtual bool flag(const SetupKey &key) const = 0;
+    virtual void setFlag(const SetupKey &key, bool down) = 0;
+    virtual int position(const SetupKey &) const { return 0; }
+    // Moves a track bar without running its handler.
+    virtual void setPosition(const SetupKey &, int) {}
+    virtual void run(const SetupKey &key) = 0;
+
+    // The recorder: its whole-window steps and whether it shows.
+    virtual void step(SetupStep) {}
+    virtual bool visible() const { return false; }
+
+    // The generator: whether its window exists, its frequency (in the
+    // selected range's unit) and amplitude, and set_fg.
+    virtual bool created() const { return false; }
+    virtual double frequency() const { return 1000; }
+    virtual double amplitude() const { return 1; }
+    virtual void setSignal(double /*frequency*/, double /*offset*/, double /*amplitude*/) {}
+};
+
 // Reals as set-ups keep them: "." always, up to 15 significant digits, no
 // trailing zeros, exponent form below 1e-5 and from 1e15.
 QString formatSetupReal(double value);

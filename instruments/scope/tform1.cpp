@@ -12,8 +12,10 @@
 #include "hardware/scopehardware.h"
 
 #include "common/idlewait.h"
+#include "common/previewform.h"
 
 #include <QCloseEvent>
+#include <QPrinter>
 #include <QEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -70,6 +72,7 @@ TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, Scop
 TForm1::~TForm1()
 {
     m_g.Form_99 = nullptr; // a child of this window
+    m_g.PreviewForm = nullptr;
 }
 
 void TForm1::processMessages()
@@ -318,6 +321,7 @@ void TForm1::buildMenu(QMenuBar *bar)
     file->addAction(QStringLiteral("&Calibrate && Exit"), this, [this] { CalibrateExit1Click(); });
     file->addAction(QStringLiteral("Exit to Menu"), this, [this] { ExittoMenu1Click(); });
     file->addAction(QStringLiteral("E&xit"), this, [this] { ExitClick(); });
+    buildEditMenu(bar);
 
     View1 = bar->addMenu(QStringLiteral("&View"));
     connect(View1, &QMenu::aboutToShow, this, [this] { View1Click(); });

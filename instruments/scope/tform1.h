@@ -41,6 +41,11 @@ class QMenu;
 class QLabel;
 class QMenu;
 class PhaseCorrelator;
+class QPrinter;
+namespace scope {
+class SetupWindowKeys;
+}
+class TPreviewForm;
 class QMenuBar;
 class QScrollBar;
 class QSlider;
@@ -415,6 +420,29 @@ public:
     bool saveSetupTo(const QString &path);
     void recallSetupFrom(const QString &path);
     bool saveDsoDataTo(const QString &path);
+    // The generator's and the recorder's set-up keys, connected where those
+    // windows are built; without them their keys are neither saved nor read.
+    scope::SetupWindowKeys *GeneratorSetupKeys = nullptr;
+    scope::SetupWindowKeys *RecorderSetupKeys = nullptr;
+    void File1Click(); // the "&File" menu opens
+
+    // ---- Screen picture out and in (tform1_image.cpp) ----
+    void Print1Click();      // File "&Print..."
+    void PrintSetup1Click(); // File "P&rint Setup..."
+    void SaveClick();        // File "&Save Image..."
+    void OpenClick();        // File "&Open Image..."
+    void Copy1Click();       // Edit "&Copy"
+    void Paste1Click();      // Edit "&Paste"
+    void Edit2Click();       // the "&Edit" menu opens
+    void button0a();         // print look: paper colours, grey grid
+    void button1a();         // image-file look: paper colours
+    void button2a();         // screen look
+    bool saveImageTo(const QString &path);
+    bool openImageFrom(const QString &path);
+    // The printer the set-up chose, kept for the next print.
+    QPrinter &printer();
+    TPreviewForm &previewForm();
+    QAction *Paste1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -487,6 +515,13 @@ private:
 
     class ScopeSetupBinding; // tform1_files.cpp
     void buildFileMenu(QMenu *file);
+    void buildEditMenu(QMenuBar *bar);
+    struct TracePens; // tform1_image.cpp
+    void paperLook(bool paper, bool greyGrid);
+    void putPicture(const QImage &picture);
+    void stopForPicture();
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<TPreviewForm> m_preview;
     void hideScopeNote();
 
     InstrumentGlobals &m_g;

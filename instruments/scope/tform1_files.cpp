@@ -7,11 +7,13 @@
 #include "globals.h"
 #include "setupfile.h"
 
+#include "common/tform_9.h"
 #include "runtime/textfile.h"
 
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -32,8 +34,8 @@ const char *const kVoltsRows[] = {"5mV", "15mV", "50mV", "0.15V", "0.5V", "1.5V"
 
 } // namespace
 
-// The scope's own controls by key; the recorder's and the generator's keys
-// are not connected here.
+// The scope's own controls by key; the generator's and the recorder's keys
+// go to the bindings their windows connect.
 class TForm1::ScopeSetupBinding : public scope::SetupBinding
 {
 public:
@@ -128,24 +130,59 @@ public:
         return {};
     }
 
-    bool connected(scope::SetupWindow w) const override { return w == scope::SetupWindow::Scope; }
+    // The window whose keys these are, nullptr for the scope's own.
+    scope::SetupWindowKeys *peer(const scope::SetupKey &k) const
+    {
+        switch (k.window) {
+        case scope::SetupWindow::Generator:
+            return m_f.GeneratorSetupKeys;
+        case scope::SetupWindow::Recorder:
+            return m_f.RecorderSetupKeys;
+        case scope::SetupWindow::Scope:
+            break;
+        }
+        return nullptr;
+    }
+
+    bool connected(scope::SetupWindow w) const override
+    {
+        switch (w) {
+        case scope::SetupWindow::Generator:
+            return m_f.GeneratorSetupKeys != nullptr;
+        case scope::SetupWindow::Recorder:
+            return m_f.RecorderSetupKeys != nullptr;
+        case scope::SetupWindow::Scope:
+            break;
+        }
+        return true;
+    }
     bool flag(const scope::SetupKey &k) const override
     {
+        if (const auto *p = peer(k))
+            return p->flag(k);
         const Control c = control(k);
         return c.button ? c.button->isDown() : c.item && c.item->isChecked();
     }
     void setFlag(const scope::SetupKey &k, bool down) override
     {
-        if (const Control c = control(k); c.button)
+        if (auto *p = peer(k))
+            p->setFlag(k, down);
+        else if (const Control c = control(k); c.button)
             c.button->setDown(down);
     }
     int position(const scope::SetupKey &k) const override
     {
+        if (const auto *p = peer(k))
+            return p->position(k);
         const Control c = control(k);
         return c.bar ? c.bar->value() : 0;
     }
     void setPosition(const scope::SetupKey &k, int value) override
     {
+        if (auto *p = peer(k)) {
+            p->setPosition(k, value);
+            return;
+        }
         // The handler runs once, from the recall, not from the slider.
         if (const Control c = control(k); c.bar) {
             const QSignalBlocker block(c.bar);
@@ -154,6 +191,10 @@ public:
     }
     void run(const scope::SetupKey &k) override
     {
+        if (auto *p = peer(k)) {
+            p->run(k);
+            return;
+        }
         const Control c = control(k);
         if (c.button && c.button->onClick)
             c.button->onClick();
@@ -188,16 +229,28 @@ public:
         case S::RecorderScope:
         case S::RecClearPending:
         case S::RecorderSpectrum:
-            break; // no recorder connected
+            if (m_f.RecorderSetupKeys)
+                m_f.RecorderSetupKeys->step(s);
+            break;
         }
     }
     bool scopeVisible() const override { return m_f.isVisible(); }
     bool spectrumMode() const override { return m_f.m_g.SpectrumMode; }
-    bool recorderVisible() const override { return false; }
-    bool genCreated() const override { return m_f.m_g.GenCreated; }
-    double genFrequency() const override { return 1000; }
-    double genAmplitude() const override { return 1; }
-    void setGenerator(double, double, double) override {}
+    bool recorderVisible() const override { return m_f.RecorderSetupKeys && m_f.RecorderSetupKeys->visible(); }
+    bool genCreated() const override
+    {
+        return m_f.m_g.GenCreated && m_f.GeneratorSetupKeys && m_f.GeneratorSetupKeys->created();
+    }
+    double genFrequency() const override
+    {
+        return m_f.GeneratorSetupKeys ? m_f.GeneratorSetupKeys->frequency() : 1000;
+    }
+    double genAmplitude() const override { return m_f.GeneratorSetupKeys ? m_f.GeneratorSetupKeys->amplitude() : 1; }
+    void setGenerator(double frequency, double offset, double amplitude) override
+    {
+        if (m_f.GeneratorSetupKeys)
+            m_f.GeneratorSetupKeys->setSignal(frequency, offset, amplitude);
+    }
 
 private:
     TForm1 &m_f;
@@ -205,9 +258,27 @@ private:
 
 void TForm1::buildFileMenu(QMenu *file)
 {
+    connect(file, &QMenu::aboutToShow, this, [this] { File1Click(); });
     SaveDSOData1 = file->addAction(QStringLiteral("Save DSO D&ata..."), this, [this] { SaveDSOData1Click(); });
     file->addAction(QStringLiteral("Save Settings..."), this, [this] { SaveSettings1Click(); });
     file->addAction(QStringLiteral("Recall Settings..."), this, [this] { RecallSettings1Click(); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Open Image..."), this, [this] { OpenClick(); });
+    file->addAction(QStringLiteral("&Save Image..."), this, [this] { SaveClick(); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Print..."), this, [this] { Print1Click(); });
+    file->addAction(QStringLiteral("P&rint Setup..."), this, [this] { PrintSetup1Click(); });
+    file->addSeparator();
+}
+
+void TForm1::buildEditMenu(QMenuBar *bar)
+{
+    QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
+    connect(edit, &QMenu::aboutToShow, this, [this] { Edit2Click(); });
+    QAction *copy = edit->addAction(QStringLiteral("&Copy"), this, [this] { Copy1Click(); });
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    Paste1 = edit->addAction(QStringLiteral("&Paste"), this, [this] { Paste1Click(); });
+    Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
 }
 
 bool TForm1::saveSetupTo(const QString &path)
@@ -250,6 +321,12 @@ bool TForm1::saveDsoDataTo(const QString &path)
     out.zeroCh1 = m_g.ZeroCh1;
     out.zeroCh2 = m_g.ZeroCh2;
     out.samples = m_g.Samples.data();
+    // The note goes with the data while it is on the screen.
+    if (m_s.NoteShown && m_g.Form_9) {
+        const QStringList lines = m_g.Form_9->lines();
+        if (!lines.isEmpty())
+            out.note = scope::DsoNote{lines, m_s.NoteX, m_s.NoteY, m_s.NoteTransparent};
+    }
     if (rt::writeFileAtomic(path, scope::writeDsoData(out)))
         return true;
     m_dialogs.message(QStringLiteral("Unable to write to %1").arg(path), QStringLiteral("Oscilloscope"),

@@ -97,8 +97,8 @@ void TForm1::SpeedButton27Click()
 
 void TForm1::hideScopeNote()
 {
-    if (m_g.Form_9)
-        m_g.Form_9->hide();
+    if (QWidget *w = m_g.Form_9)
+        w->hide();
 }
 
 void TForm1::ExitClick()

@@ -1,6 +1,6 @@
 #include "library/libraryartwork.h"
 
-#include "shell/artwork.h"
+#include "services/artwork.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -8,8 +8,8 @@
 #include "library/librarycontrols.h"
 #include "library/librarygeometry.h"
 
-#include "shell/messagedialog.h"
-#include "shell/sharedstate.h"
+#include "services/messagedialog.h"
+#include "services/sharedstate.h"
 
 #include "controls/scrollrange.h"
 

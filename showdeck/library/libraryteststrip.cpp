@@ -7,8 +7,8 @@
 #include "library/librarycontrols.h"
 #include "library/librarygeometry.h"
 
-#include "shell/designfaders.h"
-#include "shell/dmxdriver.h"
+#include "services/designfaders.h"
+#include "services/dmxdriver.h"
 
 #include "controls/scrollrange.h"
 

@@ -8,10 +8,10 @@
 #include "library/librarycontrols.h"
 #include "library/librarygeometry.h"
 
-#include "shell/artwork.h"
-#include "shell/dmxdriver.h"
-#include "shell/messagedialog.h"
-#include "shell/sharedstate.h"
+#include "services/artwork.h"
+#include "services/dmxdriver.h"
+#include "services/messagedialog.h"
+#include "services/sharedstate.h"
 
 #include "runtime/filelookup.h"
 

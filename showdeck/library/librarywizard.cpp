@@ -7,7 +7,7 @@
 #include "library/libraryartwork.h"
 #include "library/librarycontrols.h"
 
-#include "shell/sharedstate.h"
+#include "services/sharedstate.h"
 
 #include <QLabel>
 #include <QLineEdit>

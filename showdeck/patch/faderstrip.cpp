@@ -8,10 +8,10 @@
 #include "patch/insertrules.h"
 #include "patch/plate.h"
 #include "patch/stripgeometry.h"
-#include "shell/dmxdriver.h"
+#include "services/dmxdriver.h"
 #include "shell/mainwindow.h"
-#include "shell/messagedialog.h"
-#include "shell/sharedstate.h"
+#include "services/messagedialog.h"
+#include "services/sharedstate.h"
 
 #include "controls/picturebutton.h"
 #include "runtime/filelookup.h"
@@ -19,7 +19,9 @@
 #include "runtime/timer.h"
 
 #include <QLabel>
+#include <QEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 
 using strip::Part;
@@ -28,6 +30,9 @@ using strip::px;
 namespace {
 
 const char *TagProperty = "Tag";
+// Columns per block: a block's children and the blocks of a full universe
+// stay a few dozen siblings each.
+constexpr size_t ColumnsPerBlock = 32;
 
 QRect pixels(const strip::Box &b)
 {
@@ -82,6 +87,10 @@ FaderStrip::FaderStrip(Main &main)
     buildElement0();
     connect(m_main.ScrollPanel->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int) { ScrollPanel_Scrolled(); });
+    connect(m_main.ScrollPanel->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int) { updateBlocksInView(); });
+    m_viewport = m_main.ScrollPanel->viewport();
+    m_viewport->installEventFilter(this);
     fitContent();
 }
 
@@ -95,8 +104,9 @@ QString FaderStrip::libraryFolder()
 // Element 0 of every array exists from the start, hidden, in its design place.
 void FaderStrip::buildElement0()
 {
-    QWidget *content = m_main.ScrollContent;
+    QWidget *content = columnBox(0);
     OrnScroller *fader = Channel.at(0);
+    fader->setParent(content);
 
     auto *icon = new QLabel(content);
     icon->setScaledContents(true);
@@ -116,7 +126,7 @@ void FaderStrip::buildElement0()
     lblChannelNr.push_back(readout(content));
     lblChannelNr.back()->setStyleSheet(QStringLiteral("color: rgb(200, 200, 210); background: transparent;"));
 
-    auto *name = new QLabel(QStringLiteral("Label1"), content);
+    auto *name = new QLabel(QStringLiteral("Label1"), m_main.ScrollContent);
     name->setFont(smallFont(8.25));
     name->setAlignment(Qt::AlignCenter);
     name->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
@@ -192,12 +202,23 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
         return;
     faderevent::applyToPreview(o, previews);
     if (o.iconPicture) {
-        const QImage picture = fixturepictures::effectPicture(o.iconPicture);
-        if (!picture.isNull())
-            Image1[size_t(index)]->setPixmap(QPixmap::fromImage(picture));
+        // A fade inside one preset's range hits it on every tick: the same
+        // picture again changes nothing on screen.
+        const QPixmap &picture = effectPixmap(o.iconPicture);
+        QLabel *icon = Image1[size_t(index)];
+        if (!picture.isNull() && icon->pixmap().cacheKey() != picture.cacheKey())
+            icon->setPixmap(picture);
     }
     if (PreviewEffect)
         PreviewEffect(int16_t(o.effect), int16_t(o.previewArg));
+}
+
+const QPixmap &FaderStrip::effectPixmap(int code)
+{
+    auto it = m_effectPixmaps.find(code);
+    if (it == m_effectPixmaps.end())
+        it = m_effectPixmaps.emplace(code, QPixmap::fromImage(fixturepictures::effectPicture(code))).first;
+    return it->second;
 }
 
 QString FaderStrip::tag(int i) const
@@ -244,6 +265,16 @@ void FaderStrip::SetChannelIcon(int ChannelType, int Index)
 void FaderStrip::ScrollPanel_Scrolled()
 {
     ScrollOffset = m_main.ScrollPanel->horizontalScrollBar()->value() * strip::TwipsPerPixel;
+    updateBlocksInView();
+}
+
+bool FaderStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only the pointer is compared: the window may be half destroyed when
+    // its viewport sends its last events.
+    if (event->type() == QEvent::Resize && watched == m_viewport)
+        updateBlocksInView();
+    return QObject::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------
@@ -294,6 +325,10 @@ void FaderStrip::addFixtureControls(int f, const QString &name)
         label->setAlignment(DMXname[0]->alignment());
         label->setStyleSheet(DMXname[0]->styleSheet());
         label->setGeometry(DMXname[0]->geometry());
+        // Below the column blocks (they do not overlap): a repaint in a
+        // column then has only the later blocks above it, however many
+        // fixtures the show holds.
+        label->stackUnder(m_blocks.front());
         DMXname.push_back(label);
         auto *picture = new QLabel(stage);
         picture->setAutoFillBackground(true);
@@ -315,8 +350,8 @@ void FaderStrip::addStripColumn(int m, double offset)
 {
     if (m < 0 || m > int(Channel.size()))
         return;
-    QWidget *content = m_main.ScrollContent;
     if (m == int(Channel.size())) {
+        QWidget *content = columnBox(m);
         Channel.push_back(OrnScroller::copyOf(*Channel[0], content));
         auto *label = new QLabel(content);
         label->setPixmap(pctLabel[0]->pixmap());
@@ -351,14 +386,88 @@ void FaderStrip::addStripColumn(int m, double offset)
 void FaderStrip::placeColumn(int m, double offset)
 {
     const size_t i = size_t(m);
-    Image1[i]->setGeometry(pixels(strip::elementBox(Part::Image1, offset)));
-    pctLabel[i]->setGeometry(pixels(strip::elementBox(Part::pctLabel, offset)));
-    Counter[i]->setGeometry(pixels(strip::elementBox(Part::Counter, offset)));
-    Up[i]->setGeometry(pixels(strip::elementBox(Part::Up, offset)));
-    Channel[i]->move(pixels(strip::elementBox(Part::Channel, offset)).topLeft());
-    Down[i]->setGeometry(pixels(strip::elementBox(Part::Down, offset)));
-    lblChannelNr[i]->setGeometry(pixels(strip::elementBox(Part::lblChannelNr, offset)));
+    const QRect fader(pixels(strip::elementBox(Part::Channel, offset)).topLeft(), Channel[i]->size());
+    const std::pair<QWidget *, QRect> parts[] = {
+        {Image1[i], pixels(strip::elementBox(Part::Image1, offset))},
+        {pctLabel[i], pixels(strip::elementBox(Part::pctLabel, offset))},
+        {Counter[i], pixels(strip::elementBox(Part::Counter, offset))},
+        {Up[i], pixels(strip::elementBox(Part::Up, offset))},
+        {Channel[i], fader},
+        {Down[i], pixels(strip::elementBox(Part::Down, offset))},
+        {lblChannelNr[i], pixels(strip::elementBox(Part::lblChannelNr, offset))},
+    };
+    QRect place;
+    for (const auto &[w, r] : parts)
+        place |= r;
+    // The controls keep their content pixels: only their parent moved.
+    for (const auto &[w, r] : parts) {
+        if (w == Channel[i])
+            w->move(r.topLeft() - place.topLeft());
+        else
+            w->setGeometry(r.translated(-place.topLeft()));
+    }
+    // The readout's text and the icon change with fader events; at a fixed
+    // size a new text or picture asks its parent for no new layout.
+    Counter[i]->setFixedSize(Counter[i]->size());
+    Image1[i]->setFixedSize(Image1[i]->size());
+    m_columnRects[i] = place;
+    fitBlock(i / ColumnsPerBlock);
     lblChannelNr[i]->setText(QString::number(m + 1));
+}
+
+// The container of strip element m, made (with its block) when first asked for.
+QWidget *FaderStrip::columnBox(int m)
+{
+    while (m_columns.size() <= size_t(m)) {
+        const size_t block = m_columns.size() / ColumnsPerBlock;
+        while (m_blocks.size() <= block) {
+            m_blocks.push_back(new QWidget(m_main.ScrollContent));
+            m_blocks.back()->show();
+        }
+        m_columns.push_back(new QWidget(m_blocks[block]));
+        m_columns.back()->show();
+        m_columnRects.emplace_back();
+    }
+    return m_columns[size_t(m)];
+}
+
+// A block spans its columns; the columns sit in it at their content places.
+void FaderStrip::fitBlock(size_t block)
+{
+    if (block >= m_blocks.size())
+        return;
+    const size_t first = block * ColumnsPerBlock;
+    const size_t end = std::min(m_columns.size(), first + ColumnsPerBlock);
+    QRect span;
+    for (size_t c = first; c < end; ++c)
+        span |= m_columnRects[c];
+    m_blocks[block]->setGeometry(span);
+    for (size_t c = first; c < end; ++c)
+        m_columns[c]->setGeometry(m_columnRects[c].translated(-span.topLeft()));
+    updateBlockInView(block, viewInContent());
+}
+
+// The part of the content the viewport shows.
+QRect FaderStrip::viewInContent() const
+{
+    const QScrollArea *panel = m_main.ScrollPanel;
+    return QRect(QPoint(panel->horizontalScrollBar()->value(), panel->verticalScrollBar()->value()),
+                 panel->viewport()->size());
+}
+
+void FaderStrip::updateBlockInView(size_t block, const QRect &view)
+{
+    QWidget *b = m_blocks[block];
+    const bool inView = b->geometry().intersects(view);
+    if (b->updatesEnabled() != inView)
+        b->setUpdatesEnabled(inView); // on again, it repaints
+}
+
+void FaderStrip::updateBlocksInView()
+{
+    const QRect view = viewInContent();
+    for (size_t b = 0; b < m_blocks.size(); ++b)
+        updateBlockInView(b, view);
 }
 
 void FaderStrip::setChannelTooltip(int m, const QString &name)
@@ -462,6 +571,13 @@ void FaderStrip::clearStrip()
     dropAbove0(DMXname);
     dropAbove0(Picture1);
     dropAbove0(Picture3);
+    dropAbove0(m_columns);
+    m_columnRects.resize(1);
+    while (m_blocks.size() > 1) {
+        delete m_blocks.back();
+        m_blocks.pop_back();
+    }
+    fitBlock(0);
     for (auto *list : {&StroboTimer, &GoboTimer, &ColorTimer, &GoboRotTimer}) {
         dropAbove0(*list);
         list->front()->setEnabled(false);

@@ -8,8 +8,14 @@
 //
 // The strip lives in Main.ScrollContent, the content of the viewport
 // Main.ScrollPanel, and is placed in content coordinates: scrolling moves
-// nothing. The preview pictures lie in the stage picture Main.picture2. Controls are plain light widgets (no native
-// windows), since a full universe makes about 3,600 of them.
+// nothing. The preview pictures lie in the stage picture Main.picture2.
+// Controls are plain light widgets (no native windows), since a full
+// universe makes about 3,600 of them. Each column's controls sit in a
+// container of their own, and the columns in blocks of 32: Qt looks through
+// a widget's siblings on every repaint, so no widget may have thousands.
+// Blocks outside the viewport take no updates (a fade moves every fader,
+// and Qt would otherwise queue and clip a repaint for each); they repaint
+// whole when scrolling brings them into view.
 //
 // Shared with other parts: the faders (`Channel`, each with the touched mark
 // as its "Tag" property), `UsedChannels`, the preview state, the
@@ -21,11 +27,14 @@
 #include "patch/previewstate.h"
 
 #include <QObject>
+#include <QPixmap>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class Main;
@@ -121,16 +130,28 @@ public:
 private:
     void buildElement0();
     void placeColumn(int m, double offset);
+    QWidget *columnBox(int m);
+    void fitBlock(size_t block);
+    QRect viewInContent() const;
+    void updateBlockInView(size_t block, const QRect &view);
+    void updateBlocksInView();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void connectColumn(int m);
     void connectButtons(int m);
     void addFixtureTimers();
     void fitContent();
     void nudge(int index, bool up);
+    const QPixmap &effectPixmap(int code);
 
     Main &m_main;
     Patcher m_patcher;
     double m_stageWidth = 0;
     double m_contentRight = 0;
+    std::vector<QWidget *> m_columns;                 // one container per strip element
+    std::vector<QRect> m_columnRects;                 // their places in content coordinates
+    std::vector<QWidget *> m_blocks;                  // containers of ColumnsPerBlock columns
+    QObject *m_viewport = nullptr;                    // the viewport whose resizes are watched
+    std::unordered_map<int, QPixmap> m_effectPixmaps; // the preset pictures, made once
     int m_fixtures = 0;
     platform::Hourglass m_hourglass;
 };

@@ -6,7 +6,7 @@
 #include "patch/plate.h"
 #include "patch/stripgeometry.h"
 #include "shell/mainwindow.h"
-#include "shell/sharedstate.h"
+#include "services/sharedstate.h"
 
 #include "controls/picturebutton.h"
 

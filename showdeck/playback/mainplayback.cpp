@@ -2,7 +2,7 @@
 
 #include "scenes/sceneeditor.h"
 #include "shell/mainwindow.h"
-#include "shell/sharedstate.h"
+#include "services/sharedstate.h"
 
 #include "controls/picturebutton.h"
 

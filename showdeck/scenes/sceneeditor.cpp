@@ -4,7 +4,7 @@
 
 #include "model/scenerows.h"
 #include "shell/mainwindow.h"
-#include "shell/sharedstate.h"
+#include "services/sharedstate.h"
 
 #include "ornscroller.h"
 

@@ -3,8 +3,8 @@
 #include "shell/mainwindow.h"
 
 #include "shell/helplayer.h"
-#include "shell/messagedialog.h"
-#include "shell/sharedstate.h"
+#include "services/messagedialog.h"
+#include "services/sharedstate.h"
 
 #include "library/librarywindow.h"
 

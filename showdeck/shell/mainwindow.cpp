@@ -1,10 +1,11 @@
 #include "mainwindow.h"
 
-#include "shell/artwork.h"
-#include "shell/designfaders.h"
-#include "shell/dmxdriver.h"
-#include "shell/messagedialog.h"
-#include "shell/sharedstate.h"
+#include "services/artwork.h"
+#include "services/designfaders.h"
+#include "services/dmxdriver.h"
+#include "services/messagedialog.h"
+#include "services/sharedstate.h"
+#include "shell/skinsegments.h"
 
 #include "library/librarywindow.h"
 

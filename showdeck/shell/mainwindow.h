@@ -19,8 +19,8 @@
 // - Fader events: Channel_Scroll and SpeedSlider_Scroll do nothing until
 //   the window's load has finished or while Loading is set; then they run
 //   hooks.Channel_Scroll / hooks.SpeedSlider_Scroll.
-// - Shared flags live in shell/sharedstate.h; questions go through
-//   MessageDialog (shell/messagedialog.h); the driver through dmx().
+// - Shared flags live in services/sharedstate.h; questions go through
+//   MessageDialog (services/messagedialog.h); the driver through dmx().
 
 #include "shell/mainlayout.h"
 #include "shell/skinpicture.h"

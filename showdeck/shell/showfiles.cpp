@@ -3,8 +3,8 @@
 #include "patch/faderstrip.h"
 #include "scenes/sceneeditor.h"
 #include "shell/mainwindow.h"
-#include "shell/messagedialog.h"
-#include "shell/sharedstate.h"
+#include "services/messagedialog.h"
+#include "services/sharedstate.h"
 
 #include "controls/filechoice.h"
 

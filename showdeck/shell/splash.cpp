@@ -1,6 +1,6 @@
 #include "splash.h"
 
-#include "shell/artwork.h"
+#include "services/artwork.h"
 
 #include "runtime/filelookup.h"
 

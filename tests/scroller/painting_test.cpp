@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 namespace {
 
 // A horizontal fader 100 x 20 on black, no centre line, range 0..255.
@@ -259,5 +261,25 @@ TEST(FaderPainting, RepaintsShowTheBackingImageWhateverAutoRedrawSays)
         channel.repaint();
         EXPECT_EQ(channel.grab().toImage().convertToFormat(QImage::Format_RGB32), painted);
         EXPECT_EQ(channel.Value(), 100);
+    }
+}
+
+TEST(FaderPainting, ValueWritesBetweenTwoPaintsShowTheLastValueAsAFullRedrawDoes)
+{
+    // A value write only marks the surface; what is read or painted after a
+    // run of writes is what a full redraw at the last value draws.
+    const std::vector<std::vector<qint16>> runs = {{0}, {255, 17, 200, 128}, {40, 41, 42, 43, 255}, {128, 0}};
+    for (const auto &run : runs) {
+        OrnScroller written;
+        ASSERT_TRUE(written.ReadProperties(fadertest::channelFaderBag()));
+        for (qint16 v : run)
+            written.setValue(v);
+        OrnScroller redrawn;
+        ASSERT_TRUE(redrawn.ReadProperties(fadertest::channelFaderBag()));
+        redrawn.setValue(run.back());
+        redrawn.UpdateScroller();
+        EXPECT_EQ(written.grab().toImage(), redrawn.grab().toImage()) << run.size();
+        EXPECT_EQ(written.surfaceImage(), redrawn.surfaceImage()) << run.size();
+        EXPECT_EQ(written.renderImage(), redrawn.renderImage()) << run.size();
     }
 }

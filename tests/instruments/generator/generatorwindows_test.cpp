@@ -154,3 +154,32 @@ TEST(GeneratorSwitching, FGenIniPlacesTheWaveEditor)
     EXPECT_FALSE(s.windows.waveEditor.isVisible());
     EXPECT_TRUE(s.rig.dialogs.yesNoCancels.isEmpty());
 }
+
+TEST(GeneratorSwitching, ToolsMenuShowsTheWaveSequenceWhereFGenIniPutsIt)
+{
+    Switching s;
+    testutil::writeBytes(s.rig.dir.filePath(QStringLiteral("FGen.ini")),
+                         "[MainForm]\r\nStatus=1\r\n[Wave_Sequence]\r\nTop=100\r\nLeft=120\r\nHeight=400\r\n");
+    EXPECT_FALSE(s.windows.waveSequence.isVisible()); // made hidden at the start
+    const QRect design = s.windows.waveSequence.geometry();
+    s.rig.start();
+    s.rig.form->SpeedButton25Click();
+    TForm1_fgen &gen = *s.windows.generator;
+    // Keys that are missing keep the window's own value.
+    EXPECT_EQ(s.windows.waveSequence.geometry(), QRect(120, 100, design.width(), 400));
+    gen.WaveSequence1Click();
+    EXPECT_TRUE(s.windows.waveSequence.isVisible());
+
+    // A step keeps the scope's Run and Single as they were around it.
+    s.rig.form->SpeedButtonSingle->setEnabled(false);
+    s.windows.sequenceOps.scopeButtons(false);
+    EXPECT_FALSE(s.rig.form->SpeedButtonRun->isEnabled());
+    s.windows.sequenceOps.scopeButtons(true);
+    EXPECT_TRUE(s.rig.form->SpeedButtonRun->isEnabled());
+    EXPECT_FALSE(s.rig.form->SpeedButtonSingle->isEnabled());
+
+    s.windows.waveSequence.setGeometry(130, 110, 500, 420);
+    EXPECT_TRUE(gen.close());
+    const QByteArray ini = testutil::readBytes(s.rig.dir.filePath(QStringLiteral("FGen.ini")));
+    EXPECT_TRUE(ini.contains("[Wave_Sequence]\r\nTop=110\r\nLeft=130\r\nHeight=420\r\nWidth=500\r\n")) << ini.toStdString();
+}

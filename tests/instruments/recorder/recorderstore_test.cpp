@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 recfile::Header header()
@@ -123,6 +127,37 @@ TEST(RecorderStoreTest, AnAutosaveThatCannotBeCreatedIsNotArmed)
     EXPECT_FALSE(s.armAutosave(QStringLiteral("/nonexistent-folder/auto.txt"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(s.autosaveArmed());
+}
+
+TEST(RecorderStoreTest, AKilledRecordingLeavesEveryLineItWrote)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("killed.txt"));
+    constexpr int k = 37;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed without a chance to close or flush anything.
+        RecorderStore s;
+        if (!s.armAutosave(path, nullptr) || s.start(header()))
+            _exit(2);
+        for (int i = 0; i < k; ++i)
+            s.store(i, 255 - i);
+        ::kill(::getpid(), SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    const recfile::Page page = recfile::readFirstPage(path);
+    ASSERT_EQ(page.status, recfile::Page::Status::Ok);
+    for (int i = 0; i < k; ++i) {
+        ASSERT_EQ(page.ch1[size_t(i)], i) << i;
+        ASSERT_EQ(page.ch2[size_t(i)], 255 - i) << i;
+    }
+    EXPECT_EQ(page.ch1[k], recfile::NoSample);
+    EXPECT_FALSE(page.nextEnabled);
 }
 
 } // namespace

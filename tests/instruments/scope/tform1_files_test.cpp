@@ -1,4 +1,4 @@
-#include "windowrig.h"
+#include "filesrig.h"
 
 #include "scope/dsodatafile.h"
 #include "testutil.h"
@@ -9,39 +9,12 @@
 
 #include <gtest/gtest.h>
 
-using testsupport::WindowRig;
-
-namespace {
-
-struct FilesRig : WindowRig
-{
-    FilesRig()
-    {
-        start();
-        dialogs.messages.clear();
-        dialogs.places.clear();
-    }
-    void press(SpeedButton *b)
-    {
-        b->setDown(true);
-        b->onClick();
-    }
-    SpeedButton *timeButton(const char *caption)
-    {
-        for (SpeedButton *b : form->TimeDivButtons)
-            if (b && b->text() == QLatin1String(caption))
-                return b;
-        return nullptr;
-    }
-    QTemporaryDir dir;
-};
-
-} // namespace
+using testsupport::FilesRig;
 
 TEST(ScopeSetupFiles, SaveThenRecallRestoresTheControls)
 {
     FilesRig rig;
-    const QString file = rig.dir.filePath(QStringLiteral("a.set"));
+    const QString file = rig.files.filePath(QStringLiteral("a.set"));
     rig.press(rig.timeButton("5ms"));
     rig.form->TrackBar1->setValue(40);
     rig.dialogs.fileAnswers = {file};
@@ -67,7 +40,7 @@ TEST(ScopeSetupFiles, GigaSampleSetupEndsInThatMode)
                             "20us", "10us", "5us", "2us", "1us", "0.5us", "0.2us", "0.1us"})
         text += QByteArray(key) + "=0\r\n";
     text += "[Time_GS]\r\n0.2us=0\r\n0.1us=0\r\n0.05us=1\r\n0.02us=0\r\n";
-    const QString file = rig.dir.filePath(QStringLiteral("gs.set"));
+    const QString file = rig.files.filePath(QStringLiteral("gs.set"));
     ASSERT_TRUE(testutil::writeBytes(file, text));
     rig.form->recallSetupFrom(file);
     EXPECT_TRUE(rig.form->GsButtons[2]->isDown()); // ".05us"
@@ -77,7 +50,7 @@ TEST(ScopeSetupFiles, GigaSampleSetupEndsInThatMode)
 TEST(ScopeDataFiles, SaveWritesTheAcquisitionOrRefusesInDemoGigaSample)
 {
     FilesRig rig;
-    const QString file = rig.dir.filePath(QStringLiteral("d.txt"));
+    const QString file = rig.files.filePath(QStringLiteral("d.txt"));
     rig.run(2);
     rig.dialogs.fileAnswers = {file};
     rig.form->SaveDSOData1Click();

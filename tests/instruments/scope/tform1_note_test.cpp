@@ -1,44 +1,17 @@
-#include "windowrig.h"
+#include "filesrig.h"
 
-#include "common/tform_9.h"
 #include "scope/display.h"
-#include "scope/notewindows.h"
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 
-using testsupport::WindowRig;
-
 namespace {
 
-// The scope window with its "Add Text" window connected as the program does.
-struct NoteWindowRig : WindowRig
+// Started by each test.
+struct NoteWindowRig : testsupport::FilesRig
 {
-    NoteWindowRig()
-    {
-        ScopeState &s = form->state();
-        note = std::make_unique<TForm_9>(NoteFields{s.NoteShown, s.NoteX, s.NoteY, s.NoteTransparent},
-                                         [this] { form->redrawScreen(); });
-        g.Form_9 = note.get();
-        connectNoteWindows(entries, g, *form, *note);
-    }
-    ~NoteWindowRig()
-    {
-        entries = {};
-        g.Form_9 = nullptr;
-        note.reset();
-    }
-    int count(QRgb colour, QRect area) const
-    {
-        const QImage &img = form->display().image();
-        int n = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                n += img.pixel(x, y) == colour;
-        return n;
-    }
-    std::unique_ptr<TForm_9> note;
+    NoteWindowRig() : FilesRig(false) {}
 };
 
 } // namespace
@@ -93,4 +66,21 @@ TEST(ScopeNote, TheCloseStoresTheNoteWindowsSize)
     const int at = ini.indexOf(QStringLiteral("[EditForm_220]"));
     ASSERT_GE(at, 0);
     EXPECT_TRUE(ini.mid(at).contains(QStringLiteral("Width=310\r\nHeight=280")));
+}
+
+TEST(ScopeNote, ThePaperLookDrawsTheNoteBlackOnWhite)
+{
+    NoteWindowRig r;
+    r.start();
+    r.form->state().NoteX = 150;
+    r.form->state().NoteY = 120;
+    r.note->setLines({QStringLiteral("Printed note")});
+    r.note->Button1->click();
+    r.form->button1a();
+    const QRect line(150, 120, 120, 13);
+    EXPECT_GT(r.count(qRgb(0, 0, 0), line), 10);
+    EXPECT_GT(r.count(qRgb(255, 255, 255), line), 10);
+    EXPECT_EQ(r.count(bgrToRgb(r.g.ScopeColors[ColTimeMarker]), line), 0);
+    r.form->button2a();
+    EXPECT_GT(r.count(bgrToRgb(r.g.ScopeColors[ColTimeMarker]), line), 10);
 }

@@ -7,10 +7,10 @@
 #include "patch/faderstrip.h"
 #include "patch/insertpanel.h"
 #include "patch/stripgeometry.h"
-#include "shell/dmxdriver.h"
+#include "services/dmxdriver.h"
 #include "shell/mainwindow.h"
-#include "shell/messagedialog.h"
-#include "shell/sharedstate.h"
+#include "services/messagedialog.h"
+#include "services/sharedstate.h"
 #include "showdeck/support/ourfixtures.h"
 #include "showdeck/support/ourlibraryfixture.h"
 
@@ -21,11 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +64,13 @@ protected:
     }
 
     QStringList sends() const { return driver.calls.filter(QStringLiteral("SetData")); }
+
+    // Where a strip control lies in the strip's content (its parents are
+    // the column and block containers).
+    QRect inContent(const QWidget *w) const
+    {
+        return QRect(w->mapTo(main->ScrollContent, QPoint(0, 0)), w->size());
+    }
 
     InsertPanel *panel = nullptr;
 };
@@ -215,7 +224,7 @@ TEST_F(FaderStripTest, TheUniverseLimitFromTheInsertPanel)
     EXPECT_EQ(messages->texts().size(), 2);
     EXPECT_TRUE(main->Picture4->isHidden());
     // The strip is wide enough to scroll to the last channel.
-    EXPECT_GE(main->ScrollContent->width(), strip->Channel[511]->geometry().right());
+    EXPECT_GE(main->ScrollContent->width(), inContent(strip->Channel[511]).right());
 }
 
 TEST_F(FaderStripTest, KeyFilterAndCountBox)
@@ -276,9 +285,9 @@ TEST_F(FaderStripTest, StripPlacesColumnsAndLabelsInContentCoordinates)
     writeDimmers(QStringLiteral("four.dmx"), 4);
     insert(QStringLiteral("four.dmx"), QStringLiteral("2"));
     using strip::px;
-    EXPECT_EQ(strip->Channel[3]->x(), px(1665));
-    EXPECT_EQ(strip->Channel[4]->x(), px(2380));
-    EXPECT_EQ(strip->Image1[4]->x(), px(2305));
+    EXPECT_EQ(inContent(strip->Channel[3]).x(), px(1665));
+    EXPECT_EQ(inContent(strip->Channel[4]).x(), px(2380));
+    EXPECT_EQ(inContent(strip->Image1[4]).x(), px(2305));
     EXPECT_EQ(strip->DMXname[0]->geometry(), QRect(px(45), px(1800), px(1995), px(285)));
     EXPECT_EQ(strip->Picture1[0]->x(), px(292.5));
     EXPECT_EQ(strip->Picture1[0]->parentWidget(), strip->stage);
@@ -297,7 +306,7 @@ TEST_F(FaderStripTest, StripPlacesColumnsAndLabelsInContentCoordinates)
     insert(QStringLiteral("Dimmer.dmx"));
     EXPECT_EQ(strip->Channel.size(), 1u);
     EXPECT_FALSE(strip->Channel[0]->isHidden());
-    EXPECT_EQ(strip->Channel[0]->x(), px(120));
+    EXPECT_EQ(inContent(strip->Channel[0]).x(), px(120));
 }
 
 TEST_F(FaderStripTest, ChannelWithoutPresetsOnlyReadsOutSendsAndMarks)
@@ -328,18 +337,18 @@ TEST_F(FaderStripTest, ScrollingFarRightKeepsTheOffsetAndMovesNothing)
     insert(QStringLiteral("300.dmx"));
     QScrollBar *bar = main->ScrollPanel->horizontalScrollBar();
     ASSERT_GE(bar->maximum(), 3000);
-    const QPoint first = strip->Channel[299]->pos();
+    const QPoint first = inContent(strip->Channel[299]).topLeft();
 
     // 3000 pixels are 45000 twips: past what a 16-bit offset holds.
     bar->setValue(3000);
     EXPECT_EQ(strip->ScrollOffset, 45000);
-    EXPECT_EQ(strip->Channel[299]->pos(), first);
+    EXPECT_EQ(inContent(strip->Channel[299]).topLeft(), first);
 
     // A fixture patched while scrolled goes where it would go unscrolled.
     insert(QStringLiteral("four.dmx"));
     using strip::px;
     const double label = 45 + 300 * 515 + 200;
-    EXPECT_EQ(strip->Channel[300]->x(), px(120 + 300 * 515 + 200));
+    EXPECT_EQ(inContent(strip->Channel[300]).x(), px(120 + 300 * 515 + 200));
     EXPECT_EQ(strip->DMXname[1]->x(), px(label));
     EXPECT_EQ(strip->Picture1[1]->x(), px(label + (1995 - 1500) / 2.0));
     EXPECT_GE(strip->stage->width(), px(label + 1995));
@@ -347,4 +356,38 @@ TEST_F(FaderStripTest, ScrollingFarRightKeepsTheOffsetAndMovesNothing)
     for (QWidget *w : std::initializer_list<QWidget *>{strip->Channel[300], strip->Image1[300], strip->Up[300],
                                                        strip->Counter[300], strip->DMXname[1], strip->Picture1[1]})
         EXPECT_EQ(w->internalWinId(), 0u);
+}
+
+TEST_F(FaderStripTest, ColumnsSitInBlocksAndOnlyBlocksInViewTakeUpdates)
+{
+    main->show();
+    writeDimmers(QStringLiteral("512.dmx"), 512);
+    insert(QStringLiteral("512.dmx"));
+    ASSERT_EQ(strip->Channel.size(), 512u);
+    // Qt looks through a widget's siblings on every repaint: none has thousands.
+    for (size_t i : {size_t(0), size_t(255), size_t(511)}) {
+        QWidget *column = strip->Channel[i]->parentWidget();
+        ASSERT_TRUE(column);
+        EXPECT_LE(column->children().size(), 7);
+        ASSERT_TRUE(column->parentWidget());
+        EXPECT_LE(column->parentWidget()->children().size(), 32);
+        EXPECT_EQ(column->parentWidget()->parentWidget(), main->ScrollContent);
+    }
+    EXPECT_LE(main->ScrollContent->children().size(), 24);
+
+    EXPECT_TRUE(strip->Channel[0]->updatesEnabled());
+    EXPECT_FALSE(strip->Channel[511]->updatesEnabled());
+    QScrollBar *bar = main->ScrollPanel->horizontalScrollBar();
+    strip->Channel[511]->setValue(100); // moved while out of view
+    bar->setValue(bar->maximum());
+    EXPECT_FALSE(strip->Channel[0]->updatesEnabled());
+    EXPECT_TRUE(strip->Channel[511]->updatesEnabled());
+
+    // What the window shows once the event loop has run is the fader as it stands.
+    QApplication::processEvents();
+    const QImage shown = main->screen()->grabWindow(main->winId()).toImage();
+    const QRect at(strip->Channel[511]->mapTo(main.get(), QPoint(0, 0)), strip->Channel[511]->size());
+    ASSERT_TRUE(shown.rect().contains(at));
+    const QImage fader = strip->Channel[511]->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.copy(at).convertToFormat(QImage::Format_RGB32), fader);
 }

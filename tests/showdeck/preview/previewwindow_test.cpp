@@ -5,10 +5,10 @@
 #include "model/showmodule.h"
 #include "patch/faderstrip.h"
 #include "preview/previewwindow.h"
-#include "shell/dmxdriver.h"
+#include "services/dmxdriver.h"
 #include "shell/mainwindow.h"
-#include "shell/messagedialog.h"
-#include "shell/sharedstate.h"
+#include "services/messagedialog.h"
+#include "services/sharedstate.h"
 #include "showdeck/support/ourfixtures.h"
 #include "showdeck/support/ourlibraryfixture.h"
 

@@ -1,8 +1,9 @@
 #include "shellfixture.h"
 
 #include "library/librarywindow.h"
-#include "shell/artwork.h"
-#include "shell/designfaders.h"
+#include "services/artwork.h"
+#include "shell/skinsegments.h"
+#include "services/designfaders.h"
 
 #include "ornscroller.h"
 

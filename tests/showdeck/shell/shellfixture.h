@@ -4,10 +4,10 @@
 // recording DMX driver, a fixed work area, message answers scripted and
 // the program's end recorded instead of happening.
 
-#include "shell/dmxdriver.h"
+#include "services/dmxdriver.h"
 #include "shell/mainwindow.h"
-#include "shell/messagedialog.h"
-#include "shell/sharedstate.h"
+#include "services/messagedialog.h"
+#include "services/sharedstate.h"
 
 #include "controls/workarea.h"
 

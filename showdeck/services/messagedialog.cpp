@@ -1,7 +1,7 @@
 #include "messagedialog.h"
 
-#include "shell/artwork.h"
-#include "shell/sharedstate.h"
+#include "services/artwork.h"
+#include "services/sharedstate.h"
 
 #include "controls/modal.h"
 #include "runtime/numbers.h"

@@ -1,4 +1,4 @@
-#include "shell/dmxdriver.h"
+#include "services/dmxdriver.h"
 
 #include "testutil.h"
 

@@ -1,6 +1,6 @@
 #include "designfaders.h"
 
-#include "shell/artwork.h"
+#include "services/artwork.h"
 
 #include "ornscroller.h"
 

@@ -1,14 +1,17 @@
 #pragma once
 
-// The program's pictures, drawn in code: the window skin, the toolbar and
-// title-bar buttons, the design faders, the message dialog's background,
-// the splash logo and the program icon. One palette keeps them together.
-
-#include "shell/mainlayout.h"
+// The program's pictures, drawn in code: the toolbar and title-bar buttons,
+// the design faders, the message dialog's background, the splash logo and
+// the program icon. One palette keeps them together (the window skin's
+// segments, which follow the window's layout, are the shell's).
 
 #include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QPointF>
+#include <QRectF>
+
+class QPainter;
 
 namespace artwork {
 
@@ -30,9 +33,10 @@ inline QImage canvas(int w, int h, const QColor &fill = Qt::transparent)
     return img;
 }
 
-// The picture of a skin segment at its design size (stretched segments are
-// drawn at a small width or height and scaled by their control).
-QImage skinSegment(Piece piece);
+// A fill from one colour at the top to another at the bottom.
+void verticalGradient(QPainter &p, const QRectF &r, const QColor &top, const QColor &bottom);
+// A small lamp with its beam: the program's mark.
+void drawLamp(QPainter &p, const QPointF &c, qreal size);
 
 // Picture n (1..26) of the toolbar list: 2k-1 normal, 2k hover of button k.
 QImage toolbarPicture(int n);

@@ -1,5 +1,5 @@
-#include "shell/messagedialog.h"
-#include "shell/sharedstate.h"
+#include "services/messagedialog.h"
+#include "services/sharedstate.h"
 
 #include "controls/modal.h"
 

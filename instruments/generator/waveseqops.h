@@ -1,0 +1,42 @@
+#pragma once
+
+// The wave sequence's generator operations on the generator window and the
+// oscilloscope's Run and Single buttons. The generator window exists only
+// while GenCreated: without it every operation does nothing.
+
+#include "wavesequence.h"
+
+#include <functional>
+
+struct InstrumentGlobals;
+class TForm1_fgen;
+
+class FgenSequenceOps : public SequenceGenerator
+{
+public:
+    // scopeButtons enables or disables the oscilloscope's Run and Single.
+    FgenSequenceOps(InstrumentGlobals &g, std::function<void(bool)> scopeButtons);
+
+    void scopeButtons(bool enabled) override;
+    bool autoOffset() const override;
+    bool peakOffset() const override;
+    void GroundFixedNegativePeak1Click() override;
+    void FixedNegativePeak1Click() override;
+    void releaseFunctionButtons() override;
+    void outputOff() override;
+    void setOutputOff(bool off) override;
+    void pressRange(int rangeIndex) override;
+    int rangeIndex() const override;
+    void set_fg(double frequency, double offset, double amplitude) override;
+    void pressFunction(int function) override;
+    void setLibraryFile(const QString &name) override;
+    bool file3_count() override;
+    void libraryFunction() override;
+    void Timer8Timer() override;
+
+private:
+    TForm1_fgen *fgen() const;
+
+    InstrumentGlobals &m_g;
+    std::function<void(bool)> m_scopeButtons;
+};

@@ -1,0 +1,463 @@
+// The wave sequence window on the generator window and its emulator, timed
+// by a fake clock, with scripted dialogs and a fake serial port.
+
+#include "genwindowrig.h"
+
+#include "generator/comport.h"
+#include "generator/seqport.h"
+#include "generator/tform900.h"
+#include "generator/waveseqops.h"
+#include "generator/wavefiles.h"
+#include "instruments/support/fakeclock.h"
+#include "instruments/support/ptypeer.h"
+
+#include "controls/modal.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using testsupport::FakeClock;
+using testsupport::GenWindowRig;
+using Latch = testsupport::Wfg30Emulator::Latch;
+
+namespace {
+
+struct FakePort : SequencePort
+{
+    void ShowSetupDialog() override { ++setups; }
+    void Open() override
+    {
+        if (!openError.isEmpty())
+            throw std::runtime_error(openError.toStdString());
+        open = true;
+        if (OnOpen)
+            OnOpen();
+    }
+    void Close() override { open = false; }
+    bool Connected() const override { return open; }
+    QString settingsText() const override { return QStringLiteral("COM1,9600,8,N,1"); }
+    QByteArray ReadStr(int count) override
+    {
+        const QByteArray r = queued.left(count);
+        queued.remove(0, r.size());
+        return r;
+    }
+    // Characters arriving on the line.
+    void write(const QByteArray &bytes)
+    {
+        queued += bytes;
+        if (open && OnRxChar)
+            OnRxChar(int(queued.size()));
+    }
+
+    bool open = false;
+    int setups = 0;
+    QString openError;
+    QByteArray queued;
+};
+
+struct SeqRig : GenWindowRig
+{
+    // fakePort false: the window's own serial port.
+    explicit SeqRig(bool fakePort = true)
+    {
+        create();
+        g.AppFolder = dir.path();
+        QDir(dir.path()).mkpath(QStringLiteral("lib"));
+        QFile::copy(QStringLiteral(ASSETS_DIR "/lib/burst01.lib"), dir.filePath(QStringLiteral("lib/burst01.lib")));
+        ops = std::make_unique<FgenSequenceOps>(g, [this](bool on) {
+            scopeOn = on;
+            ++scopeCalls;
+        });
+        seq = std::make_unique<TForm900>(g, dialogs, *ops);
+        auto t1 = clock.timer(50);
+        auto fast = clock.timer(1000);
+        auto t3 = clock.timer(500);
+        timer1 = t1.get();
+        fastTimer = fast.get();
+        seq->replaceTimers(std::move(t1), std::move(fast), std::move(t3));
+        if (fakePort)
+            seq->setPort(&port);
+        seq->help = [this](const QString &chm, int command, int data, const QString &hlp, const QString &topic) {
+            helpCalls << QStringLiteral("%1 %2 %3 %4 %5").arg(chm).arg(command).arg(data).arg(hlp, topic);
+            return true;
+        };
+    }
+    ~SeqRig() { seq.reset(); }
+
+    QStringList labels() const
+    {
+        return {seq->Label1->text(), seq->Label2->text(), seq->Label3->text(), seq->Label4->text(),
+                seq->Label5->text()};
+    }
+    std::vector<std::vector<uint8_t>> offs() const
+    {
+        std::vector<std::vector<uint8_t>> r;
+        for (const auto &strobes : emu.unlatchedSelections())
+            if (!strobes.empty())
+                r.push_back(strobes);
+        return r;
+    }
+
+    FakeClock clock;
+    FakeClock::Timer *timer1 = nullptr;
+    FakeClock::Timer *fastTimer = nullptr;
+    FakePort port;
+    std::unique_ptr<FgenSequenceOps> ops;
+    std::unique_ptr<TForm900> seq;
+    bool scopeOn = true;
+    int scopeCalls = 0;
+    QStringList helpCalls;
+};
+
+const QStringList kZeros(5, QStringLiteral("0"));
+
+} // namespace
+
+TEST(WaveSequenceWindow, DefaultListPlaysOnTheGenerator)
+{
+    SeqRig rig;
+    EXPECT_EQ(rig.seq->windowTitle(), QStringLiteral("Wave Sequence"));
+    EXPECT_EQ(rig.labels(), kZeros);
+    EXPECT_TRUE(rig.seq->Button4->isHidden());
+    rig.seq->Button1->click();
+    EXPECT_FALSE(rig.seq->Button1->isEnabled());
+    EXPECT_FALSE(rig.seq->Button2->isEnabled());
+
+    struct Step { int64_t at; Latch latch; int function; QStringList labels; };
+    const Step steps[] = {
+        {50, {0x9C67, 0xE50D}, 1, {"1", "125.5", "-4.5", "7.5", "10"}},
+        {10050, {0x0301, 0xF9BF}, 2, {"2", "1000", "2.5", "10", "5"}},
+        {15050, {0, 0}, 7, {"4", "400", "0", "8", "10"}},
+        {25050, {0, 0}, 7, {"0", "700", "0", "7", "10"}},
+    };
+    for (const Step &s : steps) {
+        rig.clock.advanceTo(s.at - 1);
+        const auto latches = rig.emu.latches().size();
+        rig.clock.advanceTo(s.at);
+        EXPECT_GT(rig.emu.latches().size(), latches) << s.at;
+        if (s.latch.controlWord) {
+            EXPECT_EQ(rig.emu.latches().back(), s.latch) << s.at;
+        }
+        EXPECT_EQ(rig.s.GenFunctionType, s.function) << s.at;
+        EXPECT_EQ(rig.labels(), s.labels) << s.at;
+        EXPECT_FALSE(rig.s.GenOutputOff) << s.at;
+        EXPECT_TRUE(rig.scopeOn);
+    }
+    // Step 3 played the library file; step 4 ("previous") kept it.
+    EXPECT_EQ(rig.s.SeqLibraryFile, QStringLiteral("burst01.lib"));
+    const auto burst = wavefiles::readLibrary(*wavefiles::readWholeFile(QStringLiteral(ASSETS_DIR "/lib/burst01.lib")));
+    EXPECT_TRUE(std::equal(burst.period.begin(), burst.period.end(), rig.s.GenWaveTable.begin()));
+    EXPECT_EQ(rig.s.GenFunctionType, 7);
+
+    // The countdown of step 4, a second apart.
+    rig.clock.advanceTo(26050);
+    EXPECT_EQ(rig.seq->Label5->text(), QStringLiteral("9"));
+    rig.clock.advanceTo(34050);
+    EXPECT_EQ(rig.seq->Label5->text(), QStringLiteral("1"));
+
+    const auto offs = rig.offs().size();
+    rig.clock.advanceTo(35049);
+    EXPECT_FALSE(rig.s.GenOutputOff);
+    rig.clock.advanceTo(35050);
+    EXPECT_TRUE(rig.s.GenOutputOff);
+    ASSERT_GT(rig.offs().size(), offs);
+    EXPECT_EQ(rig.offs().back(), (std::vector<uint8_t>{0x7F, 0xFF}));
+    EXPECT_EQ(rig.labels(), kZeros);
+    EXPECT_TRUE(rig.seq->Button1->isEnabled());
+    EXPECT_TRUE(rig.seq->Button2->isEnabled());
+    EXPECT_FALSE(rig.timer1->enabled());
+    EXPECT_FALSE(rig.fastTimer->enabled());
+    EXPECT_EQ(rig.scopeCalls, 10); // off and on again around each of five ticks
+    EXPECT_TRUE(rig.dialogs.messages.isEmpty());
+}
+
+TEST(WaveSequenceWindow, SaveAsWritesTheListByteForByte)
+{
+    SeqRig rig;
+    const QString path = rig.dir.filePath(QStringLiteral("list.txt"));
+    rig.dialogs.fileAnswers.push_back(path);
+    EXPECT_TRUE(rig.seq->Saveas1Click());
+    ASSERT_EQ(rig.dialogs.fileQuestions.size(), 1u);
+    EXPECT_EQ(rig.dialogs.fileQuestions[0].fileName, QStringLiteral("noname.txt"));
+    EXPECT_EQ(rig.dialogs.fileQuestions[0].filter, QStringLiteral("Text file (*.txt);;All files (*.*)"));
+    EXPECT_EQ(testutil::readBytes(path), wavelist::joinForSave(wavelist::defaultList()));
+    EXPECT_EQ(testutil::readBytes(path),
+              QByteArray("1\t125.5\t-4.5\t7.5\t10\r\n2\t1000\t2.5\t10\t5\r\n4\t400\t0\t8\t10\tburst01.lib\r\n"
+                         "0\t700\t0\t7\t10\r\n\r\n"));
+    EXPECT_EQ(rig.seq->SeqListFileName, path);
+    EXPECT_EQ(rig.seq->windowTitle(), QStringLiteral("Wave Sequence - list.txt"));
+
+    // The dialog keeps its name; a save that fails is reported and leaves
+    // the name.
+    rig.dialogs.fileAnswers.push_back(rig.dir.filePath(QStringLiteral("no/such/folder/x.txt")));
+    EXPECT_FALSE(rig.seq->Saveas1Click());
+    EXPECT_EQ(rig.dialogs.fileQuestions[1].fileName, path);
+    EXPECT_EQ(rig.dialogs.messages.size(), 1);
+    EXPECT_EQ(rig.seq->SeqListFileName, path);
+}
+
+TEST(WaveSequenceWindow, OpenReadsTheListOrLeavesEverything)
+{
+    SeqRig rig;
+    const QString list = rig.dir.filePath(QStringLiteral("steps.txt"));
+    testutil::writeBytes(list, "1\t100\t0\t5\t1\r\n2\t200\t0\t5\t1\n");
+    rig.dialogs.fileAnswers.push_back(list);
+    rig.seq->Button2->click();
+    EXPECT_EQ(rig.dialogs.fileQuestions.at(0).folder, rig.dir.path());
+    EXPECT_EQ(rig.seq->lines(), (QStringList{"1\t100\t0\t5\t1", "2\t200\t0\t5\t1"}));
+    EXPECT_EQ(rig.seq->windowTitle(), QStringLiteral("Wave Sequence - steps.txt"));
+    EXPECT_FALSE(rig.seq->listEdited());
+
+    // A file that cannot be read: a message, and list, name and caption stay.
+    rig.dialogs.fileAnswers.push_back(rig.dir.filePath(QStringLiteral("missing.txt")));
+    rig.seq->Button2->click();
+    EXPECT_EQ(rig.dialogs.messages.size(), 1);
+    EXPECT_EQ(rig.seq->lines().size(), 2);
+    EXPECT_EQ(rig.seq->SeqListFileName, list);
+    EXPECT_EQ(rig.seq->windowTitle(), QStringLiteral("Wave Sequence - steps.txt"));
+
+    // An edited list is asked about first: Cancel, and Yes with the save
+    // cancelled, keep it; No opens.
+    rig.seq->Memo1->appendPlainText(QStringLiteral("3\t300\t0\t5\t1"));
+    ASSERT_TRUE(rig.seq->listEdited());
+    const auto asked = rig.dialogs.fileQuestions.size();
+    rig.dialogs.yesNoCancelAnswers = {ScopeDialogs::Answer::Cancel, ScopeDialogs::Answer::Yes,
+                                      ScopeDialogs::Answer::No};
+    rig.seq->Button2->click();
+    EXPECT_EQ(rig.dialogs.fileQuestions.size(), asked);
+    rig.seq->Button2->click(); // the Save As dialog, cancelled
+    EXPECT_EQ(rig.dialogs.fileQuestions.size(), asked + 1);
+    EXPECT_EQ(rig.dialogs.fileQuestions.back().caption, QStringLiteral("Save As"));
+    EXPECT_EQ(rig.seq->lines().size(), 3);
+    const QString empty = rig.dir.filePath(QStringLiteral("empty.txt"));
+    testutil::writeBytes(empty, "");
+    rig.dialogs.fileAnswers.push_back(empty);
+    rig.seq->Button2->click();
+    EXPECT_EQ(rig.dialogs.yesNoCancels.size(), 3);
+    EXPECT_EQ(rig.dialogs.yesNoCancels[0],
+              QStringLiteral("The text in the edit window has changed.\rDo you want to save changes?"));
+
+    // An empty list: one empty line, and "Run" ends at once with the output off.
+    EXPECT_EQ(rig.seq->lines(), QStringList{QString()});
+    rig.form->SpeedButton10->press();
+    ASSERT_FALSE(rig.s.GenOutputOff);
+    rig.seq->Button1->click();
+    rig.clock.advance(50);
+    EXPECT_TRUE(rig.s.GenOutputOff);
+    EXPECT_FALSE(rig.seq->engine().active());
+}
+
+TEST(WaveSequenceWindow, ClosingStopsWithTheOutputOff)
+{
+    for (const char *list : {"1\t100\t0\t5\t0", "1\t100\t0\t5\t20"}) {
+        SeqRig rig;
+        rig.seq->Memo1->setPlainText(QString::fromLatin1(list));
+        rig.seq->show();
+        rig.seq->Button1->click();
+        rig.clock.advance(50);
+        ASSERT_FALSE(rig.s.GenOutputOff) << list;
+        EXPECT_EQ(rig.seq->Button4->isHidden(), QByteArray(list).endsWith("20")) << list;
+        rig.seq->close();
+        EXPECT_TRUE(rig.s.GenOutputOff) << list;
+        EXPECT_FALSE(rig.seq->engine().active()) << list;
+        EXPECT_EQ(rig.labels(), kZeros) << list;
+        rig.clock.advance(60000);
+        EXPECT_EQ(rig.labels(), kZeros) << list;
+    }
+}
+
+TEST(WaveSequenceWindow, NextStepHasTheFocusAndPlaysTheNextLine)
+{
+    SeqRig rig;
+    rig.seq->Memo1->setPlainText(QStringLiteral("1\t100\t0\t5\t0\n2\t300\t1\t4\t0"));
+    rig.seq->show();
+    rig.seq->Button1->click();
+    rig.clock.advance(50);
+    ASSERT_FALSE(rig.seq->Button4->isHidden());
+    rig.seq->Memo1->setFocus();
+    rig.clock.advance(500); // Timer3 brings the focus back
+    EXPECT_EQ(rig.seq->focusWidget(), rig.seq->Button4);
+    rig.seq->Button4->click();
+    rig.clock.advance(50);
+    EXPECT_EQ(rig.labels()[1], QStringLiteral("300"));
+    EXPECT_EQ(rig.s.GenFunctionType, 2);
+}
+
+TEST(WaveSequenceWindow, SerialLinesPlayOnTheGenerator)
+{
+    SeqRig rig;
+    rig.seq->RadioButton2->click();
+    EXPECT_EQ(rig.port.setups, 1);
+    ASSERT_TRUE(rig.port.open);
+    EXPECT_EQ(rig.seq->windowTitle(), QStringLiteral("Wave Sequence - Input Port: COM1,9600,8,N,1"));
+    EXPECT_EQ(rig.seq->Button2->text(), QStringLiteral("COM Setup.."));
+    EXPECT_FALSE(rig.seq->CheckBox1->isEnabled());
+    EXPECT_EQ(rig.seq->lines(), QStringList{QString()});
+    rig.clock.advance(50); // nothing yet: waits with the output off
+    EXPECT_TRUE(rig.s.GenOutputOff);
+
+    rig.port.write("1\t2\r");
+    rig.port.write("1\t100\t0\t5\t3\r\n");
+    EXPECT_EQ(rig.seq->lines(), QStringList{"1\t100\t0\t5\t3"});
+    const auto latches = rig.emu.latches().size();
+    rig.clock.advance(50);
+    ASSERT_GT(rig.emu.latches().size(), latches);
+    EXPECT_EQ(rig.emu.latches().back(), (Latch{0x8301, 0xC57F}));
+    EXPECT_EQ(rig.seq->Label5->text(), QStringLiteral("3"));
+    EXPECT_EQ(rig.timer1->interval(), 3000);
+    rig.clock.advance(3000); // ran out: cleared, off, waiting
+    EXPECT_TRUE(rig.s.GenOutputOff);
+    EXPECT_EQ(rig.seq->lines(), QStringList{QString()});
+    EXPECT_TRUE(rig.seq->Button4->isHidden());
+
+    // Back to "File ": the port closes, the serial session ends.
+    rig.seq->RadioButton1->click();
+    EXPECT_FALSE(rig.port.open);
+    EXPECT_EQ(rig.seq->windowTitle(), QStringLiteral("Wave Sequence"));
+    EXPECT_EQ(rig.seq->Button2->text(), QStringLiteral("Open..."));
+    EXPECT_TRUE(rig.seq->Button1->isEnabled());
+    EXPECT_TRUE(rig.seq->CheckBox1->isEnabled());
+    EXPECT_FALSE(rig.seq->engine().active());
+}
+
+TEST(WaveSequenceWindow, SerialModeAsksAboutAnEditedListAndReportsPortErrors)
+{
+    SeqRig rig;
+    rig.seq->Memo1->appendPlainText(QStringLiteral("x"));
+    rig.dialogs.yesNoCancelAnswers = {ScopeDialogs::Answer::Cancel};
+    rig.seq->RadioButton2->click();
+    EXPECT_TRUE(rig.seq->RadioButton1->isChecked());
+    EXPECT_EQ(rig.port.setups, 0);
+    EXPECT_EQ(rig.seq->Button2->text(), QStringLiteral("Open..."));
+
+    const QString message = QStringLiteral(
+        "The selected COM port is either not supported or is being used by another device.\rSelect another port.");
+    rig.port.openError = message;
+    rig.dialogs.yesNoCancelAnswers = {ScopeDialogs::Answer::No};
+    rig.seq->RadioButton2->click();
+    EXPECT_TRUE(rig.seq->RadioButton2->isChecked());
+    EXPECT_EQ(rig.dialogs.messages, QStringList{message});
+    EXPECT_FALSE(rig.port.open);
+    EXPECT_EQ(rig.seq->Button2->text(), QStringLiteral("COM Setup.."));
+    EXPECT_TRUE(rig.seq->lines().last() == QStringLiteral("x")); // not cleared
+    rig.port.openError.clear();
+    rig.seq->Button2->click();
+    EXPECT_TRUE(rig.port.open);
+
+    // Without a port at all: the same message.
+    SeqRig none;
+    none.seq->setPort(nullptr);
+    none.seq->RadioButton2->click();
+    EXPECT_EQ(none.dialogs.messages, QStringList{message});
+}
+
+TEST(WaveSequenceWindow, HelpOpensPage113)
+{
+    SeqRig rig;
+    rig.seq->Help1->trigger();
+    EXPECT_EQ(rig.helpCalls, QStringList{QStringLiteral("WFG30.chm 15 113 WFG30.HLP Wave_Sequence")});
+    EXPECT_TRUE(QFile::exists(QStringLiteral(ASSETS_DIR "/Info/WFG30/113.htm")));
+}
+
+TEST(WaveSequenceWindow, ALineArrivingWhileTheGeneratorTransfersPlaysAfterTheStep)
+{
+    SeqRig rig;
+    rig.seq->RadioButton2->click();
+    rig.clock.advance(50);
+    // The generator pumps messages while it waits for a transfer: the
+    // second line arrives then.
+    bool sent = false;
+    rig.form->pump = [&] {
+        ++rig.pumps;
+        if (!sent && rig.seq->engine().applying()) {
+            sent = true;
+            rig.port.write("2\t1000\t2.5\t10\t0\r");
+        }
+    };
+    rig.port.write("1\t100\t0\t5\t0\r");
+    rig.clock.advance(50);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(rig.labels()[1], QStringLiteral("100"));
+    EXPECT_EQ(rig.s.GenFunctionType, 1);
+    EXPECT_EQ(rig.seq->lines().size(), 2);
+    EXPECT_TRUE(rig.timer1->enabled()); // the second step follows
+    rig.clock.advance(50);
+    EXPECT_EQ(rig.labels()[1], QStringLiteral("1000"));
+    EXPECT_EQ(rig.s.GenFunctionType, 2);
+    EXPECT_EQ(rig.emu.latches().back(), (Latch{0x0301, 0xF9BF}));
+}
+
+TEST(WaveSequenceWindow, LinesFromAPseudoTerminalPlay)
+{
+    PtyPeer peer{1};
+    ASSERT_TRUE(peer.valid());
+    SeqRig rig(false);
+    {
+        platform::ScopedModalScript ok([](QDialog &d) { d.accept(); });
+        rig.seq->RadioButton2->click();
+    }
+    ASSERT_TRUE(rig.seq->ComPort1().Connected());
+    EXPECT_EQ(rig.seq->windowTitle(), QStringLiteral("Wave Sequence - Input Port: COM1,9600,8,N,1"));
+    rig.clock.advance(50);
+    auto linesAre = [&](const QStringList &expected) {
+        return QTest::qWaitFor([&] { return rig.seq->lines() == expected; }, 3000);
+    };
+
+    ASSERT_TRUE(peer.write("1\t100\t0\t5\t3\r\n"));
+    ASSERT_TRUE(linesAre({"1\t100\t0\t5\t3"}));
+    rig.clock.advance(50);
+    EXPECT_EQ(rig.emu.latches().back(), (Latch{0x8301, 0xC57F}));
+    EXPECT_EQ(rig.timer1->interval(), 3000);
+    rig.clock.advance(3000); // played out: cleared, waiting
+    ASSERT_EQ(rig.seq->lines(), QStringList{QString()});
+
+    // A short line is dropped, two lines in one write both come, LF alone
+    // ends a line, and after 100 characters without a line end the next
+    // good line still comes.
+    ASSERT_TRUE(peer.write("1\t2\r"));
+    ASSERT_TRUE(peer.write("2\t200\t0\t5\t0\r\n3\t300\t0\t5\t0\n"));
+    ASSERT_TRUE(peer.write(QByteArray(100, '7') + "\r1\t400\t0\t5\t0\r"));
+    ASSERT_TRUE(linesAre({"2\t200\t0\t5\t0", "3\t300\t0\t5\t0", "1\t400\t0\t5\t0"}));
+    rig.clock.advance(50);
+    EXPECT_EQ(rig.labels()[1], QStringLiteral("200"));
+
+    // "File " closes the port.
+    rig.seq->RadioButton1->click();
+    EXPECT_FALSE(rig.seq->ComPort1().Connected());
+}
+
+TEST(WaveSequenceWindow, AMissingOrBusyPortIsReportedAndStaysClosed)
+{
+    {
+        qputenv("BENCHSCOPE_COM1", "/nonexistent/ttyQ");
+        SeqRig rig(false);
+        platform::ScopedModalScript ok([](QDialog &d) { d.accept(); });
+        rig.seq->RadioButton2->click();
+        qunsetenv("BENCHSCOPE_COM1");
+        EXPECT_EQ(rig.dialogs.messages, QStringList{comtext::cannotOpen()});
+        EXPECT_FALSE(rig.seq->ComPort1().Connected());
+        EXPECT_TRUE(rig.seq->RadioButton2->isChecked());
+        EXPECT_EQ(rig.seq->windowTitle(), QStringLiteral("Wave Sequence"));
+    }
+    PtyPeer peer{1};
+    ASSERT_TRUE(peer.valid());
+    TComPort holder;
+    holder.Open();
+    ASSERT_TRUE(holder.Connected());
+    SeqRig rig(false);
+    platform::ScopedModalScript ok([](QDialog &d) { d.accept(); });
+    rig.seq->RadioButton2->click();
+    EXPECT_EQ(rig.dialogs.messages, QStringList{comtext::cannotOpen()});
+    EXPECT_FALSE(rig.seq->ComPort1().Connected());
+}
