@@ -58,8 +58,7 @@ struct RcRig : WindowRig
         emu.setSignal([this](int channel, int address, int) {
             const double f = gen.hz;
             const std::complex<double> h = 1.0 / std::complex<double>(1.0, f / 1000.0);
-            const double t = address * static_cast<double>(g.TimeValue) / 1.25e10;
-            const double w = 2 * std::numbers::pi * f * t;
+            const double w = 2 * std::numbers::pi * f * emu.sampleSeconds(address);
             const double v = channel == 2 ? kPeak * std::sin(w) : kPeak * std::abs(h) * std::sin(w + std::arg(h));
             const uint8_t att = channel == 1 ? g.AttCh1 : g.AttCh2;
             const double perVolt = 32 * 1000.0 / kVoltsDivRows[voltsDivIndexByCode(att)].mvPerDiv;
@@ -95,9 +94,12 @@ TEST(BodeWindow, RcLowPassEndToEnd)
     rig.s.BodePhasePlot = true;
     rig.window.SpeedButton1Click();
     ASSERT_EQ(rig.window.memoLines().size(), 1 + 28);
-    const auto [ref, ignored] = rig.at(QStringLiteral("10.0"));
+    const auto [ref, refPhase] = rig.at(QStringLiteral("10.0"));
     const auto [corner, cornerPhase] = rig.at(QStringLiteral("1000"));
     const auto [decade, decadePhase] = rig.at(QStringLiteral("10000"));
+    // At 10 Hz, on the slowest time bases, the circuit turns the phase by
+    // only -atan(0.01).
+    EXPECT_NEAR(refPhase, -std::atan(0.01) * 180 / std::numbers::pi, 0.75);
     EXPECT_NEAR(ref - corner, 3.0, 0.3);
     EXPECT_NEAR(cornerPhase, -45.0, 5.0);
     EXPECT_NEAR(ref - decade, 20.0, 1.0);

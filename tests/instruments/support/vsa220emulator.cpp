@@ -174,6 +174,50 @@ uint8_t Vsa220Emulator::sampleAt(int channel)
     return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 
+double Vsa220Emulator::sampleRate(int hardwareTimeCode)
+{
+    switch (hardwareTimeCode) {
+    case 0x60:
+        return 1.25e3; // 100ms
+    case 0x61:
+        return 2.5e3;
+    case 0x62:
+        return 6.25e3;
+    case 0x70:
+        return 12.5e3;
+    case 0x71:
+        return 25e3;
+    case 0x72:
+        return 62.5e3;
+    case 0x78:
+        return 125e3;
+    case 0x79:
+        return 250e3;
+    case 0x7A:
+        return 625e3;
+    case 0x7C:
+        return 1.25e6;
+    case 0x7D:
+        return 2.5e6;
+    case 0x7E:
+        return 6.25e6; // 20us
+    case 0x40:
+        return 12.5e6; // the 6MHz spectrum range
+    case 0x20:
+        return 25e6; // 10us
+    case 0x00:
+        return 50e6; // 5us and faster
+    default:
+        return 0.0;
+    }
+}
+
+double Vsa220Emulator::sampleSeconds(int address) const
+{
+    const double rate = sampleRate(m_setting.timeCode());
+    return rate > 0 ? address / rate : 0.0;
+}
+
 bool Vsa220Emulator::comparatorTripped() const
 {
     const int sourceBits = (m_setting.word1 >> 8) & 7;

@@ -88,6 +88,13 @@ public:
     int frontEndReading(int channel) const;
 
     void setSignal(Signal s) { m_signal = std::move(s); }
+    // Seconds from the first sample to the one at `address`, by the sample
+    // clock the instrument's time code selects (that of the last word
+    // outside the read-out form); 0 for a code without a clock. Signals of
+    // time should use this rather than work the time out themselves.
+    double sampleSeconds(int address) const;
+    // Samples per second for a hardware time code; 0 for an unknown code.
+    static double sampleRate(int hardwareTimeCode);
     void setConstant(uint8_t ch1, uint8_t ch2);
     // Status polls after arming until the flag rises; -1: it never does.
     void setTriggerDelay(int polls) { m_triggerDelay = polls; }
