@@ -1,5 +1,6 @@
-// bench_playback [timing|tick]: the fade timing with real timers and the
-// cost of one tick on a full strip; both without an argument.
+// bench_playback [timing|tick|repaint]: the fade timing with real timers,
+// the cost of one tick on a full strip and of one full repaint of the
+// preview; all three without an argument.
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@
 
 void runFadeTiming();
 void runTickCost();
+void runRepaint();
 
 int main(int argc, char **argv)
 {
@@ -16,6 +18,8 @@ int main(int argc, char **argv)
     const char *which = argc > 1 ? argv[1] : "";
     if (!*which || std::strcmp(which, "tick") == 0)
         runTickCost();
+    if (!*which || std::strcmp(which, "repaint") == 0)
+        runRepaint();
     if (!*which || std::strcmp(which, "timing") == 0)
         runFadeTiming();
     return 0;

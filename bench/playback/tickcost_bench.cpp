@@ -10,6 +10,8 @@
 #include "shell/mainwindow.h"
 #include "services/sharedstate.h"
 
+#include "ourlibrary.h"
+
 #include "runtime/filelookup.h"
 
 #include <QApplication>
@@ -30,27 +32,6 @@ namespace {
 constexpr int kFaders = 512;
 constexpr int kRounds = 6;
 constexpr int kTicksPerRound = 250;
-
-// Our fixture library beside a program folder of its own.
-bool libraryFolder(const QTemporaryDir &dir)
-{
-    const QString assets =
-        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../assets/DMXlibrary");
-    const QString target = dir.filePath(QStringLiteral("DMXlibrary"));
-    if (!QDir().mkpath(target))
-        return false;
-    for (const QString &name : {QStringLiteral("Moving Head.dmx"), QStringLiteral("Dimmer.dmx")})
-        if (!QFile::copy(assets + QLatin1Char('/') + name, target + QLatin1Char('/') + name))
-            return false;
-    return true;
-}
-
-void patch(FaderStrip &strip, const QString &file, int count)
-{
-    showdeck::ShowFixtures().Add(QString::number(showdeck::ShowFixtures().Count()), file, 0,
-                                 static_cast<int16_t>(count), static_cast<int16_t>(strip.channelCount() + 1));
-    strip.PatchFixture(file, count);
-}
 
 void buildShow()
 {

@@ -1,0 +1,33 @@
+#pragma once
+
+// Our fixture library beside a program folder of its own and the patching
+// of its fixtures, for the benchmarks on the main window's strip.
+
+#include "model/showmodule.h"
+#include "patch/faderstrip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+inline bool libraryFolder(const QTemporaryDir &dir)
+{
+    const QString assets =
+        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../assets/DMXlibrary");
+    const QString target = dir.filePath(QStringLiteral("DMXlibrary"));
+    if (!QDir().mkpath(target))
+        return false;
+    for (const QString &name : {QStringLiteral("Moving Head.dmx"), QStringLiteral("Dimmer.dmx")})
+        if (!QFile::copy(assets + QLatin1Char('/') + name, target + QLatin1Char('/') + name))
+            return false;
+    return true;
+}
+
+// count fixtures of a library file patched after the strip's last channel.
+inline void patch(FaderStrip &strip, const QString &file, int count)
+{
+    showdeck::ShowFixtures().Add(QString::number(showdeck::ShowFixtures().Count()), file, 0,
+                                 static_cast<int16_t>(count), static_cast<int16_t>(strip.channelCount() + 1));
+    strip.PatchFixture(file, count);
+}
