@@ -43,12 +43,9 @@ void send(FaderStrip &strip, int fixture, int channel, int level)
     strip.Channel.at(size_t(m))->setValue(int16_t(255 - level));
 }
 
-void report(const char *what, std::vector<double> &ms)
+void report(const char *what, const std::vector<double> &ms)
 {
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[static_cast<size_t>(q * static_cast<double>(ms.size() - 1))]; };
-    std::printf("  %-28s median %.3f ms   p90 %.3f ms   max %.3f ms   (%zu repaints)\n", what, at(0.5), at(0.9),
-                ms.back(), ms.size());
+    reportTimes(what, ms, "repaints");
 }
 
 // change(r) is the r-th round of fader events, one per fixture.

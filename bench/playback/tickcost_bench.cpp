@@ -150,9 +150,7 @@ PaintedTicks measureWithPaint(MainPlayback &pb)
 
 void report(const char *what, const std::vector<double> &ticks)
 {
-    const auto at = [&](double q) { return ticks[static_cast<size_t>(q * static_cast<double>(ticks.size() - 1))]; };
-    std::printf("  %-20s median %.3f ms   p90 %.3f ms   max %.3f ms   (%zu ticks)\n", what, at(0.5), at(0.9),
-                ticks.back(), ticks.size());
+    reportTimes(what, ticks, "ticks");
 }
 
 } // namespace
@@ -193,7 +191,6 @@ void runTickCost()
         }
         std::vector<double> drawing;
         report("preview hooked", measure(*pb, PreviewWindow::of(main), &drawing));
-        std::sort(drawing.begin(), drawing.end());
         report("  its drawing after", drawing);
         const auto preview = strip->PreviewEffect;
         strip->PreviewEffect = nullptr;
