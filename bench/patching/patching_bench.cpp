@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 
 #include <map>
 
@@ -18,9 +17,7 @@ namespace {
 
 QString libraryDir()
 {
-    return QFileInfo(QStringLiteral(__FILE__))
-        .absoluteDir()
-        .absoluteFilePath(QStringLiteral("../../assets/DMXlibrary"));
+    return QStringLiteral(BENCH_ASSETS "/DMXlibrary");
 }
 
 // The strip as plain data; every fader write runs the event's logic and

@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <memory>
 
@@ -23,7 +22,7 @@ namespace {
 
 QString assetsDir()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../assets"));
+    return QStringLiteral(BENCH_ASSETS);
 }
 
 class CountingDriver : public DmxDriver

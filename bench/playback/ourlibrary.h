@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -18,8 +17,7 @@
 
 inline bool libraryFolder(const QTemporaryDir &dir)
 {
-    const QString assets =
-        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../assets/DMXlibrary");
+    const QString assets = QStringLiteral(BENCH_ASSETS "/DMXlibrary");
     const QString target = dir.filePath(QStringLiteral("DMXlibrary"));
     if (!QDir().mkpath(target))
         return false;

@@ -4,8 +4,10 @@
 // last repaint that left its picture waiting. Timed: the drawing of the 64
 // waiting pictures and their hand-over to the window's labels
 // (PreviewWindow::presentInView, what the window runs once the events are
-// over), and apart from it the window's own paint of the changed labels
-// that follows in the event loop.
+// over), and apart from it the window's paint that follows in the event
+// loop: with fader events, the faders, readouts and icons they changed and
+// the skin under them besides the pictures; with the preview's effects
+// alone, the pictures only.
 
 #include "patch/faderstrip.h"
 #include "preview/previewwindow.h"
@@ -111,6 +113,15 @@ void runRepaint()
         measure("a dimmer change on each", *window, [&](int r) {
             for (int f = 0; f < kFixtures; ++f)
                 send(*strip, f, kDimmer, 150 + r % 100);
+        });
+        // The same colours straight to the preview, no fader moving: what
+        // the window paints afterwards is the pictures alone.
+        measure("a colour effect on each, no fader", *window, [&](int r) {
+            PreviewStates &states = strip->previews;
+            for (int f = 0; f < kFixtures; ++f) {
+                states.EffectFixture = int16_t(f);
+                window->preview().PreviewEffect(int16_t(r % 2 ? 7 : 1), 0); // red, blue
+            }
         });
     }
     showdeck::resetShowModule();

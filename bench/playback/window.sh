@@ -3,6 +3,4 @@
 # display (no window manager), not offscreen. Usage: window.sh [build dir]
 set -euo pipefail
 bin="$(realpath "${1:-$(dirname "${BASH_SOURCE[0]}")/../../build/test}")/bin/bench_playback"
-# The benchmark finds our fixture library from where it was built.
-cd "$(dirname "$bin")"
 exec xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb "$bin" tick

@@ -19,7 +19,6 @@
 #include "runtime/filelookup.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -50,9 +49,7 @@ public:
 // Our dimmer's channel 512 times over: one fixture fills the universe.
 std::optional<FixtureDefinition> wall512()
 {
-    const QString dimmer = QFileInfo(QStringLiteral(__FILE__))
-                               .absoluteDir()
-                               .absoluteFilePath(QStringLiteral("../../assets/DMXlibrary/Dimmer.dmx"));
+    const QString dimmer = QStringLiteral(BENCH_ASSETS "/DMXlibrary/Dimmer.dmx");
     FixtureReadResult read = readFixtureFile(dimmer);
     if (!read.ok() || read.definition.ChannelList.empty())
         return std::nullopt;

@@ -2,7 +2,41 @@
 
 #include <QPainter>
 
+#include <atomic>
+
 namespace platform {
+
+namespace {
+
+uint64_t nextRevision()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
+ImageList::ImageList()
+    : m_revision(nextRevision())
+{}
+
+void ImageList::add(const QImage &picture)
+{
+    m_pictures.push_back(picture);
+    m_revision = nextRevision();
+}
+
+void ImageList::clear()
+{
+    m_pictures.clear();
+    m_revision = nextRevision();
+}
+
+void ImageList::setMaskColor(const QColor &colour)
+{
+    m_maskColor = colour;
+    m_revision = nextRevision();
+}
 
 QImage ImageList::picture(int n) const
 {

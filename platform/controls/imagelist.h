@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -12,21 +13,28 @@ namespace platform {
 class ImageList
 {
 public:
-    void add(const QImage &picture) { m_pictures.push_back(picture); }
-    void clear() { m_pictures.clear(); }
+    ImageList();
+
+    void add(const QImage &picture);
+    void clear();
     int count() const { return static_cast<int>(m_pictures.size()); }
 
     // Picture n (1-based); a null image when n is outside the list.
     QImage picture(int n) const;
 
     QColor maskColor() const { return m_maskColor; }
-    void setMaskColor(const QColor &colour) { m_maskColor = colour; }
+    void setMaskColor(const QColor &colour);
 
     // Picture `over` laid on picture `under`, the mask colour of `over`
     // letting `under` show through; null when either is missing.
     QImage overlay(int under, int over) const;
 
+    // Changes with every change of the pictures or the mask colour, and
+    // differs between lists: what is made from a list can be kept under it.
+    uint64_t revision() const { return m_revision; }
+
 private:
+    uint64_t m_revision;
     std::vector<QImage> m_pictures;
     QColor m_maskColor = Qt::black;
 };

@@ -3,6 +3,7 @@
 #include "controls/imagelist.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 FixtureDrawing::FixtureDrawing()
     : shown(previewframe::PictureSize, previewframe::PictureSize, QImage::Format_RGB32)
@@ -14,13 +15,69 @@ namespace previewframe {
 
 namespace {
 
-bool setPicture(FixtureDrawing &d, const QImage &picture)
+// The surface as blended: opaque, the size of the shown picture.
+QImage opaqueSource(const QImage &surface)
 {
+    return surface.size() == QSize(PictureSize, PictureSize)
+               ? surface.convertToFormat(QImage::Format_RGB32)
+               : surface.scaled(PictureSize, PictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_RGB32);
+}
+
+// The work pictures made lately, shared by every fixture: a show uses a
+// handful of colour and gobo pairs, and a fade through colour presets
+// composes the same ones again and again. Kept under the list's revision,
+// so a changed list is never read through an old picture.
+struct Composite
+{
+    QImage picture; // as the work picture holds it
+    QImage opaque;  // as a blend reads it
+};
+
+struct CompositeKey
+{
+    uint64_t list;
+    int colour, gobo;
+    bool plain;
+    bool operator==(const CompositeKey &) const = default;
+};
+
+struct CompositeHash
+{
+    size_t operator()(const CompositeKey &k) const
+    {
+        return std::hash<uint64_t>()(k.list) ^ (size_t(k.colour) << 1) ^ (size_t(k.gobo) << 9) ^ size_t(k.plain);
+    }
+};
+
+constexpr size_t MaxComposites = 64; // about 2.5 MB of pictures at most
+
+const Composite *composite(const platform::ImageList &list, int colour, int gobo, bool plain)
+{
+    static std::unordered_map<CompositeKey, Composite, CompositeHash> made;
+    const CompositeKey key{list.revision(), colour, plain ? 0 : gobo, plain};
+    if (const auto it = made.find(key); it != made.end())
+        return &it->second;
+    const QImage picture = plain ? list.picture(colour) : list.overlay(colour, gobo);
     if (picture.isNull())
+        return nullptr;
+    if (made.size() >= MaxComposites)
+        made.clear();
+    Composite c;
+    c.picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    c.opaque = opaqueSource(c.picture);
+    return &made.emplace(key, std::move(c)).first->second;
+}
+
+bool setPicture(FixtureDrawing &d, const Composite *c)
+{
+    if (!c)
         return false;
     // Setting the picture replaces the whole surface: earlier drawings go.
-    d.composite = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    d.composite = c->picture;
     d.surface = d.composite;
+    d.blendSource = c->opaque;
+    d.blendSourceKey = d.surface.cacheKey();
     return true;
 }
 
@@ -28,12 +85,12 @@ bool setPicture(FixtureDrawing &d, const QImage &picture)
 
 bool composeOverlay(FixtureDrawing &d, const platform::ImageList &list, int colour, int gobo)
 {
-    return setPicture(d, list.overlay(colour, gobo));
+    return setPicture(d, composite(list, colour, gobo, false));
 }
 
 bool composePlain(FixtureDrawing &d, const platform::ImageList &list, int colour)
 {
-    return setPicture(d, list.picture(colour));
+    return setPicture(d, composite(list, colour, 0, true));
 }
 
 void render(FixtureDrawing &d, bool turned, int16_t angle)
@@ -60,27 +117,26 @@ void blend(FixtureDrawing &d, int32_t alpha)
     if (alpha == 0 || d.surface.isNull())
         return;
     // Constant opacity over what is shown: dst = src * a / 255 + dst * (255 - a) / 255,
-    // the work picture stretched onto the whole shown picture.
-    QImage src = d.surface.size() == d.shown.size()
-                     ? d.surface.convertToFormat(QImage::Format_RGB32)
-                     : d.surface.scaled(d.shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                           .convertToFormat(QImage::Format_RGB32);
-    const uint32_t a = uint32_t(alpha);
-    // Two channels per multiply (red and blue, then green), each x / 255
-    // rounded without a division: exact for every x this can make.
-    const auto mix = [a](uint32_t s, uint32_t t) {
-        const uint32_t x = s * a + t * (255 - a) + 0x007F007Fu;
-        return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    };
-    const int width = d.shown.width();
+    // the work picture stretched onto the whole shown picture. Every
+    // drawing on the surface changes its cache key.
+    if (d.blendSourceKey != d.surface.cacheKey() || d.blendSource.isNull()) {
+        d.blendSource = opaqueSource(d.surface);
+        d.blendSourceKey = d.surface.cacheKey();
+    }
+    const QImage &src = d.blendSource;
+    // Each channel x / 255 rounded without a division, in 16 bits (exact
+    // for every x this can make, and the loop runs many channels at once).
+    // Both pictures are opaque, so the alpha bytes mix to 255.
+    const auto a = uint16_t(alpha);
+    const auto b = uint16_t(255 - alpha);
+    const int bytes = d.shown.width() * 4;
     const int height = d.shown.height();
     for (int y = 0; y < height; ++y) {
-        auto *dst = reinterpret_cast<QRgb *>(d.shown.scanLine(y));
-        const auto *from = reinterpret_cast<const QRgb *>(src.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const uint32_t rb = mix(from[x] & 0x00FF00FFu, dst[x] & 0x00FF00FFu);
-            const uint32_t g = mix((from[x] >> 8) & 0xFFu, (dst[x] >> 8) & 0xFFu);
-            dst[x] = 0xFF000000u | rb | (g << 8);
+        uchar *dst = d.shown.scanLine(y);
+        const uchar *from = src.constScanLine(y);
+        for (int i = 0; i < bytes; ++i) {
+            const auto x = uint16_t(from[i] * a + dst[i] * b + 127);
+            dst[i] = uchar((x + 1 + (x >> 8)) >> 8);
         }
     }
 }

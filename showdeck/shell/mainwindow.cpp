@@ -157,8 +157,14 @@ void Main::buildPanels()
     picture2 = new QWidget(ScrollContent);
     picture2->setObjectName(QStringLiteral("picture2"));
     picture2->setGeometry(0, 0, 781, 121);
-    picture2->setStyleSheet(QStringLiteral("background: black;"));
-    picture2->setAttribute(Qt::WA_StyledBackground);
+    // Black by its palette: a style sheet would reach every preview picture
+    // on it, and each of their paints would go through it.
+    {
+        QPalette black = picture2->palette();
+        black.setColor(QPalette::Window, Qt::black);
+        picture2->setPalette(black);
+        picture2->setAutoFillBackground(true);
+    }
     picture2->hide();
 
     Grid = panel(this, "Grid", 514, 160, true);

@@ -29,5 +29,6 @@ protected:
 
 private:
     QImage m_picture;
+    QImage m_stretchedPicture; // m_picture at the control's size, made by the first paint
     bool m_stretched;
 };

@@ -181,8 +181,9 @@ TEST_P(LibraryDamage, FilesAreTakenWholeOrNotAtAll)
             EXPECT_FALSE(lib->WizardAddMode);
         }
     }
-    if (slice == 0)
+    if (slice == 0) {
         EXPECT_GT(opened, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFile, LibraryDamage, ::testing::Range(0, 5 * 4));

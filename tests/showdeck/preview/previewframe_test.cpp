@@ -163,3 +163,52 @@ TEST_F(PreviewFrameTest, RenderWithoutAPictureFailsQuietlyAndBlendsNothing)
     previewframe::blend(d, 255);
     EXPECT_EQ(d.shown.pixel(50, 50), qRgb(0, 0, 0));
 }
+
+TEST(PreviewFrame, BlendIsTheRoundedMixOfEveryChannelValueAndFollowsTheSurface)
+{
+    // Two pictures whose channels run through every value.
+    QImage under(100, 100, QImage::Format_RGB32), over(100, 100, QImage::Format_RGB32);
+    for (int i = 0; i < 100 * 100; ++i) {
+        under.setPixel(i % 100, i / 100, qRgb(i % 256, (i * 7) % 256, (i / 256) * 6 % 256));
+        over.setPixel(i % 100, i / 100, qRgb((i * 13) % 256, 255 - i % 256, (i * 3) % 256));
+    }
+    platform::ImageList list;
+    list.add(under);
+    list.add(over);
+    const auto mixed = [](int s, int t, int a) { return (2 * (s * a + t * (255 - a)) + 255) / 510; };
+    for (int a : {1, 77, 128, 200, 254}) {
+        SCOPED_TRACE(a);
+        FixtureDrawing d;
+        ASSERT_TRUE(previewframe::composePlain(d, list, 1));
+        previewframe::blend(d, 255);
+        ASSERT_TRUE(previewframe::composePlain(d, list, 2));
+        previewframe::blend(d, a);
+        int wrong = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const QRgb s = over.pixel(x, y), t = under.pixel(x, y);
+                wrong += d.shown.pixel(x, y) != qRgb(mixed(qRed(s), qRed(t), a), mixed(qGreen(s), qGreen(t), a),
+                                                     mixed(qBlue(s), qBlue(t), a));
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // A turned drawing on the surface is what the next blend reads.
+    FixtureDrawing d;
+    ASSERT_TRUE(previewframe::composePlain(d, list, 1));
+    previewframe::blend(d, 255);
+    previewframe::render(d, true, 0);
+    previewframe::close(d);
+    previewframe::clear(d);
+    previewframe::blend(d, 255);
+    EXPECT_EQ(d.shown.pixel(0, 0), under.pixel(99, 99));
+    EXPECT_EQ(d.shown.pixel(99, 0), under.pixel(0, 99));
+
+    // A list changed since is never read through what was made of it before.
+    list.clear();
+    list.add(over);
+    ASSERT_TRUE(previewframe::composePlain(d, list, 1));
+    previewframe::clear(d);
+    previewframe::blend(d, 255);
+    EXPECT_EQ(d.shown.pixel(5, 7), over.pixel(5, 7));
+}
