@@ -8,7 +8,7 @@
 //     times its interval (within 2 %) and the GUI thread's busy share.
 //  2. 36 moving heads and 8 dimmers with their previews in view: a fade over
 //     all 512 channels, its length on the clock, and a screenshot mid-fade
-//     for the eye (written where the second argument says).
+//     of a second fade for the eye (written where the second argument says).
 // Without root or a network namespace, the shows run without olad.
 
 #include "model/showmodule.h"
@@ -28,6 +28,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -102,10 +103,11 @@ Played play(Main &main, const QString &shot = {})
     QTimer poll;
     poll.setTimerType(Qt::PreciseTimer);
     bool shotTaken = shot.isEmpty();
+    QPixmap picture; // saved once the fade is over: writing it would hold up the ticks
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (!shotTaken && clock.elapsed() * 2 >= r.ticks * r.interval) {
             shotTaken = true;
-            main.screen()->grabWindow(main.winId()).save(shot);
+            picture = main.screen()->grabWindow(main.winId());
         }
         if (!shared().Playing)
             loop.quit();
@@ -125,6 +127,8 @@ Played play(Main &main, const QString &shot = {})
     r.busy = (threadCpuMs() - cpu) / wall;
     r.measuredMs = static_cast<double>(lastChange - start) / 1e6;
     main.hooks.Channel_Scroll = event;
+    if (!picture.isNull())
+        picture.save(shot);
     return r;
 }
 
@@ -216,12 +220,19 @@ int main(int argc, char **argv)
         fadeToFull("00:03.0");
         const size_t skip = haveOlad ? listener.frames().size() : 0;
         std::printf("36 moving heads and %d dimmers, previews in view, every channel to full in 00:03.0:\n", dimmers);
-        const Played r = play(*main, shot);
+        const Played r = play(*main);
         reportTiming(r);
         if (haveOlad)
             reportWire(r, listener, skip, false);
-        if (!shot.isEmpty())
-            std::printf("  screenshot half-way: %s\n", qPrintable(shot));
+        if (!shot.isEmpty()) {
+            // Played once more for the picture: grabbing the window holds up
+            // the GUI thread for tens of milliseconds, so this run is not timed.
+            for (OrnScroller *fader : strip->Channel)
+                fader->setValue(255);
+            QApplication::processEvents();
+            play(*main, shot);
+            std::printf("  screenshot half-way (a second fade, not timed): %s\n", qPrintable(shot));
+        }
     }
     main.reset();
     showdeck::resetShowModule();
