@@ -7,6 +7,8 @@
 #include "model/showmodule.h"
 #include "patch/faderstrip.h"
 
+#include "runtime/filelookup.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,17 +17,35 @@
 #include <cstdio>
 #include <vector>
 
-inline bool libraryFolder(const QTemporaryDir &dir)
+// Our fixture library copied into a program folder of its own while this
+// lives; afterwards the show is reset and the folder given up.
+class OurLibrary
 {
-    const QString assets = QStringLiteral(BENCH_ASSETS "/DMXlibrary");
-    const QString target = dir.filePath(QStringLiteral("DMXlibrary"));
-    if (!QDir().mkpath(target))
-        return false;
-    for (const QString &name : {QStringLiteral("Moving Head.dmx"), QStringLiteral("Dimmer.dmx")})
-        if (!QFile::copy(assets + QLatin1Char('/') + name, target + QLatin1Char('/') + name))
-            return false;
-    return true;
-}
+public:
+    OurLibrary()
+    {
+        const QString assets = QStringLiteral(BENCH_ASSETS "/DMXlibrary");
+        const QString target = m_dir.filePath(QStringLiteral("DMXlibrary"));
+        m_found = QDir().mkpath(target);
+        for (const QString &name : {QStringLiteral("Moving Head.dmx"), QStringLiteral("Dimmer.dmx")})
+            m_found = m_found && QFile::copy(assets + QLatin1Char('/') + name, target + QLatin1Char('/') + name);
+        if (m_found)
+            rt::setProgramFolder(m_dir.path());
+    }
+    ~OurLibrary()
+    {
+        showdeck::resetShowModule();
+        rt::setProgramFolder(QString());
+    }
+    OurLibrary(const OurLibrary &) = delete;
+    OurLibrary &operator=(const OurLibrary &) = delete;
+
+    bool found() const { return m_found; }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_found = false;
+};
 
 // count fixtures of a library file patched after the strip's last channel.
 inline void patch(FaderStrip &strip, const QString &file, int count)

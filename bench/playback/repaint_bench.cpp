@@ -17,11 +17,9 @@
 
 #include "ornscroller.h"
 
-#include "runtime/filelookup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -78,12 +76,11 @@ void measure(const char *what, PreviewWindow &window, const std::function<void(i
 
 void runRepaint()
 {
-    QTemporaryDir dir;
-    if (!libraryFolder(dir)) {
+    const OurLibrary library;
+    if (!library.found()) {
         std::printf("Preview repaint: our fixture library was not found\n");
         return;
     }
-    rt::setProgramFolder(dir.path());
     {
         Main main;
         main.Form_Load();
@@ -124,7 +121,5 @@ void runRepaint()
             }
         });
     }
-    showdeck::resetShowModule();
-    rt::setProgramFolder(QString());
     std::printf("\n");
 }

@@ -12,7 +12,6 @@
 
 #include "ourlibrary.h"
 
-#include "runtime/filelookup.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -20,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <ctime>
@@ -157,12 +155,11 @@ void report(const char *what, const std::vector<double> &ticks)
 
 void runTickCost()
 {
-    QTemporaryDir dir;
-    if (!libraryFolder(dir)) {
+    const OurLibrary library;
+    if (!library.found()) {
         std::printf("Tick cost: our fixture library was not found\n");
         return;
     }
-    rt::setProgramFolder(dir.path());
     {
         Main main;
         main.Form_Load();
@@ -204,7 +201,5 @@ void runTickCost()
         strip->PreviewEffect = preview;
     }
     report("engine alone", measureEngineAlone());
-    showdeck::resetShowModule();
-    rt::setProgramFolder(QString());
     std::printf("\n");
 }
