@@ -3,6 +3,8 @@
 
 #include "tbode_plot.h"
 
+#include "common/menuitems.h"
+
 #include "bodestate.h"
 
 #include "scope/globals.h"
@@ -230,15 +232,8 @@ void TBode_plot::buildMenus(QWidget *barWidget)
         connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
         return a;
     };
-    // Checkable items whose handler toggles the tick itself.
     const auto toggle = [this](QMenu *menu, const QString &text, void (TBode_plot::*handler)()) {
-        QAction *a = menu->addAction(text);
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, a, handler] {
-            a->setChecked(!a->isChecked());
-            (this->*handler)();
-        });
-        return a;
+        return selfTickedItem(menu, text, [this, handler] { (this->*handler)(); });
     };
     File1 = bar->addMenu(QStringLiteral("&File"));
     OpenImage1 = item(File1, QStringLiteral("&Open Image..."), &TBode_plot::OpenImage1Click);

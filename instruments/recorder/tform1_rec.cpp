@@ -3,6 +3,7 @@
 
 #include "tform1_rec.h"
 
+#include "common/menuitems.h"
 #include "common/scopeentrypoints.h"
 #include "hardware/scopehardware.h"
 #include "scope/display.h"
@@ -315,15 +316,8 @@ void TForm1_rec::buildMenu()
     Colors1 = Options1->addAction(QStringLiteral("&Colors..."), this, [this] { Colors1Click(); });
 
     View1 = bar->addMenu(QStringLiteral("&View"));
-    // The items keep their tick themselves: the handler toggles it.
     const auto toggle = [this](const QString &text, void (TForm1_rec::*handler)()) {
-        QAction *a = View1->addAction(text);
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, a, handler] {
-            a->setChecked(!a->isChecked());
-            (this->*handler)();
-        });
-        return a;
+        return selfTickedItem(View1, text, [this, handler] { (this->*handler)(); });
     };
     Markers1 = toggle(QStringLiteral("&Markers  dV && t"), &TForm1_rec::Markers1Click);
     MarkersVdt1 = toggle(QStringLiteral("M&arkers  dV && dt"), &TForm1_rec::MarkersVdt1Click);

@@ -11,6 +11,7 @@
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
 
+#include "common/menuitems.h"
 #include "common/idlewait.h"
 #include "common/previewform.h"
 
@@ -299,14 +300,7 @@ void TForm1::buildControls()
 
 QAction *TForm1::toggleItem(QMenu *menu, const QString &text, void (TForm1::*handler)())
 {
-    QAction *a = menu->addAction(text);
-    a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this, a, handler] {
-        // The handler toggles the tick itself.
-        a->setChecked(!a->isChecked());
-        (this->*handler)();
-    });
-    return a;
+    return selfTickedItem(menu, text, [this, handler] { (this->*handler)(); });
 }
 
 // The menu bar, one block per menu. Each menu is built by its own function

@@ -5,6 +5,8 @@
 
 #include "tform1.h"
 
+#include "common/menuitems.h"
+
 #include "globals.h"
 
 #include "runtime/textfile.h"
@@ -74,15 +76,8 @@ void TForm1::buildSpectrumControls(QGridLayout *grid, QWidget *box)
 
 void TForm1::buildSpectrumMenus()
 {
-    auto item = [&](QMenu *menu, const char *caption, std::function<void()> handler) {
-        QAction *a = menu->addAction(QString::fromLatin1(caption));
-        a->setCheckable(true);
-        // The handlers set the ticks themselves.
-        connect(a, &QAction::triggered, this, [a, handler = std::move(handler)] {
-            a->setChecked(!a->isChecked());
-            handler();
-        });
-        return a;
+    auto item = [](QMenu *menu, const char *caption, std::function<void()> handler) {
+        return selfTickedItem(menu, QString::fromLatin1(caption), std::move(handler));
     };
     Rectangle1 = item(FFTWindow1, "&Rectangle", [this] { Rectangle1Click(); });
     Bartlett1 = item(FFTWindow1, "B&artlett", [this] { Bartlett1Click(); });
