@@ -8,7 +8,6 @@
 
 #include "runtime/timer.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,16 +25,6 @@ constexpr int kPreviewHeight = 140;
 
 const char *const kColourNote =
     "Please note:\nFull color selection \nis possible only if \nTrue Color (24 bit)\ndisplay mode is used.";
-
-BodeColourPicker platformPicker(QWidget *parent)
-{
-    return [parent](uint32_t current) -> std::optional<uint32_t> {
-        const QColor c = QColorDialog::getColor(QColor::fromRgb(bgrToRgb(current)), parent);
-        if (!c.isValid())
-            return std::nullopt;
-        return static_cast<uint32_t>(c.red() | (c.green() << 8) | (c.blue() << 16));
-    };
-}
 
 // A horizontal line across the preview; notXor shows the colour as the
 // plot's markers do: NOT(pen XOR background) drawn NOT-XOR on it.
@@ -95,7 +84,7 @@ TBtnBottomDlg_2::TBtnBottomDlg_2(BodeState &s, QWidget *parent)
     , m_group(std::make_unique<SpeedGroup>(true))
 {
     setWindowTitle(QStringLiteral("Color"));
-    pickColour = platformPicker(this);
+    pickColour = systemColourPicker(this);
     auto *grid = new QGridLayout(this);
     const char *captions[] = {"Background", "Trace", "Volt. Markers", "Freq. Marker", "Text", "Grid", "Grid Border"};
     auto *buttons = new QVBoxLayout;
@@ -171,7 +160,7 @@ TBtnBottomDlg_21::TBtnBottomDlg_21(BodeState &s, QWidget *parent)
     , m_group(std::make_unique<SpeedGroup>(true))
 {
     setWindowTitle(QStringLiteral("Color"));
-    pickColour = platformPicker(this);
+    pickColour = systemColourPicker(this);
     auto *grid = new QGridLayout(this);
     auto *buttons = new QVBoxLayout;
     for (int n = 1; n <= 5; ++n) {

@@ -5,6 +5,8 @@
 // frequency-step choosers. They work on BodeState; the colour dialogs are
 // shown modally (platform::runModal), the others modeless and on top.
 
+#include "scope/colourpicker.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QStringList>
@@ -26,10 +28,6 @@ namespace rt {
 class Timer;
 }
 
-// The colour picker: current colour in (BGR), chosen colour out, nothing
-// when cancelled. Tests replace it.
-using BodeColourPicker = std::function<std::optional<uint32_t>(uint32_t)>;
-
 // "Color": the plot's colours. A colour chosen is stored at once; OK and
 // "Default Colors" report through BodeColorsOk and BodeColorsDefault.
 class TBtnBottomDlg_2 : public QDialog
@@ -39,7 +37,7 @@ class TBtnBottomDlg_2 : public QDialog
 public:
     explicit TBtnBottomDlg_2(BodeState &s, QWidget *parent = nullptr);
 
-    BodeColourPicker pickColour;
+    ColourPicker pickColour;
 
     // 0 Background, 1 Trace, 2 Volt. Markers, 3 Freq. Marker, 4 Text,
     // 5 Grid, 6 Grid Border.
@@ -66,7 +64,7 @@ class TBtnBottomDlg_21 : public QDialog
 public:
     explicit TBtnBottomDlg_21(BodeState &s, QWidget *parent = nullptr);
 
-    BodeColourPicker pickColour;
+    ColourPicker pickColour;
 
     void traceButtonClick(int n); // 1..5
     void OKBtnClick();

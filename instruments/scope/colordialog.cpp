@@ -3,7 +3,6 @@
 #include "display.h"
 #include "globals.h"
 
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -34,12 +33,7 @@ TBtnBottomDlg2::TBtnBottomDlg2(QWidget *parent)
     , m_samples(89, 189, QImage::Format_RGB32)
 {
     setWindowTitle(QStringLiteral("Color"));
-    pickColour = [this](uint32_t current) -> std::optional<uint32_t> {
-        const QColor c = QColorDialog::getColor(QColor::fromRgb(bgrToRgb(current)), this);
-        if (!c.isValid())
-            return std::nullopt;
-        return static_cast<uint32_t>(c.red() | (c.green() << 8) | (c.blue() << 16));
-    };
+    pickColour = systemColourPicker(this);
     auto *layout = new QGridLayout(this);
     for (int i = 0; i < 8; ++i) {
         auto *b = new SpeedButton(QString::fromLatin1(kButtons[i].caption), &m_group, this);

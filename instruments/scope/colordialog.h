@@ -5,6 +5,7 @@
 // "Default Colors". A colour button changes its colour at once (before the
 // dialog closes), so the caller decides what Cancel undoes.
 
+#include "colourpicker.h"
 #include "tform1.h"
 
 #include <QDialog>
@@ -22,9 +23,7 @@ class TBtnBottomDlg2 : public QDialog
 public:
     explicit TBtnBottomDlg2(QWidget *parent = nullptr);
 
-    // The platform colour picker: current colour in, chosen colour out, or
-    // nothing when it was cancelled. Tests replace it.
-    std::function<std::optional<uint32_t>(uint32_t)> pickColour;
+    ColourPicker pickColour;
 
     // Shows the dialog modally on these colours and gives the outcome.
     ColorDialogResult run(const std::array<uint32_t, 8> &colours);
