@@ -154,6 +154,11 @@ void TForm1_rec::aloitus()
     // Pending window messages run once before the timer starts.
     QCoreApplication::processEvents();
 
+    // The stored traces are removed by drawing them again, so this comes
+    // before anything changes the samples, the scroll or the step they were
+    // drawn from.
+    m_screen.poisto();
+
     // A data page passes through here too: it keeps an armed autosave
     // untouched, so only a recording starts the store (and its file).
     std::optional<QString> autosaveError;
@@ -173,7 +178,6 @@ void TForm1_rec::aloitus()
         s.timeDivText = QStringLiteral("1s");
         m_screen.TulostaTeksti(s.timeDivText, recorder::RecorderScreen::OriginX + 151, 3, s.colours[ColTimeMarker]);
     }
-    m_screen.poisto();
     if (s.note.shown)
         m_screen.note();
     if (m_store.autosaveArmed() && !m_fileMode) {
@@ -246,17 +250,19 @@ void TForm1_rec::lopetus()
         s.sampleStep = m_stepBase;
         m_recordedScale = m_timeScale;
     }
+    // The new record is shown from its start; the scroll is reset first so
+    // that the next erase draws the trace where it was drawn.
+    {
+        const QSignalBlocker block(ScrollBar2);
+        ScrollBar2->setValue(0);
+    }
+    s.scroll = 0;
     m_screen.piirrot();
 
     SpeedButtonRun->setDown(false);
     SpeedButtonSingle->setDown(false);
     lockWindow(false, nullptr);
     setStatus(QStringLiteral("    Stopped"), false);
-    {
-        const QSignalBlocker block(ScrollBar2);
-        ScrollBar2->setValue(0);
-    }
-    s.scroll = 0;
     if (m_timeScale == 500) {
         m_screen.eraseText(s.timeDivText, x + 151, 3);
         s.timeDivText = m_timeDivText;

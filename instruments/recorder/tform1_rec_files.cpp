@@ -156,6 +156,9 @@ void TForm1_rec::applyPage(const recfile::Page &page, bool first)
     m_nextLine = page.nextLine;
     SpeedButton1->setEnabled(page.previousEnabled);
     SpeedButton2->setEnabled(page.nextEnabled);
+    // The page is whole on the screen, its readout included, before a
+    // message about it stands over it.
+    kursoriaika();
     if (page.status == recfile::Page::Status::Damaged)
         showFileError(QFileInfo(m_pageFile).fileName() +
                       QStringLiteral("  is damaged at line %1.").arg(page.damagedLine));
