@@ -2,13 +2,9 @@
 // emulated-instrument recordings, the screen's readouts and marks, the data
 // files through the window, and the switch back to the scope.
 
-#include "recorder/recorderwindows.h"
+#include "instruments/recorder/recorderrig.h"
 
 #include "common/previewform.h"
-
-#include "common/fasttimer.h"
-#include "instruments/scope/windowrig.h"
-#include "scope/globals.h"
 
 #include "runtime/textfile.h"
 #include "recorder/recorderport.h"
@@ -36,48 +32,7 @@ using recorder::RecorderScreen;
 constexpr int kOx = RecorderScreen::OriginX;
 constexpr int kOy = RecorderScreen::OriginY;
 
-// The scope window, then the recorder's windows as the program makes them.
-// The timer library is left out: tests run the ticks themselves.
-struct RecorderRig
-{
-    explicit RecorderRig(bool withPort = false)
-        : scope(withPort, withPort ? testsupport::hardwareIni() : QByteArray())
-    {
-        const FastTimerBinding *previous = fastTimerBinding();
-        setFastTimerBinding(nullptr);
-        scope.form->FormCreate();
-        windows = std::make_unique<RecorderWindows>(scope.g, scope.driver, scope.hw, scope.dialogs, *scope.form,
-                                                    scope.entries);
-        setFastTimerBinding(previous);
-        rec().now = [] { return QDateTime(QDate(2026, 12, 12), QTime(14, 0, 5)); };
-        scope.form->Timer3.fire();
-        scope.form->Timer3.fire();
-        if (scope.g.DemoMode)
-            scope.entries.recorderDemoTables();
-    }
-    ~RecorderRig() { windows.reset(); }
-
-    TForm1_rec &rec() { return windows->recorder; }
-    RecorderScreen::State &view() { return rec().screen().state(); }
-    // Ticks until the recording ends or `limit` ticks were run.
-    int tickUntilIdle(int limit)
-    {
-        int ticks = 0;
-        while (rec().recording() && ticks < limit) {
-            rec().FastTimer1Timer();
-            ++ticks;
-        }
-        return ticks;
-    }
-    void press(SpeedButton *b)
-    {
-        b->setDown(!b->isDown());
-        b->onClick();
-    }
-
-    testsupport::WindowRig scope;
-    std::unique_ptr<RecorderWindows> windows;
-};
+using testsupport::RecorderRig;
 
 TEST(RecorderWindowTest, ADemoSingleAtOneSecondEndsAfter1701Ticks)
 {
