@@ -234,6 +234,7 @@ BodeWindows::BodeWindows(InstrumentGlobals &g, ScopeDialogs &dialogs, TForm1 &sc
     generator.bodeHooks = [this](TForm1_fgen &gen) {
         gen.hooks.showBodePlotter = [this] { showPlotter(); };
         gen.hooks.closeBodePlotter = [this] { window.close(); };
+        gen.bodePlotter = &window;
     };
     generator.created = [this] { takeGeneratorSettings(); };
 }

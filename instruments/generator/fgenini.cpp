@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -86,15 +87,16 @@ void FGenIni::read(GeneratorState &s, FGenPlaces &places) const
     const rt::ProfileFile &f = m_file;
     if (f.readInteger(kMain, QStringLiteral("Status"), 0) != 0) {
         places.main = readRect(f, kMain, places.main);
-        s.BodePlace = readStored(f, kBode);
-        if (places.sequence)
-            places.sequence = readRect(f, kSeq, *places.sequence);
-        else
-            s.SequencePlace = readStored(f, kSeq);
-        if (places.editor)
-            places.editor = readRect(f, kEditor, *places.editor);
-        else
-            s.EditorPlace = readStored(f, kEditor);
+        // A window this program has takes its stored place; one it lacks
+        // keeps the stored place for the next write.
+        for (auto [section, place, kept] : {std::tuple{kBode, &places.bode, &s.BodePlace},
+                                            std::tuple{kSeq, &places.sequence, &s.SequencePlace},
+                                            std::tuple{kEditor, &places.editor, &s.EditorPlace}}) {
+            if (*place)
+                *place = readRect(f, section, **place);
+            else
+                *kept = readStored(f, section);
+        }
         places.more = QPoint(readWindowCoordinate(f, kMore, kLeft, places.more.x()),
                              readWindowCoordinate(f, kMore, kTop, places.more.y()));
     }
@@ -132,7 +134,8 @@ std::optional<QString> FGenIni::write(const GeneratorState &s, const FGenPlaces 
     if (places.normalState) {
         rect(kMain, places.main);
         for (const auto &[section, place] :
-             {std::pair{kBode, s.BodePlace}, std::pair{kSeq, places.sequence ? places.sequence : s.SequencePlace},
+             {std::pair{kBode, places.bode ? places.bode : s.BodePlace},
+              std::pair{kSeq, places.sequence ? places.sequence : s.SequencePlace},
               std::pair{kEditor, places.editor ? places.editor : s.EditorPlace}})
             if (place)
                 rect(section, *place);

@@ -23,7 +23,8 @@ struct FGenPlaces
     QRect main;              // the generator window
     QPoint more;             // "More Functions"
     bool normalState = true; // the generator window neither minimised nor maximised
-    std::optional<QRect> editor; // the wave editor, when there is one
+    std::optional<QRect> bode;     // the Bode plotter, when there is one
+    std::optional<QRect> editor;   // the wave editor, when there is one
     std::optional<QRect> sequence; // the wave sequence window, when there is one
 };
 

@@ -104,7 +104,7 @@ struct GeneratorState
     // The library file of the last wave sequence step that named one.
     QString SeqLibraryFile;
     BodeIniValues Bode;
-    // Places of the tool windows not built in this program yet, as read from
-    // "FGen.ini", written back unchanged.
+    // Places of the tool windows the generator window was not given (a
+    // generator on its own), as read from "FGen.ini", written back unchanged.
     std::optional<QRect> BodePlace, SequencePlace, EditorPlace;
 };

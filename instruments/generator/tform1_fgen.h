@@ -105,6 +105,8 @@ public:
     QWidget *waveEditor = nullptr;
     // The wave sequence window, created at program start: placed by "FGen.ini".
     QWidget *waveSequence = nullptr;
+    // The Bode plotter, created at program start: placed by "FGen.ini".
+    QWidget *bodePlotter = nullptr;
     // The noise table's uniform source (seeded at creation).
     std::function<double()> uniform;
 

@@ -21,6 +21,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <utility>
 
 
 // ---- Life ----
@@ -44,12 +45,10 @@ void TForm1_fgen::FormCreate(const QString &iniPath)
     setGeometry(boundedWindowRect(p.main.left(), p.main.top(), p.main.width(), p.main.height()));
     if (moreFunctions)
         moreFunctions->move(p.more);
-    if (waveEditor && p.editor)
-        waveEditor->setGeometry(
-            boundedWindowRect(p.editor->left(), p.editor->top(), p.editor->width(), p.editor->height()));
-    if (waveSequence && p.sequence)
-        waveSequence->setGeometry(
-            boundedWindowRect(p.sequence->left(), p.sequence->top(), p.sequence->width(), p.sequence->height()));
+    for (const auto &[window, place] : {std::pair{bodePlotter, p.bode}, std::pair{waveEditor, p.editor},
+                                        std::pair{waveSequence, p.sequence}})
+        if (window && place)
+            window->setGeometry(boundedWindowRect(place->left(), place->top(), place->width(), place->height()));
     if (m_g.Form8)
         m_g.Form8->showCalibration();
 
@@ -82,6 +81,8 @@ FGenPlaces TForm1_fgen::places() const
         p.editor = waveEditor->geometry();
     if (waveSequence)
         p.sequence = waveSequence->geometry();
+    if (bodePlotter)
+        p.bode = bodePlotter->geometry();
     p.normalState = !(isMinimized() || isMaximized());
     return p;
 }

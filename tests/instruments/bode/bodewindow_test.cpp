@@ -10,6 +10,7 @@
 #include "instruments/support/bodefakes.h"
 #include "scope/channels.h"
 #include "scope/speedbutton.h"
+#include "testutil.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -185,4 +186,57 @@ TEST(BodeWindow, RealGeneratorInDemoMode)
     bode.state.BodePhasePlot = false;
     bode.window.PhasePlot1Click();
     EXPECT_TRUE(gs.Bode.PhasePlot);
+}
+
+// The plotter's place goes into "FGen.ini" when the generator closes and
+// comes back when the generator is next created, as the other tool windows'.
+TEST(BodeWindow, ItsPlaceIsKeptInTheGeneratorsSettingsFile)
+{
+    struct Run
+    {
+        explicit Run(const QByteArray &fgenIni = {})
+        {
+            if (!fgenIni.isEmpty())
+                EXPECT_TRUE(testutil::writeBytes(path(), fgenIni));
+            rig.start();
+            generator.beforeCreate = [](TForm1_fgen &w) { w.pump = [] {}; };
+        }
+        QString path() const { return rig.dir.filePath(QStringLiteral("FGen.ini")); }
+        WindowRig rig;
+        GeneratorWindows generator{rig.g, rig.driver, rig.dialogs, *rig.form, rig.entries};
+        BodeWindows bode{rig.g, rig.dialogs, *rig.form, rig.entries, generator};
+    };
+
+    QByteArray ini;
+    QRect design, place;
+    {
+        Run first;
+        design = first.bode.window.geometry();
+        first.rig.form->SpeedButton25Click();
+        EXPECT_EQ(first.bode.window.geometry(), design); // nothing stored yet
+        first.generator.generator->BodePlot1Click();
+        ASSERT_TRUE(first.bode.window.isVisible());
+        // Moved, and larger than its least size.
+        const QSize least = first.bode.window.minimumSize().expandedTo(first.bode.window.minimumSizeHint());
+        place = QRect(design.left() + 130, design.top() + 90, least.width() + 70, least.height() + 40);
+        first.bode.window.setGeometry(place);
+        first.generator.generator->Exit1Click();
+        EXPECT_FALSE(first.generator.generator->isVisible());
+        EXPECT_FALSE(first.bode.window.isVisible());
+        ini = testutil::readBytes(first.path());
+    }
+    const QByteArray section = QStringLiteral("[Bode_Plotter]\r\nTop=%1\r\nLeft=%2\r\nWidth=%3\r\nHeight=%4\r\n")
+                                   .arg(place.top())
+                                   .arg(place.left())
+                                   .arg(place.width())
+                                   .arg(place.height())
+                                   .toLatin1();
+    EXPECT_TRUE(ini.contains(section)) << ini.constData();
+
+    Run next(ini);
+    EXPECT_EQ(next.bode.window.geometry(), design);
+    next.rig.form->SpeedButton25Click();
+    EXPECT_EQ(next.bode.window.geometry(), place);
+    next.generator.generator->BodePlot1Click();
+    EXPECT_EQ(next.bode.window.geometry(), place);
 }

@@ -290,6 +290,50 @@ TEST(BodePlotWindow, DataFileRoundTripAndDamage)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("menu.txt"))));
 }
 
+// Every replot outside a sweep leaves the colour index of the next trace:
+// the number of traces with multiple traces, else 1, and 1 also for an
+// empty memo (the replot starts its first trace before it reads a line).
+TEST(BodePlotWindow, ReplotLeavesTheNextTraceColour)
+{
+    struct Case
+    {
+        QString memo;
+        bool multi;
+        int index;
+    };
+    const Case cases[] = {
+        {QString(), true, 1},       {QString(), false, 1},           {kMemo, true, 1},
+        {kMemo + u'\n' + kMemo, true, 2}, {kMemo + u'\n' + kMemo, false, 1}, {QStringLiteral("no tab here"), true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.memo.toStdString() + (c.multi ? " multi" : " single"));
+        PlotRig r;
+        r.window.Memo1->setPlainText(c.memo);
+        r.s.BodeTraceIndex = 7;
+        r.s.BodeMultiTrace = c.multi;
+        r.window.draw();
+        EXPECT_EQ(r.s.BodeTraceIndex, c.index);
+        // A replot during a sweep leaves the index to the sweep.
+        r.s.BodeTraceIndex = 7;
+        r.s.BodeRunning = true;
+        r.window.draw();
+        EXPECT_EQ(r.s.BodeTraceIndex, 7);
+    }
+
+    // "Clear All" starts the colours again; switching multiple traces on
+    // replots the empty memo: the first sweep then takes colour 1.
+    PlotRig r;
+    r.window.Memo1->setPlainText(kMemo);
+    r.window.DontClearTraces1Click();
+    ASSERT_TRUE(r.s.BodeMultiTrace);
+    r.window.SpeedButton4Click();
+    EXPECT_EQ(r.s.BodeTraceIndex, 0);
+    r.window.DontClearTraces1Click();
+    r.window.DontClearTraces1Click();
+    EXPECT_TRUE(r.s.BodeMultiTrace);
+    EXPECT_EQ(r.s.BodeTraceIndex, 1);
+}
+
 TEST(BodePlotWindow, PicturesAndClipboard)
 {
     PlotRig r;
@@ -322,4 +366,24 @@ TEST(BodePlotWindow, PicturesAndClipboard)
     r.window.Copy1Click();
     r.window.Edit1Click();
     EXPECT_TRUE(r.window.Paste1->isEnabled());
+}
+
+// A saved plot cut short is reported; the plot and its markers stay.
+TEST(BodePlotWindow, APictureCutShortIsReported)
+{
+    PlotRig r;
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath(QStringLiteral("plot.bmp"));
+    r.dialogs.fileAnswers.push_back(bmp);
+    r.window.SaveImage1Click();
+    ASSERT_TRUE(testutil::writeBytes(bmp, testutil::readBytes(bmp).left(1000)));
+    const QImage before = r.window.plot().image().copy();
+    const QString title = r.window.windowTitle();
+    r.dialogs.fileAnswers.push_back(bmp);
+    r.window.OpenImage1Click();
+    ASSERT_EQ(r.dialogs.messages.size(), 1);
+    EXPECT_EQ(r.dialogs.messages[0], QStringLiteral("Cannot read the picture plot.bmp"));
+    EXPECT_EQ(r.window.plot().image(), before);
+    EXPECT_FALSE(r.s.BodeImageLoaded);
+    EXPECT_EQ(r.window.windowTitle(), title);
 }

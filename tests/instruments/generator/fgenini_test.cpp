@@ -126,6 +126,45 @@ TEST(FGenIni, GeometryOnlyAfterAClose)
     EXPECT_TRUE(text.contains("[Bode_Plotter]\r\nTop=5\r\nLeft=6\r\nWidth=7\r\nHeight=8\r\n"));
 }
 
+// The tool windows the generator has take their stored places (a missing
+// key keeps the window's own) and write their new ones back.
+TEST(FGenIni, ToolWindowPlacesRoundTrip)
+{
+    IniRig rig;
+    rig.put("[MainForm]\r\nStatus=1\r\n[Bode_Plotter]\r\nTop=5\r\nLeft=6\r\nWidth=700\r\nHeight=500\r\n"
+            "[Wave_Editor]\r\nLeft=30\r\n");
+    GeneratorState s;
+    FGenPlaces places = designPlaces();
+    places.bode = QRect(10, 20, 640, 480);
+    places.editor = QRect(1, 2, 300, 200);
+    places.sequence = QRect(7, 8, 400, 300);
+    FGenIni ini(rig.path);
+    ini.read(s, places);
+    EXPECT_EQ(places.bode, QRect(6, 5, 700, 500));
+    EXPECT_EQ(places.editor, QRect(30, 2, 300, 200));
+    EXPECT_EQ(places.sequence, QRect(7, 8, 400, 300));
+    EXPECT_FALSE(s.BodePlace || s.EditorPlace || s.SequencePlace);
+
+    // Moved and resized, then closed: the file holds the new places.
+    places.bode = QRect(-40, 900, 812, 433);
+    places.sequence = QRect(50, 60, 410, 310);
+    ASSERT_FALSE(ini.write(s, places).has_value());
+    const QByteArray text = rig.text();
+    EXPECT_TRUE(text.contains("[Bode_Plotter]\r\nTop=900\r\nLeft=-40\r\nWidth=812\r\nHeight=433\r\n"))
+        << text.constData();
+    EXPECT_TRUE(text.contains("[Wave_Sequence]\r\nTop=60\r\nLeft=50\r\nWidth=410\r\nHeight=310\r\n"));
+
+    FGenPlaces back = designPlaces();
+    back.bode = QRect(10, 20, 640, 480);
+    back.editor = QRect();
+    back.sequence = QRect();
+    GeneratorState again;
+    FGenIni(rig.path).read(again, back);
+    EXPECT_EQ(back.bode, places.bode);
+    EXPECT_EQ(back.editor, places.editor);
+    EXPECT_EQ(back.sequence, places.sequence);
+}
+
 TEST(FGenIni, ForeignSectionsSurviveAndGainApplyWritesFourDecimals)
 {
     IniRig rig;

@@ -213,3 +213,22 @@ TEST(ScopeImage, PrintSetupRunsTheDialogOnTheKeptPrinter)
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(&r.form->printer(), printer); // kept for the next print
 }
+
+// The screen saved here and cut to its first 1000 bytes: the decoder would
+// show a few rows of it, but the picture is not whole.
+TEST(ScopeImage, APictureCutShortIsReportedAndChangesNothing)
+{
+    ImageRig r;
+    ASSERT_TRUE(r.form->saveImageTo(r.path("whole.bmp")));
+    const QByteArray whole = testutil::readBytes(r.path("whole.bmp"));
+    ASSERT_TRUE(testutil::writeBytes(r.path("cut.bmp"), whole.left(1000)));
+    r.dialogs.messages.clear();
+    r.g.ScopeClearPending = r.g.StopRun = r.g.StopSingle = false;
+    const QImage before = r.form->display().image().copy();
+    r.dialogs.fileAnswers = {r.path("cut.bmp")};
+    r.form->OpenClick();
+    ASSERT_EQ(r.dialogs.messages.size(), 1);
+    EXPECT_EQ(r.dialogs.messages[0], QStringLiteral("Unable to read %1 as a picture").arg(r.path("cut.bmp")));
+    EXPECT_EQ(r.form->display().image(), before);
+    EXPECT_FALSE(r.g.StopRun);
+}
