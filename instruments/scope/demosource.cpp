@@ -140,14 +140,17 @@ void DemoSource::trigger(const InstrumentGlobals &g, uint8_t demoTrigLevel)
     if (level != 0 && level != 255)
         level += r;
     const bool rising = g.TrigEdge == 32;
+    // The table is one period of a repeating signal: a crossing that
+    // straddles its end is found in the next period, so a level the trace
+    // crosses always triggers.
     bool armed = false;
     int found = -1;
-    for (int c = 0; c < kPeriod - 1; ++c) {
-        const int v = static_cast<uint8_t>(m_tables[table + c]);
+    for (int c = 0; c < 2 * kPeriod - 1; ++c) {
+        const int v = static_cast<uint8_t>(m_tables[table + c % kPeriod]);
         if (!armed) {
             armed = rising ? v < level : v > level;
         } else if (rising ? v > level : v < level) {
-            found = c;
+            found = c % kPeriod;
             break;
         }
     }
@@ -155,7 +158,7 @@ void DemoSource::trigger(const InstrumentGlobals &g, uint8_t demoTrigLevel)
         DemoTrigReady = 0;
         return;
     }
-    int p = found + 1;
+    int p = (found + 1) % kPeriod;
     for (int n = 0; n < 1024 / DemoRepeat; ++n) {
         p -= DemoStep;
         while (p < 0)

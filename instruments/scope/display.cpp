@@ -509,11 +509,15 @@ void ScopeDisplay::t_viiva()
 {
     if (!m_s.Math.MathPlain && !m_s.Math.MathInvert)
         return;
-    int y1 = ScreenTop + 256 - m_g.TrigLevel;
-    int y2 = ScreenTop + 257 - m_g.TrigLevel;
+    // The level is calibrated in raw counts, the complement of the samples:
+    // the instrument (and the demo) triggers where the source's samples
+    // cross 255 - TrigLevel, drawn at row ScreenTop + TrigLevel. The mark
+    // stands just below that row; on a CH2 trace drawn inverted, mirrored.
+    int y1 = ScreenTop + m_g.TrigLevel + 1;
+    int y2 = ScreenTop + m_g.TrigLevel + 2;
     if (m_g.TrigSource == 0 && m_s.Math.invertShown()) {
-        y1 = ScreenTop + m_g.TrigLevel + 1;
-        y2 = ScreenTop + m_g.TrigLevel + 2;
+        y1 = ScreenTop + 256 - m_g.TrigLevel;
+        y2 = ScreenTop + 257 - m_g.TrigLevel;
     }
     markLine(ScreenLeft, y1, ScreenLeft + 4, y1, 1);
     markLine(ScreenLeft, y2, ScreenLeft + 4, y2, 1);

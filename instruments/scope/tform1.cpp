@@ -509,6 +509,10 @@ QWidget *TForm1::buildTrigger()
     TrackBar3 = new QSlider(Qt::Vertical, box);
     TrackBar3->setRange(0, 255);
     TrackBar3->setValue(128);
+    // Position 0 at the top, as the trigger level it sets is drawn: the
+    // thumb and the level mark move together (keys and wheel too).
+    TrackBar3->setInvertedAppearance(true);
+    TrackBar3->setInvertedControls(true);
     connect(TrackBar3, &QSlider::valueChanged, this, [this] { TrackBar3Change(); });
     grid->addWidget(TrackBar3, 0, 3, 3, 1);
     return box;

@@ -215,6 +215,9 @@ public:
     void piirrot() { m_display.piirrot(); }
     void piirra(int slot) { m_display.piirra(slot); }
     void refreshImage();
+    // Publishes Samples with its scaling to the shared block (when
+    // connected).
+    void SaveShareData();
 
     // ---- Other instruments, exits and small dialogs (tform1_instruments.cpp) ----
     // Each instrument button stays disabled while its window is not

@@ -57,6 +57,11 @@ bool TForm1::pollReady(bool pace)
     return m_demo.DemoTrigReady == 1 && m_s.DemoTicks >= 2;
 }
 
+void TForm1::SaveShareData()
+{
+    callEntry(m_entries.SaveShareData);
+}
+
 void TForm1::measureStep()
 {
     rms_out();
@@ -186,7 +191,7 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
     }
     recordFileTexts();
     if (!gs || m_g.GsRefresh) {
-        callEntry(m_entries.SaveShareData);
+        SaveShareData();
         piirrot();
     }
     if (!m_g.SpectrumMode)
@@ -271,7 +276,7 @@ void TForm1::SpeedButtonSingleClick()
         if (m_g.SpectrumMode)
             spectrumPass(true);
         recordFileTexts();
-        callEntry(m_entries.SaveShareData);
+        SaveShareData();
         piirrot();
         if (!m_g.SpectrumMode)
             m_g.SaveDataReady = !m_g.FileData;

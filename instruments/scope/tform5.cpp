@@ -174,6 +174,9 @@ bool TForm5::loadFrom(const QString &path)
     if (gs)
         m_scope.SpeedButton200nsClick();
     m_scope.rms_out();
+    // The second Single published the spectrum's display levels: the block
+    // ends with the loaded samples.
+    m_scope.SaveShareData();
     g.FileData = false;
     s.Math.MathPlain = plain;
     m_scope.measure();

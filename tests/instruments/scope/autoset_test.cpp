@@ -263,6 +263,56 @@ TEST(AutosetWindow, TriggerLevelOrTriggerOff)
     }
 }
 
+TEST(AutosetWindow, OnTheDemoTheLevelMarkLiesInTheTraceAndItTriggers)
+{
+    // The demo's CH1 signal sits off the centre line (its mean is not 0),
+    // CH2's on it: the level is the middle of the trace, where the mark is
+    // drawn and where the demo triggers.
+    for (const bool ch1 : {true, false}) {
+        SCOPED_TRACE(ch1 ? "CH1" : "CH2");
+        AutosetRig rig(false);
+        rig.form->demo().setRandom([] { return 0; });
+        rig.form->TrackBar1->setValue(50);
+        rig.form->TrackBar2->setValue(-50);
+        ch1 ? rig.form->Autoset1Click() : rig.form->Autoset2Click();
+        ASSERT_TRUE(rig.runStarted);
+        ASSERT_EQ(rig.g.TrigOff, 0);
+        const autoset::MinMax m = autoset::minMax(rig.g.Samples, ch1 ? 1 : 2);
+        if (ch1) {
+            ASSERT_GT(std::abs((m.min + m.max) / 2 - 127), 8) << "the trace is off the centre line";
+        }
+        const int level = 255 - rig.form->TrackBar3->value();
+        EXPECT_EQ(level, (m.min + m.max) / 2);
+
+        // The mark: what the trigger's OFF takes off in its columns.
+        const QImage on = rig.form->display().image();
+        rig.form->SpeedButton8->setDown(true);
+        rig.form->SpeedButton8Click();
+        const QImage off = rig.form->display().image();
+        rig.form->SpeedButton7->setDown(true);
+        rig.form->SpeedButton7Click();
+        const int left = rig.form->display().ScreenLeft;
+        const int top = rig.form->display().ScreenTop;
+        std::vector<int> rows;
+        for (int y = 0; y < on.height(); ++y)
+            if (on.pixel(left + 2, y) != off.pixel(left + 2, y))
+                rows.push_back(y);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_GT(rows.front(), top + 255 - m.max);
+        EXPECT_LT(rows.back(), top + 255 - m.min);
+
+        // And a Single triggers there, on the rising edge.
+        rig.keepRunning = true;
+        ASSERT_TRUE(rig.form->limitedSingle(1000));
+        const int base = ch1 ? 4096 : 0;
+        const auto &s = rig.g.Samples;
+        bool crossed = false;
+        for (int n = 1020; n <= 1026; ++n)
+            crossed = crossed || (s[base + n - 1] <= level && s[base + n] > level);
+        EXPECT_TRUE(crossed);
+    }
+}
+
 TEST(AutosetWindow, Ch2WithCh1On)
 {
     AutosetRig rig;

@@ -100,6 +100,34 @@ TEST(DemoSource, FallingEdgeAndJitter)
     (void)start0;
 }
 
+TEST(DemoSource, ACrossingAcrossTheEndOfThePeriodTriggers)
+{
+    // CH2's square-like wave starts at its mean and rises: on the rising
+    // edge at that level the crossing lies where one period joins the next.
+    for (const bool rising : {true, false}) {
+        SCOPED_TRACE(rising ? "rising" : "falling");
+        Demo d;
+        d.scale(0, 0, 13, 13); // 0.5V
+        d.g.TrigOff = 0;
+        d.g.TrigSource = 0;
+        d.g.TrigEdge = rising ? 32 : 0;
+        const int level = d.src.ch2(0);
+        ASSERT_LT(d.src.ch2(299), level);
+        ASSERT_GT(d.src.ch2(1), level);
+        d.src.trigger(d.g, static_cast<uint8_t>(level));
+        ASSERT_EQ(d.src.DemoTrigReady, 1);
+        d.src.read(d.g);
+        int crossing = -1000;
+        for (int n = 900; n < 1150; ++n) {
+            const bool up = d.g.Samples[n - 1] <= level && d.g.Samples[n] > level;
+            const bool down = d.g.Samples[n - 1] >= level && d.g.Samples[n] < level;
+            if ((rising ? up : down) && std::abs(n - 1024) < std::abs(crossing - 1024))
+                crossing = n;
+        }
+        EXPECT_LE(std::abs(crossing - 1024), 1) << crossing;
+    }
+}
+
 TEST(DemoSource, LevelOutsideTheSignalAndExtNeverTrigger)
 {
     Demo d;

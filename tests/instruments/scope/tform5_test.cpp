@@ -1,6 +1,9 @@
 #include "filesrig.h"
 
+#include "remote/remotecommand.h"
+#include "remote/sharepublisher.h"
 #include "scope/dsodatafile.h"
+#include "sharedmem/sharedblock.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +12,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <unistd.h>
+
+#include <string>
 
 using LoaderRig = testsupport::FilesRig;
 
@@ -110,6 +117,76 @@ TEST(DsoDataLoader, GigaSampleAndCandidateTexts)
         EXPECT_TRUE(r.form->VoltsCh1[c.ch1Row]->isDown());
         EXPECT_TRUE(r.form->VoltsCh2[c.ch2Row]->isDown());
         EXPECT_TRUE(r.dialogs.messages.isEmpty()) << r.dialogs.messages.join('|').toStdString();
+    }
+}
+
+TEST(DsoDataLoader, TheSharedBlockEndsWithTheLoadedData)
+{
+    // Loaded from the oscilloscope and from the spectrum analyser, at a
+    // real-time time base and in the 1GS/s mode: whatever the passes in
+    // between published, the block holds the file's samples of both
+    // channels with their scales and rate.
+    struct Case
+    {
+        const char *name;
+        QByteArray time;
+        bool fromSpectrum;
+        int32_t rate;
+    } cases[] = {
+        {"5us", "250 = 5us", false, 50000000},
+        {"5us from the spectrum", "250 = 5us", true, 50000000},
+        {"0.5ms from the spectrum", "125 = 0.5ms", true, 250000},
+        {"1GS/s from the spectrum", "500 = 0.5us", true, 1000000000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoaderRig r;
+        const std::string name = "/loadtest_" + std::to_string(::getpid()) + "_" + std::to_string(&c - cases);
+        platform::SharedBlock block(name, remote::kDsoBlockSize);
+        ASSERT_TRUE(block.open());
+        r.entries.SaveShareData = [&r, &block] {
+            ++r.published;
+            remote::publishShareData(r.g, block);
+        };
+        r.press(r.form->VoltsCh1[5]); // 1.5V
+        r.press(r.form->VoltsCh2[2]); // 50mV
+        r.run(1);
+        const QString file = r.path("shared.txt");
+        ASSERT_TRUE(r.form->saveDsoDataTo(file));
+        const auto saved = r.samples();
+        QList<QByteArray> lines = testutil::readBytes(file).split('\n');
+        lines[2] = c.time + "\r";
+        ASSERT_TRUE(testutil::writeBytes(file, lines.join('\n')));
+
+        // Other ranges and other samples before the load.
+        r.press(r.timeButton("10ms"));
+        r.press(r.form->VoltsCh1[0]);
+        r.press(r.form->VoltsCh2[7]);
+        r.run(1);
+        if (c.fromSpectrum) {
+            r.press(r.form->SpectrumButton);
+            r.form->fft1Click();
+            r.run(1);
+        }
+        block.fill(0, remote::kPublishedSlots, -1);
+
+        ASSERT_TRUE(r.load(file));
+        EXPECT_TRUE(r.dialogs.messages.isEmpty()) << r.dialogs.messages.join('|').toStdString();
+        EXPECT_EQ(r.samples(), saved);
+        std::vector<int32_t> ch2, ch1;
+        for (int i = 0; i < 4096; ++i) {
+            ch2.push_back(block.slot(remote::kSlotSamples2 + i));
+            ch1.push_back(block.slot(remote::kSlotSamples1 + i));
+        }
+        EXPECT_EQ(ch2, std::vector<int32_t>(saved.begin(), saved.begin() + 4096));
+        EXPECT_EQ(ch1, std::vector<int32_t>(saved.begin() + 4096, saved.end()));
+        EXPECT_EQ(block.slot(remote::kSlotRate2), c.rate);
+        EXPECT_EQ(block.slot(remote::kSlotRate1), c.rate);
+        EXPECT_EQ(block.slot(remote::kSlotScale1), 12000); // 1.5V/div
+        EXPECT_EQ(block.slot(remote::kSlotScale2), 400);   // 50mV/div
+        EXPECT_EQ(block.slot(remote::kSlotZero1), 255 - r.g.ZeroCh1);
+        EXPECT_EQ(block.slot(remote::kSlotZero2), 255 - r.g.ZeroCh2);
+        EXPECT_EQ(block.slot(remote::kSlotPresent), 1);
     }
 }
 
