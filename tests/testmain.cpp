@@ -1,12 +1,17 @@
 // The one main of every test program: a headless QApplication with a private
 // runtime folder, then GoogleTest. The DMX driver never sends to a real olad
-// from a test, however the program is started.
+// from a test, however the program is started. The tests run in a private
+// working folder, removed at the end: what the programs write into their
+// current directory ("Oscivue.ini", "data", logs) never lands in the folder
+// the test program was started from.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char **argv)
@@ -16,7 +21,18 @@ int main(int argc, char **argv)
     QTemporaryDir runtimeDir;
     runtimeDir.setAutoRemove(true);
     setenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit().constData(), 1);
+    const QString startedIn = QDir::currentPath();
+    QTemporaryDir workDir;
+    if (!workDir.isValid() || !QDir::setCurrent(workDir.path())) {
+        std::fprintf(stderr, "no private working folder: %s\n", qPrintable(workDir.errorString()));
+        return 1;
+    }
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    QDir::setCurrent(startedIn);
+    return result;
 }

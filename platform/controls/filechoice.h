@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QFileDialog;
 class QWidget;
 
 namespace platform {
@@ -23,5 +24,11 @@ struct FileChoice
 // The chosen file, or an empty text when the user cancelled. Shown through
 // runModal; a save dialog asks before replacing an existing file.
 QString chooseFile(QWidget *owner, const FileChoice &choice, QString &lastFile);
+
+// Qt's own file dialog (shown where the desktop offers none) opens too
+// narrow for its detail columns: it gets a size at which they show whole,
+// and its Size, Type and Date columns take their contents' width whenever a
+// folder has been read. The desktop's dialogs are left as they are.
+void fitDetailColumns(QFileDialog &dialog);
 
 } // namespace platform

@@ -4,8 +4,15 @@ class QScrollArea;
 
 namespace platform {
 
-// The scrolling panel's refresh: its content grows to take in every child
-// (buttons added or removed), so the scroll range covers them all.
+// The scrolling panel's refresh: its content takes the size its shown
+// children need (at least the viewport's), so the scroll range covers them
+// all and nothing shown is cut off at the content's edge.
+//
+// From the first call on the panel keeps itself up to date: a child that is
+// added, shown, moved or resized later widens the content at once, also
+// while the window is still hidden, and the panel's own showing and resizing
+// recount everything. Children that go leave the range as it was until the
+// next call, which shrinks it.
 void refreshScrollRange(QScrollArea &panel);
 
 } // namespace platform

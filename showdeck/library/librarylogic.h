@@ -27,7 +27,7 @@ struct CountChangePlan
     bool ask = false;       // "The last channel will be deleted. Do you agree?"
     int rowsAfter = 0;      // rows in use once done (after Yes when asked)
     int firstCreated = 0;   // rows firstCreated .. rowsAfter - 1 are new
-    bool row0Goes = false;  // row 0 leaves (count 0): it becomes a Free channel
+    bool row0Goes = false;  // row 0 leaves (count 0): hidden, it keeps its channel
     bool changesRows = false;
 };
 CountChangePlan planCountChange(int rows, int count, bool setByNewOrOpen);

@@ -254,12 +254,11 @@ void Library::UpDown4_Change()
     if (plan.ask) {
         for (int r = m_rows - 1; r >= std::max(plan.rowsAfter, 1); --r)
             destroyRow(r);
-        if (plan.row0Goes) {
-            // Row 0 stays as a control; raising the count again shows a Free
-            // channel, never the one that was deleted.
+        // Row 0 stays as a control and keeps its channel while hidden:
+        // raising the count again brings it back as it was, its preset
+        // buttons and "No Editing" hidden until a function is chosen.
+        if (plan.row0Goes)
             showRow(0, false);
-            makeFree(0);
-        }
     }
     setUpdatesEnabled(false);
     for (int r = 0; r < plan.rowsAfter; ++r) {

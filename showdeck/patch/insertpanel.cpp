@@ -8,9 +8,9 @@
 #include "shell/mainwindow.h"
 #include "services/sharedstate.h"
 
+#include "controls/filechoice.h"
 #include "controls/picturebutton.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,8 +96,8 @@ InsertPanel::InsertPanel(Main &main, FaderStrip &strip)
     });
 
     chooseFixtureFile = [this](const QString &folder) -> std::optional<QString> {
-        const QString path = QFileDialog::getOpenFileName(
-            &m_main, QString(), folder, QStringLiteral("DMX Files (*.dmx)"), nullptr, QFileDialog::DontUseNativeDialog);
+        QString path;
+        platform::chooseFile(&m_main, {QStringLiteral("DMX Files (*.dmx)"), QString(), folder, false, true}, path);
         if (path.isEmpty())
             return std::nullopt;
         return path;

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 using namespace showdeck;
@@ -44,9 +45,18 @@ void dressPanel(QFrame *panel)
     panel->setCursor(Qt::SizeAllCursor);
 }
 
+// Some texts were written for a label width at which a long run of blanks
+// broke the line; on other fonts the run is only a gap. It becomes the line
+// break it was meant to be.
+QString brokenAtBlankRuns(const QString &text)
+{
+    static const QRegularExpression run(QStringLiteral(" {5,}"));
+    return QString(text).replace(run, QStringLiteral("\n"));
+}
+
 QLabel *label(QWidget *panel, const QString &text, const QRect &at, bool heading = false)
 {
-    auto *l = new QLabel(text, panel);
+    auto *l = new QLabel(brokenAtBlankRuns(text), panel);
     l->setGeometry(at);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,88 @@ int centredLeft(int inner, int own)
     return rt::roundTo<int>(static_cast<double>(static_cast<float>(inner - own) / 2.0f)).value_or(0);
 }
 
+QFont designFont()
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSize(9);
+    font.setBold(true);
+    return font;
+}
+
+// Where a message names files: a path begins with a '/' at the start of a
+// word and runs to the ": " that follows it (the reason) or to the end of
+// its line, so a file name with blanks stays one path.
+std::vector<std::pair<qsizetype, qsizetype>> findPaths(const QString &text)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> paths;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('/') || (i > 0 && !text[i - 1].isSpace()))
+            continue;
+        qsizetype end = i;
+        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r') &&
+               !(text[end] == QLatin1Char(':') && (end + 1 == text.size() || text[end + 1].isSpace())))
+            ++end;
+        if (end < text.size() && text[end] == QLatin1Char(':'))
+            ++end; // the colon stays with the path, not alone on the next line
+        if (end - i > 1)
+            paths.emplace_back(i, end - i);
+        i = end;
+    }
+    return paths;
+}
+
+// The path as the label may break it: word joiners keep the line breaker
+// from breaking after a slash, a hyphen, a dot or a blank. When it cannot
+// stand on one line it may break after a folder's slash, never after the
+// leading one.
+QString unbreakable(QStringView path, bool breakAfterFolders)
+{
+    QString out;
+    out.reserve(path.size() * 2);
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path[i];
+        if (i > 1 && breakAfterFolders && path[i - 1] == QLatin1Char('/'))
+            out += QChar(0x200B); // zero width space: a break allowed here
+        else if (i > 0 && !c.isLowSurrogate())
+            out += QChar(0x2060); // word joiner
+        out += c == QLatin1Char(' ') ? QChar(0x00A0) : c;
+    }
+    return out;
+}
+
+// The label's text and font for a message. A path stays whole on one line,
+// in smaller letters (down to 7 points) where the design font is too wide;
+// a path too long even then is shown in the design font, broken only after
+// its folders' slashes.
+void showInLabel(QLabel &label, const QString &text)
+{
+    const auto paths = findPaths(text);
+    const int room = label.contentsRect().width();
+    const auto widest = [&](const QFont &f) {
+        const QFontMetrics metrics(f);
+        int w = 0;
+        for (const auto &[at, length] : paths)
+            w = std::max(w, metrics.horizontalAdvance(text.mid(at, length)));
+        return w;
+    };
+    QFont font = designFont();
+    while (widest(font) > room && font.pointSize() > 7)
+        font.setPointSize(font.pointSize() - 1);
+    const bool oneLine = widest(font) <= room;
+    if (!oneLine)
+        font = designFont();
+    label.setFont(font);
+    QString shown;
+    qsizetype done = 0;
+    for (const auto &[at, length] : paths) {
+        shown += QStringView(text).mid(done, at - done);
+        shown += unbreakable(QStringView(text).mid(at, length), !oneLine);
+        done = at + length;
+    }
+    shown += QStringView(text).mid(done);
+    label.setText(shown);
+}
+
 ScriptedMessages *g_script = nullptr;
 std::unique_ptr<frmMessage> g_form;
 bool g_hourglassFromNotice = false;
@@ -62,9 +146,7 @@ frmMessage::frmMessage(QWidget *parent)
     setWindowTitle(QStringLiteral("DMX-Showdeck"));
     setFixedSize(kWidth, kHeight);
     setModal(true);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSize(9);
-    font.setBold(true);
+    const QFont font = designFont();
 
     Label1 = new QLabel(this);
     Label1->setFont(font);
@@ -108,6 +190,7 @@ void frmMessage::Form_Load()
     Command1->setCaption(QString());
     Command2->setCaption(QString());
     Label1->setText(QString());
+    Label1->setFont(designFont());
     Text1->clear();
     Command1->show();
     Command2->show();
@@ -274,7 +357,7 @@ bool MessageDialog(const QString &Kind, const QString &Text)
         form.Text1->show();
     } else {
         form.Text1->hide();
-        form.Label1->setText(Text);
+        showInLabel(*form.Label1, Text);
     }
     if (Kind != QLatin1String("None")) {
         QApplication::restoreOverrideCursor();

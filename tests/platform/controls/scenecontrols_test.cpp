@@ -10,6 +10,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <functional>
+
 using platform::DataGrid;
 using platform::DropDown;
 using platform::MaskEdit;
@@ -254,4 +256,66 @@ TEST(ScrollRange, TheContentTakesInEveryShownChild)
     far->show();
     platform::refreshScrollRange(area);
     EXPECT_EQ(area.widget()->height(), 230);
+}
+
+TEST(ScrollRange, TheContentFollowsChildrenShownOrMovedLater)
+{
+    // The panel is refreshed while its window is still hidden; what is shown,
+    // moved or added afterwards widens the content without another refresh,
+    // before and after the window is first shown.
+    enum When { BeforeShowing, AfterShowing };
+    const struct
+    {
+        const char *what;
+        std::function<QWidget *(QWidget &content, QWidget &late)> change;
+    } cases[] = {
+        {"a hidden child shown", [](QWidget &, QWidget &late) { late.show(); return &late; }},
+        {"a shown child moved", [](QWidget &content, QWidget &) {
+             auto *w = content.findChild<QWidget *>(QStringLiteral("early"));
+             w->move(150, 60);
+             return w;
+         }},
+        {"a shown child resized", [](QWidget &content, QWidget &) {
+             auto *w = content.findChild<QWidget *>(QStringLiteral("early"));
+             w->resize(110, 90);
+             return w;
+         }},
+        {"a child added and shown", [](QWidget &content, QWidget &) {
+             auto *w = new QWidget(&content);
+             w->setGeometry(190, 120, 20, 20);
+             w->show();
+             return w;
+         }},
+    };
+    for (const When when : {BeforeShowing, AfterShowing}) {
+        for (const auto &c : cases) {
+            QWidget window;
+            window.resize(300, 200);
+            auto *area = new QScrollArea(&window);
+            area->setGeometry(0, 0, 120, 100);
+            area->setFrameShape(QFrame::NoFrame);
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            area->setWidget(new QWidget);
+            QWidget &content = *area->widget();
+            auto *early = new QWidget(&content);
+            early->setObjectName(QStringLiteral("early"));
+            early->setGeometry(0, 0, 40, 20);
+            auto *late = new QWidget(&content);
+            late->setGeometry(100, 30, 80, 20);
+            late->hide();
+            platform::refreshScrollRange(*area);
+            EXPECT_EQ(content.size(), QSize(120, 20)) << "the panel's own width, before it was ever shown";
+            if (when == AfterShowing)
+                window.show();
+            QWidget *changed = c.change(content, *late);
+            window.show();
+            EXPECT_TRUE(content.rect().contains(changed->geometry()))
+                << c.what << (when == BeforeShowing ? " before" : " after") << " showing";
+            area->ensureWidgetVisible(changed, 0, 0);
+            const QRect inView(changed->mapTo(area->viewport(), QPoint()), changed->size());
+            EXPECT_TRUE(area->viewport()->rect().contains(inView))
+                << c.what << (when == BeforeShowing ? " before" : " after") << " showing";
+        }
+    }
 }

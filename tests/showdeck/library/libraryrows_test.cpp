@@ -1,8 +1,38 @@
 #include "libraryrig.h"
 
+#include "library/fixturefile.h"
 #include "library/librarygeometry.h"
 
+#include <QScrollArea>
+
+#include <functional>
+
+using namespace fixturetables;
 using namespace librarygeometry;
+
+namespace {
+
+// Shown, and inside both the rows' panel and its viewport: what the user sees.
+::testing::AssertionResult seenInRows(const Library &l, const QWidget *w)
+{
+    if (!w->isVisible())
+        return ::testing::AssertionFailure() << "not shown";
+    const QWidget *content = l.SV2->widget();
+    if (w->parentWidget() != content)
+        return ::testing::AssertionFailure() << "not in the rows' panel";
+    const QRect at = w->geometry();
+    const auto text = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    if (!content->rect().contains(at))
+        return ::testing::AssertionFailure() << text(at) << " outside the panel's area " << text(content->rect());
+    const QRect inView(w->mapTo(l.SV2->viewport(), QPoint()), w->size());
+    if (!l.SV2->viewport()->rect().contains(inView))
+        return ::testing::AssertionFailure() << text(inView) << " outside the viewport " << text(l.SV2->viewport()->rect());
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
 
 TEST_F(LibraryRig, RaisingTheCountAddsFreeRowsBelow)
 {
@@ -48,22 +78,77 @@ TEST_F(LibraryRig, LoweringTheCountAsksOnce)
     EXPECT_EQ(rowNames(), (QStringList{"Free", "Color", "Free"})) << "the rows left keep what they had";
 }
 
-TEST_F(LibraryRig, ACountOfZeroThenOneShowsAFreeRow)
+TEST_F(LibraryRig, ARowTakenToZeroAndBackComesBackAsItWas)
 {
     setCount(1);
     messages->answer(true);
     choose(0, 5);
+    lib->Text2[0]->setText(QStringLiteral("Wheel"));
     addPreset(0, 2, 1, QStringLiteral("0"), QStringLiteral("255"));
     messages->answer(true);
     setCount(0);
     EXPECT_EQ(lib->rowCount(), 0);
     EXPECT_FALSE(lib->Text2[0]->isVisible());
     EXPECT_FALSE(lib->btnAdd[0]->isVisible());
+    EXPECT_TRUE(lib->currentFixture().ChannelList.empty());
+
     setCount(1);
-    EXPECT_EQ(rowNames(), QStringList{"Free"});
-    EXPECT_EQ(lib->ListView1[0]->count(), 0);
-    EXPECT_FALSE(lib->btnAdd[0]->isVisible());
+    EXPECT_EQ(rowNames(), QStringList{"Wheel"});
+    EXPECT_EQ(lib->SSCommand1[0]->property("Tag").toString(), QStringLiteral("5"));
+    EXPECT_EQ(lib->ListView1[0]->count(), 1);
     EXPECT_TRUE(lib->Text2[0]->isVisible());
+    EXPECT_EQ(lib->Label5[0]->text(), QStringLiteral("1"));
+    for (QWidget *w : {static_cast<QWidget *>(lib->btnAdd[0]), static_cast<QWidget *>(lib->btnEdit[0]),
+                       static_cast<QWidget *>(lib->btnDelete[0]), static_cast<QWidget *>(lib->Label11[0])})
+        EXPECT_FALSE(w->isVisible()) << "hidden until a function is chosen again";
+    const FixtureDefinition back = lib->currentFixture();
+    ASSERT_EQ(back.ChannelList.size(), 1u);
+    EXPECT_EQ(back.ChannelList[0].Function, 5);
+    EXPECT_EQ(back.ChannelList[0].PresetList.size(), 1u);
+
+    choose(0, 6); // Color Rotation takes presets: the buttons come back, the list stays
+    EXPECT_TRUE(lib->btnAdd[0]->isVisible());
+    EXPECT_EQ(lib->ListView1[0]->count(), 1);
+}
+
+TEST_F(LibraryRig, AfterNewOrOpenTheFirstRowComesBackFree)
+{
+    // A channel of the fixture edited before New or Open never comes back
+    // into the next one, also when that one has no channels.
+    const QString empty = path(QStringLiteral("empty.dmx"));
+    FixtureDefinition noChannels;
+    noChannels.Name = QStringLiteral("NoChannels");
+    ASSERT_TRUE(writeFixtureFile(empty, noChannels));
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> run;
+    } ways[] = {
+        {"New", [&] { press(lib->btnNew); }},
+        {"Open", [&] { open(empty); }},
+    };
+    for (const auto &way : ways) {
+        // Row 1 with a Color channel, then the count taken to 0.
+        if (lib->rowCount() > 1)
+            messages->answer(true);
+        setCount(1);
+        choose(0, 5);
+        addPreset(0, 2, 1, QStringLiteral("0"), QStringLiteral("255"));
+        messages->answer(true);
+        setCount(0);
+        shared().LibraryModified = false;
+        way.run();
+        if (lib->rowCount() > 0) {
+            messages->answer(true);
+            setCount(0);
+        }
+        setCount(1);
+        EXPECT_EQ(rowNames(), QStringList{"Free"}) << way.what;
+        EXPECT_EQ(lib->SSCommand1[0]->property("Tag").toString(), QStringLiteral("0")) << way.what;
+        EXPECT_EQ(lib->ListView1[0]->count(), 0) << way.what;
+        EXPECT_FALSE(lib->btnAdd[0]->isVisible()) << way.what;
+    }
 
     // The rebuild at 0 shows nothing and marks nothing.
     shared().LibraryModified = false;
@@ -85,9 +170,9 @@ TEST_F(LibraryRig, ChoosingAFunction)
     lib->Image6_Click(5);
     EXPECT_FALSE(lib->SV1->isVisible());
     EXPECT_EQ(lib->Text2[2]->text(), QStringLiteral("Color")) << "the function's name replaces a typed one";
-    EXPECT_TRUE(lib->btnAdd[2]->isVisible());
-    EXPECT_TRUE(lib->btnEdit[2]->isVisible());
-    EXPECT_TRUE(lib->btnDelete[2]->isVisible());
+    EXPECT_TRUE(seenInRows(*lib, lib->btnAdd[2]));
+    EXPECT_TRUE(seenInRows(*lib, lib->btnEdit[2]));
+    EXPECT_TRUE(seenInRows(*lib, lib->btnDelete[2]));
     EXPECT_FALSE(lib->Label11[2]->isVisible());
     addPreset(2, 2, 1, QStringLiteral("0"), QStringLiteral("127"));
     addPreset(2, 2, 7, QStringLiteral("128"), QStringLiteral("255"));
@@ -99,7 +184,7 @@ TEST_F(LibraryRig, ChoosingAFunction)
 
     choose(2, 1); // Pan empties it
     EXPECT_EQ(lib->ListView1[2]->count(), 0);
-    EXPECT_TRUE(lib->Label11[2]->isVisible());
+    EXPECT_TRUE(seenInRows(*lib, lib->Label11[2]));
     EXPECT_EQ(lib->Label11[2]->text(), QStringLiteral("No Editing"));
     EXPECT_FALSE(lib->btnAdd[2]->isVisible());
     EXPECT_EQ(lib->Text2[2]->text(), QStringLiteral("Pan"));
@@ -111,4 +196,43 @@ TEST_F(LibraryRig, ChoosingAFunction)
     lib->Image6_Click(3);
     EXPECT_FALSE(lib->SV1->isVisible());
     EXPECT_EQ(lib->rowCount(), 2);
+}
+
+TEST_F(LibraryRig, PresetButtonsAndNoEditingAreSeenFromTheFirstShowing)
+{
+    // The window is built hidden, as the program builds it at start-up;
+    // the functions are chosen before or after it is first shown.
+    for (const bool chooseBeforeShowing : {false, true}) {
+        lib = std::make_unique<Library>();
+        lib->setDialogs(&files);
+        lib->Form_Load();
+        const auto chooseFour = [&] {
+            const int functions[] = {FunctionDimmer, FunctionColor, FunctionPan, FunctionGobo};
+            for (int r = 0; r < 4; ++r)
+                choose(r, functions[r]);
+        };
+        if (chooseBeforeShowing)
+            chooseFour();
+        lib->show();
+        if (!chooseBeforeShowing)
+            chooseFour();
+        for (int r : {0, 1, 3}) {
+            for (const QWidget *w : {static_cast<QWidget *>(lib->btnAdd[size_t(r)]),
+                                     static_cast<QWidget *>(lib->btnEdit[size_t(r)]),
+                                     static_cast<QWidget *>(lib->btnDelete[size_t(r)])})
+                EXPECT_TRUE(seenInRows(*lib, w)) << "row " << r + 1 << " chosen before: " << chooseBeforeShowing;
+            EXPECT_FALSE(lib->Label11[size_t(r)]->isVisible());
+        }
+        EXPECT_TRUE(seenInRows(*lib, lib->Label11[2])) << "chosen before: " << chooseBeforeShowing;
+        EXPECT_FALSE(lib->btnAdd[2]->isVisible());
+
+        // Rows added later, and their buttons, stay inside as well; the
+        // panel scrolls down to them.
+        setCount(6);
+        choose(5, FunctionShutter);
+        const QRect last = lib->btnDelete[5]->geometry();
+        EXPECT_TRUE(lib->SV2->widget()->rect().contains(last));
+        lib->SV2->ensureWidgetVisible(lib->btnDelete[5]);
+        EXPECT_TRUE(seenInRows(*lib, lib->btnDelete[5])) << "chosen before: " << chooseBeforeShowing;
+    }
 }

@@ -18,6 +18,7 @@
 #include "runtime/filelookup.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -407,4 +408,33 @@ TEST_F(SceneEditorTest, TheRecordStepShowsItsLampAndTheButtonsTheirNames)
         return blank.grab().toImage();
     }();
     EXPECT_NE(button, plain); // the caption is drawn on the plate
+}
+
+TEST_F(SceneEditorTest, TextsMeantToBreakShowTheirLastSentenceOnALineOfItsOwn)
+{
+    load(2);
+    const struct
+    {
+        QWidget *panel;
+        QString first, second;
+    } cases[] = {
+        {main->Scene3, QStringLiteral("Record the Scene step by step. Set the sliders and press the Record button."),
+         QStringLiteral("Press End to end this Scene.")},
+        {main->Picture6,
+         QStringLiteral("You are edting an existing Scene. If you want to Edit the steps, choose a step in the dropdown "
+                        "box."),
+         QStringLiteral("Do you want to save the changes?")},
+    };
+    for (const auto &c : cases) {
+        const QLabel *text = nullptr;
+        for (const QLabel *l : c.panel->findChildren<QLabel *>())
+            if (l->text().contains(c.second))
+                text = l;
+        ASSERT_NE(text, nullptr) << c.second.toStdString();
+        EXPECT_EQ(text->text(), c.first + QLatin1Char('\n') + c.second);
+        // Both parts, wrapped at the label's width, fit its height.
+        const QRect needed = text->fontMetrics().boundingRect(QRect(0, 0, text->contentsRect().width(), 10000),
+                                                              Qt::TextWordWrap | Qt::AlignLeft, text->text());
+        EXPECT_LE(needed.height(), text->contentsRect().height()) << c.second.toStdString();
+    }
 }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextLayout>
 
 class MessageDialogTest : public ::testing::Test
 {
@@ -111,6 +112,106 @@ TEST_F(MessageDialogTest, LongTextsGoIntoTheScrollingBox)
     EXPECT_EQ(form.Text1->toPlainText().split(QLatin1Char('\n')).size(), 3);
     EXPECT_TRUE(form.Text1->isReadOnly());
     EXPECT_TRUE(form.Label1->text().isEmpty());
+}
+
+namespace {
+
+struct LabelLine
+{
+    QString text; // as seen: without the label's invisible marks
+    qreal width;
+};
+
+// The lines the label's word wrap makes of its text.
+std::vector<LabelLine> labelLines(const QLabel &label)
+{
+    std::vector<LabelLine> out;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    for (const QString &paragraph : label.text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, label.font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label.contentsRect().width());
+            QString seen = paragraph.mid(line.textStart(), line.textLength());
+            seen.remove(QChar(0x2060)).remove(QChar(0x200B)).replace(QChar(0x00A0), QLatin1Char(' '));
+            out.push_back({seen, line.naturalTextWidth()});
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+
+// The pieces of `path` line by line, as the label shows it.
+QStringList piecesOf(const QString &path, const std::vector<LabelLine> &lines)
+{
+    QString all;
+    std::vector<qsizetype> starts;
+    for (const LabelLine &l : lines) {
+        starts.push_back(all.size());
+        all += l.text;
+    }
+    const qsizetype at = all.indexOf(path);
+    QStringList pieces;
+    if (at < 0)
+        return pieces;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const qsizetype from = std::max(at, starts[i]);
+        const qsizetype to = std::min(at + path.size(), starts[i] + lines[i].text.size());
+        if (from < to)
+            pieces << all.mid(from, to - from);
+    }
+    return pieces;
+}
+
+} // namespace
+
+TEST_F(MessageDialogTest, APathIsNeverBrokenInsideANameOrAfterItsFirstSlash)
+{
+    const QString deep = QStringLiteral("/home/lighting/shows/2026/club-night/DMXlibrary/Moving Head 2.dmx:");
+    const struct
+    {
+        const char *what;
+        QString text;
+        QString path;
+        bool oneLine;
+    } cases[] = {
+        {"a save error", QStringLiteral("The fixture could not be saved.\n/tmp/qt-1234/DMXlibrary/Spot.dmx: Permission denied"),
+         QStringLiteral("/tmp/qt-1234/DMXlibrary/Spot.dmx:"), true},
+        {"a name with blanks", QStringLiteral("The fixture file cannot be read: /tmp/Moving Head.dmx: No such file"),
+         QStringLiteral("/tmp/Moving Head.dmx:"), true},
+        {"a path longer than a line", QStringLiteral("The show could not be saved.\n") + deep + QStringLiteral(" Disk full"),
+         deep, false},
+    };
+    for (const auto &c : cases) {
+        ScriptedMessages script({true});
+        MessageDialog(QStringLiteral("OK"), c.text);
+        const QLabel &label = *messageForm().Label1;
+        const std::vector<LabelLine> lines = labelLines(label);
+        for (const LabelLine &l : lines)
+            EXPECT_LE(l.width, label.contentsRect().width()) << c.what << ": " << l.text.toStdString();
+        const QStringList pieces = piecesOf(c.path, lines);
+        EXPECT_EQ(pieces.join(QString()), c.path) << c.what;
+        if (c.oneLine) {
+            EXPECT_EQ(pieces.size(), 1) << c.what << ": " << pieces.join(QStringLiteral(" | ")).toStdString();
+        } else {
+            EXPECT_GT(pieces.size(), 1) << c.what;
+            EXPECT_EQ(label.font().pointSize(), 9) << "too long for small letters: the design font";
+            for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
+                EXPECT_TRUE(pieces[i].size() > 1 && pieces[i].endsWith(QLatin1Char('/')))
+                    << c.what << ": " << pieces.join(QStringLiteral(" | ")).toStdString();
+        }
+        EXPECT_GE(label.font().pointSize(), 7) << c.what;
+        EXPECT_EQ(script.texts(), QStringList{c.text}) << "the words as given";
+    }
+
+    // A text without a path keeps the design font and its words.
+    ScriptedMessages script({true});
+    MessageDialog(QStringLiteral("OK"), QStringLiteral("You must give a name for this Fixture!"));
+    EXPECT_EQ(messageForm().Label1->text(), QStringLiteral("You must give a name for this Fixture!"));
+    EXPECT_EQ(messageForm().Label1->font().pointSize(), 9);
+    EXPECT_TRUE(messageForm().Label1->font().bold());
 }
 
 TEST_F(MessageDialogTest, OnlyTheButtonsDismissTheDialog)
