@@ -19,9 +19,11 @@
 #include <QSlider>
 
 #include <pwd.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <functional>
+#include <iostream>
 
 using testsupport::WindowRig;
 
