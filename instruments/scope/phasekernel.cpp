@@ -7,7 +7,9 @@
 
 namespace {
 
-inline int32_t dotShifted(const int32_t *__restrict w, const int32_t *__restrict t)
+// Always inlined, so each version below compiles the loop for its own
+// instruction set (clang would otherwise call one shared copy).
+[[gnu::always_inline]] inline int32_t dotShifted(const int32_t *__restrict w, const int32_t *__restrict t)
 {
     int32_t sum = 0;
     for (int n = 0; n < PhaseCorrelator::kTaps; ++n)
@@ -15,7 +17,7 @@ inline int32_t dotShifted(const int32_t *__restrict w, const int32_t *__restrict
     return sum;
 }
 
-inline void block(const int32_t *w, const int32_t *tables, int q0, int q1, int lastLag, int32_t *out)
+[[gnu::always_inline]] inline void block(const int32_t *w, const int32_t *tables, int q0, int q1, int lastLag, int32_t *out)
 {
     for (int q = q0; q < q1; ++q)
         for (int j = 0; j < 10; ++j) {
