@@ -56,11 +56,14 @@ int benchscopeMain(int argc, char **argv)
     // The blocks outside programs open by name, before any window.
     platform::SharedBlock dsoBlock(remote::kDsoBlockName, remote::kDsoBlockSize);
     platform::SharedBlock remoteBlock(remote::kRemoteBlockName, remote::kRemoteBlockSize);
-    if (!remote::openShareBlocks(dsoBlock, remoteBlock)) {
+    const remote::ShareBlocksOpened share = remote::openShareBlocks(dsoBlock, remoteBlock);
+    if (share.state == remote::ShareBlocksOpened::Failed) {
         dialogs.message(QStringLiteral("Error creating memory mapped file"), QStringLiteral("Oscilloscope"),
                         ScopeDialogs::Kind::Error, QPoint());
         return 1;
     }
+    if (share.state == remote::ShareBlocksOpened::NoRemote)
+        dialogs.message(share.notice, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning, QPoint());
     entries.SaveShareData = [&g, &dsoBlock] { remote::publishShareData(g, dsoBlock); };
 
     // The oscilloscope window comes first: it is the main window.

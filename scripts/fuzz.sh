@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses of fuzz/ with clang in build/fuzz and runs
-# each for a bounded time, two at a time. Any crash, leak, hang, allocation
-# past the memory limit or sanitizer report fails the run and prints the
-# input that caused it (base64) as a reproducer.
+# Builds every target with clang in build/fuzz (programs, tests and
+# benchmarks too, so a break of the clang build shows here, not only in the
+# harnesses), then runs each libFuzzer harness of fuzz/ for a bounded time,
+# two at a time. Any crash, leak, hang, allocation past the memory limit or
+# sanitizer report fails the run and prints the input that caused it
+# (base64) as a reproducer.
 #
 #   scripts/fuzz.sh                  all harnesses, the time shared out
 #   scripts/fuzz.sh 600 showfile     one harness for ten minutes
 #   FUZZ_JOBS=4 scripts/fuzz.sh      more at a time
+#   FUZZ_BUILD=harnesses scripts/fuzz.sh   build the harnesses only
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 seconds="${1:-}"
@@ -16,10 +19,14 @@ jobs="${FUZZ_JOBS:-2}"
 
 install_missing_packages
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBUILD_FUZZERS=ON -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
+    -DBUILD_FUZZERS=ON -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON >/dev/null
 start=$SECONDS
-cmake --build "$dir" -j "$(nproc)" --target fuzzers
-echo "Fuzz build: $((SECONDS - start)) s"
+if [[ "${FUZZ_BUILD:-all}" == harnesses ]]; then
+    cmake --build "$dir" -j "$(nproc)" --target fuzzers
+else
+    cmake --build "$dir" -j "$(nproc)"
+fi
+echo "Clang build: $((SECONDS - start)) s"
 
 bin="$dir/bin"
 if (($#)); then

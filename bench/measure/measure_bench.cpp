@@ -61,7 +61,9 @@ void BM_PhaseCorrelation(benchmark::State &state)
         benchmark::DoNotOptimize(phase);
     }
     state.SetItemsProcessed(products);
-    state.SetLabel(std::string(kKernels[state.range(0)]) + (worst ? ", flat CH1" : ", demo 1ms") +
+    const std::string name = state.range(0) == 0 ? std::string("dispatched (") + phaseKernelDispatchedName() + ")"
+                                                 : std::string(kKernels[state.range(0)]);
+    state.SetLabel(name + (worst ? ", flat CH1" : ", demo 1ms") +
                    ", items = products, phase " + std::to_string(phase));
 }
 BENCHMARK(BM_PhaseCorrelation)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);

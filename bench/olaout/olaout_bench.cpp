@@ -166,9 +166,10 @@ void jumpLatency()
     int torn = 0;
     {
         std::lock_guard<std::mutex> guard(timed->lock);
-        for (const auto &[when, levels] : timed->sent)
-            torn += when > jumps.front().last &&
-                    std::none_of(jumps.begin(), jumps.end(), [&](const Jump &j) { return j.levels == levels; });
+        for (const auto &frame : timed->sent)
+            torn += frame.first > jumps.front().last && std::none_of(jumps.begin(), jumps.end(), [&](const Jump &j) {
+                        return j.levels == frame.second;
+                    });
         for (const Jump &j : jumps)
             for (const auto &[when, levels] : timed->sent)
                 if (when >= j.last && levels == j.levels) {

@@ -39,13 +39,33 @@ int32_t fullScaleMillivolts(uint8_t code)
     }
 }
 
-bool openShareBlocks(platform::SharedBlock &dso, platform::SharedBlock &mailbox)
+ShareBlocksOpened openShareBlocks(platform::SharedBlock &dso, platform::SharedBlock &mailbox)
 {
-    if (!dso.open() || !mailbox.open())
-        return false;
+    if (!dso.open() && !dso.foreign())
+        return {};
+    if (!mailbox.open() && !mailbox.foreign()) {
+        dso.close();
+        return {};
+    }
+    if (dso.foreign() || mailbox.foreign()) {
+        dso.close();
+        mailbox.close();
+        QString notice;
+        for (const platform::SharedBlock *block : {&dso, &mailbox}) {
+            if (!block->foreign())
+                continue;
+            QString name = QString::fromStdString(block->name());
+            if (name.startsWith(QLatin1Char('/')))
+                name.remove(0, 1);
+            notice += QStringLiteral("The shared memory \"%1\" belongs to the user \"%2\".\n")
+                          .arg(name, QString::fromStdString(block->ownerName()));
+        }
+        notice += QStringLiteral("The oscilloscope runs without remote control.");
+        return {ShareBlocksOpened::NoRemote, notice};
+    }
     if (dso.soleHolder())
         dso.fill(0, kPublishedSlots, 0);
-    return true;
+    return {ShareBlocksOpened::Open, {}};
 }
 
 void publishShareData(const InstrumentGlobals &g, platform::SharedBlock &block)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 namespace platform {
@@ -27,11 +29,24 @@ int32_t sampleRateFor(uint8_t timeCode, bool gsMode);
 // Eight divisions in millivolts for an attenuator code; 0 for an unknown code.
 int32_t fullScaleMillivolts(uint8_t attenuatorCode);
 
+struct ShareBlocksOpened
+{
+    enum State {
+        Open,      // both blocks in use
+        NoRemote,  // a name belongs to another user: neither block is used
+        Failed,    // a block could not be made: the start stops
+    };
+    State state = Failed;
+    // For NoRemote: which block belongs to whom, for the user.
+    QString notice;
+};
+
 // Opens the DSO block, then the command block, as the program starts. A DSO
 // block no other instance of ours holds gets its published slots zeroed: a
-// dead run's data (its data-present flag too) is not this run's. False when
-// either cannot be opened.
-bool openShareBlocks(platform::SharedBlock &dso, platform::SharedBlock &mailbox);
+// dead run's data (its data-present flag too) is not this run's. A block of
+// another user's is never used: the scope then runs without remote control
+// (polls and publications find both blocks closed and do nothing).
+ShareBlocksOpened openShareBlocks(platform::SharedBlock &dso, platform::SharedBlock &mailbox);
 
 // Writes the last acquisition and its scaling; the data-present slot last.
 void publishShareData(const InstrumentGlobals &g, platform::SharedBlock &block);

@@ -53,5 +53,8 @@ private:
 
 // The kernel: out[(q - q0) * 10 + j] = sum over n of (w[n] * T_j[q + n]) >> 11
 // for q in [q0, q1) and j = 0..9 with 10 * q + j <= lastLag.
+// The dispatched one runs the processor's best version: "avx2" where the
+// processor has it, else "plain" (what phaseKernelDispatchedName says).
 void phaseKernelDispatched(const int32_t *w, const int32_t *tables, int q0, int q1, int lastLag, int32_t *out);
+const char *phaseKernelDispatchedName();
 void phaseKernelPlain(const int32_t *w, const int32_t *tables, int q0, int q1, int lastLag, int32_t *out);

@@ -7,7 +7,9 @@
 
 namespace {
 
-inline int32_t dotShifted(const int32_t *__restrict w, const int32_t *__restrict t)
+// Always inlined, so each version below compiles the loop for its own
+// instruction set (clang would otherwise call one shared copy).
+[[gnu::always_inline]] inline int32_t dotShifted(const int32_t *__restrict w, const int32_t *__restrict t)
 {
     int32_t sum = 0;
     for (int n = 0; n < PhaseCorrelator::kTaps; ++n)
@@ -15,7 +17,7 @@ inline int32_t dotShifted(const int32_t *__restrict w, const int32_t *__restrict
     return sum;
 }
 
-inline void block(const int32_t *w, const int32_t *tables, int q0, int q1, int lastLag, int32_t *out)
+[[gnu::always_inline]] inline void block(const int32_t *w, const int32_t *tables, int q0, int q1, int lastLag, int32_t *out)
 {
     for (int q = q0; q < q1; ++q)
         for (int j = 0; j < 10; ++j) {
@@ -27,12 +29,53 @@ inline void block(const int32_t *w, const int32_t *tables, int q0, int q1, int l
 
 } // namespace
 
+// The processor is asked once which version to run. Chosen by hand rather
+// than by the compiler's multiversioning, whose symbols gcc and clang make
+// differently (a declaration without the attribute does not link with clang).
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void phaseKernelDispatched(const int32_t *w, const int32_t *tables, int q0, int q1, int lastLag, int32_t *out)
+__attribute__((target("avx2"))) static void kernelAvx2(const int32_t *w, const int32_t *tables, int q0, int q1,
+                                                       int lastLag, int32_t *out)
 {
     block(w, tables, q0, q1, lastLag, out);
+}
+#endif
+
+namespace {
+
+using Kernel = void (*)(const int32_t *, const int32_t *, int, int, int, int32_t *);
+
+struct Chosen
+{
+    Kernel kernel;
+    const char *name;
+};
+
+Chosen choose()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return {kernelAvx2, "avx2"};
+#endif
+    return {phaseKernelPlain, "plain"};
+}
+
+const Chosen &chosen()
+{
+    static const Chosen c = choose();
+    return c;
+}
+
+} // namespace
+
+void phaseKernelDispatched(const int32_t *w, const int32_t *tables, int q0, int q1, int lastLag, int32_t *out)
+{
+    chosen().kernel(w, tables, q0, q1, lastLag, out);
+}
+
+const char *phaseKernelDispatchedName()
+{
+    return chosen().name;
 }
 
 void phaseKernelPlain(const int32_t *w, const int32_t *tables, int q0, int q1, int lastLag, int32_t *out)

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr long double kPi = std::numbers::pi_v<long double>;
-constexpr int kHalf = 4096;
 constexpr int kBins = 2048;
 constexpr int kTwiddleSlots = 4096;
 

@@ -28,7 +28,6 @@ using namespace showdeck;
 namespace {
 
 const QColor PanelColour(10, 34, 58);
-const QColor PanelEdge(78, 124, 160);
 const QColor TextColour(232, 240, 246);
 
 void dressPanel(QFrame *panel)

@@ -15,11 +15,15 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSlider>
 
+#include <pwd.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <functional>
+#include <iostream>
 
 using testsupport::WindowRig;
 
@@ -45,6 +49,31 @@ int client(const std::string &dso, const std::string &remote, const QStringList 
     if (out)
         *out = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The same client under another user's uid (nobody's), where this process
+// may start one (it runs as root); -3 where it may not.
+int clientAsNobody(const std::string &dso, const std::string &remote, const QStringList &steps)
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        return -3;
+    QProcess p;
+    p.start(QStringLiteral("setpriv"),
+            QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(REMOTE_CLIENT),
+                        QString::fromStdString(dso), QString::fromStdString(remote)} +
+                steps);
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString userName(uid_t uid)
+{
+    const passwd *pw = ::getpwuid(uid);
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
 }
 
 // The scope with both blocks as the program opens them, the remote window
@@ -348,7 +377,7 @@ TEST(RemoteClient, LeftoversOfEverySizeAreUsedGrownAndCleared)
         {
             platform::SharedBlock dso(dsoName, remote::kDsoBlockSize);
             platform::SharedBlock box(remoteName, remote::kRemoteBlockSize);
-            ASSERT_TRUE(remote::openShareBlocks(dso, box)) << k.bytes;
+            ASSERT_EQ(remote::openShareBlocks(dso, box).state, remote::ShareBlocksOpened::Open) << k.bytes;
             EXPECT_FALSE(dso.created());
             QStringList out;
             ASSERT_EQ(client(dsoName, remoteName, {"size", "dso", "size", "remote"}, &out), 0);
@@ -388,7 +417,7 @@ TEST(RemoteClient, PublishingNeverTouchesTheTailOfTheBlock)
     WindowRig rig;
     platform::SharedBlock dso(dsoName, remote::kDsoBlockSize);
     platform::SharedBlock box(remoteName, remote::kRemoteBlockSize);
-    ASSERT_TRUE(remote::openShareBlocks(dso, box));
+    ASSERT_EQ(remote::openShareBlocks(dso, box).state, remote::ShareBlocksOpened::Open);
     rig.entries.SaveShareData = [&] {
         ++rig.published; // counted for the Run the rig stops
         remote::publishShareData(rig.g, dso);
@@ -403,7 +432,193 @@ TEST(RemoteClient, AnUnopenableNameIsACreationFailure)
 {
     platform::SharedBlock dso("/no/such/folder", remote::kDsoBlockSize);
     platform::SharedBlock box(uniqueName("uvsa"), remote::kRemoteBlockSize);
-    EXPECT_FALSE(remote::openShareBlocks(dso, box));
+    EXPECT_EQ(remote::openShareBlocks(dso, box).state, remote::ShareBlocksOpened::Failed);
     // The command block is not made after a failed DSO block.
     EXPECT_FALSE(box.isOpen());
+}
+
+TEST(RemoteClient, AnOwnBlockOpenToAllIsUsedAndNarrowedToItsOwner)
+{
+    const std::string dsoName = uniqueName("wdso"), remoteName = uniqueName("wvsa");
+    ASSERT_EQ(client(dsoName, remoteName,
+                     {"make", "dso", "40000", "0", "chmod", "dso", "0666", "make", "remote", "400", "0", "chmod",
+                      "remote", "0666"}),
+              0);
+    WindowRig rig;
+    platform::SharedBlock dso(dsoName, remote::kDsoBlockSize);
+    platform::SharedBlock box(remoteName, remote::kRemoteBlockSize);
+    const remote::ShareBlocksOpened opened = remote::openShareBlocks(dso, box);
+    ASSERT_EQ(opened.state, remote::ShareBlocksOpened::Open);
+    EXPECT_TRUE(opened.notice.isEmpty());
+    QStringList out;
+    ASSERT_EQ(client(dsoName, remoteName, {"mode", "dso", "mode", "remote"}, &out), 0);
+    EXPECT_EQ(out, (QStringList{"600", "600"}));
+    rig.start();
+    TFormx1 remoteWindow(*rig.form, box);
+    remoteWindow.FormCreate();
+    ASSERT_EQ(client(dsoName, remoteName, {"send", "6", "44"}), 0);
+    remoteWindow.Timer1.fire();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.form->TrackBar1->value(), 44);
+}
+
+// Another user's blocks: the scope runs on without remote control, says
+// which block is whose, and leaves their blocks as they were. The owner
+// check is stood in for (our own blocks taken for someone else's) and, where
+// this process can start the client under another uid, done for real.
+TEST(RemoteClient, AnotherUsersBlocksLeaveTheScopeWithoutRemoteControl)
+{
+    struct Case
+    {
+        const char *what;
+        bool dsoForeign, remoteForeign, realUser;
+    };
+    const Case cases[] = {
+        {"both stood in for", true, true, false},
+        {"the DSO block stood in for", true, false, false},
+        {"the command block stood in for", false, true, false},
+        {"both made by nobody", true, true, true},
+    };
+    const uid_t me = ::geteuid();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string dsoName = uniqueName("fdso"), remoteName = uniqueName("fvsa");
+        QStringList make;
+        if (k.dsoForeign)
+            make << "make" << "dso" << "40000" << "0" << "chmod" << "dso" << "0644";
+        if (k.remoteForeign)
+            make << "make" << "remote" << "400" << "0" << "chmod" << "remote" << "0666";
+        if (k.realUser) {
+            const int made = clientAsNobody(dsoName, remoteName, make);
+            if (made == -3) {
+                std::cout << "[ SKIPPED  ] " << k.what << ": needs root to start a client as nobody\n";
+                continue;
+            }
+            ASSERT_EQ(made, 0);
+        } else {
+            ASSERT_EQ(client(dsoName, remoteName, make), 0);
+        }
+        const QString owner = k.realUser ? userName(65534) : userName(me);
+
+        WindowRig rig;
+        platform::SharedBlock dso(dsoName, remote::kDsoBlockSize);
+        platform::SharedBlock box(remoteName, remote::kRemoteBlockSize);
+        if (!k.realUser) {
+            if (k.dsoForeign)
+                dso.setExpectedOwner(me + 1);
+            if (k.remoteForeign)
+                box.setExpectedOwner(me + 1);
+        }
+        const remote::ShareBlocksOpened opened = remote::openShareBlocks(dso, box);
+        ASSERT_EQ(opened.state, remote::ShareBlocksOpened::NoRemote);
+        EXPECT_FALSE(dso.isOpen());
+        EXPECT_FALSE(box.isOpen());
+        const QString dsoLine = QStringLiteral("The shared memory \"%1\" belongs to the user \"%2\".")
+                                    .arg(QString::fromStdString(dsoName).mid(1), owner);
+        const QString boxLine = QStringLiteral("The shared memory \"%1\" belongs to the user \"%2\".")
+                                    .arg(QString::fromStdString(remoteName).mid(1), owner);
+        QStringList lines;
+        if (k.dsoForeign)
+            lines << dsoLine;
+        if (k.remoteForeign)
+            lines << boxLine;
+        lines << QStringLiteral("The oscilloscope runs without remote control.");
+        EXPECT_EQ(opened.notice, lines.join(QLatin1Char('\n')));
+
+        // The scope works as usual; its polls and publications reach no block.
+        rig.entries.SaveShareData = [&] {
+            ++rig.published;
+            remote::publishShareData(rig.g, dso);
+        };
+        rig.start();
+        TFormx1 remoteWindow(*rig.form, box);
+        remoteWindow.FormCreate();
+        if (k.remoteForeign) {
+            ASSERT_EQ(client(dsoName, remoteName, {"send", "6", "50"}), 0);
+        }
+        rig.run(3);
+        remoteWindow.Timer1.fire();
+        QCoreApplication::processEvents();
+        EXPECT_GE(rig.published, 3);
+        EXPECT_NE(rig.form->TrackBar1->value(), 50);
+
+        // Theirs as they made them: size, mode, content; ours not left behind.
+        QStringList out;
+        if (k.dsoForeign) {
+            ASSERT_EQ(client(dsoName, remoteName, {"size", "dso", "mode", "dso", "read", "dso", "8198"}, &out), 0);
+            EXPECT_EQ(out, (QStringList{"40000", "644", "0"}));
+        } else {
+            EXPECT_EQ(client(dsoName, remoteName, {"size", "dso"}), 2);
+        }
+        if (k.remoteForeign) {
+            ASSERT_EQ(client(dsoName, remoteName, {"size", "remote", "mode", "remote", "read", "remote", "0"}, &out),
+                      0);
+            EXPECT_EQ(out, (QStringList{"400", "666", "6"}));
+        } else {
+            EXPECT_EQ(client(dsoName, remoteName, {"size", "remote"}), 2);
+        }
+        ::shm_unlink(dsoName.c_str());
+        ::shm_unlink(remoteName.c_str());
+    }
+}
+
+// Another program cuts a block short while the scope runs: the next poll or
+// publication grows it back first and goes on, whatever the cut left.
+TEST(RemoteClient, ABlockCutShortBetweenPollsOrPublicationsIsGrownBack)
+{
+    struct Case
+    {
+        int cut;
+        bool commandBeforeCut;
+        int position; // TrackBar1 after the poll
+    };
+    for (const Case k : {Case{0, false, 50}, Case{6, false, 50}, Case{200, false, 50}, Case{0, true, 0},
+                         Case{4, true, 0}, Case{8, true, 50}, Case{399, true, 50}}) {
+        SCOPED_TRACE(k.cut);
+        WindowRig rig;
+        ClientRig c(rig);
+        rig.start();
+        rig.form->TrackBar1->setValue(0);
+        rig.form->TrackBar1Change();
+        if (k.commandBeforeCut) {
+            ASSERT_EQ(c.send(6, 50), 0);
+        }
+        ASSERT_EQ(c.run({"truncate", "remote", QString::number(k.cut)}), 0);
+        c.poll(); // no SIGBUS
+        EXPECT_EQ(c.clientRead("remote", 99), 0) << "grown back to its whole size";
+        if (!k.commandBeforeCut) {
+            ASSERT_EQ(c.send(6, 50), 0);
+            c.poll();
+        }
+        EXPECT_EQ(rig.form->TrackBar1->value(), k.position);
+        EXPECT_EQ(c.clientRead("remote", 0), 0);
+        // Commands go on.
+        ASSERT_EQ(c.send(6, -20), 0);
+        c.poll();
+        EXPECT_EQ(rig.form->TrackBar1->value(), -20);
+    }
+
+    for (const int cut : {0, 100, 20000, 32796, 39999}) {
+        SCOPED_TRACE(cut);
+        WindowRig rig;
+        ClientRig c(rig);
+        rig.start();
+        // Cut before each of two publications.
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_EQ(c.run({"truncate", "dso", QString::number(cut)}), 0);
+            rig.run(1);
+        }
+        QStringList out;
+        ASSERT_EQ(c.run({"size", "dso"}, &out), 0);
+        EXPECT_EQ(out.value(0).toInt(), remote::kDsoBlockSize);
+        EXPECT_EQ(c.clientRead("dso", remote::kSlotPresent), 1);
+        QStringList steps{"read", "dso"};
+        for (int i = 0; i < InstrumentGlobals::kHalf; i += 97)
+            steps << QString::number(remote::kSlotSamples1 + i);
+        ASSERT_EQ(c.run(steps, &out), 0);
+        QStringList want;
+        for (int i = 0; i < InstrumentGlobals::kHalf; i += 97)
+            want << QString::number(rig.g.Samples[InstrumentGlobals::kHalf + i]);
+        EXPECT_EQ(out, want);
+    }
 }

@@ -67,3 +67,14 @@ TEST(Phase, KernelsGiveTheDefinitionsSums)
         EXPECT_EQ(p.correlation(ch1, ch2, PhaseCorrelator::Kernel::Plain), reference);
     }
 }
+
+// Whatever the compiler, the dispatch picks the processor's best version.
+TEST(PhaseKernel, TheDispatchRunsTheVersionTheProcessorCanRun)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    EXPECT_STREQ(phaseKernelDispatchedName(), __builtin_cpu_supports("avx2") ? "avx2" : "plain");
+#else
+    EXPECT_STREQ(phaseKernelDispatchedName(), "plain");
+#endif
+}

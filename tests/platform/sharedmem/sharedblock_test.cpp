@@ -5,7 +5,14 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <grp.h>
+#include <pwd.h>
+
+#include <functional>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -48,6 +55,62 @@ off_t sizeOf(const std::string &name)
     ::close(fd);
     return st.st_size;
 }
+
+mode_t modeOf(const std::string &name)
+{
+    const int fd = ::shm_open(name.c_str(), O_RDONLY, 0);
+    struct stat st{};
+    ::fstat(fd, &st);
+    ::close(fd);
+    return st.st_mode & 07777;
+}
+
+// What another program does to the named object: cut it to bytes.
+void truncateNamed(const std::string &name, off_t bytes)
+{
+    const int fd = ::shm_open(name.c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, bytes), 0);
+    ::close(fd);
+}
+
+std::string userName(uid_t uid)
+{
+    const passwd *pw = ::getpwuid(uid);
+    return pw ? pw->pw_name : std::to_string(uid);
+}
+
+class UmaskGuard
+{
+public:
+    explicit UmaskGuard(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+// Runs body in a child process under the given uid and gid; its exit code.
+// -1 when this process may not change its user (it is not root).
+template<typename Body>
+int asUser(uid_t uid, gid_t gid, Body body)
+{
+    if (::geteuid() != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            ::_exit(100);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+constexpr uid_t kNobody = 65534;
 
 } // namespace
 
@@ -150,4 +213,172 @@ TEST(SharedBlock, TheLastHolderUnlinksNotTheCreator)
     outsider.close();
     second.close();
     EXPECT_FALSE(nameExists(name));
+}
+
+TEST(SharedBlock, ANewBlockIsForItsOwnerOnlyWhateverTheUmask)
+{
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(077), mode_t(0277), mode_t(0777)}) {
+        SCOPED_TRACE(mask);
+        const std::string name = uniqueName("mask");
+        UmaskGuard guard(mask);
+        SharedBlock b(name, 400);
+        ASSERT_TRUE(b.open());
+        EXPECT_TRUE(b.created());
+        EXPECT_EQ(modeOf(name), mode_t(0600));
+        b.setSlot(3, 5);
+        EXPECT_EQ(b.slot(3), 5);
+    }
+}
+
+TEST(SharedBlock, AnOwnBlockOfAWiderModeIsUsedAndNarrowedToTheOwner)
+{
+    for (const mode_t mode : {mode_t(0666), mode_t(0644), mode_t(0600), mode_t(0400)}) {
+        SCOPED_TRACE(mode);
+        const std::string name = uniqueName("wide");
+        std::vector<unsigned char> bytes(100, 0);
+        bytes[4] = 42;
+        makeLeftover(name, bytes);
+        const int fd = ::shm_open(name.c_str(), O_RDWR, 0);
+        ASSERT_EQ(::fchmod(fd, mode), 0);
+        ::close(fd);
+        SharedBlock b(name, 400);
+        ASSERT_TRUE(b.open());
+        EXPECT_FALSE(b.foreign());
+        EXPECT_EQ(b.slot(1), 42);
+        EXPECT_EQ(sizeOf(name), 400);
+        EXPECT_EQ(modeOf(name), mode_t(0600));
+    }
+    // Where the owner's rights count (not root's): a mode that shuts out even
+    // the owner is set right, not taken for a failure.
+    if (::geteuid() == 0) {
+        const std::string name = uniqueName("shut");
+        EXPECT_EQ(asUser(kNobody, kNobody, [&] {
+                      const int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+                      if (fd < 0 || ::fchmod(fd, 0400) != 0)
+                          return 1;
+                      ::close(fd);
+                      SharedBlock b(name, 400);
+                      if (!b.open() || b.foreign())
+                          return 2;
+                      b.setSlot(1, 3);
+                      return b.slot(1) == 3 && modeOf(name) == 0600 ? 0 : 3;
+                  }),
+                  0);
+    }
+}
+
+// Another user's block, as the owner check sees it (the expected owner is
+// set to someone else), and for real where this process can start a child
+// under another uid: in both directions, so the name is opened once with
+// the rights to open it and once without.
+TEST(SharedBlock, AnotherUsersBlockIsLeftAloneAndItsOwnerNamed)
+{
+    const uid_t me = ::geteuid();
+    {
+        SCOPED_TRACE("owner check stood in for");
+        const std::string name = uniqueName("foreign");
+        std::vector<unsigned char> bytes(100, 7);
+        makeLeftover(name, bytes);
+        const int fd = ::shm_open(name.c_str(), O_RDWR, 0);
+        ASSERT_EQ(::fchmod(fd, 0666), 0);
+        ::close(fd);
+        {
+            SharedBlock b(name, 400);
+            b.setExpectedOwner(me + 1);
+            EXPECT_FALSE(b.open());
+            EXPECT_FALSE(b.isOpen());
+            EXPECT_TRUE(b.foreign());
+            EXPECT_EQ(b.owner(), me);
+            EXPECT_EQ(b.ownerName(), userName(me));
+            EXPECT_EQ(b.slot(0), 0);
+            b.setSlot(0, 1); // harmless
+            // Opened again by its owner, it is as it was.
+            b.setExpectedOwner(me);
+            ASSERT_TRUE(b.open());
+            EXPECT_FALSE(b.foreign());
+            b.close();
+            ASSERT_TRUE(b.open()) << "the name is still there to open";
+            b.close();
+        }
+        makeLeftover(name, bytes);
+        {
+            SharedBlock b(name, 400);
+            b.setExpectedOwner(me + 1);
+            ASSERT_FALSE(b.open());
+        }
+        // Untouched: not grown, not narrowed, not unlinked when let go.
+        ASSERT_TRUE(nameExists(name));
+        EXPECT_EQ(sizeOf(name), 100);
+        ::shm_unlink(name.c_str());
+    }
+    if (me != 0)
+        GTEST_SKIP() << "a block of another uid needs a process that can change its user";
+    for (const mode_t mode : {mode_t(0644), mode_t(0600), mode_t(0666)}) {
+        SCOPED_TRACE(mode);
+        const std::string name = uniqueName("nobody");
+        // Made by nobody; opened by us, who may open anything.
+        ASSERT_EQ(asUser(kNobody, kNobody, [&] {
+                      const int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
+                      return fd >= 0 && ::fchmod(fd, mode) == 0 && ::ftruncate(fd, 100) == 0 ? 0 : 1;
+                  }),
+                  0);
+        {
+            SharedBlock b(name, 400);
+            EXPECT_FALSE(b.open());
+            EXPECT_TRUE(b.foreign());
+            EXPECT_EQ(b.owner(), kNobody);
+            EXPECT_EQ(b.ownerName(), userName(kNobody));
+        }
+        EXPECT_EQ(sizeOf(name), 100);
+        EXPECT_EQ(modeOf(name), mode);
+        ::shm_unlink(name.c_str());
+
+        // Made by us; opened by nobody, who may not open it at all.
+        SharedBlock ours(name, 400);
+        ASSERT_TRUE(ours.open());
+        const int code = asUser(kNobody, kNobody, [&] {
+            SharedBlock b(name, 400);
+            if (b.open())
+                return 1;
+            if (!b.foreign() || b.owner() != 0)
+                return 2;
+            return b.ownerName() == userName(0) ? 0 : 3;
+        });
+        EXPECT_EQ(code, 0);
+    }
+}
+
+TEST(SharedBlock, ABlockCutShortFromOutsideIsGrownBackBeforeAnyAccess)
+{
+    struct Access
+    {
+        const char *what;
+        std::function<void(SharedBlock &)> run;
+    };
+    const int32_t values[3] = {4, 5, 6};
+    const Access accesses[] = {
+        {"read", [](SharedBlock &b) { EXPECT_EQ(b.slot(99), 0); }},
+        {"write", [](SharedBlock &b) { b.setSlot(99, 9); }},
+        {"run", [&values](SharedBlock &b) { b.setSlots(97, values, 3); }},
+        {"fill", [](SharedBlock &b) { b.fill(0, 100, 3); }},
+    };
+    for (const off_t cut : {off_t(0), off_t(1), off_t(100), off_t(396)}) {
+        for (const Access &a : accesses) {
+            SCOPED_TRACE(std::string(a.what) + " after a cut to " + std::to_string(cut));
+            const std::string name = uniqueName("cut");
+            SharedBlock b(name, 400);
+            ASSERT_TRUE(b.open());
+            b.setSlot(0, 11);
+            b.setSlot(99, 22);
+            truncateNamed(name, cut);
+            a.run(b); // no SIGBUS
+            EXPECT_EQ(sizeOf(name), 400);
+            // What the cut took reads as zeros, what it left is there (11
+            // lies in slot 0's first byte).
+            const bool filled = std::string(a.what) == "fill";
+            EXPECT_EQ(b.slot(0), filled ? 3 : (cut >= 1 ? 11 : 0));
+            b.setSlot(50, 77);
+            EXPECT_EQ(b.slot(50), 77);
+        }
+    }
 }

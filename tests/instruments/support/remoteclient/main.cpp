@@ -16,6 +16,10 @@
 //   zero-data                     DSO slot 8198 := 0 (to see the next one)
 //   read dso|remote SLOT...       print each slot's value, one line each
 //   size dso|remote               print the block's size in bytes
+//   mode dso|remote               print the block's permission bits (octal)
+//   chmod dso|remote MODE         set them (MODE in octal, e.g. 0666)
+//   truncate dso|remote BYTES     cut (or grow) the block to BYTES, as
+//                                 `truncate -s` would; maps nothing
 //   bytes dso|remote FROM TO FILL succeed when bytes FROM..TO all read FILL
 //   sleep MS
 
@@ -92,6 +96,13 @@ bool waitFor(long long ms, const auto &done)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// The named object itself, for the steps that work on it rather than on
+// its content; -1 when it cannot be opened.
+int openNamed(const std::string &name)
+{
+    return ::shm_open(name.c_str(), O_RDWR, 0);
 }
 
 bool make(const std::string &name, long long bytes, long long fill)
@@ -207,6 +218,27 @@ int main(int argc, char **argv)
             if (!opened(*blk))
                 return 2;
             std::printf("%zu\n", blk->size);
+        } else if (step == "mode" || step == "chmod" || step == "truncate") {
+            Block *blk = which();
+            if (!blk || (step != "mode" && !next(a)) || a < 0)
+                return usage();
+            const int fd = openNamed(blk->name);
+            if (fd < 0)
+                return 2;
+            struct stat st{};
+            bool ok = true;
+            if (step == "mode") {
+                ok = ::fstat(fd, &st) == 0;
+                if (ok)
+                    std::printf("%o\n", static_cast<unsigned>(st.st_mode & 07777));
+            } else if (step == "chmod") {
+                ok = ::fchmod(fd, static_cast<mode_t>(a)) == 0;
+            } else {
+                ok = ::ftruncate(fd, static_cast<off_t>(a)) == 0;
+            }
+            ::close(fd);
+            if (!ok)
+                return 1;
         } else if (step == "bytes") {
             Block *blk = which();
             if (!blk || !next(a) || !next(b) || !next(c) || a < 0 || b < a)
