@@ -96,6 +96,21 @@ void FrameSender::set(int index, uint8_t level)
         m_wake.notify_one();
 }
 
+void FrameSender::commit()
+{
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_changed)
+            return; // the wire has these levels already, or is about to
+        m_held = m_levels;
+        wake = !m_holding && m_running;
+        m_holding = true;
+    }
+    if (wake)
+        m_wake.notify_one();
+}
+
 Levels FrameSender::levels() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -123,14 +138,26 @@ void FrameSender::say(const std::string &line)
 void FrameSender::run()
 {
     std::unique_lock<std::mutex> lk(m_lock);
+    // The last frame of any kind, for the keep-alive, and the slot of the
+    // last frame with changes, which sets the cadence of the next one.
     Clock::time_point lastSent{};
+    Clock::time_point lastSlot{};
     Clock::time_point nextAttempt{};
     bool absentReported = false;
 
-    // Sends one frame with the lock released; false when the link failed.
+    // Sends one frame with the lock released: a committed state first, else
+    // the current levels. False when the link failed.
     auto sendFrame = [&]() {
-        const Levels frame = m_levels;
-        m_changed = false;
+        Levels frame;
+        if (m_holding) {
+            frame = m_held;
+            m_holding = false;
+            // What was set after the commit goes out in the next frame.
+            m_changed = frame != m_levels;
+        } else {
+            frame = m_levels;
+            m_changed = false;
+        }
         lk.unlock();
         const bool ok = m_link->send(frame);
         lk.lock();
@@ -155,6 +182,8 @@ void FrameSender::run()
     while (!m_quit) {
         if (!m_running) {
             if (m_connected) {
+                // The last levels matter now, not a state on their way.
+                m_holding = false;
                 sendFrame();
                 // olad drops what arrives together with the close, so the
                 // last frame gets a moment to be read first.
@@ -190,21 +219,27 @@ void FrameSender::run()
             m_connected = true;
             absentReported = false;
             ++m_stats.connects;
-            // A new connection gets the current levels at once.
+            // A new connection gets the current levels at once; a state
+            // committed for the connection that went away is stale.
             m_changed = true;
-            lastSent = Clock::now() - m_timing.minInterval;
+            m_holding = false;
+            lastSent = lastSlot = Clock::now() - m_timing.minInterval;
             m_firstChange = m_lastChange = Clock::time_point{};
             report("connected to " + m_link->describe());
             continue;
         }
 
-        const bool changed = m_changed;
-        const Clock::time_point due = lastSent + (changed ? m_timing.minInterval : m_timing.maxInterval);
+        const bool changed = m_changed || m_holding;
+        // A change keeps the frame cadence of the changes before it; the
+        // keep-alive frame does not count there, so a step that comes just
+        // after one still goes out as soon as it has settled.
+        const Clock::time_point due =
+            changed ? lastSlot + m_timing.minInterval : lastSent + m_timing.maxInterval;
         if (now < due) {
-            m_wake.wait_until(lk, due, [&] { return m_quit || !m_running || (!changed && m_changed); });
+            m_wake.wait_until(lk, due, [&] { return m_quit || !m_running || (!changed && (m_changed || m_holding)); });
             continue;
         }
-        if (changed) {
+        if (changed && !m_holding) {
             // Levels still moving (the writes of one step) hold the frame
             // until they are still, up to the bound past the moment it could
             // first have gone: a light never gets half a cue.
@@ -217,7 +252,9 @@ void FrameSender::run()
             }
         }
         // Keep the cadence of the schedule unless we fell a whole frame behind.
-        lastSent = (now - due < m_timing.minInterval) ? due : now;
+        if (changed)
+            lastSlot = (now - due < m_timing.minInterval) ? due : now;
+        lastSent = now;
         if (!sendFrame()) {
             disconnect();
             ++m_stats.losses;

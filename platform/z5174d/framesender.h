@@ -70,6 +70,10 @@ public:
     void stop();
     // index 0..511; anything else is ignored.
     void set(int index, uint8_t level);
+    // The levels set so far are one whole state (a fade's last levels): they
+    // go out in a frame of their own, before any level set after this call.
+    // Only the latest such state waits; nothing to send, nothing to keep.
+    void commit();
     Levels levels() const;
 
     struct Stats
@@ -95,6 +99,9 @@ private:
     std::condition_variable m_wake;
     Levels m_levels{};
     bool m_changed = false;
+    // A committed state still to be sent, and whether it is waiting.
+    Levels m_held{};
+    bool m_holding = false;
     // The first change since the last frame, and the latest one.
     std::chrono::steady_clock::time_point m_firstChange{};
     std::chrono::steady_clock::time_point m_lastChange{};

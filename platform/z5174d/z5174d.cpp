@@ -147,6 +147,15 @@ __attribute__((visibility("default"))) int32_t SetData(int32_t channel, int32_t 
     return 1;
 }
 
+__attribute__((visibility("default"))) int32_t CommitFrame()
+{
+    DriverState &s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.sender.commit();
+    s.calls.write("CommitFrame");
+    return 1;
+}
+
 __attribute__((visibility("default"))) int32_t StopDevice()
 {
     DriverState &s = state();

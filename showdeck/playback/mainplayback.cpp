@@ -2,6 +2,7 @@
 
 #include "scenes/sceneeditor.h"
 #include "shell/mainwindow.h"
+#include "services/dmxdriver.h"
 #include "services/sharedstate.h"
 
 #include "controls/picturebutton.h"
@@ -198,6 +199,11 @@ void MainPlayback::setBusy(bool busy)
 int64_t MainPlayback::nowMs() const
 {
     return m_clock.elapsed();
+}
+
+void MainPlayback::commitFrame()
+{
+    dmx().CommitFrame();
 }
 
 MainPlayback *playbackOf(const Main &main)

@@ -62,6 +62,7 @@ public:
     void setSpeedText(const QString &text) override;
     void setBusy(bool busy) override;
     int64_t nowMs() const override;
+    void commitFrame() override;
 
 private:
     OrnScroller *fader(int index) const;

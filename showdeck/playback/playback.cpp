@@ -114,6 +114,10 @@ bool Playback::resumePositionValid() const
 void Playback::resume()
 {
     Paused = false;
+    // The paused time does not count towards the step.
+    if (m_pausedAtMs && m_stepStart)
+        *m_stepStart += m_host.nowMs() - *m_pausedAtMs;
+    m_pausedAtMs.reset();
     // The clock goes on from the time played before the pause.
     PlayStart = m_host.nowMs() - m_keptPlayedMs;
     m_host.setTimeText(clockText(m_keptPlayedMs));
@@ -132,6 +136,7 @@ void Playback::resume()
 
 void Playback::forgetPause()
 {
+    m_pausedAtMs.reset();
     m_keptWaitMs.reset();
     m_keptPlayedMs = 0;
 }
@@ -227,6 +232,10 @@ void Playback::PrepareStep(Variant variant)
 
     if (variant == Variant::Tick)
         m_playTimer.setEnabled(false);
+    // A step reached by a tick begins where the step before ended on the
+    // clock; any other begins now.
+    m_stepStart = m_handOver ? *m_handOver : m_host.nowMs();
+    m_fading = false;
 
     const QString fadeTime = step ? step->FadeTime : QString();
     const QString waitTime = step ? step->WaitTime : QString();
@@ -251,8 +260,10 @@ void Playback::PrepareStep(Variant variant)
         m_playTimer.setInterval(1);
     // The ticks at the interval the timer really got, so that the fade
     // lasts its fade time whatever the lead channel or the strip.
-    FadeTicks = fadeTicks(fadeDuration(f, speed()), m_playTimer.interval());
+    m_tickMs = m_playTimer.interval();
+    FadeTicks = fadeTicks(fadeDuration(f, speed()), m_tickMs);
     FadeTick = 0;
+    m_fading = true;
     m_playTimer.setEnabled(true);
 }
 
@@ -263,13 +274,17 @@ void Playback::startWait(Variant variant, bool reachedThroughMarked, const Scene
     // The tick after the wait places every entry at its level at once.
     FadeTicks = 1;
     FadeTick = 0;
-    if (ms <= 0) {
+    m_waitMs = ms;
+    // The wait counts from the step's start on the clock: a step handed
+    // over late (a fade whose last tick event came late) waits that much less.
+    const int64_t late = m_stepStart ? std::max<int64_t>(m_host.nowMs() - *m_stepStart, 0) : 0;
+    if (ms <= late) {
         // Nothing would end a wait of 0: end it now, as the wait's end does.
         m_waitTimer.setEnabled(false);
         WaitTimer_Timer();
         return;
     }
-    armWait(ms);
+    armWait(ms - late);
 }
 
 void Playback::armWait(int64_t ms)
@@ -298,8 +313,9 @@ void Playback::PlayTimer_Timer()
 
     // Move: each fader not yet at its target goes to its place after this
     // tick, which is the target itself on the fade's last tick.
-    if (FadeTick < FadeTicks)
-        ++FadeTick;
+    const int64_t now = m_host.nowMs();
+    FadeTick = tickDue(now);
+    bool moved = false;
     for (int32_t i = 1; i <= n; ++i) {
         if (i > faders || i > tableSize)
             continue;
@@ -318,8 +334,10 @@ void Playback::PlayTimer_Timer()
         const int32_t place = rising ? start + offset : start - offset;
         // A fader already at its place is not written again: the level out
         // would not change.
-        if (value != place && (rising ? value < target : value > target))
+        if (value != place && (rising ? value < target : value > target)) {
             m_host.setFaderValue(i - 1, saturated16(place));
+            moved = true;
+        }
     }
 
     // Done test. Entries the strip has no fader for, or added to the step
@@ -342,7 +360,42 @@ void Playback::PlayTimer_Timer()
     StepDone = done;
     if (!StepDone)
         return;
+    // The fade's last levels get a frame of their own before the next
+    // step's jump can overwrite them.
+    if (m_fading && moved)
+        m_host.commitFrame();
+    m_handOver = stepEnd(now);
     advance();
+    m_handOver.reset();
+}
+
+int32_t Playback::tickDue(int64_t now)
+{
+    int32_t k = FadeTick < FadeTicks ? FadeTick + 1 : FadeTicks;
+    if (!m_fading)
+        return k;
+    if (!m_stepStart) {
+        // Resumed with no clock (Pause after Stop, then Play): the ticks
+        // done so far count as on time.
+        m_stepStart = now - int64_t(FadeTick) * m_tickMs;
+        return k;
+    }
+    const int64_t elapsed = now - *m_stepStart;
+    if (elapsed > 0 && m_tickMs > 0) {
+        const int64_t reached = std::min<int64_t>(elapsed / m_tickMs, FadeTicks);
+        if (reached > k)
+            k = static_cast<int32_t>(reached);
+    }
+    return k;
+}
+
+int64_t Playback::stepEnd(int64_t now) const
+{
+    if (!m_stepStart)
+        return now;
+    const int64_t span = m_fading ? int64_t(FadeTick) * m_tickMs : m_waitMs;
+    // Compared as spans: a wait can be as long as the timer allows.
+    return span < now - *m_stepStart ? *m_stepStart + span : now;
 }
 
 void Playback::prepareNext()
@@ -408,6 +461,7 @@ void Playback::endOfPlayReset()
 {
     stopTimers();
     forgetPause();
+    m_stepStart.reset();
     m_playing = false;
     m_host.setButtonPressed(TransportButton::Play, false);
     m_host.setButtonPressed(TransportButton::Pauze, false);
@@ -488,6 +542,8 @@ void Playback::btnPauze_Click(int16_t Value)
         // time played and the rest of a running wait, on the host's clock.
         const int64_t now = m_host.nowMs();
         m_keptPlayedMs = m_timeTimer.isEnabled() ? std::max<int64_t>(now - PlayStart, 0) : 0;
+        if (m_stepStart)
+            m_pausedAtMs = now;
         if (m_waitTimer.isEnabled())
             m_keptWaitMs = std::max<int64_t>(m_waitStartedMs + m_waitTimer.interval() - now, 1);
         else
@@ -513,6 +569,7 @@ void Playback::btnStop_Click(int16_t Value)
     if (refusedWithoutScenes(TransportButton::Stop)) {
         stopTimers();
         forgetPause();
+        m_stepStart.reset();
         Paused = false;
         PlayAll = false;
         LoopAll = false;

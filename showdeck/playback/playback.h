@@ -59,6 +59,9 @@ public:
     // The moment the clock counts from, in the host's milliseconds.
     int64_t PlayStart = 0;
     // The fade of the step prepared: the ticks it takes and the ticks done.
+    // A tick places every fader where the fade stands after FadeTick ticks;
+    // a tick event that comes late goes straight to the tick the host's
+    // clock has reached, so a fade lasts its time whatever the delays.
     int32_t FadeTicks = 1;
     int32_t FadeTick = 0;
 
@@ -75,6 +78,12 @@ private:
     // The scene and step that a resume would go on with still exist.
     bool resumePositionValid() const;
     void startWait(Variant variant, bool reachedThroughMarked, const SceneStep &step, const SceneChannel *levels);
+    // The tick this event applies: the next one, or the one the clock has
+    // reached since the step began when that is further, never past the end.
+    int32_t tickDue(int64_t now);
+    // When the step that is done ended on the clock: its last tick's or its
+    // wait's moment, or now when that lies ahead.
+    int64_t stepEnd(int64_t now) const;
     // WaitTimer on for ms, its start noted so that Pause can keep the rest.
     void armWait(int64_t ms);
     // Drops what Pause kept for a resume.
@@ -93,6 +102,16 @@ private:
     rt::Timer &m_waitTimer;
     rt::Timer &m_timeTimer;
     bool &m_playing;
+    // The step's clock: when it began, and when a step that ends hands over
+    // to the next one (the end on the clock, not the event's moment).
+    std::optional<int64_t> m_stepStart;
+    std::optional<int64_t> m_handOver;
+    // The step prepared fades at m_tickMs a tick; otherwise it waits m_waitMs.
+    bool m_fading = false;
+    int64_t m_tickMs = 1;
+    int64_t m_waitMs = 0;
+    // When Pause stopped a step whose clock ran.
+    std::optional<int64_t> m_pausedAtMs;
     int64_t m_waitStartedMs = 0;
     // Kept by Pause for the resume.
     std::optional<int64_t> m_keptWaitMs;

@@ -50,8 +50,14 @@ public:
     // The hourglass pointer while Pause and Stop work.
     virtual void setBusy(bool busy) = 0;
 
-    // A monotonic clock in milliseconds for the elapsed-time display.
+    // A monotonic clock in milliseconds: the elapsed-time display, and the
+    // clock a fade follows.
     virtual int64_t nowMs() const = 0;
+
+    // The levels written so far are one whole state that must reach the
+    // wire in a frame of its own: a fade's last levels, written just before
+    // the next step's jump. Without a driver that frames, nothing to do.
+    virtual void commitFrame() {}
 };
 
 // A host without a window, for playing a show straight to a strip (driver

@@ -47,6 +47,13 @@ void Z5174dDriver::StopDevice()
         fn();
 }
 
+// Ours alone: a library without it keeps to its own framing.
+void Z5174dDriver::CommitFrame()
+{
+    if (auto *fn = library().function<int32_t()>("CommitFrame"))
+        fn();
+}
+
 namespace {
 DmxDriver *g_installed = nullptr;
 }

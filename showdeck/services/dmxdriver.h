@@ -22,6 +22,10 @@ public:
     virtual void SetChannelCount(int count) = 0;
     virtual void SetData(int channel, int level) = 0;
     virtual void StopDevice() = 0;
+    // The levels sent so far are one whole state that must reach the wire
+    // in a frame of its own (a fade's last levels, before the next step's
+    // jump). A driver that cannot tell frames apart ignores it.
+    virtual void CommitFrame() {}
 };
 
 // The real binding: loads "z5174d" from `folder` (empty: the program's
@@ -36,6 +40,7 @@ public:
     void SetChannelCount(int count) override;
     void SetData(int channel, int level) override;
     void StopDevice() override;
+    void CommitFrame() override;
 
     bool isLoaded() const;
 
@@ -54,6 +59,7 @@ public:
     void SetChannelCount(int count) override { calls << QStringLiteral("SetChannelCount %1").arg(count); }
     void SetData(int channel, int level) override { calls << QStringLiteral("SetData %1 %2").arg(channel).arg(level); }
     void StopDevice() override { calls << QStringLiteral("StopDevice"); }
+    void CommitFrame() override { calls << QStringLiteral("CommitFrame"); }
 
     QStringList calls;
 };

@@ -535,3 +535,91 @@ TEST_F(FrameSenderTest, ABurstLongerThanTheBoundGoesOutAtTheBound)
     EXPECT_GE(times.size(), 3u);
 }
 
+
+TEST_F(FrameSenderTest, AChangeJustAfterAKeepAliveFrameIsNotHeldForTheNextSlot)
+{
+    // Slots of 400 ms, so a change that waited for the slot after the
+    // keep-alive frame would show by hundreds of milliseconds.
+    z5174d::SenderTiming timing = fastTiming();
+    timing.minInterval = 400ms;
+    timing.maxInterval = 700ms;
+    timing.settleTime = 1ms;
+    timing.settleBound = 5ms;
+    sender = std::make_unique<FrameSender>(nullptr, timing);
+    attach();
+    sender->start();
+    ASSERT_TRUE(z5174dtest::eventually([&] { return frameCount() > 0; }, 2s));
+
+    // The change comes this long after a keep-alive frame.
+    const std::chrono::milliseconds afterKeepAlive[] = {0ms, 100ms, 200ms};
+    uint8_t level = 0;
+    for (const auto offset : afterKeepAlive) {
+        SCOPED_TRACE(std::to_string(offset.count()) + " ms after the keep-alive frame");
+        const size_t quiet = frameCount();
+        ASSERT_TRUE(z5174dtest::eventually([&] { return frameCount() > quiet; }, 3s)) << "no keep-alive frame";
+        std::this_thread::sleep_for(offset);
+        const size_t before = frameCount();
+        const auto changed = std::chrono::steady_clock::now();
+        sender->set(7, ++level);
+        Levels want{};
+        want[7] = level;
+        ASSERT_TRUE(z5174dtest::eventually([&] { return lastFrameIs(want); }, 3s));
+        std::chrono::steady_clock::time_point sent;
+        {
+            std::lock_guard<std::mutex> guard(service->lock);
+            ASSERT_GT(service->frames.size(), before);
+            sent = service->times[before];
+        }
+        // Within the settle bound and the thread's wake-up; far from a slot.
+        EXPECT_LT(sent - changed, 150ms);
+    }
+}
+
+TEST_F(FrameSenderTest, ACommittedStateGoesOutInAFrameOfItsOwnFirst)
+{
+    // What is written within one frame slot, and what goes out: the states
+    // written, a commit, and the frames that follow the last frame before.
+    struct Case
+    {
+        const char *name;
+        std::vector<int> script; // n > 0: write state n; 0: commit
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        {"a fade's last tick, then the next step's jump", {1, 0, 2}, {1, 2}},
+        {"ticks before the last one ride along", {1, 2, 3, 0, 4}, {3, 4}},
+        {"a commit with nothing after it", {1, 0}, {1}},
+        {"only the latest commit waits", {1, 0, 2, 0, 3}, {2, 3}},
+        {"a commit with nothing new sends nothing", {0}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service = std::make_shared<FakeLink::Shared>();
+        // Slots of 200 ms, no keep-alive within the test.
+        z5174d::SenderTiming timing = fastTiming();
+        timing.minInterval = 200ms;
+        timing.maxInterval = 10s;
+        timing.settleTime = 1ms;
+        timing.settleBound = 5ms;
+        sender = std::make_unique<FrameSender>(nullptr, timing);
+        attach();
+        write(*sender, stateOf(0));
+        sender->start();
+        ASSERT_TRUE(z5174dtest::eventually([&] { return lastFrameIs(stateOf(0)); }, 2s));
+        // Right after a frame, so everything below falls in the next slot.
+        const size_t before = frameCount();
+        write(*sender, stateOf(100));
+        ASSERT_TRUE(z5174dtest::eventually([&] { return frameCount() > before; }, 2s));
+        const size_t from = frameCount();
+        for (int s : c.script)
+            s > 0 ? write(*sender, stateOf(s)) : sender->commit();
+        const Levels last = c.frames.empty() ? stateOf(100) : stateOf(c.frames.back());
+        ASSERT_TRUE(z5174dtest::eventually([&] { return lastFrameIs(last); }, 2s));
+        std::this_thread::sleep_for(250ms); // a frame too many would show now
+        std::vector<int> sent;
+        for (const Levels &f : framesSince(from))
+            sent.push_back(f == stateOf(f[0]) ? f[0] : -1);
+        EXPECT_EQ(sent, c.frames);
+        sender.reset();
+    }
+}

@@ -257,6 +257,7 @@ public:
     }
     int16_t speedValue() const override { return 10; }
     int64_t nowMs() const override { return m_clock.elapsed(); }
+    void commitFrame() override { m_driver.commitFrame(); }
 
 private:
     Driver &m_driver;
@@ -343,3 +344,64 @@ TEST_F(OladTest, APlayedFadeArrivesOnTheWireAtItsFadeTime)
 }
 
 } // namespace
+
+TEST_F(OladTest, AFadesLastLevelsReachTheWireBeforeTheJumpAfterIt)
+{
+    // A fade to full followed at once by a step at 0: the wire shows full
+    // before it shows 0, in a frame of its own.
+    using namespace showdeck;
+    constexpr int kFaders = 17;
+    eventLoopApp();
+    Driver driver;
+    Listener listener;
+    listeningWith(driver, listener);
+    if (HasFatalFailure())
+        return;
+
+    resetShowModule();
+    auto scene = ShowScenes().Add(QStringLiteral("1"), QStringLiteral("fade"));
+    scene->Loops = 1;
+    auto steps = scene->Steps();
+    auto up = steps->Add(QStringLiteral("1"), QStringLiteral("00:00.5"), QStringLiteral("00:00.0"));
+    auto dark = steps->Add(QStringLiteral("2"), QStringLiteral("00:00.0"), QStringLiteral("00:00.0"));
+    auto rest = steps->Add(QStringLiteral("3"), QStringLiteral("00:00.0"), QStringLiteral("01:00.0"));
+    for (int i = 0; i < kFaders; ++i) {
+        const QString n = QString::number(i + 1);
+        up->SceneChannel()->Add(n, 0, true, 255, 255);        // fader value 0: level 255
+        dark->SceneChannel()->Add(n, 255, true, 255, 0);      // back to level 0 at once
+        rest->SceneChannel()->Add(n, 255, false, 0, 255);
+    }
+    std::vector<uint8_t> full(512, 0);
+    std::fill(full.begin(), full.begin() + kFaders, 255);
+
+    DriverStrip strip(driver, kFaders);
+    rt::Timer playTimer, waitTimer, timeTimer;
+    bool playing = false;
+    playback::Playback engine(strip, playTimer, waitTimer, timeTimer, playing);
+    strip.onScenePressed = [&engine](int index) { engine.btnScene_Click(static_cast<int16_t>(index), 1); };
+    for (int i = 0; i < kFaders; ++i)
+        strip.setFaderValue(i, 255);
+    ASSERT_TRUE(olad.waitForLevels(1, std::vector<uint8_t>(512, 0), 5s));
+    const size_t skip = listener.frames().size();
+
+    engine.btnScene_Click(0, 1);
+    QEventLoop loop;
+    QTimer::singleShot(1200, &loop, &QEventLoop::quit);
+    loop.exec();
+    engine.btnStop_Click(1);
+
+    const auto frames = listener.frames();
+    size_t fullAt = frames.size();
+    for (size_t f = skip; f < frames.size() && fullAt == frames.size(); ++f)
+        if (frames[f].levels.size() >= full.size() && std::equal(full.begin(), full.end(), frames[f].levels.begin()))
+            fullAt = f;
+    ASSERT_LT(fullAt, frames.size()) << "the fade's targets never reached the wire";
+    // And the jump to 0 came after it.
+    bool darkAfter = false;
+    for (size_t f = fullAt + 1; f < frames.size() && !darkAfter; ++f)
+        darkAfter = frames[f].levels.size() > 0 && frames[f].levels[0] == 0;
+    EXPECT_TRUE(darkAfter);
+    listener.stop();
+    driver.stopDevice();
+    resetShowModule();
+}

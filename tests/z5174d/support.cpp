@@ -64,6 +64,12 @@ int32_t Driver::stopDevice()
     return fn ? fn() : -1;
 }
 
+int32_t Driver::commitFrame()
+{
+    auto *fn = m_lib.function<int32_t()>("CommitFrame");
+    return fn ? fn() : -1;
+}
+
 void Driver::startUp()
 {
     setChannelCount(512);

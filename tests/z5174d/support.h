@@ -31,6 +31,8 @@ public:
     int32_t setChannelCount(int32_t count);
     int32_t setData(int32_t channel, int32_t level);
     int32_t stopDevice();
+    // -1 when the library has no such call.
+    int32_t commitFrame();
     // The program's start-up: Library window load, then the main window.
     void startUp();
     void unload();

@@ -77,6 +77,12 @@ public:
             ++busyCount;
     }
     int64_t nowMs() const override { return now; }
+    // Each commit: where it fell among the writes, and the faders then.
+    void commitFrame() override
+    {
+        commitAt.push_back(writes.size());
+        commits.push_back(faders);
+    }
 
     // The values written to one fader, in order.
     std::vector<int16_t> writesTo(int index) const
@@ -113,6 +119,8 @@ public:
     bool busy = false;
     int busyCount = 0;
     int64_t now = 1'000'000;
+    std::vector<size_t> commitAt;
+    std::vector<std::vector<int16_t>> commits;
     Playback *engine = nullptr;
 };
 
@@ -182,14 +190,16 @@ public:
     }
 
     // Fires whichever of PlayTimer and WaitTimer is due (the wait first),
-    // advancing the fake clock by its interval. False when neither runs.
-    bool step()
+    // advancing the fake clock by its interval and `late` more, as a timer
+    // does whose event comes late: it counts its next interval from the
+    // event. False when neither runs.
+    bool step(int64_t late = 0)
     {
         rt::Timer *t = WaitTimer.isEnabled() ? &WaitTimer : (PlayTimer.isEnabled() ? &PlayTimer : nullptr);
         if (!t)
             return false;
-        host.now += t->interval();
-        elapsed += t->interval();
+        host.now += t->interval() + late;
+        elapsed += t->interval() + late;
         t->fire();
         return true;
     }
