@@ -36,12 +36,10 @@ void PreviewWindow::previewStale(int f)
 
 void PreviewWindow::schedulePresent()
 {
-    if (m_presentScheduled)
-        return;
-    m_presentScheduled = true;
-    // Once the event that changed the pictures is over: every fader event
-    // of a playback tick lands in one drawing per fixture.
-    QMetaObject::invokeMethod(this, [this] { presentInView(); }, Qt::QueuedConnection);
+    // Once the event that changed the pictures is over (every fader event of
+    // a playback tick lands in one drawing per fixture), and while a show
+    // plays, just before the next frame of the window.
+    m_main.framePacer().beforeFrame(this, [this] { presentInView(); });
 }
 
 bool PreviewWindow::inView(int f) const
@@ -61,7 +59,6 @@ bool PreviewWindow::inView(int f) const
 
 void PreviewWindow::presentInView()
 {
-    m_presentScheduled = false;
     std::vector<int> waiting;
     for (int f : m_stale) {
         if (!m_preview.stale(f))
