@@ -47,6 +47,9 @@
 class OSCROLLER_EXPORT OrnScroller : public QWidget
 {
     Q_OBJECT
+    // The host's own text on the fader (not saved). Also reachable as the
+    // "Tag" property, without the cost of a dynamic one.
+    Q_PROPERTY(QString Tag READ Tag WRITE setTag)
 
 public:
     // The class name a host asks for to create this control.
@@ -135,6 +138,8 @@ public:
     void setFloodColor(quint32 colour);
     QString Caption() const { return m_caption; }
     void setCaption(const QString &text); // the knob's tooltip
+    QString Tag() const { return m_tag; }
+    void setTag(const QString &text) { m_tag = text; }
 
     // 0 = horizontal track, 1 = vertical; only loading sets it, and any
     // saved value other than 0 loads as 1.
@@ -267,6 +272,7 @@ private:
     quint32 m_backColor = 0x8000000F;
     bool m_autoRedraw = false;
     QString m_caption;
+    QString m_tag;
     quint32 m_centerLineColor = 0;
     bool m_centerLine = false;
     qint16 m_cornerRadius = 0;
