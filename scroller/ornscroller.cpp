@@ -22,7 +22,11 @@ OrnScroller::OrnScroller(QWidget *parent)
     UserControl_InitProperties();
 }
 
-OrnScroller::~OrnScroller() = default;
+OrnScroller::~OrnScroller()
+{
+    for (Alive *guard = m_guards; guard; guard = guard->m_below)
+        guard->m_fader = nullptr;
+}
 
 OrnScroller *OrnScroller::copyOf(const OrnScroller &source, QWidget *parent)
 {

@@ -216,7 +216,31 @@ private:
     void UserControl_Resize();
     // An event handler may delete this fader: whatever goes on after raising
     // an event (directly or through a nested put) checks one of these first.
-    using Alive = QPointer<OrnScroller>;
+    // A guard on the stack that the destructor clears: no shared reference
+    // count to take, as a fade writes thousands of values a second.
+    class Alive
+    {
+    public:
+        explicit Alive(OrnScroller *fader)
+            : m_fader(fader)
+            , m_below(fader->m_guards)
+        {
+            fader->m_guards = this;
+        }
+        ~Alive()
+        {
+            if (m_fader)
+                m_fader->m_guards = m_below;
+        }
+        Alive(const Alive &) = delete;
+        Alive &operator=(const Alive &) = delete;
+        explicit operator bool() const { return m_fader != nullptr; }
+
+    private:
+        friend class OrnScroller;
+        OrnScroller *m_fader;
+        Alive *m_below;
+    };
     // put helpers
     void notify(const QString &name) { emit propertyChanged(name); }
     // Stores the value as given, notifies and redraws in full.
@@ -251,7 +275,7 @@ private:
     QRegion MakeScrollerRegion();
     QRegion MakeKnobRegion();
     bool KnobMoved(); // false when a handler deleted the fader
-    void refresh() { update(); }
+    void refresh();
     bool vertical() const { return m_direction != 0; }
     // mouse
     void Picture1_MouseDown(qint16 Button, qint16 Shift, float x, float y);
@@ -313,6 +337,9 @@ private:
     bool m_surfaceStale = false;
     QRect m_floodDest; // where the flood bar goes, set by placeFlood()
     QRegion m_controlRegion;
+
+    Alive *m_guards = nullptr; // the innermost guard on the stack
+    bool m_paintPending = false; // an update() asked for is not painted yet
 
     // mouse state
     bool m_knobDragging = false;

@@ -29,8 +29,7 @@ bool ReadoutFaces::opaqueOver(const QRect &area) const
 
 QPixmap ReadoutFaces::face(const QString &text, const QRect &area, qreal pixelRatio)
 {
-    const QString key = QStringLiteral("%1,%2,%3,%4,%5|").arg(area.x()).arg(area.y()).arg(area.width())
-                            .arg(area.height()).arg(pixelRatio) + text;
+    const FaceKey key{area, pixelRatio, text};
     auto it = m_faces.constFind(key);
     if (it != m_faces.constEnd())
         return *it;
@@ -63,6 +62,10 @@ void LevelReadout::setText(const QString &text)
         return;
     m_text = text;
     m_faceValid = false;
+    // Written more often than drawn in a fade: one update until it is painted.
+    if (m_paintPending && updatesEnabled() && isVisible())
+        return;
+    m_paintPending = updatesEnabled() && isVisible();
     update();
 }
 
@@ -78,6 +81,7 @@ void LevelReadout::setBackdropArea(const QRect &area)
 
 void LevelReadout::paintEvent(QPaintEvent *event)
 {
+    m_paintPending = false;
     if (!m_faces)
         return;
     const qreal ratio = devicePixelRatio();

@@ -36,9 +36,20 @@ public:
     bool opaqueOver(const QRect &area) const;
 
 private:
+    struct FaceKey
+    {
+        QRect area;
+        qreal ratio;
+        QString text;
+        bool operator==(const FaceKey &o) const { return area == o.area && ratio == o.ratio && text == o.text; }
+        friend size_t qHash(const FaceKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.area.x(), k.area.y(), k.area.width(), k.area.height(), k.text);
+        }
+    };
     QLabel m_template;
     QImage m_backdrop;
-    QHash<QString, QPixmap> m_faces;
+    QHash<FaceKey, QPixmap> m_faces;
 };
 
 class LevelReadout : public QWidget
@@ -62,4 +73,5 @@ private:
     QRect m_area;
     QPixmap m_face;
     bool m_faceValid = false;
+    bool m_paintPending = false; // an update() asked for is not painted yet
 };
