@@ -190,6 +190,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
+    void connectNotify(const QMetaMethod &signal) override;
 
 private:
     struct Knob
@@ -242,7 +243,12 @@ private:
         Alive *m_below;
     };
     // put helpers
-    void notify(const QString &name) { emit propertyChanged(name); }
+    // Only when someone listens: a fade puts Value thousands of times a second.
+    void notify(const QString &name)
+    {
+        if (m_propertyWatched)
+            emit propertyChanged(name);
+    }
     // Stores the value as given, notifies and redraws in full.
     template <typename T> void simplePut(T &field, T value, const QString &name)
     {
@@ -339,6 +345,7 @@ private:
     QRegion m_controlRegion;
 
     Alive *m_guards = nullptr; // the innermost guard on the stack
+    bool m_propertyWatched = false; // propertyChanged was connected
     bool m_paintPending = false; // an update() asked for is not painted yet
 
     // mouse state
