@@ -1,5 +1,7 @@
 #include "ornscroller.h"
 
+#include <QMetaMethod>
+
 #include "knobimage.h"
 #include "variantnumber.h"
 #include "runtime/numbers.h"
@@ -22,7 +24,18 @@ OrnScroller::OrnScroller(QWidget *parent)
     UserControl_InitProperties();
 }
 
-OrnScroller::~OrnScroller() = default;
+OrnScroller::~OrnScroller()
+{
+    for (Alive *guard = m_guards; guard; guard = guard->m_below)
+        guard->m_fader = nullptr;
+}
+
+// Once anyone has listened to propertyChanged, every put raises it.
+void OrnScroller::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&OrnScroller::propertyChanged))
+        m_propertyWatched = true;
+}
 
 OrnScroller *OrnScroller::copyOf(const OrnScroller &source, QWidget *parent)
 {

@@ -47,6 +47,9 @@
 class OSCROLLER_EXPORT OrnScroller : public QWidget
 {
     Q_OBJECT
+    // The host's own text on the fader (not saved). Also reachable as the
+    // "Tag" property, without the cost of a dynamic one.
+    Q_PROPERTY(QString Tag READ Tag WRITE setTag)
 
 public:
     // The class name a host asks for to create this control.
@@ -135,6 +138,8 @@ public:
     void setFloodColor(quint32 colour);
     QString Caption() const { return m_caption; }
     void setCaption(const QString &text); // the knob's tooltip
+    QString Tag() const { return m_tag; }
+    void setTag(const QString &text) { m_tag = text; }
 
     // 0 = horizontal track, 1 = vertical; only loading sets it, and any
     // saved value other than 0 loads as 1.
@@ -185,6 +190,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
+    void connectNotify(const QMetaMethod &signal) override;
 
 private:
     struct Knob
@@ -211,9 +217,38 @@ private:
     void UserControl_Resize();
     // An event handler may delete this fader: whatever goes on after raising
     // an event (directly or through a nested put) checks one of these first.
-    using Alive = QPointer<OrnScroller>;
+    // A guard on the stack that the destructor clears: no shared reference
+    // count to take, as a fade writes thousands of values a second.
+    class Alive
+    {
+    public:
+        explicit Alive(OrnScroller *fader)
+            : m_fader(fader)
+            , m_below(fader->m_guards)
+        {
+            fader->m_guards = this;
+        }
+        ~Alive()
+        {
+            if (m_fader)
+                m_fader->m_guards = m_below;
+        }
+        Alive(const Alive &) = delete;
+        Alive &operator=(const Alive &) = delete;
+        explicit operator bool() const { return m_fader != nullptr; }
+
+    private:
+        friend class OrnScroller;
+        OrnScroller *m_fader;
+        Alive *m_below;
+    };
     // put helpers
-    void notify(const QString &name) { emit propertyChanged(name); }
+    // Only when someone listens: a fade puts Value thousands of times a second.
+    void notify(const QString &name)
+    {
+        if (m_propertyWatched)
+            emit propertyChanged(name);
+    }
     // Stores the value as given, notifies and redraws in full.
     template <typename T> void simplePut(T &field, T value, const QString &name)
     {
@@ -246,7 +281,7 @@ private:
     QRegion MakeScrollerRegion();
     QRegion MakeKnobRegion();
     bool KnobMoved(); // false when a handler deleted the fader
-    void refresh() { update(); }
+    void refresh();
     bool vertical() const { return m_direction != 0; }
     // mouse
     void Picture1_MouseDown(qint16 Button, qint16 Shift, float x, float y);
@@ -267,6 +302,7 @@ private:
     quint32 m_backColor = 0x8000000F;
     bool m_autoRedraw = false;
     QString m_caption;
+    QString m_tag;
     quint32 m_centerLineColor = 0;
     bool m_centerLine = false;
     qint16 m_cornerRadius = 0;
@@ -307,6 +343,10 @@ private:
     bool m_surfaceStale = false;
     QRect m_floodDest; // where the flood bar goes, set by placeFlood()
     QRegion m_controlRegion;
+
+    Alive *m_guards = nullptr; // the innermost guard on the stack
+    bool m_propertyWatched = false; // propertyChanged was connected
+    bool m_paintPending = false; // an update() asked for is not painted yet
 
     // mouse state
     bool m_knobDragging = false;

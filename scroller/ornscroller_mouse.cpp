@@ -182,7 +182,7 @@ bool OrnScroller::ReleaseEvents(qint16 Button, qint16 Shift, float x, float y)
     if (!alive)
         return false;
     emit MouseUp(Button, Shift, x, y);
-    return !alive.isNull();
+    return static_cast<bool>(alive);
 }
 
 void OrnScroller::UserControl_MouseDown(qint16 Button, qint16 Shift, float x, float y)
@@ -227,5 +227,5 @@ bool OrnScroller::ValueFromKnob()
     if (!alive)
         return false;
     emit AfterScroll(m_value);
-    return !alive.isNull();
+    return static_cast<bool>(alive);
 }

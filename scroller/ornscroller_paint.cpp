@@ -279,8 +279,20 @@ QImage OrnScroller::renderImage() const
     return out;
 }
 
+// A fade writes each fader more often than the window is drawn: one update
+// asked for is enough until it is painted. Without updates, or out of
+// sight, nothing is painted and every write asks again.
+void OrnScroller::refresh()
+{
+    if (m_paintPending && updatesEnabled() && isVisible())
+        return;
+    m_paintPending = updatesEnabled() && isVisible();
+    update();
+}
+
 void OrnScroller::paintEvent(QPaintEvent *event)
 {
+    m_paintPending = false;
     drawSurfaceIfStale();
     QPainter p(this);
     p.setClipRegion(event->region());

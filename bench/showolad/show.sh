@@ -1,11 +1,27 @@
 #!/usr/bin/env bash
-# The show program under load in a real window: bench_showolad under a
-# virtual X display (no window manager), not offscreen, as root so that it
-# can run an olad of its own in a private network namespace.
-# Usage: show.sh [build dir] [screenshot.png]
+# The show program played in a real window: bench_showolad under a virtual
+# X display of 1920 x 1080 (no window manager), not offscreen, as root so
+# that it can run an olad of its own in a private network namespace. Plays
+# each show on a quiet machine and again with one busy loop per processor,
+# and prints one table.
+# Usage: show.sh [build dir] [bench_showolad options, e.g. --case 512 --quiet-only --shot picture.png]
+# A Release build gives the figures that count:
+#   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON
+#   cmake --build build/release --target bench_showolad && bench/showolad/show.sh build/release
+# Instruction counts of the fade alone, steady whatever the load:
+#   SHOW_WRAP="valgrind --tool=callgrind --toggle-collect=*play*" bench/showolad/show.sh build/release --case 512 --quiet-only
 set -euo pipefail
 bin="$(realpath "${1:-$(dirname "${BASH_SOURCE[0]}")/../../build/test}")/bin/bench_showolad"
-shot="${2:-}"
-[[ -n "$shot" ]] && shot="$(realpath -m "$shot")"
+shift || true
+args=()
+while [[ $# -gt 0 ]]; do
+    if [[ "$1" == "--shot" && $# -gt 1 ]]; then
+        args+=("$1" "$(realpath -m "$2")")
+        shift 2
+    else
+        args+=("$1")
+        shift
+    fi
+done
 cd "$(dirname "$bin")"
-exec xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb "$bin" $shot
+exec xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb ${SHOW_WRAP:-} "$bin" "${args[@]}"

@@ -3,12 +3,24 @@
 #include "runtime/numbers.h"
 
 #include <algorithm>
+#include <array>
 
 namespace faderevent {
 
 int levelOf(int faderValue)
 {
     return 255 - std::clamp(faderValue, 0, 255);
+}
+
+const QString &levelText(int level)
+{
+    static const std::array<QString, 256> texts = [] {
+        std::array<QString, 256> t;
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = QString::number(i);
+        return t;
+    }();
+    return texts[size_t(std::clamp(level, 0, 255))];
 }
 
 int effectValue(const QString &effect)

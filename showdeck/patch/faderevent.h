@@ -36,6 +36,9 @@ namespace faderevent {
 // positions outside 0..255 are taken as the nearest end.
 int levelOf(int faderValue);
 
+// The decimal text of a level 0..255, made once (a fade shows thousands a second).
+const QString &levelText(int level);
+
 // The numeric value of an effect text; text that is not a number counts 0.
 int effectValue(const QString &effect);
 
@@ -126,7 +129,7 @@ template <typename List> FaderEventOutcome outcome(int index, int newValue, int 
     FaderEventOutcome o;
     o.channel = index + 1;
     o.level = levelOf(newValue);
-    o.counterText = QString::number(o.level);
+    o.counterText = levelText(o.level);
     if (!presets)
         return o;
     const int lookup = levelOf(currentValue);

@@ -29,7 +29,6 @@ using strip::px;
 
 namespace {
 
-const char *TagProperty = "Tag";
 // Columns per block: a block's children and the blocks of a full universe
 // stay a few dozen siblings each.
 constexpr size_t ColumnsPerBlock = 32;
@@ -73,6 +72,16 @@ QLabel *readout(QWidget *parent)
     return l;
 }
 
+// The label strip as painted, the backdrop of the level readout.
+QImage painted(QLabel *label)
+{
+    QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    label->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
 } // namespace
 
 FaderStrip::FaderStrip(Main &main)
@@ -111,6 +120,7 @@ void FaderStrip::buildElement0()
     auto *icon = new QLabel(content);
     icon->setScaledContents(true);
     Image1.push_back(icon);
+    m_iconShown.push_back(0);
     auto *label = new QLabel(content);
     label->setPixmap(labelStripPicture());
     label->setScaledContents(true);
@@ -121,7 +131,9 @@ void FaderStrip::buildElement0()
     auto *down = new platform::PictureButton(content);
     down->setPicture(arrowPicture(false));
     Down.push_back(down);
-    Counter.push_back(readout(content));
+    m_readoutFaces = std::make_shared<ReadoutFaces>(
+        smallFont(6), QStringLiteral("color: rgb(240, 200, 60); background: transparent;"), Qt::AlignCenter);
+    Counter.push_back(new LevelReadout(m_readoutFaces, content));
     Counter.back()->setText(QStringLiteral("0"));
     lblChannelNr.push_back(readout(content));
     lblChannelNr.back()->setStyleSheet(QStringLiteral("color: rgb(200, 200, 210); background: transparent;"));
@@ -146,6 +158,7 @@ void FaderStrip::buildElement0()
     addFixtureTimers();
 
     placeColumn(0, 0);
+    m_readoutFaces->setBackdrop(painted(label));
     for (QWidget *w : std::initializer_list<QWidget *>{fader, icon, label, up, down, Counter[0], lblChannelNr[0], name})
         w->hide();
     connectButtons(0); // the design fader is connected by the main window
@@ -197,7 +210,7 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
     const FaderEventOutcome o = faderevent::outcome(index, newValue, Channel[size_t(index)]->Value(), presets.get());
     Counter[size_t(index)]->setText(o.counterText);
     dmx().SetData(o.channel, o.level);
-    Channel[size_t(index)]->setProperty(TagProperty, QStringLiteral("C"));
+    Channel[size_t(index)]->setTag(QStringLiteral("C"));
     if (!o.presetHit)
         return;
     faderevent::applyToPreview(o, previews);
@@ -205,12 +218,17 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
         // A fade inside one preset's range hits it on every tick: the same
         // picture again changes nothing on screen.
         const QPixmap &picture = effectPixmap(o.iconPicture);
-        QLabel *icon = Image1[size_t(index)];
-        if (!picture.isNull() && icon->pixmap().cacheKey() != picture.cacheKey())
-            icon->setPixmap(picture);
+        if (!picture.isNull() && m_iconShown[size_t(index)] != picture.cacheKey())
+            showIcon(index, picture);
     }
     if (PreviewEffect)
         PreviewEffect(int16_t(o.effect), int16_t(o.previewArg));
+}
+
+void FaderStrip::showIcon(int index, const QPixmap &picture)
+{
+    Image1[size_t(index)]->setPixmap(picture);
+    m_iconShown[size_t(index)] = picture.cacheKey();
 }
 
 const QPixmap &FaderStrip::effectPixmap(int code)
@@ -225,7 +243,7 @@ QString FaderStrip::tag(int i) const
 {
     if (i < 0 || size_t(i) >= Channel.size())
         return {};
-    return Channel[size_t(i)]->property(TagProperty).toString();
+    return Channel[size_t(i)]->Tag();
 }
 
 void FaderStrip::nudge(int index, bool up)
@@ -258,7 +276,7 @@ void FaderStrip::SetChannelIcon(int ChannelType, int Index)
     if (picture == 0)
         return;
     shared().LibraryLoading = true;
-    Image1[size_t(Index)]->setPixmap(QPixmap::fromImage(fixturepictures::functionIcon(picture)));
+    showIcon(Index, QPixmap::fromImage(fixturepictures::functionIcon(picture)));
     shared().LibraryLoading = false;
 }
 
@@ -360,14 +378,15 @@ void FaderStrip::addStripColumn(int m, double offset)
         auto *icon = new QLabel(content);
         icon->setScaledContents(true);
         Image1.push_back(icon);
+        m_iconShown.push_back(0);
+    m_iconShown.push_back(0);
         auto *up = new platform::PictureButton(content);
         up->setPicture(Up[0]->picture());
         Up.push_back(up);
         auto *down = new platform::PictureButton(content);
         down->setPicture(Down[0]->picture());
         Down.push_back(down);
-        Counter.push_back(readout(content));
-        Counter.back()->setStyleSheet(Counter[0]->styleSheet());
+        Counter.push_back(new LevelReadout(m_readoutFaces, content));
         Counter.back()->setText(QStringLiteral("0"));
         lblChannelNr.push_back(readout(content));
         lblChannelNr.back()->setStyleSheet(lblChannelNr[0]->styleSheet());
@@ -406,10 +425,10 @@ void FaderStrip::placeColumn(int m, double offset)
         else
             w->setGeometry(r.translated(-place.topLeft()));
     }
-    // The readout's text and the icon change with fader events; at a fixed
-    // size a new text or picture asks its parent for no new layout.
-    Counter[i]->setFixedSize(Counter[i]->size());
+    // The icon changes with fader events; at a fixed size a new picture asks
+    // its parent for no new layout.
     Image1[i]->setFixedSize(Image1[i]->size());
+    Counter[i]->setBackdropArea(QRect(Counter[i]->pos() - pctLabel[i]->pos(), Counter[i]->size()));
     m_columnRects[i] = place;
     fitBlock(i / ColumnsPerBlock);
     lblChannelNr[i]->setText(QString::number(m + 1));
@@ -564,6 +583,7 @@ void FaderStrip::clearStrip()
     dropAbove0(Channel);
     dropAbove0(pctLabel);
     dropAbove0(Image1);
+    m_iconShown.assign(1, 0);
     dropAbove0(Up);
     dropAbove0(Down);
     dropAbove0(Counter);

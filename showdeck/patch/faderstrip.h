@@ -23,6 +23,7 @@
 // PatchFixture() for Open.
 
 #include "controls/hourglass.h"
+#include "patch/levelreadout.h"
 #include "patch/patcher.h"
 #include "patch/previewstate.h"
 
@@ -63,7 +64,7 @@ public:
     std::vector<QLabel *> Image1;
     std::vector<platform::PictureButton *> Up;
     std::vector<platform::PictureButton *> Down;
-    std::vector<QLabel *> Counter;
+    std::vector<LevelReadout *> Counter;
     std::vector<QLabel *> lblChannelNr;
 
     // ---------------------------------------------------------- fixtures
@@ -142,6 +143,7 @@ private:
     void fitContent();
     void nudge(int index, bool up);
     const QPixmap &effectPixmap(int code);
+    void showIcon(int index, const QPixmap &picture);
 
     Main &m_main;
     Patcher m_patcher;
@@ -152,6 +154,8 @@ private:
     std::vector<QWidget *> m_blocks;                  // containers of ColumnsPerBlock columns
     QObject *m_viewport = nullptr;                    // the viewport whose resizes are watched
     std::unordered_map<int, QPixmap> m_effectPixmaps; // the preset pictures, made once
+    std::shared_ptr<ReadoutFaces> m_readoutFaces;     // the level readouts' faces, shared
+    std::vector<qint64> m_iconShown;                  // the picture each icon shows (its cache key)
     int m_fixtures = 0;
     platform::Hourglass m_hourglass;
 };

@@ -36,12 +36,10 @@ void PreviewWindow::previewStale(int f)
 
 void PreviewWindow::schedulePresent()
 {
-    if (m_presentScheduled)
-        return;
-    m_presentScheduled = true;
-    // Once the event that changed the pictures is over: every fader event
-    // of a playback tick lands in one drawing per fixture.
-    QMetaObject::invokeMethod(this, [this] { presentInView(); }, Qt::QueuedConnection);
+    // Once the event that changed the pictures is over (every fader event of
+    // a playback tick lands in one drawing per fixture), and while a show
+    // plays, just before the next frame of the window.
+    m_main.framePacer().beforeFrame(this, [this] { presentInView(); });
 }
 
 bool PreviewWindow::inView(int f) const
@@ -61,12 +59,25 @@ bool PreviewWindow::inView(int f) const
 
 void PreviewWindow::presentInView()
 {
-    m_presentScheduled = false;
+    // The part of the stage in view, found once: a full universe of
+    // dimmers has hundreds of pictures waiting after every tick.
+    const QWidget *stage = m_strip.stage;
+    const QWidget *viewport = m_main.ScrollPanel ? m_main.ScrollPanel->viewport() : nullptr;
+    const bool stageInViewport = stage && viewport && viewport->isAncestorOf(stage);
+    const bool stageShown = stageInViewport && stage->isVisibleTo(viewport);
+    const QRect stageView =
+        stageInViewport ? QRect(stage->mapFrom(viewport, QPoint(0, 0)), viewport->size()) : QRect();
+    auto shownNow = [&](int f) {
+        const QLabel *picture = size_t(f) < m_strip.Picture1.size() ? m_strip.Picture1[size_t(f)] : nullptr;
+        if (!picture || picture->parentWidget() != stage || !stageInViewport)
+            return inView(f);
+        return stageShown && !picture->isHidden() && picture->geometry().intersects(stageView);
+    };
     std::vector<int> waiting;
     for (int f : m_stale) {
         if (!m_preview.stale(f))
             continue;
-        if (inView(f))
+        if (shownNow(f))
             m_preview.present(f);
         else
             waiting.push_back(f);

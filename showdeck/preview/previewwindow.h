@@ -46,7 +46,6 @@ private:
     FaderStrip &m_strip;
     FixturePreview m_preview;
     std::vector<int> m_stale;
-    bool m_presentScheduled = false;
 };
 
 void attachPreview(Main &main);

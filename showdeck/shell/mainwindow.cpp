@@ -60,6 +60,7 @@ Main::Main(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Main"));
+    m_pacer = new FramePacer(*this, [] { return shared().Playing; });
     setWindowIcon(artwork::programIcon());
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -518,6 +519,13 @@ void Main::Form_Unload()
         dmx().StopDevice();
         m_stopped = true;
     }
+}
+
+bool Main::event(QEvent *event)
+{
+    if (m_pacer && m_pacer->holdUpdate(event))
+        return true;
+    return QWidget::event(event);
 }
 
 void Main::Channel_Scroll(int index, int value)

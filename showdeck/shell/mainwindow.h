@@ -19,9 +19,12 @@
 // - Fader events: Channel_Scroll and SpeedSlider_Scroll do nothing until
 //   the window's load has finished or while Loading is set; then they run
 //   hooks.Channel_Scroll / hooks.SpeedSlider_Scroll.
+// - While a show plays, the window is drawn at most once per DMX frame
+//   (framePacer()); work that only changes pictures can wait for the frame.
 // - Shared flags live in services/sharedstate.h; questions go through
 //   MessageDialog (services/messagedialog.h); the driver through dmx().
 
+#include "services/framepacer.h"
 #include "shell/mainlayout.h"
 #include "shell/skinpicture.h"
 
@@ -148,7 +151,10 @@ public:
     // Applies the layout for the current client size now.
     void applyLayout(const MainLayout &layout);
 
+    FramePacer &framePacer() { return *m_pacer; }
+
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -166,6 +172,7 @@ private:
     bool runClosePath();
     QWidget *pieceWidget(Piece p) const;
 
+    FramePacer *m_pacer = nullptr;
     MainLayout m_layout = MainLayout::design();
     Library *m_library = nullptr;
     bool m_loaded = false;

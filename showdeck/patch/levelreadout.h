@@ -1,0 +1,77 @@
+#pragma once
+
+// The level readout under each channel fader: a short text (the level)
+// drawn over the part of the label strip it stands on.
+//
+// A fade changes every readout on every playback tick, so the text is only
+// stored on a change; the face is drawn when the readout is painted, and
+// faces are made once per text and shared by all readouts (a full universe
+// shows the same 256 levels). Each face is what a label with the readouts'
+// font and style sheet paints over the label strip, pixel for pixel; where
+// the strip beneath is opaque the readout paints its whole face and nothing
+// behind it needs repainting.
+
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+// The faces of one kind of readout: its look (a template label) over one
+// backdrop picture (the label strip as painted).
+class ReadoutFaces
+{
+public:
+    ReadoutFaces(const QFont &font, const QString &styleSheet, Qt::Alignment alignment);
+
+    // The picture the readouts stand on, as painted (clears the faces).
+    void setBackdrop(const QImage &backdrop);
+    // The face of `text` for a readout covering `area` of the backdrop.
+    QPixmap face(const QString &text, const QRect &area, qreal pixelRatio);
+    // Whether a readout over `area` of the backdrop covers everything behind it.
+    bool opaqueOver(const QRect &area) const;
+
+private:
+    struct FaceKey
+    {
+        QRect area;
+        qreal ratio;
+        QString text;
+        bool operator==(const FaceKey &o) const { return area == o.area && ratio == o.ratio && text == o.text; }
+        friend size_t qHash(const FaceKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.area.x(), k.area.y(), k.area.width(), k.area.height(), k.text);
+        }
+    };
+    QLabel m_template;
+    QImage m_backdrop;
+    QHash<FaceKey, QPixmap> m_faces;
+};
+
+class LevelReadout : public QWidget
+{
+    Q_OBJECT
+
+public:
+    LevelReadout(std::shared_ptr<ReadoutFaces> faces, QWidget *parent);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    // Where the readout stands on the backdrop (set after it is placed).
+    void setBackdropArea(const QRect &area);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::shared_ptr<ReadoutFaces> m_faces;
+    QString m_text;
+    QRect m_area;
+    QPixmap m_face;
+    bool m_faceValid = false;
+    bool m_paintPending = false; // an update() asked for is not painted yet
+};

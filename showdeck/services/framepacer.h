@@ -1,0 +1,75 @@
+#pragma once
+
+// Paces the drawing of one top-level window to the DMX frame rate while a
+// show plays. A fade moves faders on every playback tick (about 85 a
+// second), and every tick would otherwise repaint the faders, readouts and
+// previews that moved; the wire carries only 44 frames a second, so more
+// repaints than that show nothing the wire does. While pacing is on, a
+// repaint that Qt asks for less than one frame after the last one is held
+// and done when that frame is over: nothing on screen lags the wire by more
+// than one frame, and every change is drawn.
+//
+// The window calls holdUpdate() from its event(); work that only changes
+// what is drawn (the previews' pictures) is handed to beforeFrame() and
+// runs once, just before the frame that shows it.
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QEvent;
+class QWidget;
+
+class FramePacer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // 44 frames a second: the DMX frame rate of the driver.
+    static constexpr int64_t FrameNs = 1'000'000'000 / 44;
+
+    // `pacing` says whether repaints are paced now (while a show plays).
+    FramePacer(QWidget &window, std::function<bool()> pacing);
+
+    // For the window's event(): true when this update request is held
+    // (the window must then not repaint now).
+    bool holdUpdate(QEvent *event);
+
+    // Runs `work` just before the next frame is drawn; without pacing, as
+    // soon as the event loop is back (once the events of the moment are
+    // over). Work with the same owner already waiting is not added twice.
+    void beforeFrame(const QObject *owner, std::function<void()> work);
+
+    // The frame that was held is due: runs the waiting work and lets the
+    // window repaint. The pacer's timer calls it.
+    void frameDue();
+
+    // Tests: the clock (nanoseconds, any origin) and the due timer.
+    void setClock(std::function<int64_t()> nowNs) { m_now = std::move(nowNs); }
+    const QTimer &dueTimer() const { return m_due; }
+    int64_t framesDrawn() const { return m_frames; }
+
+private:
+    void runWork();
+    void scheduleDue();
+
+    QWidget &m_window;
+    std::function<bool()> m_pacing;
+    std::function<int64_t()> m_now;
+    QTimer m_due;
+    bool m_held = false;       // an update request was held
+    bool m_release = false;    // the request posted for a held frame goes through
+    bool m_workQueued = false; // a queued run of the work, without pacing
+    int64_t m_lastFrame = INT64_MIN / 2;
+    int64_t m_frames = 0;
+    struct Work
+    {
+        QPointer<const QObject> owner; // gone: the work is dropped
+        std::function<void()> run;
+    };
+    std::vector<Work> m_work;
+};

@@ -1,0 +1,171 @@
+// The frame pacing of a window: repaints held to one per DMX frame while
+// pacing is on, every change still drawn by the end of its frame, and the
+// work that waits for the next frame.
+
+#include "services/framepacer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A part of the window that counts its paints and what it showed.
+class Part : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+    int level = 0;
+    int shown = -1;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        shown = level;
+        QPainter(this).fillRect(rect(), QColor(level, 0, 0));
+    }
+};
+
+class PacedWindow : public QWidget
+{
+public:
+    PacedWindow()
+        : pacer(*this, [this] { return pacing; })
+    {
+        pacer.setClock([this] { return now; });
+        resize(100, 100);
+        part.setGeometry(10, 10, 20, 20);
+    }
+    bool pacing = false;
+    int64_t now = 1'000'000'000;
+    FramePacer pacer;
+    Part part{this};
+
+protected:
+    bool event(QEvent *e) override { return pacer.holdUpdate(e) || QWidget::event(e); }
+};
+
+class FramePacerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settle();
+    }
+    // The part changes and the event loop runs, as after one playback tick.
+    void tick(int level)
+    {
+        window.part.level = level;
+        window.part.update();
+        settle();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    PacedWindow window;
+};
+
+TEST_F(FramePacerTest, WithoutPacingEveryChangeIsDrawnAtOnce)
+{
+    for (int level = 1; level <= 3; ++level) {
+        const int before = window.part.paints;
+        tick(level);
+        EXPECT_EQ(window.part.paints, before + 1);
+        EXPECT_EQ(window.part.shown, level);
+    }
+    EXPECT_FALSE(window.pacer.dueTimer().isActive());
+}
+
+TEST_F(FramePacerTest, WhilePacingASecondChangeInAFrameWaitsForTheFrameAndTheLastOneIsDrawn)
+{
+    window.pacing = true;
+    window.now += FramePacer::FrameNs; // a frame since the last drawing
+    tick(1);
+    ASSERT_EQ(window.part.shown, 1) << "the first change after a frame is drawn at once";
+    const int paints = window.part.paints;
+
+    window.now += FramePacer::FrameNs / 2;
+    tick(2);
+    tick(3);
+    EXPECT_EQ(window.part.paints, paints) << "held inside the frame";
+    ASSERT_TRUE(window.pacer.dueTimer().isActive());
+    const int left = int((FramePacer::FrameNs / 2 + 999'999) / 1'000'000);
+    EXPECT_EQ(window.pacer.dueTimer().interval(), left) << "due when the frame is over";
+
+    window.now += FramePacer::FrameNs / 2;
+    window.pacer.frameDue(); // what the due timer does
+    settle();
+    EXPECT_EQ(window.part.paints, paints + 1) << "one drawing for the two changes";
+    EXPECT_EQ(window.part.shown, 3);
+}
+
+TEST_F(FramePacerTest, PacingEndedMidFrameDrawsTheNextChangeAtOnce)
+{
+    window.pacing = true;
+    window.now += FramePacer::FrameNs;
+    tick(1);
+    window.now += 1'000'000;
+    tick(2);
+    ASSERT_EQ(window.part.shown, 1);
+    window.pacing = false;
+    window.pacer.frameDue(); // the held request goes out
+    settle();
+    EXPECT_EQ(window.part.shown, 2);
+    tick(3);
+    EXPECT_EQ(window.part.shown, 3);
+}
+
+TEST_F(FramePacerTest, WorkRunsOnceJustBeforeTheFrameThatShowsIt)
+{
+    std::vector<int> ran; // the level the part had when the work ran
+    QObject owner;
+    window.pacing = true;
+    window.now += FramePacer::FrameNs;
+    tick(1);
+    window.now += 1'000'000;
+    for (int i = 0; i < 3; ++i)
+        window.pacer.beforeFrame(&owner, [&] {
+            ran.push_back(window.part.level);
+            window.part.level = 9; // what the work draws lands in this frame
+            window.part.update();
+        });
+    settle();
+    EXPECT_TRUE(ran.empty()) << "not inside the frame already drawn";
+    window.now += FramePacer::FrameNs;
+    window.pacer.frameDue();
+    settle();
+    EXPECT_EQ(ran, std::vector<int>{1}) << "three requests from one owner, one run";
+    EXPECT_EQ(window.part.shown, 9);
+}
+
+TEST_F(FramePacerTest, WorkWithoutPacingRunsWhenTheEventsAreOverAndWorkOfAGoneOwnerIsDropped)
+{
+    int runs = 0;
+    QObject owner;
+    window.pacer.beforeFrame(&owner, [&] { ++runs; });
+    window.pacer.beforeFrame(&owner, [&] { ++runs; });
+    EXPECT_EQ(runs, 0);
+    settle();
+    EXPECT_EQ(runs, 1);
+
+    auto gone = std::make_unique<QObject>();
+    window.pacer.beforeFrame(gone.get(), [&] { ++runs; });
+    gone.reset();
+    settle();
+    EXPECT_EQ(runs, 1);
+}
+
+} // namespace
