@@ -93,12 +93,14 @@ protected:
     void attach() { sender->attach(std::make_unique<FakeLink>(service)); }
     // An attached sender with its own settle time and bound in place of the fixture's.
     void attachSettling(std::chrono::milliseconds settle, std::chrono::milliseconds bound,
-                        std::chrono::steady_clock::duration minInterval = 5ms)
+                        std::chrono::steady_clock::duration minInterval = 5ms,
+                        std::chrono::steady_clock::duration maxInterval = 100ms)
     {
         z5174d::SenderTiming timing = fastTiming();
         timing.settleTime = settle;
         timing.settleBound = bound;
         timing.minInterval = minInterval;
+        timing.maxInterval = maxInterval;
         sender = std::make_unique<FrameSender>(
             [this](const std::string &line) {
                 std::lock_guard<std::mutex> guard(logLock);
@@ -540,13 +542,7 @@ TEST_F(FrameSenderTest, AChangeJustAfterAKeepAliveFrameIsNotHeldForTheNextSlot)
 {
     // Slots of 400 ms, so a change that waited for the slot after the
     // keep-alive frame would show by hundreds of milliseconds.
-    z5174d::SenderTiming timing = fastTiming();
-    timing.minInterval = 400ms;
-    timing.maxInterval = 700ms;
-    timing.settleTime = 1ms;
-    timing.settleBound = 5ms;
-    sender = std::make_unique<FrameSender>(nullptr, timing);
-    attach();
+    attachSettling(1ms, 5ms, 400ms, 700ms);
     sender->start();
     ASSERT_TRUE(z5174dtest::eventually([&] { return frameCount() > 0; }, 2s));
 
@@ -596,13 +592,7 @@ TEST_F(FrameSenderTest, ACommittedStateGoesOutInAFrameOfItsOwnFirst)
         SCOPED_TRACE(c.name);
         service = std::make_shared<FakeLink::Shared>();
         // Slots of 200 ms, no keep-alive within the test.
-        z5174d::SenderTiming timing = fastTiming();
-        timing.minInterval = 200ms;
-        timing.maxInterval = 10s;
-        timing.settleTime = 1ms;
-        timing.settleBound = 5ms;
-        sender = std::make_unique<FrameSender>(nullptr, timing);
-        attach();
+        attachSettling(1ms, 5ms, 200ms, 10s);
         write(*sender, stateOf(0));
         sender->start();
         ASSERT_TRUE(z5174dtest::eventually([&] { return lastFrameIs(stateOf(0)); }, 2s));

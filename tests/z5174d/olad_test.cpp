@@ -265,6 +265,33 @@ private:
     QElapsedTimer m_clock;
 };
 
+// A strip of faders on the driver with the playback engine over it, every
+// fader at the bottom (level 0).
+struct StripPlayer
+{
+    StripPlayer(Driver &driver, int faders)
+        : strip(driver, faders)
+        , engine(strip, playTimer, waitTimer, timeTimer, playing)
+    {
+        strip.onScenePressed = [this](int index) { engine.btnScene_Click(static_cast<int16_t>(index), 1); };
+        for (int i = 0; i < faders; ++i)
+            strip.setFaderValue(i, 255);
+    }
+    // Lets the window's timers run for ms, then stops the show.
+    void runFor(int ms)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        engine.btnStop_Click(1);
+    }
+
+    DriverStrip strip;
+    rt::Timer playTimer, waitTimer, timeTimer;
+    bool playing = false;
+    showdeck::playback::Playback engine;
+};
+
 QCoreApplication &eventLoopApp()
 {
     static int argc = 1;
@@ -306,23 +333,14 @@ TEST_F(OladTest, APlayedFadeArrivesOnTheWireAtItsFadeTime)
     // three tries is the machine's, a wrong fade time is wrong every time.
     std::string why;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        DriverStrip strip(driver, kFaders);
-        rt::Timer playTimer, waitTimer, timeTimer;
-        bool playing = false;
-        playback::Playback engine(strip, playTimer, waitTimer, timeTimer, playing);
-        strip.onScenePressed = [&engine](int index) { engine.btnScene_Click(static_cast<int16_t>(index), 1); };
-        for (int i = 0; i < kFaders; ++i)
-            strip.setFaderValue(i, 255);
+        StripPlayer player(driver, kFaders);
         ASSERT_TRUE(olad.waitForLevels(1, std::vector<uint8_t>(512, 0), 5s));
         std::this_thread::sleep_for(100ms);
         const size_t skip = listener.frames().size();
 
-        engine.btnScene_Click(0, 1);
+        player.engine.btnScene_Click(0, 1);
         const auto start = Listener::Clock::now();
-        QEventLoop loop;
-        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-        loop.exec();
-        engine.btnStop_Click(1);
+        player.runFor(3000);
 
         const auto frames = listener.frames();
         why.clear();
@@ -374,21 +392,11 @@ TEST_F(OladTest, AFadesLastLevelsReachTheWireBeforeTheJumpAfterIt)
     std::vector<uint8_t> full(512, 0);
     std::fill(full.begin(), full.begin() + kFaders, 255);
 
-    DriverStrip strip(driver, kFaders);
-    rt::Timer playTimer, waitTimer, timeTimer;
-    bool playing = false;
-    playback::Playback engine(strip, playTimer, waitTimer, timeTimer, playing);
-    strip.onScenePressed = [&engine](int index) { engine.btnScene_Click(static_cast<int16_t>(index), 1); };
-    for (int i = 0; i < kFaders; ++i)
-        strip.setFaderValue(i, 255);
+    StripPlayer player(driver, kFaders);
     ASSERT_TRUE(olad.waitForLevels(1, std::vector<uint8_t>(512, 0), 5s));
     const size_t skip = listener.frames().size();
-
-    engine.btnScene_Click(0, 1);
-    QEventLoop loop;
-    QTimer::singleShot(1200, &loop, &QEventLoop::quit);
-    loop.exec();
-    engine.btnStop_Click(1);
+    player.engine.btnScene_Click(0, 1);
+    player.runFor(1200);
 
     const auto frames = listener.frames();
     size_t fullAt = frames.size();
