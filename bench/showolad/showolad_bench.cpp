@@ -319,11 +319,16 @@ void wireFigures(Figures &f, const std::vector<Listener::Frame> &frames, size_t 
         return fr.levels.size() >= size_t(channels) &&
                std::all_of(fr.levels.begin(), fr.levels.begin() + channels, [&](uint8_t v) { return v == level; });
     };
+    // The fade leaves 0 only after step 1 has put every channel at 0 (a
+    // patched fixture may start with channels up, a moving head's pan).
     size_t first = frames.size(), last = frames.size();
+    bool dark = false;
     for (size_t i = skip; i < frames.size(); ++i) {
         if (frames[i].when < played.begin || frames[i].when > played.end)
             continue;
-        if (first == frames.size()) {
+        if (!dark) {
+            dark = all(frames[i], 0);
+        } else if (first == frames.size()) {
             if (frames[i].levels.size() >= size_t(channels) && !all(frames[i], 0))
                 first = i;
         } else if (all(frames[i], 255)) {
