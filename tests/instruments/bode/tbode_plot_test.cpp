@@ -342,6 +342,20 @@ TEST(BodePlotWindow, PicturesAndClipboard)
     r.dialogs.fileAnswers.push_back(bmp);
     r.window.SaveImage1Click();
     ASSERT_TRUE(QFile::exists(bmp));
+
+    // The saved plot cut short: reported, and the plot stays as it was.
+    const QByteArray saved = testutil::readBytes(bmp);
+    ASSERT_TRUE(testutil::writeBytes(bmp, saved.left(1000)));
+    const QImage before = r.window.plot().image().copy();
+    const QString title = r.window.windowTitle();
+    r.dialogs.fileAnswers.push_back(bmp);
+    r.window.OpenImage1Click();
+    ASSERT_EQ(r.dialogs.messages.size(), 1);
+    EXPECT_EQ(r.dialogs.messages[0], QStringLiteral("Cannot read the picture plot.bmp"));
+    EXPECT_EQ(r.window.plot().image(), before);
+    EXPECT_FALSE(r.s.BodeImageLoaded);
+    EXPECT_EQ(r.window.windowTitle(), title);
+
     QImage other(100, 50, QImage::Format_RGB32);
     other.fill(Qt::red);
     other.save(dir.filePath(QStringLiteral("red.bmp")));
@@ -366,24 +380,4 @@ TEST(BodePlotWindow, PicturesAndClipboard)
     r.window.Copy1Click();
     r.window.Edit1Click();
     EXPECT_TRUE(r.window.Paste1->isEnabled());
-}
-
-// A saved plot cut short is reported; the plot and its markers stay.
-TEST(BodePlotWindow, APictureCutShortIsReported)
-{
-    PlotRig r;
-    QTemporaryDir dir;
-    const QString bmp = dir.filePath(QStringLiteral("plot.bmp"));
-    r.dialogs.fileAnswers.push_back(bmp);
-    r.window.SaveImage1Click();
-    ASSERT_TRUE(testutil::writeBytes(bmp, testutil::readBytes(bmp).left(1000)));
-    const QImage before = r.window.plot().image().copy();
-    const QString title = r.window.windowTitle();
-    r.dialogs.fileAnswers.push_back(bmp);
-    r.window.OpenImage1Click();
-    ASSERT_EQ(r.dialogs.messages.size(), 1);
-    EXPECT_EQ(r.dialogs.messages[0], QStringLiteral("Cannot read the picture plot.bmp"));
-    EXPECT_EQ(r.window.plot().image(), before);
-    EXPECT_FALSE(r.s.BodeImageLoaded);
-    EXPECT_EQ(r.window.windowTitle(), title);
 }
