@@ -23,6 +23,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace showdeck;
 
 namespace {
@@ -59,6 +61,25 @@ QLabel *label(QWidget *panel, const QString &text, const QRect &at, bool heading
     l->setGeometry(at);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A line that was meant to stand whole is kept whole by a slightly
+    // smaller font, where one fits.
+    if (!heading && l->text().contains(QLatin1Char('\n'))) {
+        QFont f = l->font();
+        const QStringList lines = l->text().split(QLatin1Char('\n'));
+        const auto widest = [&lines](const QFont &font) {
+            const QFontMetrics m(font);
+            int widest = 0;
+            for (const QString &line : lines)
+                widest = std::max(widest, m.horizontalAdvance(line));
+            return widest;
+        };
+        const qreal original = f.pointSizeF();
+        while (widest(f) > at.width() && f.pointSizeF() > 7.0)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        if (widest(f) > at.width())
+            f.setPointSizeF(original); // too long for any readable size: it wraps
+        l->setFont(f);
+    }
     if (heading) {
         QFont f = l->font();
         f.setBold(true);

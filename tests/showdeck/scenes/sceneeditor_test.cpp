@@ -436,5 +436,8 @@ TEST_F(SceneEditorTest, TextsMeantToBreakShowTheirLastSentenceOnALineOfItsOwn)
         const QRect needed = text->fontMetrics().boundingRect(QRect(0, 0, text->contentsRect().width(), 10000),
                                                               Qt::TextWordWrap | Qt::AlignLeft, text->text());
         EXPECT_LE(needed.height(), text->contentsRect().height()) << c.second.toStdString();
+        if (c.panel == main->Scene3) { // wide enough for its first sentence on one line
+            EXPECT_LE(text->fontMetrics().horizontalAdvance(c.first), text->contentsRect().width());
+        }
     }
 }
