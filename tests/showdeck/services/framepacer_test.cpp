@@ -39,19 +39,21 @@ class PacedWindow : public QWidget
 {
 public:
     PacedWindow()
-        : pacer(*this, [this] { return pacing; })
     {
-        pacer.setClock([this] { return now; });
+        // Made once the window is, as the main window does: the pacer's
+        // own arrival is an event of the window.
+        pacer = new FramePacer(*this, [this] { return pacing; });
+        pacer->setClock([this] { return now; });
         resize(100, 100);
         part.setGeometry(10, 10, 20, 20);
     }
     bool pacing = false;
     int64_t now = 1'000'000'000;
-    FramePacer pacer;
+    FramePacer *pacer = nullptr; // a child of the window
     Part part{this};
 
 protected:
-    bool event(QEvent *e) override { return pacer.holdUpdate(e) || QWidget::event(e); }
+    bool event(QEvent *e) override { return (pacer && pacer->holdUpdate(e)) || QWidget::event(e); }
 };
 
 class FramePacerTest : public ::testing::Test
@@ -86,7 +88,7 @@ TEST_F(FramePacerTest, WithoutPacingEveryChangeIsDrawnAtOnce)
         EXPECT_EQ(window.part.paints, before + 1);
         EXPECT_EQ(window.part.shown, level);
     }
-    EXPECT_FALSE(window.pacer.dueTimer().isActive());
+    EXPECT_FALSE(window.pacer->dueTimer().isActive());
 }
 
 TEST_F(FramePacerTest, WhilePacingASecondChangeInAFrameWaitsForTheFrameAndTheLastOneIsDrawn)
@@ -101,12 +103,12 @@ TEST_F(FramePacerTest, WhilePacingASecondChangeInAFrameWaitsForTheFrameAndTheLas
     tick(2);
     tick(3);
     EXPECT_EQ(window.part.paints, paints) << "held inside the frame";
-    ASSERT_TRUE(window.pacer.dueTimer().isActive());
+    ASSERT_TRUE(window.pacer->dueTimer().isActive());
     const int left = int((FramePacer::FrameNs / 2 + 999'999) / 1'000'000);
-    EXPECT_EQ(window.pacer.dueTimer().interval(), left) << "due when the frame is over";
+    EXPECT_EQ(window.pacer->dueTimer().interval(), left) << "due when the frame is over";
 
     window.now += FramePacer::FrameNs / 2;
-    window.pacer.frameDue(); // what the due timer does
+    window.pacer->frameDue(); // what the due timer does
     settle();
     EXPECT_EQ(window.part.paints, paints + 1) << "one drawing for the two changes";
     EXPECT_EQ(window.part.shown, 3);
@@ -121,7 +123,7 @@ TEST_F(FramePacerTest, PacingEndedMidFrameDrawsTheNextChangeAtOnce)
     tick(2);
     ASSERT_EQ(window.part.shown, 1);
     window.pacing = false;
-    window.pacer.frameDue(); // the held request goes out
+    window.pacer->frameDue(); // the held request goes out
     settle();
     EXPECT_EQ(window.part.shown, 2);
     tick(3);
@@ -137,7 +139,7 @@ TEST_F(FramePacerTest, WorkRunsOnceJustBeforeTheFrameThatShowsIt)
     tick(1);
     window.now += 1'000'000;
     for (int i = 0; i < 3; ++i)
-        window.pacer.beforeFrame(&owner, [&] {
+        window.pacer->beforeFrame(&owner, [&] {
             ran.push_back(window.part.level);
             window.part.level = 9; // what the work draws lands in this frame
             window.part.update();
@@ -145,7 +147,7 @@ TEST_F(FramePacerTest, WorkRunsOnceJustBeforeTheFrameThatShowsIt)
     settle();
     EXPECT_TRUE(ran.empty()) << "not inside the frame already drawn";
     window.now += FramePacer::FrameNs;
-    window.pacer.frameDue();
+    window.pacer->frameDue();
     settle();
     EXPECT_EQ(ran, std::vector<int>{1}) << "three requests from one owner, one run";
     EXPECT_EQ(window.part.shown, 9);
@@ -155,14 +157,14 @@ TEST_F(FramePacerTest, WorkWithoutPacingRunsWhenTheEventsAreOverAndWorkOfAGoneOw
 {
     int runs = 0;
     QObject owner;
-    window.pacer.beforeFrame(&owner, [&] { ++runs; });
-    window.pacer.beforeFrame(&owner, [&] { ++runs; });
+    window.pacer->beforeFrame(&owner, [&] { ++runs; });
+    window.pacer->beforeFrame(&owner, [&] { ++runs; });
     EXPECT_EQ(runs, 0);
     settle();
     EXPECT_EQ(runs, 1);
 
     auto gone = std::make_unique<QObject>();
-    window.pacer.beforeFrame(gone.get(), [&] { ++runs; });
+    window.pacer->beforeFrame(gone.get(), [&] { ++runs; });
     gone.reset();
     settle();
     EXPECT_EQ(runs, 1);
