@@ -119,7 +119,7 @@ TEST(ImageFile, SavedScreenPicturesCutToAThousandBytesAreRefused)
         ASSERT_TRUE(screen.save(&buffer, "PNG"));
     }
     ASSERT_TRUE(testutil::writeBytes(dir.filePath(QStringLiteral("screen.png")), png));
-    for (const QString name : {QStringLiteral("screen.bmp"), QStringLiteral("screen.png")}) {
+    for (const QString &name : {QStringLiteral("screen.bmp"), QStringLiteral("screen.png")}) {
         SCOPED_TRACE(name.toStdString());
         const QString path = dir.filePath(name);
         const QByteArray whole = testutil::readBytes(path);
