@@ -58,7 +58,7 @@ void OrnScroller::UserControl_InitProperties()
 {
     m_direction = 0;
     m_centerLine = true;
-    m_minValue = QVariant(int(0));
+    storeMinValue(QVariant(int(0)));
     m_maxValue = 32766;
     m_value = 0;
     m_minMaxBorder = 0;
@@ -287,7 +287,13 @@ void OrnScroller::setKnobPicture(const QImage &picture)
 
 double OrnScroller::minNumber() const
 {
-    return numberIn(m_minValue).value_or(0.0);
+    return m_minNumber;
+}
+
+void OrnScroller::storeMinValue(const QVariant &value)
+{
+    m_minValue = value;
+    m_minNumber = numberIn(value).value_or(0.0);
 }
 
 std::optional<qint16> OrnScroller::minAsInteger() const
@@ -341,7 +347,7 @@ bool OrnScroller::setMinValue(const QVariant &value)
         stored = std::fabs(whole) < 2147483647.0 ? QVariant(int(whole)) : QVariant(whole);
     }
     const Alive alive(this);
-    m_minValue = stored;
+    storeMinValue(stored);
     notify(QStringLiteral("MinValue"));
     if (minNumber() < 0)
         setMinValue(QVariant(int(0)));

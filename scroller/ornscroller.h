@@ -262,6 +262,7 @@ private:
     void applyKnobImage(const QImage &picture);
     void useBuiltInOrCustomKnob();
     double minNumber() const;
+    void storeMinValue(const QVariant &value);
     std::optional<qint16> minAsInteger() const;
     // painting
     void clearSurface();
@@ -323,7 +324,8 @@ private:
     quint32 m_knobGradientColor1 = 0;
     quint32 m_knobGradientColor2 = 0;
     bool m_menuEnabled = false;
-    QVariant m_minValue;
+    QVariant m_minValue;        // set through storeMinValue only
+    double m_minNumber = 0.0;   // its number, read on every value write
     qint16 m_maxValue = 0;
     qint16 m_minMaxBorder = 0;
     qint16 m_value = 0;

@@ -158,7 +158,7 @@ bool OrnScroller::ReadProperties(const oscroller::PropertyBag &bag, QString *err
     m_direction = direction != 0 ? 1 : 0;
     m_customKnobPicture = knobPicture;
     m_centerLine = centerLine;
-    m_minValue = minValue;
+    storeMinValue(minValue);
     m_maxValue = maxValue;
     m_value = value;
     m_minMaxBorder = minMaxBorder;

@@ -49,7 +49,7 @@ void *RuntimeLibrary::resolve(const char *symbol)
 {
     if (!load())
         return nullptr;
-    const auto it = m_symbols.find(symbol);
+    const auto it = m_symbols.find(std::string_view(symbol));
     if (it != m_symbols.end())
         return it->second;
     dlerror();

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -45,7 +46,7 @@ private:
     QString m_error;
     void *m_handle = nullptr;
     bool m_tried = false;
-    std::map<std::string, void *> m_symbols;
+    std::map<std::string, void *, std::less<>> m_symbols; // looked up without a copy of the name
 };
 
 } // namespace rt

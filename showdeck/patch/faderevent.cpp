@@ -25,6 +25,21 @@ const QString &levelText(int level)
 
 int effectValue(const QString &effect)
 {
+    // Presets keep their effect as plain digits; a fade reads it on every
+    // tick of every channel, so those are read here at once.
+    if (effect.size() > 0 && effect.size() <= 9) {
+        int n = 0;
+        bool digits = true;
+        for (const QChar c : effect) {
+            if (c < u'0' || c > u'9') {
+                digits = false;
+                break;
+            }
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        if (digits)
+            return n;
+    }
     const auto v = rt::parseNumber(effect.toLatin1().toStdString());
     if (!v)
         return 0;

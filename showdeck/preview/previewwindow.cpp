@@ -29,8 +29,14 @@ void PreviewWindow::previewStale(int f)
 {
     if (f < 0)
         return;
-    if (std::find(m_stale.begin(), m_stale.end(), f) == m_stale.end())
+    // Every fader event of a tick lands here, and pictures out of view wait
+    // for their turn: the list is kept without a search.
+    if (m_listed.size() <= size_t(f))
+        m_listed.resize(size_t(f) + 1, false);
+    if (!m_listed[size_t(f)]) {
+        m_listed[size_t(f)] = true;
         m_stale.push_back(f);
+    }
     schedulePresent();
 }
 
@@ -73,16 +79,17 @@ void PreviewWindow::presentInView()
             return inView(f);
         return stageShown && !picture->isHidden() && picture->geometry().intersects(stageView);
     };
-    std::vector<int> waiting;
-    for (int f : m_stale) {
-        if (!m_preview.stale(f))
+    std::vector<int> listed;
+    listed.swap(m_stale);
+    for (int f : listed) {
+        if (m_preview.stale(f) && !shownNow(f)) {
+            m_stale.push_back(f); // still waiting
             continue;
-        if (shownNow(f))
+        }
+        m_listed[size_t(f)] = false;
+        if (m_preview.stale(f))
             m_preview.present(f);
-        else
-            waiting.push_back(f);
     }
-    m_stale.swap(waiting);
 }
 
 PreviewWindow *PreviewWindow::of(const Main &main)

@@ -45,7 +45,8 @@ private:
     Main &m_main;
     FaderStrip &m_strip;
     FixturePreview m_preview;
-    std::vector<int> m_stale;
+    std::vector<int> m_stale;     // fixtures whose picture waits to be shown
+    std::vector<bool> m_listed;   // by fixture: in m_stale
 };
 
 void attachPreview(Main &main);

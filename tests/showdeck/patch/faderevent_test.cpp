@@ -34,6 +34,22 @@ TEST(FaderEvent, LevelReadoutAndChannel)
     EXPECT_EQ(outcome<Presets>(0, 300, 300, nullptr).level, 0);
 }
 
+TEST(FaderEvent, EffectTextAsNumber)
+{
+    // Plain digits are read directly; anything else goes through the
+    // program's number rules.
+    struct Case
+    {
+        const char *text;
+        int value;
+    };
+    for (const Case c : {Case{"0", 0}, Case{"7", 7}, Case{"0049", 49}, Case{"3000", 3000}, Case{"999999999", 999999999},
+                         Case{" 12 ", 12}, Case{"-3", -3}, Case{"2.5", 2}, Case{"3.5", 4}, Case{"1e2", 100},
+                         Case{"", 0}, Case{"abc", 0}, Case{"12a", 0}, Case{"1234567890", 1234567890}}) {
+        EXPECT_EQ(faderevent::effectValue(QString::fromLatin1(c.text)), c.value) << c.text;
+    }
+}
+
 TEST(FaderEvent, SpeedRule)
 {
     struct Case
