@@ -199,7 +199,8 @@ private:
         float top = 0;
         int width = 11;
         int height = 21;
-        QImage face; // picture plus knob gradient, width x height
+        QImage face;   // picture plus knob gradient, width x height
+        QSize faceSize; // face.size(), read on every value write without touching the picture
         QRegion region;
         QString toolTip = QStringLiteral("HEJ");
     };

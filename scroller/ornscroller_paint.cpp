@@ -53,6 +53,7 @@ void OrnScroller::rebuildKnobFace()
 {
     const int w = m_knob.width, h = m_knob.height;
     m_knob.face = QImage(std::max(w, 0), std::max(h, 0), QImage::Format_RGB32);
+    m_knob.faceSize = m_knob.face.size();
     if (m_knob.face.isNull())
         return;
     m_knob.face.fill(oscroller::oleToRgb(0x8000000F));
@@ -132,7 +133,7 @@ void OrnScroller::UpdateScroller()
 
 void OrnScroller::setValue()
 {
-    if (m_knob.face.size() != QSize(std::max(m_knob.width, 0), std::max(m_knob.height, 0)))
+    if (m_knob.faceSize != QSize(std::max(m_knob.width, 0), std::max(m_knob.height, 0)))
         rebuildKnobFace(); // the knob was resized by a size read since the last full redraw
     if (const auto offset = KnobOffsetForValue()) {
         if (vertical())

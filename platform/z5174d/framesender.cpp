@@ -251,9 +251,15 @@ void FrameSender::run()
                 continue;
             }
         }
-        // Keep the cadence of the schedule unless we fell a whole frame behind.
-        if (changed)
-            lastSlot = (now - due < m_timing.minInterval) ? due : now;
+        // The cadence runs from the moment this frame could first have gone:
+        // its slot, or the change that came after the slot. A late wake-up of
+        // this thread is caught up, but a frame that waited for a late change
+        // is not followed by one less than a frame's time after it. A whole
+        // frame behind, the cadence starts again from now.
+        if (changed) {
+            const Clock::time_point ready = std::max(due, m_firstChange);
+            lastSlot = (now - ready < m_timing.minInterval) ? ready : now;
+        }
         lastSent = now;
         if (!sendFrame()) {
             disconnect();

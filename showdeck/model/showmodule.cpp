@@ -21,6 +21,13 @@ ChannelSliderPtr channelSliderAt(int64_t n)
     return ChannelSliders[static_cast<size_t>(n)];
 }
 
+const ChannelSlider *channelSliderIn(int64_t n)
+{
+    if (n < 1 || n >= static_cast<int64_t>(ChannelSliders.size()))
+        return nullptr;
+    return ChannelSliders[static_cast<size_t>(n)].get();
+}
+
 void resetShowModule()
 {
     while (ShowScenes().Count() > 0)

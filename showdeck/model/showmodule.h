@@ -27,6 +27,9 @@ inline std::vector<ChannelSliderPtr> ChannelSliders;
 
 // The presets of DMX channel n, or nullptr when the channel has none.
 ChannelSliderPtr channelSliderAt(int64_t n);
+// The same without a share in them, for a use that ends before the presets
+// can change: a fader event reads them on every tick of a fade.
+const ChannelSlider *channelSliderIn(int64_t n);
 
 // ---------------------------------------------------------------------------
 // Playback state

@@ -154,11 +154,16 @@ void FaderStrip::buildElement0()
     auto *work = new QLabel(stage);
     work->setGeometry(pixels({4320, 135, 795, 375}));
     work->hide();
+    work->lower(); // see addFixtureControls
     Picture3.push_back(work);
     addFixtureTimers();
 
     placeColumn(0, 0);
     m_readoutFaces->setBackdrop(painted(label));
+    std::vector<QString> levels;
+    for (int level = 0; level <= 255; ++level)
+        levels.push_back(faderevent::levelText(level));
+    m_readoutFaces->setCommonTexts(std::move(levels));
     for (QWidget *w : std::initializer_list<QWidget *>{fader, icon, label, up, down, Counter[0], lblChannelNr[0], name})
         w->hide();
     connectButtons(0); // the design fader is connected by the main window
@@ -206,8 +211,8 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
 {
     if (shared().Loading || index < 0 || size_t(index) >= Channel.size())
         return;
-    const auto presets = showdeck::channelSliderAt(index + 1);
-    const FaderEventOutcome o = faderevent::outcome(index, newValue, Channel[size_t(index)]->Value(), presets.get());
+    const FaderEventOutcome o =
+        faderevent::outcome(index, newValue, Channel[size_t(index)]->Value(), showdeck::channelSliderIn(index + 1));
     Counter[size_t(index)]->setText(o.counterText);
     dmx().SetData(o.channel, o.level);
     Channel[size_t(index)]->setTag(QStringLiteral("C"));
@@ -356,6 +361,9 @@ void FaderStrip::addFixtureControls(int f, const QString &name)
         auto *work = new QLabel(stage);
         work->setGeometry(Picture3[0]->geometry());
         work->hide();
+        // Below every picture: Qt looks through the siblings above a picture
+        // on each repaint, and the hidden ones need not be among them.
+        work->lower();
         Picture3.push_back(work);
         addFixtureTimers();
     }
@@ -478,6 +486,18 @@ void FaderStrip::updateBlockInView(size_t block, const QRect &view)
 {
     QWidget *b = m_blocks[block];
     const bool inView = b->geometry().intersects(view);
+    if (inView) {
+        // Within a block in view, so do its columns: the columns first, so
+        // that a block coming back repaints only the columns in view. Qt
+        // goes through every widget that asked for a repaint, in view or not.
+        const size_t first = block * ColumnsPerBlock;
+        const size_t end = std::min(m_columns.size(), first + ColumnsPerBlock);
+        for (size_t c = first; c < end; ++c) {
+            const bool columnInView = m_columnRects[c].intersects(view);
+            if (m_columns[c]->testAttribute(Qt::WA_ForceUpdatesDisabled) == columnInView)
+                m_columns[c]->setUpdatesEnabled(columnInView);
+        }
+    }
     if (b->updatesEnabled() != inView)
         b->setUpdatesEnabled(inView); // on again, it repaints
 }

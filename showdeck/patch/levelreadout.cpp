@@ -3,6 +3,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 ReadoutFaces::ReadoutFaces(const QFont &font, const QString &styleSheet, Qt::Alignment alignment)
 {
     m_template.setFont(font);
@@ -14,6 +16,7 @@ void ReadoutFaces::setBackdrop(const QImage &backdrop)
 {
     m_backdrop = backdrop.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     m_faces.clear();
+    m_prepared.clear();
 }
 
 bool ReadoutFaces::opaqueOver(const QRect &area) const
@@ -33,6 +36,23 @@ QPixmap ReadoutFaces::face(const QString &text, const QRect &area, qreal pixelRa
     auto it = m_faces.constFind(key);
     if (it != m_faces.constEnd())
         return *it;
+    const std::pair<QRect, qreal> place{area, pixelRatio};
+    if (!m_commonTexts.empty() && std::find(m_prepared.begin(), m_prepared.end(), place) == m_prepared.end()) {
+        m_prepared.push_back(place);
+        for (const QString &common : m_commonTexts)
+            if (!m_faces.contains({area, pixelRatio, common}))
+                m_faces.insert({area, pixelRatio, common}, make(common, area, pixelRatio));
+        it = m_faces.constFind(key);
+        if (it != m_faces.constEnd())
+            return *it;
+    }
+    const QPixmap made = make(text, area, pixelRatio);
+    m_faces.insert(key, made);
+    return made;
+}
+
+QPixmap ReadoutFaces::make(const QString &text, const QRect &area, qreal pixelRatio)
+{
     QImage picture((area.size().toSizeF() * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(pixelRatio);
     picture.fill(Qt::transparent);
@@ -45,9 +65,7 @@ QPixmap ReadoutFaces::face(const QString &text, const QRect &area, qreal pixelRa
         m_template.setText(text);
         m_template.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
     }
-    const QPixmap made = QPixmap::fromImage(picture);
-    m_faces.insert(key, made);
-    return made;
+    return QPixmap::fromImage(picture);
 }
 
 LevelReadout::LevelReadout(std::shared_ptr<ReadoutFaces> faces, QWidget *parent)
@@ -71,11 +89,13 @@ void LevelReadout::setText(const QString &text)
 
 void LevelReadout::setBackdropArea(const QRect &area)
 {
+    // Worked out at every placing: the backdrop may have come after the
+    // readout was first placed.
+    setAttribute(Qt::WA_OpaquePaintEvent, m_faces && m_faces->opaqueOver(area));
     if (area == m_area)
         return;
     m_area = area;
     m_faceValid = false;
-    setAttribute(Qt::WA_OpaquePaintEvent, m_faces && m_faces->opaqueOver(area));
     update();
 }
 

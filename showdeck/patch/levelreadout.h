@@ -20,6 +20,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The faces of one kind of readout: its look (a template label) over one
 // backdrop picture (the label strip as painted).
@@ -30,6 +32,9 @@ public:
 
     // The picture the readouts stand on, as painted (clears the faces).
     void setBackdrop(const QImage &backdrop);
+    // Texts every readout will show (the levels): the first face asked for
+    // over an area makes theirs too, so a fade makes none while it runs.
+    void setCommonTexts(std::vector<QString> texts) { m_commonTexts = std::move(texts); }
     // The face of `text` for a readout covering `area` of the backdrop.
     QPixmap face(const QString &text, const QRect &area, qreal pixelRatio);
     // Whether a readout over `area` of the backdrop covers everything behind it.
@@ -47,9 +52,13 @@ private:
             return qHashMulti(seed, k.area.x(), k.area.y(), k.area.width(), k.area.height(), k.text);
         }
     };
+    QPixmap make(const QString &text, const QRect &area, qreal pixelRatio);
+
     QLabel m_template;
     QImage m_backdrop;
     QHash<FaceKey, QPixmap> m_faces;
+    std::vector<QString> m_commonTexts;
+    std::vector<std::pair<QRect, qreal>> m_prepared; // areas whose common faces are made
 };
 
 class LevelReadout : public QWidget

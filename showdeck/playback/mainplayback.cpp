@@ -3,6 +3,7 @@
 #include "scenes/sceneeditor.h"
 #include "shell/mainwindow.h"
 #include "services/dmxdriver.h"
+#include "services/framepacer.h"
 #include "services/sharedstate.h"
 
 #include "controls/picturebutton.h"
@@ -201,9 +202,19 @@ int64_t MainPlayback::nowMs() const
     return m_clock.elapsed();
 }
 
+double MainPlayback::nowMsPrecise() const
+{
+    return double(m_clock.nsecsElapsed()) / 1e6;
+}
+
 void MainPlayback::commitFrame()
 {
     dmx().CommitFrame();
+}
+
+double MainPlayback::frameSpacingMs() const
+{
+    return double(FramePacer::FrameNs) / 1e6;
 }
 
 MainPlayback *playbackOf(const Main &main)

@@ -62,7 +62,9 @@ public:
     void setSpeedText(const QString &text) override;
     void setBusy(bool busy) override;
     int64_t nowMs() const override;
+    double nowMsPrecise() const override;
     void commitFrame() override;
+    double frameSpacingMs() const override;
 
 private:
     OrnScroller *fader(int index) const;

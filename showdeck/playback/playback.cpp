@@ -118,6 +118,7 @@ void Playback::resume()
     if (m_pausedAtMs && m_stepStart)
         *m_stepStart += m_host.nowMs() - *m_pausedAtMs;
     m_pausedAtMs.reset();
+    m_lastTickAt.reset();
     // The clock goes on from the time played before the pause.
     PlayStart = m_host.nowMs() - m_keptPlayedMs;
     m_host.setTimeText(clockText(m_keptPlayedMs));
@@ -236,6 +237,7 @@ void Playback::PrepareStep(Variant variant)
     // clock; any other begins now.
     m_stepStart = m_handOver ? *m_handOver : m_host.nowMs();
     m_fading = false;
+    m_lastTickAt.reset();
 
     const QString fadeTime = step ? step->FadeTime : QString();
     const QString waitTime = step ? step->WaitTime : QString();
@@ -314,7 +316,11 @@ void Playback::PlayTimer_Timer()
     // Move: each fader not yet at its target goes to its place after this
     // tick, which is the target itself on the fade's last tick.
     const int64_t now = m_host.nowMs();
+    const double preciseNow = m_host.nowMsPrecise();
+    if (tickSkipped(now, preciseNow))
+        return;
     FadeTick = tickDue(now);
+    m_lastTickAt = preciseNow;
     bool moved = false;
     for (int32_t i = 1; i <= n; ++i) {
         if (i > faders || i > tableSize)
@@ -357,6 +363,7 @@ void Playback::PlayTimer_Timer()
             break;
         }
     }
+    m_lastTickMoved = moved;
     StepDone = done;
     if (!StepDone)
         return;
@@ -367,6 +374,28 @@ void Playback::PlayTimer_Timer()
     m_handOver = stepEnd(now);
     advance();
     m_handOver.reset();
+}
+
+// Fade ticks are often shorter than a frame (10 ms against 22.7 ms at 44
+// frames a second): of two ticks applied within one frame, the wire only
+// ever carries the second. Where the host names its frame spacing, a tick is
+// skipped when the next tick event would still come less than a frame after
+// the last tick applied, so each frame gets a fresh tick and no more. The
+// fade's last tick, and an event that comes when the clock has reached it,
+// always apply; so does the first tick of a step or after a resume, and the
+// tick after one that moved no fader (a fade has more ticks than levels),
+// so that no frame goes without a change.
+bool Playback::tickSkipped(int64_t now, double preciseNow) const
+{
+    const double spacing = m_host.frameSpacingMs();
+    if (spacing <= 0 || !m_fading || !m_stepStart || !m_lastTickAt || !m_lastTickMoved || m_tickMs <= 0)
+        return false;
+    if (FadeTick + 1 >= FadeTicks || (now - *m_stepStart) / m_tickMs >= FadeTicks)
+        return false;
+    // Events that come sooner than the timer's interval (fired from code)
+    // each go one tick on, as they always have.
+    const double since = preciseNow - *m_lastTickAt;
+    return since >= double(m_tickMs - 1) && since + double(m_tickMs) <= spacing;
 }
 
 int32_t Playback::tickDue(int64_t now)

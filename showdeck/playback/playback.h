@@ -96,6 +96,7 @@ private:
     // Faders 0.. take the ChannelValue of every entry (those the strip has).
     void setFadersToTargets(const SceneChannel *levels);
     double speed() const;
+    bool tickSkipped(int64_t now, double preciseNow) const;
 
     PlaybackHost &m_host;
     rt::Timer &m_playTimer;
@@ -109,6 +110,10 @@ private:
     // The step prepared fades at m_tickMs a tick; otherwise it waits m_waitMs.
     bool m_fading = false;
     int64_t m_tickMs = 1;
+    // When the fade's last tick was applied (none yet in this step or since
+    // a resume).
+    std::optional<double> m_lastTickAt;
+    bool m_lastTickMoved = false; // whether that tick moved a fader
     int64_t m_waitMs = 0;
     // When Pause stopped a step whose clock ran.
     std::optional<int64_t> m_pausedAtMs;

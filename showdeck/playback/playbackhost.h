@@ -53,11 +53,18 @@ public:
     // A monotonic clock in milliseconds: the elapsed-time display, and the
     // clock a fade follows.
     virtual int64_t nowMs() const = 0;
+    // The same clock with the fraction of its millisecond.
+    virtual double nowMsPrecise() const { return double(nowMs()); }
 
     // The levels written so far are one whole state that must reach the
     // wire in a frame of its own: a fade's last levels, written just before
     // the next step's jump. Without a driver that frames, nothing to do.
     virtual void commitFrame() {}
+
+    // The spacing of the frames that carry the levels out, in ms (0: none).
+    // A fade tick that the next one would replace before a frame can carry
+    // it is then not applied; see Playback::tickSkipped.
+    virtual double frameSpacingMs() const { return 0; }
 };
 
 // A host without a window, for playing a show straight to a strip (driver

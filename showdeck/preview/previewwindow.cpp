@@ -45,6 +45,9 @@ void PreviewWindow::schedulePresent()
     // Once the event that changed the pictures is over (every fader event of
     // a playback tick lands in one drawing per fixture), and while a show
     // plays, just before the next frame of the window.
+    if (m_presentWaiting)
+        return; // every fader event of a tick asks again
+    m_presentWaiting = true;
     m_main.framePacer().beforeFrame(this, [this] { presentInView(); });
 }
 
@@ -65,6 +68,7 @@ bool PreviewWindow::inView(int f) const
 
 void PreviewWindow::presentInView()
 {
+    m_presentWaiting = false;
     // The part of the stage in view, found once: a full universe of
     // dimmers has hundreds of pictures waiting after every tick.
     const QWidget *stage = m_strip.stage;

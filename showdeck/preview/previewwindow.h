@@ -47,6 +47,7 @@ private:
     FixturePreview m_preview;
     std::vector<int> m_stale;     // fixtures whose picture waits to be shown
     std::vector<bool> m_listed;   // by fixture: in m_stale
+    bool m_presentWaiting = false; // presentInView is handed to the next frame
 };
 
 void attachPreview(Main &main);

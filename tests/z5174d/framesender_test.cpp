@@ -571,6 +571,43 @@ TEST_F(FrameSenderTest, AChangeJustAfterAKeepAliveFrameIsNotHeldForTheNextSlot)
     }
 }
 
+TEST_F(FrameSenderTest, AFrameThatWaitedForALateChangeIsNotFollowedTooSoon)
+{
+    // Slots of 100 ms. A change 40 ms after its slot goes out at once; the
+    // next change, right behind it, waits a whole frame's time from there,
+    // not only until the slot after the missed one.
+    attachSettling(1ms, 5ms, 100ms, 2s);
+    sender->start();
+    ASSERT_TRUE(z5174dtest::eventually([&] { return frameCount() > 0; }, 2s));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const size_t before = frameCount();
+        sender->set(1, static_cast<uint8_t>(2 * round + 1));
+        ASSERT_TRUE(z5174dtest::eventually([&] { return frameCount() > before; }, 2s));
+        std::chrono::steady_clock::time_point first;
+        {
+            std::lock_guard<std::mutex> guard(service->lock);
+            first = service->times[before];
+        }
+        std::this_thread::sleep_until(first + 140ms);
+        const size_t late = frameCount();
+        sender->set(2, static_cast<uint8_t>(2 * round + 1));
+        std::this_thread::sleep_for(5ms);
+        sender->set(3, static_cast<uint8_t>(2 * round + 1));
+        Levels want{};
+        want[1] = want[2] = want[3] = static_cast<uint8_t>(2 * round + 1);
+        ASSERT_TRUE(z5174dtest::eventually([&] { return lastFrameIs(want); }, 2s));
+        std::vector<std::chrono::steady_clock::time_point> times;
+        {
+            std::lock_guard<std::mutex> guard(service->lock);
+            times.assign(service->times.begin() + static_cast<long>(late), service->times.end());
+        }
+        ASSERT_GE(times.size(), 2u);
+        EXPECT_GE(times[1] - times[0], 95ms);
+        std::this_thread::sleep_for(300ms); // a quiet spell before the next round
+    }
+}
+
 TEST_F(FrameSenderTest, ACommittedStateGoesOutInAFrameOfItsOwnFirst)
 {
     // What is written within one frame slot, and what goes out: the states

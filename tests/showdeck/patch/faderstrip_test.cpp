@@ -378,10 +378,29 @@ TEST_F(FaderStripTest, ColumnsSitInBlocksAndOnlyBlocksInViewTakeUpdates)
     EXPECT_TRUE(strip->Channel[0]->updatesEnabled());
     EXPECT_FALSE(strip->Channel[511]->updatesEnabled());
     QScrollBar *bar = main->ScrollPanel->horizontalScrollBar();
+    // Exactly the columns the viewport shows take updates, also within a block.
+    auto onlyColumnsInViewTakeUpdates = [&] {
+        const QRect view(QPoint(bar->value(), main->ScrollPanel->verticalScrollBar()->value()),
+                         main->ScrollPanel->viewport()->size());
+        int enabled = 0;
+        for (size_t i = 0; i < strip->Channel.size(); ++i) {
+            const QWidget *column = strip->Channel[i]->parentWidget();
+            const QRect place = column->geometry().translated(column->parentWidget()->pos());
+            EXPECT_EQ(strip->Channel[i]->updatesEnabled(), place.intersects(view)) << "column " << i;
+            enabled += strip->Channel[i]->updatesEnabled();
+        }
+        EXPECT_GT(enabled, 0);
+        EXPECT_LT(enabled, 100);
+    };
+    onlyColumnsInViewTakeUpdates();
     strip->Channel[511]->setValue(100); // moved while out of view
     bar->setValue(bar->maximum());
     EXPECT_FALSE(strip->Channel[0]->updatesEnabled());
     EXPECT_TRUE(strip->Channel[511]->updatesEnabled());
+    onlyColumnsInViewTakeUpdates();
+    bar->setValue(bar->maximum() / 2 + 7);
+    onlyColumnsInViewTakeUpdates();
+    bar->setValue(bar->maximum());
 
     // What the window shows once the event loop has run is the fader as it stands.
     QApplication::processEvents();

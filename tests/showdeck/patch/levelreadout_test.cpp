@@ -58,10 +58,19 @@ struct Column
 
 TEST(LevelReadout, ShowsWhatTheLabelShowedOverTheStrip)
 {
+    // Faces made one by one, and faces made all at once for the levels.
+    for (const bool common : {false, true}) {
+    SCOPED_TRACE(common ? "levels made at once" : "each face when first shown");
     auto faces = std::make_shared<ReadoutFaces>(readoutFont(), QString::fromLatin1(Sheet), Qt::AlignCenter);
     faces->setBackdrop(plate());
+    if (common) {
+        std::vector<QString> levels;
+        for (int level = 0; level <= 255; ++level)
+            levels.push_back(QString::number(level));
+        faces->setCommonTexts(std::move(levels));
+    }
     const QRect place(8, 8, 20, 10); // on the plate at (5, 4)
-    for (const char *text : {"0", "7", "128", "255", ""}) {
+    for (const char *text : {"0", "7", "128", "255", "", "x"}) {
         Column withLabel;
         auto *label = new QLabel(&withLabel.parent);
         label->setFont(readoutFont());
@@ -78,6 +87,7 @@ TEST(LevelReadout, ShowsWhatTheLabelShowedOverTheStrip)
 
         EXPECT_EQ(readout->text(), QString::fromLatin1(text));
         EXPECT_EQ(withReadout.shot(), withLabel.shot()) << text;
+    }
     }
 }
 
@@ -100,6 +110,16 @@ TEST(LevelReadout, CoversWhatLiesBehindOnlyOverTheOpaquePartOfTheStrip)
         readout.setBackdropArea(c.area);
         EXPECT_EQ(readout.testAttribute(Qt::WA_OpaquePaintEvent), c.opaque) << c.area.x() << "," << c.area.y();
     }
+
+    // A readout placed before the strip was painted covers what lies behind
+    // once it is placed again over the painted strip.
+    auto late = std::make_shared<ReadoutFaces>(readoutFont(), QString::fromLatin1(Sheet), Qt::AlignCenter);
+    LevelReadout readout(late, nullptr);
+    readout.setBackdropArea(QRect(5, 4, 20, 10));
+    EXPECT_FALSE(readout.testAttribute(Qt::WA_OpaquePaintEvent));
+    late->setBackdrop(plate());
+    readout.setBackdropArea(QRect(5, 4, 20, 10));
+    EXPECT_TRUE(readout.testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 } // namespace

@@ -83,6 +83,7 @@ public:
         commitAt.push_back(writes.size());
         commits.push_back(faders);
     }
+    double frameSpacingMs() const override { return frameSpacing; }
 
     // The values written to one fader, in order.
     std::vector<int16_t> writesTo(int index) const
@@ -121,6 +122,7 @@ public:
     int64_t now = 1'000'000;
     std::vector<size_t> commitAt;
     std::vector<std::vector<int16_t>> commits;
+    double frameSpacing = 0; // no frames: every tick applies
     Playback *engine = nullptr;
 };
 

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 using namespace playbacktest;
@@ -158,6 +159,86 @@ TEST(LateTicks, AFadeEndsAtItsTimeOnTheClockWhateverItsEventsDo)
         ASSERT_EQ(CurrentStep, 4);
         ASSERT_TRUE(rig.WaitTimer.isEnabled());
         EXPECT_EQ(rig.WaitTimer.interval(), 1000 - (rig.host.now - (fadeEnd + 5000)));
+    }
+}
+
+TEST(LateTicks, WithFramesEachFrameGetsOneFreshTickAndTheFadeStillEndsOnTime)
+{
+    // Ticks of 10 ms against frames of 22.7 ms: of two ticks within one
+    // frame the wire only carries the second, so the first is not applied.
+    // Ticks longer than what is left of a frame, late events and the fade's
+    // last tick always apply, with the levels their tick has always had.
+    struct Case
+    {
+        const char *name;
+        int16_t lead; // its distance; the fade has 100 ticks
+        std::function<int64_t(int n)> late;
+        int maxApplied; // of the fade's 100 ticks
+    };
+    const Case cases[] = {
+        {"on time", 100, [](int) { return 0; }, 51},
+        {"on time, ticks that move nothing", 95, [](int) { return 0; }, 56},
+        {"every event 20 ms late", 100, [](int) { return 20; }, 100},
+        {"late by 0 to 25 ms", 95, [](int n) { return (n * 7) % 26; }, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig(3);
+        rig.host.frameSpacing = 1000.0 / 44;
+        const std::vector<Level> fade{{c.lead, true, c.lead, 0}, {0, false, 0, 255}, {40, false, 0, 200}};
+        auto scene = addScene("A", 1);
+        addStep(scene, kNone, QStringLiteral("00:01.0"), {{0, true, 0, 0}, {255, true, 0, 255}, {200, true, 0, 200}});
+        addStep(scene, QStringLiteral("00:01.0"), kNone, fade); // 10 ms, 100 ticks
+        addStep(scene, kNone, QStringLiteral("00:05.0"), {{c.lead, false, 0, c.lead}, {0, false, 0, 0}, {40, false, 0, 40}});
+        rig.engine->btnScene_Click(0, 1);
+        ASSERT_TRUE(rig.step()); // the wait
+        ASSERT_TRUE(rig.step()); // the event that begins the fade
+        ASSERT_EQ(CurrentStep, 2);
+        ASSERT_EQ(rig.PlayTimer.interval(), 10);
+        ASSERT_EQ(rig.engine->FadeTicks, 100);
+        const int64_t fadeStart = rig.host.now - 1;
+
+        int n = 0, applied = 0;
+        int32_t last = 0;
+        std::optional<int64_t> lastAt;
+        bool lastMoved = false;
+        while (CurrentStep == 2) {
+            const std::vector<int16_t> before = rig.host.faders;
+            ASSERT_TRUE(rig.step(c.late(n++)));
+            if (CurrentStep != 2)
+                break;
+            const int32_t k = rig.engine->FadeTick;
+            const int64_t onClock = std::min<int64_t>((rig.host.now - fadeStart) / 10, 100);
+            if (k == last) {
+                // Skipped: the last tick moved a fader, and the next event
+                // still comes within a frame of it.
+                ASSERT_TRUE(lastAt);
+                EXPECT_TRUE(lastMoved);
+                EXPECT_LE(double(rig.host.now - *lastAt + 10), rig.host.frameSpacing);
+                EXPECT_GE(rig.host.now - *lastAt, 9);
+                EXPECT_LT(onClock, 100);
+                continue;
+            }
+            lastMoved = rig.host.faders != before;
+            ASSERT_EQ(k, std::max<int64_t>(last + 1, onClock));
+            for (size_t i = 0; i < fade.size(); ++i)
+                ASSERT_EQ(rig.host.faders[i], levelAt(fade[i], k, 100)) << "fader " << i << ", tick " << k;
+            if (lastAt) {
+                EXPECT_LE(double(rig.host.now - *lastAt), rig.host.frameSpacing + 25) << "a frame without a tick";
+            }
+            last = k;
+            lastAt = rig.host.now;
+            ++applied;
+        }
+        ASSERT_EQ(CurrentStep, 3);
+        ++applied; // the last tick, applied by the event that ended the fade
+        EXPECT_LE(applied, c.maxApplied);
+        // The fade ends on the clock, every fader at its target in its own frame.
+        EXPECT_GE(rig.host.now - fadeStart, 1000);
+        EXPECT_LE(rig.host.now - fadeStart, 1000 + 10 + 25);
+        ASSERT_EQ(rig.host.commits.size(), 1u);
+        for (size_t i = 0; i < fade.size(); ++i)
+            EXPECT_EQ(rig.host.commits[0][i], fade[i].value) << "fader " << i;
     }
 }
 
