@@ -300,7 +300,9 @@ Played play(Main &main, const QString &shot = {})
         if (!shared().Playing)
             loop.quit();
     });
-    poll.start(10);
+    // The poll runs on the program's own thread and counts in its processor
+    // time: a few looks a second are enough to see the steps change.
+    poll.start(50);
     QApplication::processEvents();
     r.begin = Clock::now();
     pb->btnScene_Click(0, true);

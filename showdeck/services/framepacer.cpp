@@ -37,7 +37,7 @@ bool FramePacer::holdUpdate(QEvent *event)
     if (event->type() != QEvent::UpdateRequest)
         return false;
     const int64_t now = m_now();
-    if (!m_release && m_pacing && m_pacing() && now - m_lastFrame < FrameNs) {
+    if (!m_release && m_pacing && m_pacing() && now - m_lastFrame < FrameNs - SlackNs) {
         m_held = true;
         scheduleDue();
         return true;

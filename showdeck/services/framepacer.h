@@ -31,6 +31,10 @@ class FramePacer : public QObject
 public:
     // 44 frames a second: the DMX frame rate of the driver.
     static constexpr int64_t FrameNs = 1'000'000'000 / 44;
+    // A request that comes this little before the frame is over is drawn at
+    // once, in the same wake-up as the change that asked for it: a wake-up
+    // of its own for the last moment of a frame costs more than it spares.
+    static constexpr int64_t SlackNs = 2'000'000;
 
     // `pacing` says whether repaints are paced now (while a show plays).
     FramePacer(QWidget &window, std::function<bool()> pacing);

@@ -112,6 +112,19 @@ TEST_F(FramePacerTest, WhilePacingASecondChangeInAFrameWaitsForTheFrameAndTheLas
     settle();
     EXPECT_EQ(window.part.paints, paints + 1) << "one drawing for the two changes";
     EXPECT_EQ(window.part.shown, 3);
+
+    // A change that comes just before the frame is over is drawn at once,
+    // one that comes a little earlier still waits.
+    window.now += FramePacer::FrameNs - FramePacer::SlackNs - 1'000'000;
+    tick(4);
+    EXPECT_EQ(window.part.shown, 3);
+    window.now += 1'000'000;
+    window.pacer->frameDue();
+    settle();
+    EXPECT_EQ(window.part.shown, 4);
+    window.now += FramePacer::FrameNs - FramePacer::SlackNs;
+    tick(5);
+    EXPECT_EQ(window.part.shown, 5) << "so near the frame's end, drawn at once";
 }
 
 TEST_F(FramePacerTest, PacingEndedMidFrameDrawsTheNextChangeAtOnce)
