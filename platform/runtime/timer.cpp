@@ -8,7 +8,7 @@ Timer::Timer(QObject *parent)
     : QObject(parent)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &Timer::fire, Qt::DirectConnection);
+    connect(&m_timer, &QTimer::timeout, this, &Timer::due, Qt::DirectConnection);
 }
 
 bool Timer::setInterval(qint64 ms)
@@ -30,9 +30,28 @@ void Timer::setEnabled(bool on)
 
 void Timer::rearm()
 {
+    m_delayed = false;
     m_timer.stop();
     if (m_enabled && m_interval > 0)
         m_timer.start(static_cast<int>(m_interval));
+}
+
+void Timer::delayNext(qint64 ms)
+{
+    if (!isArmed() || ms <= 0 || ms > kMaxInterval)
+        return;
+    m_timer.start(static_cast<int>(ms));
+    m_delayed = true;
+}
+
+void Timer::due()
+{
+    if (m_delayed) {
+        // Back to the interval before the handler runs: it may change it.
+        m_delayed = false;
+        m_timer.start(static_cast<int>(m_interval));
+    }
+    fire();
 }
 
 void Timer::fire()

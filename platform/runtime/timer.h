@@ -36,6 +36,10 @@ public:
     bool isArmed() const { return m_enabled && m_interval > 0; }
     // Milliseconds until the next real tick; -1 when none will come.
     qint64 remainingTime() const { return m_timer.isActive() ? m_timer.remainingTime() : -1; }
+    // The next real tick comes `ms` from now instead of one interval from
+    // the last; the ticks after it keep the interval. For a handler that
+    // knows its next ticks would do nothing. Ignored when not armed.
+    void delayNext(qint64 ms);
 
     // The tick handler; the timeout() signal is raised as well.
     std::function<void()> onTimer;
@@ -45,10 +49,12 @@ signals:
 
 private:
     void rearm();
+    void due();
 
     QTimer m_timer;
     qint64 m_interval = 0;
     bool m_enabled = false;
+    bool m_delayed = false; // the running count is a delayNext
 };
 
 } // namespace rt

@@ -241,6 +241,7 @@ void Playback::PrepareStep(Variant variant)
 
     const QString fadeTime = step ? step->FadeTime : QString();
     const QString waitTime = step ? step->WaitTime : QString();
+    m_leadDistance = 0;
     for (int32_t i = 1; i <= n; ++i) {
         const SlidersPtr s = levels->Item(i);
         if (!s)
@@ -254,6 +255,7 @@ void Playback::PrepareStep(Variant variant)
         const auto at = static_cast<size_t>(i - 1);
         FadeOffset[at] = 0;
         FadeIncrement[at] = saturated16(distanceOf(*s));
+        m_leadDistance = std::max<int32_t>(m_leadDistance, std::clamp<int32_t>(distanceOf(*s), 0, kFaderMax));
     }
 
     const float f = StepTimeToSeconds(fadeTime);
@@ -365,8 +367,10 @@ void Playback::PlayTimer_Timer()
     }
     m_lastTickMoved = moved;
     StepDone = done;
-    if (!StepDone)
+    if (!StepDone) {
+        sleepThroughSkippedTicks(now);
         return;
+    }
     // The fade's last levels get a frame of their own before the next
     // step's jump can overwrite them.
     if (m_fading && moved)
@@ -395,7 +399,44 @@ bool Playback::tickSkipped(int64_t now, double preciseNow) const
     // Events that come sooner than the timer's interval (fired from code)
     // each go one tick on, as they always have.
     const double since = preciseNow - *m_lastTickAt;
-    return since >= double(m_tickMs - 1) && since + double(m_tickMs) <= spacing;
+    return since >= double(m_tickMs - 1) && since + double(m_tickMs) <= spacing && leadMoves(FadeTick + 2);
+}
+
+// Whether the fader that moves farthest moves at tick k: a fade has more
+// ticks than levels, and a frame that waits for a tick that moves nothing
+// goes out a tick late.
+bool Playback::leadMoves(int64_t k) const
+{
+    if (k < 1 || k > FadeTicks)
+        return false;
+    const auto tick = static_cast<int32_t>(k);
+    return fadeOffsetAt(m_leadDistance, tick, FadeTicks) != fadeOffsetAt(m_leadDistance, tick - 1, FadeTicks);
+}
+
+// The tick events tickSkipped would skip after this one need not wake the
+// window at all: the timer's next event is put off to the first that
+// applies, never past the fade's last tick.
+void Playback::sleepThroughSkippedTicks(int64_t now)
+{
+    const double spacing = m_host.frameSpacingMs();
+    if (spacing <= 0 || !m_fading || !m_stepStart || !m_lastTickMoved || m_tickMs <= 0)
+        return;
+    const auto tick = double(m_tickMs);
+    int64_t k = int64_t((spacing - tick) / tick) + 1; // events until one applies
+    if (k < 2)
+        return;
+    const int64_t reached = std::max<int64_t>(FadeTick, (now - *m_stepStart) / m_tickMs);
+    if (reached + k > FadeTicks)
+        return;
+    // The tick woken for must move something, or the frame has nothing new.
+    for (; k >= 2 && !leadMoves(reached + k); --k) {
+    }
+    if (k < 2)
+        return;
+    // On the step's own clock, so a late event does not put off the rest.
+    const int64_t next = *m_stepStart + (reached + k) * m_tickMs;
+    if (next - now > m_tickMs)
+        m_playTimer.delayNext(next - now);
 }
 
 int32_t Playback::tickDue(int64_t now)

@@ -97,6 +97,8 @@ private:
     void setFadersToTargets(const SceneChannel *levels);
     double speed() const;
     bool tickSkipped(int64_t now, double preciseNow) const;
+    void sleepThroughSkippedTicks(int64_t now);
+    bool leadMoves(int64_t k) const;
 
     PlaybackHost &m_host;
     rt::Timer &m_playTimer;
@@ -114,6 +116,7 @@ private:
     // a resume).
     std::optional<double> m_lastTickAt;
     bool m_lastTickMoved = false; // whether that tick moved a fader
+    int32_t m_leadDistance = 0;   // the farthest any fader of the fade moves
     int64_t m_waitMs = 0;
     // When Pause stopped a step whose clock ran.
     std::optional<int64_t> m_pausedAtMs;

@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QTest>
 
+#include <vector>
+
 using rt::Timer;
 
 TEST(Timer, FiresAtItsIntervalWhileEnabled)
@@ -29,6 +31,33 @@ TEST(Timer, FiresAtItsIntervalWhileEnabled)
     QTest::qWait(30);
     EXPECT_EQ(ticks, after);
     EXPECT_TRUE(onUiThread);
+}
+
+TEST(Timer, ADelayedTickComesLaterAndTheIntervalGoesOn)
+{
+    Timer t;
+    std::vector<qint64> at;
+    QElapsedTimer clock;
+    t.onTimer = [&] { at.push_back(clock.elapsed()); };
+    ASSERT_TRUE(t.setInterval(20));
+    t.delayNext(100); // not armed: nothing to delay
+    EXPECT_EQ(t.remainingTime(), -1);
+    t.setEnabled(true);
+    clock.start();
+    t.delayNext(150);
+    EXPECT_GT(t.remainingTime(), 100);
+    EXPECT_EQ(t.interval(), 20) << "the interval stays";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return at.size() >= 3; }, 3000));
+    t.setEnabled(false);
+    EXPECT_GE(at[0], 150);
+    EXPECT_LT(at[1] - at[0], 120) << "then every interval again";
+    // A new interval or a restart drops the delay.
+    at.clear();
+    t.setEnabled(true);
+    t.delayNext(2000);
+    ASSERT_TRUE(t.setInterval(10));
+    EXPECT_LE(t.remainingTime(), 10);
+    t.setEnabled(false);
 }
 
 TEST(Timer, IntervalZeroArmsButNeverFires)

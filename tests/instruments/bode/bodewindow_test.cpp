@@ -196,8 +196,9 @@ TEST(BodeWindow, ItsPlaceIsKeptInTheGeneratorsSettingsFile)
     {
         explicit Run(const QByteArray &fgenIni = {})
         {
-            if (!fgenIni.isEmpty())
+            if (!fgenIni.isEmpty()) {
                 EXPECT_TRUE(testutil::writeBytes(path(), fgenIni));
+            }
             rig.start();
             generator.beforeCreate = [](TForm1_fgen &w) { w.pump = [] {}; };
         }

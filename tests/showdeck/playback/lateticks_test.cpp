@@ -177,7 +177,7 @@ TEST(LateTicks, WithFramesEachFrameGetsOneFreshTickAndTheFadeStillEndsOnTime)
     };
     const Case cases[] = {
         {"on time", 100, [](int) { return 0; }, 51},
-        {"on time, ticks that move nothing", 95, [](int) { return 0; }, 56},
+        {"on time, ticks that move nothing", 95, [](int) { return 0; }, 60},
         {"every event 20 ms late", 100, [](int) { return 20; }, 100},
         {"late by 0 to 25 ms", 95, [](int n) { return (n * 7) % 26; }, 100},
     };
@@ -202,6 +202,7 @@ TEST(LateTicks, WithFramesEachFrameGetsOneFreshTickAndTheFadeStillEndsOnTime)
         int32_t last = 0;
         std::optional<int64_t> lastAt;
         bool lastMoved = false;
+        std::optional<int64_t> lastMoveAt;
         while (CurrentStep == 2) {
             const std::vector<int16_t> before = rig.host.faders;
             ASSERT_TRUE(rig.step(c.late(n++)));
@@ -220,11 +221,25 @@ TEST(LateTicks, WithFramesEachFrameGetsOneFreshTickAndTheFadeStillEndsOnTime)
                 continue;
             }
             lastMoved = rig.host.faders != before;
+            // The event after a tick that moved, which would be skipped,
+            // does not come at all: the timer waits for the one after it.
+            if (lastMoved && std::max<int64_t>(k, onClock) + 2 <= 100) {
+                EXPECT_GT(rig.PlayTimer.remainingTime(), 10) << "tick " << k;
+            }
             ASSERT_EQ(k, std::max<int64_t>(last + 1, onClock));
             for (size_t i = 0; i < fade.size(); ++i)
                 ASSERT_EQ(rig.host.faders[i], levelAt(fade[i], k, 100)) << "fader " << i << ", tick " << k;
             if (lastAt) {
                 EXPECT_LE(double(rig.host.now - *lastAt), rig.host.frameSpacing + 25) << "a frame without a tick";
+            }
+            if (rig.host.faders != before) {
+                // No frame goes without a change: ticks that move nothing are
+                // not the ones applied alone.
+                if (lastMoveAt) {
+                    EXPECT_LE(double(rig.host.now - *lastMoveAt), rig.host.frameSpacing + c.late(n - 1))
+                        << "tick " << k;
+                }
+                lastMoveAt = rig.host.now;
             }
             last = k;
             lastAt = rig.host.now;
