@@ -20,7 +20,11 @@
 //     its milliseconds per tick,
 //   - the load average when the case ran.
 // Usage: bench_showolad [--quiet-only | --busy-only] [--case 17|512|heads]
-//                       [--shot picture.png]
+//                       [--fade seconds] [--shot picture.png]
+// --fade plays the fade in that many seconds instead of 3 (0.1 to 59.9);
+// --shot saves pictures of the window at a fifth, two fifths, three and four
+// fifths of a second play of the fade (picture-1.png .. picture-4.png), for
+// the heads or the one case chosen.
 // Without root or a network namespace the shows play without olad and only
 // the processor figures are given.
 
@@ -49,6 +53,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +77,7 @@ namespace {
 using z5174d::sandbox::Listener;
 using Clock = std::chrono::steady_clock;
 
-constexpr double FadeSeconds = 3.0;
+double FadeSeconds = 3.0;
 
 double loadAverage()
 {
@@ -234,7 +239,7 @@ void patch(FaderStrip &strip, const QString &file, int count)
 }
 
 // Step 1: every channel at 0, held; step 2: every channel to full in
-// 00:03.0; step 3 holds full. A fader's Value runs the other way: 255 is
+// 00:03.0 (or --fade); step 3 holds full. A fader's Value runs the other way: 255 is
 // level 0.
 void buildShow(int channels)
 {
@@ -244,7 +249,9 @@ void buildShow(int channels)
     auto scene = ShowScenes().Add(QStringLiteral("1"), QStringLiteral("fade"));
     scene->Loops = 1;
     auto dark = scene->Steps()->Add(QStringLiteral("1"), QStringLiteral("00:00.0"), QStringLiteral("00:00.5"));
-    auto full = scene->Steps()->Add(QStringLiteral("2"), QStringLiteral("00:03.0"), QStringLiteral("00:00.0"));
+    const int tenths = int(std::lround(FadeSeconds * 10));
+    const QString fade = QStringLiteral("00:%1.%2").arg(tenths / 10, 2, 10, QLatin1Char('0')).arg(tenths % 10);
+    auto full = scene->Steps()->Add(QStringLiteral("2"), fade, QStringLiteral("00:00.0"));
     auto hold = scene->Steps()->Add(QStringLiteral("3"), QStringLiteral("00:00.0"), QStringLiteral("00:00.5"));
     for (int i = 0; i < channels; ++i) {
         const QString key = QString::number(i + 1);
@@ -285,17 +292,19 @@ Played play(Main &main, const QString &shot = {})
     QEventLoop loop;
     QTimer poll;
     poll.setTimerType(Qt::PreciseTimer);
-    bool shotTaken = shot.isEmpty();
-    QPixmap picture; // saved once the play is over: writing it would hold up the ticks
+    int shotsTaken = shot.isEmpty() ? 4 : 0;
+    std::vector<QPixmap> pictures; // saved once the play is over: writing them would hold up the ticks
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (r.ticks == 0 && showdeck::CurrentStep == 2) {
             r.fadeStart = Clock::now();
             r.ticks = pb->engine().FadeTicks;
             r.interval = pb->PlayTimer->interval();
         }
-        if (!shotTaken && r.ticks > 0 && Clock::now() - r.fadeStart >= std::chrono::milliseconds(1500)) {
-            shotTaken = true;
-            picture = main.screen()->grabWindow(main.winId());
+        if (shotsTaken < 4 && r.ticks > 0 &&
+            Clock::now() - r.fadeStart >=
+                std::chrono::milliseconds(std::lround(FadeSeconds * 1000 * (shotsTaken + 1) / 5))) {
+            ++shotsTaken;
+            pictures.push_back(main.screen()->grabWindow(main.winId()));
         }
         if (!shared().Playing)
             loop.quit();
@@ -308,8 +317,9 @@ Played play(Main &main, const QString &shot = {})
     pb->btnScene_Click(0, true);
     loop.exec();
     r.end = Clock::now();
-    if (!picture.isNull())
-        picture.save(shot);
+    const QFileInfo base(shot);
+    for (size_t i = 0; i < pictures.size(); ++i)
+        pictures[i].save(base.dir().filePath(QStringLiteral("%1-%2.%3").arg(base.completeBaseName()).arg(i + 1).arg(base.suffix())));
     return r;
 }
 
@@ -392,7 +402,7 @@ Figures runCase(Main &main, const std::string &name, int channels, Listener *lis
         // Played once more for the picture: grabbing the window holds up the
         // GUI thread for tens of milliseconds, so this run is not reported.
         play(main, shot);
-        std::printf("  picture half-way through a second fade (not timed): %s\n", qPrintable(shot));
+        std::printf("  pictures through a second play of the fade (not timed): %s, numbered 1 to 4\n", qPrintable(shot));
     }
     return f;
 }
@@ -460,8 +470,11 @@ int main(int argc, char **argv)
             only = argv[++i];
         else if (a == "--shot" && i + 1 < argc)
             shot = QString::fromLocal8Bit(argv[++i]);
+        else if (a == "--fade" && i + 1 < argc && std::atof(argv[i + 1]) >= 0.1 && std::atof(argv[i + 1]) < 60)
+            FadeSeconds = std::atof(argv[++i]);
         else {
-            std::printf("usage: %s [--quiet-only | --busy-only] [--case 17|512|heads] [--shot picture.png]\n",
+            std::printf("usage: %s [--quiet-only | --busy-only] [--case 17|512|heads] [--fade seconds] "
+                        "[--shot picture.png]\n",
                         argv[0]);
             return 2;
         }
@@ -538,7 +551,7 @@ int main(int argc, char **argv)
             QApplication::processEvents();
             const std::string name =
                 c.name + (withBusy ? ", " + std::to_string(loops.count()) + " busy loops" : ", quiet");
-            const QString picture = (c.key == "heads" && !withBusy) ? shot : QString();
+            const QString picture = (!withBusy && (only.empty() ? c.key == "heads" : true)) ? shot : QString();
             Figures f = runCase(*main, name, c.channels, wire, sampler, picture);
             std::printf("  %s: %d ticks of %lld ms; %s\n", name.c_str(), f.ticks, static_cast<long long>(f.interval),
                         verdict(f, withBusy, c.channels).c_str());
@@ -546,9 +559,10 @@ int main(int argc, char **argv)
         }
         loops.stop();
     }
-    std::printf("\nfade: first frame that leaves 0 to the first frame at full, against 3.0 s; gap: longest between\n"
+    std::printf("\nfade: first frame that leaves 0 to the first frame at full, against %.1f s; gap: longest between\n"
                 "two frames in the fade; CPU: whole process (every thread but the capture), s per s of the fade;\n"
-                "GUI: the GUI thread alone; ms/tick: the GUI thread's time per tick of the fade; load: 1-minute.\n");
+                "GUI: the GUI thread alone; ms/tick: the GUI thread's time per tick of the fade; load: 1-minute.\n",
+                FadeSeconds);
     printHeader();
     for (const auto &[f, v] : rows)
         printRow(f);
