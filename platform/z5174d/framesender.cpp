@@ -106,6 +106,23 @@ void FrameSender::commit()
         m_held = m_levels;
         wake = !m_holding && m_running;
         m_holding = true;
+        m_marking = false; // an earlier marked state is part of this one
+    }
+    if (wake)
+        m_wake.notify_one();
+}
+
+void FrameSender::mark()
+{
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_lastMark = Clock::now();
+        if (!m_changed && !m_holding)
+            return; // the wire has these levels already, or is about to
+        m_marked = m_levels;
+        wake = !m_marking && !m_holding && m_running;
+        m_marking = true;
     }
     if (wake)
         m_wake.notify_one();
@@ -154,6 +171,10 @@ void FrameSender::run()
             m_holding = false;
             // What was set after the commit goes out in the next frame.
             m_changed = frame != m_levels;
+        } else if (m_marking) {
+            frame = m_marked;
+            m_marking = false;
+            m_changed = frame != m_levels;
         } else {
             frame = m_levels;
             m_changed = false;
@@ -184,6 +205,7 @@ void FrameSender::run()
             if (m_connected) {
                 // The last levels matter now, not a state on their way.
                 m_holding = false;
+                m_marking = false;
                 sendFrame();
                 // olad drops what arrives together with the close, so the
                 // last frame gets a moment to be read first.
@@ -223,23 +245,33 @@ void FrameSender::run()
             // committed for the connection that went away is stale.
             m_changed = true;
             m_holding = false;
+            m_marking = false;
             lastSent = lastSlot = Clock::now() - m_timing.minInterval;
             m_firstChange = m_lastChange = Clock::time_point{};
             report("connected to " + m_link->describe());
             continue;
         }
 
-        const bool changed = m_changed || m_holding;
+        const bool changed = m_changed || m_holding || m_marking;
         // A change keeps the frame cadence of the changes before it; the
         // keep-alive frame does not count there, so a step that comes just
         // after one still goes out as soon as it has settled.
         const Clock::time_point due =
             changed ? lastSlot + m_timing.minInterval : lastSent + m_timing.maxInterval;
         if (now < due) {
-            m_wake.wait_until(lk, due, [&] { return m_quit || !m_running || (!changed && (m_changed || m_holding)); });
+            m_wake.wait_until(
+                lk, due, [&] { return m_quit || !m_running || (!changed && (m_changed || m_holding || m_marking)); });
             continue;
         }
-        if (changed && !m_holding) {
+        if (changed && !m_holding && !m_marking && m_lastMark != Clock::time_point{} &&
+            now < m_lastMark + m_timing.markHold) {
+            // The program marks its whole states: what it set since the last
+            // one is part of the next.
+            m_wake.wait_until(lk, m_lastMark + m_timing.markHold,
+                              [&] { return m_quit || !m_running || m_holding || m_marking; });
+            continue;
+        }
+        if (changed && !m_holding && !m_marking) {
             // Levels still moving (the writes of one step) hold the frame
             // until they are still, up to the bound past the moment it could
             // first have gone: a light never gets half a cue.
@@ -257,7 +289,8 @@ void FrameSender::run()
         // is not followed by one less than a frame's time after it. A whole
         // frame behind, the cadence starts again from now.
         if (changed) {
-            const Clock::time_point ready = std::max(due, m_firstChange);
+            const Clock::time_point ready =
+                std::max(due, m_marking && !m_holding ? std::max(m_firstChange, m_lastMark) : m_firstChange);
             lastSlot = (now - ready < m_timing.minInterval) ? ready : now;
         }
         lastSent = now;

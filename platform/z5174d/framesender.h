@@ -49,6 +49,9 @@ struct SenderTiming
     Duration settleTime = std::chrono::milliseconds(1);
     // ... but never longer than this past the moment it could first have gone.
     Duration settleBound = std::chrono::milliseconds(5);
+    // While a program marks its whole states, levels set after its last mark
+    // wait for the next mark (or commit) this long at most.
+    Duration markHold = std::chrono::milliseconds(100);
 };
 
 class FrameSender
@@ -74,6 +77,13 @@ public:
     // go out in a frame of their own, before any level set after this call.
     // Only the latest such state waits; nothing to send, nothing to keep.
     void commit();
+    // The levels set so far are one whole state that a later one may take
+    // the place of (a tick of a fade): the next frame carries the latest such
+    // state, after any committed one. While marks come, levels set after the
+    // last one wait for the next, up to markHold, so that a frame never
+    // carries part of a state however long the program is held up while it
+    // sets one.
+    void mark();
     Levels levels() const;
 
     struct Stats
@@ -102,6 +112,10 @@ private:
     // A committed state still to be sent, and whether it is waiting.
     Levels m_held{};
     bool m_holding = false;
+    // The latest marked state, whether it waits, and when the last mark came.
+    Levels m_marked{};
+    bool m_marking = false;
+    std::chrono::steady_clock::time_point m_lastMark{};
     // The first change since the last frame, and the latest one.
     std::chrono::steady_clock::time_point m_firstChange{};
     std::chrono::steady_clock::time_point m_lastChange{};

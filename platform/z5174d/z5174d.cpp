@@ -156,6 +156,15 @@ __attribute__((visibility("default"))) int32_t CommitFrame()
     return 1;
 }
 
+__attribute__((visibility("default"))) int32_t MarkFrame()
+{
+    DriverState &s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.sender.mark();
+    s.calls.write("MarkFrame");
+    return 1;
+}
+
 __attribute__((visibility("default"))) int32_t StopDevice()
 {
     DriverState &s = state();

@@ -14,4 +14,7 @@ int32_t StopDevice();
 // (a fade's last levels) and go out in a frame of their own before any level
 // set after it. A program that never calls it loses nothing.
 int32_t CommitFrame();
+// Ours too: the levels set so far are one whole state that a later one may
+// replace (a tick of a fade); no frame carries part of one.
+int32_t MarkFrame();
 }

@@ -212,6 +212,11 @@ void MainPlayback::commitFrame()
     dmx().CommitFrame();
 }
 
+void MainPlayback::markFrame()
+{
+    dmx().MarkFrame();
+}
+
 double MainPlayback::frameSpacingMs() const
 {
     return double(FramePacer::FrameNs) / 1e6;

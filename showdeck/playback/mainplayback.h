@@ -64,6 +64,7 @@ public:
     int64_t nowMs() const override;
     double nowMsPrecise() const override;
     void commitFrame() override;
+    void markFrame() override;
     double frameSpacingMs() const override;
 
 private:

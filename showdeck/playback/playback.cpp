@@ -96,6 +96,7 @@ void Playback::setFadersToTargets(const SceneChannel *levels)
     for (int32_t j = 1; j <= n; ++j)
         if (const SlidersPtr s = levels->Item(j))
             m_host.setFaderValue(j - 1, s->ChannelValue);
+    m_host.markFrame();
 }
 
 // ---------------------------------------------------------------------------
@@ -210,6 +211,7 @@ void Playback::startScene(int index)
             m_host.updateFader(i - 1);
         }
     }
+    m_host.markFrame();
     PrepareStep(Variant::SceneStart);
 }
 
@@ -368,6 +370,10 @@ void Playback::PlayTimer_Timer()
     m_lastTickMoved = moved;
     StepDone = done;
     if (!StepDone) {
+        // A whole tick: no frame carries part of it, however long the
+        // window is held up while it writes the next.
+        if (moved)
+            m_host.markFrame();
         sleepThroughSkippedTicks(now);
         return;
     }
@@ -375,6 +381,8 @@ void Playback::PlayTimer_Timer()
     // step's jump can overwrite them.
     if (m_fading && moved)
         m_host.commitFrame();
+    else if (moved)
+        m_host.markFrame();
     m_handOver = stepEnd(now);
     advance();
     m_handOver.reset();

@@ -60,6 +60,9 @@ public:
     // wire in a frame of its own: a fade's last levels, written just before
     // the next step's jump. Without a driver that frames, nothing to do.
     virtual void commitFrame() {}
+    // The levels written so far are one whole state that a later one may
+    // replace on its way to the wire (a tick of a fade, a step's jump).
+    virtual void markFrame() {}
 
     // The spacing of the frames that carry the levels out, in ms (0: none).
     // A fade tick that the next one would replace before a frame can carry

@@ -54,6 +54,13 @@ void Z5174dDriver::CommitFrame()
         fn();
 }
 
+// Ours too; a library without it sends the levels as they come.
+void Z5174dDriver::MarkFrame()
+{
+    if (auto *fn = library().function<int32_t()>("MarkFrame"))
+        fn();
+}
+
 namespace {
 DmxDriver *g_installed = nullptr;
 }

@@ -26,6 +26,10 @@ public:
     // in a frame of its own (a fade's last levels, before the next step's
     // jump). A driver that cannot tell frames apart ignores it.
     virtual void CommitFrame() {}
+    // The levels sent so far are one whole state that a later one may
+    // replace (a tick of a fade): no frame carries part of one. A driver that
+    // cannot tell frames apart ignores it.
+    virtual void MarkFrame() {}
 };
 
 // The real binding: loads "z5174d" from `folder` (empty: the program's
@@ -41,6 +45,7 @@ public:
     void SetData(int channel, int level) override;
     void StopDevice() override;
     void CommitFrame() override;
+    void MarkFrame() override;
 
     bool isLoaded() const;
 
@@ -60,6 +65,7 @@ public:
     void SetData(int channel, int level) override { calls << QStringLiteral("SetData %1 %2").arg(channel).arg(level); }
     void StopDevice() override { calls << QStringLiteral("StopDevice"); }
     void CommitFrame() override { calls << QStringLiteral("CommitFrame"); }
+    void MarkFrame() override { calls << QStringLiteral("MarkFrame"); }
 
     QStringList calls;
 };

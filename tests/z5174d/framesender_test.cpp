@@ -608,6 +608,38 @@ TEST_F(FrameSenderTest, AFrameThatWaitedForALateChangeIsNotFollowedTooSoon)
     }
 }
 
+TEST_F(FrameSenderTest, WhileStatesAreMarkedNoFrameCarriesPartOfOne)
+{
+    // Fast slots and a short settle: a writer held up half-way through a
+    // state (a busy machine) would show in the next frame without marks.
+    attachSettling(1ms, 5ms, 5ms, 10s);
+    sender->start();
+    auto half = [&](int n) {
+        const Levels l = stateOf(n);
+        for (int ch = 0; ch < z5174d::kChannels / 2; ++ch)
+            sender->set(ch, l[static_cast<size_t>(ch)]);
+    };
+    write(*sender, stateOf(1));
+    sender->mark();
+    ASSERT_TRUE(z5174dtest::eventually([&] { return lastFrameIs(stateOf(1)); }, 2s));
+    const size_t from = frameCount();
+    sender->mark(); // nothing new: the marks only go on
+    half(2);
+    std::this_thread::sleep_for(40ms); // held up, well past the settle time
+    EXPECT_TRUE(lastFrameIs(stateOf(1))) << "half a state went out";
+    write(*sender, stateOf(2));
+    sender->mark();
+    ASSERT_TRUE(z5174dtest::eventually([&] { return lastFrameIs(stateOf(2)); }, 2s));
+    for (const Levels &f : framesSince(from))
+        EXPECT_EQ(f, stateOf(f[0])) << "a frame with part of a state";
+    // A writer that stops marking gets its levels out after the hold.
+    half(3);
+    Levels mixed = stateOf(2);
+    for (int ch = 0; ch < z5174d::kChannels / 2; ++ch)
+        mixed[static_cast<size_t>(ch)] = stateOf(3)[static_cast<size_t>(ch)];
+    EXPECT_TRUE(z5174dtest::eventually([&] { return lastFrameIs(mixed); }, 2s));
+}
+
 TEST_F(FrameSenderTest, ACommittedStateGoesOutInAFrameOfItsOwnFirst)
 {
     // What is written within one frame slot, and what goes out: the states
@@ -615,11 +647,14 @@ TEST_F(FrameSenderTest, ACommittedStateGoesOutInAFrameOfItsOwnFirst)
     struct Case
     {
         const char *name;
-        std::vector<int> script; // n > 0: write state n; 0: commit
+        std::vector<int> script; // n > 0: write state n; 0: commit; -1: mark
         std::vector<int> frames;
     };
     const Case cases[] = {
         {"a fade's last tick, then the next step's jump", {1, 0, 2}, {1, 2}},
+        {"marked ticks: the latest goes out", {1, -1, 2, -1, 3, -1}, {3}},
+        {"a committed last tick, then a marked jump: both, in order", {1, -1, 2, 0, 3, -1}, {2, 3}},
+        {"a mark before a commit is part of it", {1, -1, 2, 0}, {2}},
         {"ticks before the last one ride along", {1, 2, 3, 0, 4}, {3, 4}},
         {"a commit with nothing after it", {1, 0}, {1}},
         {"only the latest commit waits", {1, 0, 2, 0, 3}, {2, 3}},
@@ -638,8 +673,14 @@ TEST_F(FrameSenderTest, ACommittedStateGoesOutInAFrameOfItsOwnFirst)
         write(*sender, stateOf(100));
         ASSERT_TRUE(z5174dtest::eventually([&] { return frameCount() > before; }, 2s));
         const size_t from = frameCount();
-        for (int s : c.script)
-            s > 0 ? write(*sender, stateOf(s)) : sender->commit();
+        for (int s : c.script) {
+            if (s > 0)
+                write(*sender, stateOf(s));
+            else if (s == 0)
+                sender->commit();
+            else
+                sender->mark();
+        }
         const Levels last = c.frames.empty() ? stateOf(100) : stateOf(c.frames.back());
         ASSERT_TRUE(z5174dtest::eventually([&] { return lastFrameIs(last); }, 2s));
         std::this_thread::sleep_for(250ms); // a frame too many would show now

@@ -258,6 +258,7 @@ public:
     int16_t speedValue() const override { return 10; }
     int64_t nowMs() const override { return m_clock.elapsed(); }
     void commitFrame() override { m_driver.commitFrame(); }
+    void markFrame() override { m_driver.markFrame(); }
 
 private:
     Driver &m_driver;

@@ -70,6 +70,12 @@ int32_t Driver::commitFrame()
     return fn ? fn() : -1;
 }
 
+int32_t Driver::markFrame()
+{
+    auto *fn = m_lib.function<int32_t()>("MarkFrame");
+    return fn ? fn() : -1;
+}
+
 void Driver::startUp()
 {
     setChannelCount(512);

@@ -33,6 +33,7 @@ public:
     int32_t stopDevice();
     // -1 when the library has no such call.
     int32_t commitFrame();
+    int32_t markFrame();
     // The program's start-up: Library window load, then the main window.
     void startUp();
     void unload();

@@ -84,6 +84,8 @@ public:
         commits.push_back(faders);
     }
     double frameSpacingMs() const override { return frameSpacing; }
+    // Each mark: where it fell among the writes.
+    void markFrame() override { markAt.push_back(writes.size()); }
 
     // The values written to one fader, in order.
     std::vector<int16_t> writesTo(int index) const
@@ -121,6 +123,7 @@ public:
     int busyCount = 0;
     int64_t now = 1'000'000;
     std::vector<size_t> commitAt;
+    std::vector<size_t> markAt;
     std::vector<std::vector<int16_t>> commits;
     double frameSpacing = 0; // no frames: every tick applies
     Playback *engine = nullptr;

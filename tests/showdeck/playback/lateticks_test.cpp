@@ -233,6 +233,9 @@ TEST(LateTicks, WithFramesEachFrameGetsOneFreshTickAndTheFadeStillEndsOnTime)
                 EXPECT_LE(double(rig.host.now - *lastAt), rig.host.frameSpacing + 25) << "a frame without a tick";
             }
             if (rig.host.faders != before) {
+                // Each tick's writes are marked as one whole state.
+                ASSERT_FALSE(rig.host.markAt.empty());
+                EXPECT_EQ(rig.host.markAt.back(), rig.host.writes.size()) << "tick " << k;
                 // No frame goes without a change: ticks that move nothing are
                 // not the ones applied alone.
                 if (lastMoveAt) {

@@ -210,13 +210,17 @@ TEST_F(MainPlaybackTest, AnOpenedShowPlaysThroughTheFaders)
     EXPECT_EQ(ch1.back(), 0);
     EXPECT_EQ(levelsSent(2).back(), 0);
     for (const QString &call : driver.calls)
-        EXPECT_TRUE(call.startsWith(QLatin1String("SetData ")) || call == QLatin1String("CommitFrame"))
+        EXPECT_TRUE(call.startsWith(QLatin1String("SetData ")) || call == QLatin1String("CommitFrame") ||
+                    call == QLatin1String("MarkFrame"))
             << call.toStdString();
     // The fade down's last levels (channel 1 at 40, channel 3 at 20) are
     // committed before step 3 jumps channel 2 to 255.
     const qsizetype commit = driver.calls.indexOf(QStringLiteral("CommitFrame"));
     ASSERT_GE(commit, 2);
     EXPECT_EQ(driver.calls.mid(commit - 2, 2), (QStringList{"SetData 1 40", "SetData 3 20"}));
+    // Every tick and jump before and after it is marked as a whole state.
+    EXPECT_GT(driver.calls.count(QStringLiteral("MarkFrame")), 2);
+    EXPECT_NE(driver.calls.indexOf(QStringLiteral("MarkFrame"), commit), -1);
     EXPECT_FALSE(driver.calls.mid(0, commit).contains(QStringLiteral("SetData 2 255")));
     EXPECT_TRUE(driver.calls.mid(commit).contains(QStringLiteral("SetData 2 255")));
 }

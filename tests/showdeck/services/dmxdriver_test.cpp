@@ -44,11 +44,12 @@ TEST(DmxDriver, BindsTheLibraryBesideTheProgramAndPassesEveryCall)
     driver.SetData(3, 255);
     driver.SetData(513, 10); // outside the universe: the library ignores it
     driver.CommitFrame();
+    driver.MarkFrame();
     driver.StopDevice();
     EXPECT_TRUE(driver.isLoaded());
     EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("SetChannelCount 512"), QStringLiteral("StartDevice"),
                                         QStringLiteral("SetData 3 255"), QStringLiteral("CommitFrame"),
-                                        QStringLiteral("StopDevice")}));
+                                        QStringLiteral("MarkFrame"), QStringLiteral("StopDevice")}));
 }
 
 TEST(DmxDriver, AMissingLibraryIsIgnored)
@@ -60,6 +61,7 @@ TEST(DmxDriver, AMissingLibraryIsIgnored)
     driver.SetChannelCount(512);
     driver.SetData(1, 1);
     driver.CommitFrame();
+    driver.MarkFrame();
     driver.StopDevice();
     EXPECT_FALSE(driver.isLoaded());
     EXPECT_TRUE(log.lines().isEmpty());
