@@ -142,7 +142,16 @@ void PreviewWindow::showPreview(int f, const QImage &picture)
     // that is then not filled first.
     shown->setAttribute(Qt::WA_OpaquePaintEvent, ownSize && shown->contentsRect() == shown->rect() &&
                                                      !picture.hasAlphaChannel());
+    // The same picture again (a dimmer without a picture of its own stays
+    // black through a whole fade) changes nothing on the screen.
+    if (m_lastShown.size() <= size_t(f))
+        m_lastShown.resize(size_t(f) + 1);
+    Shown &last = m_lastShown[size_t(f)];
+    if (last.pixmapKey != 0 && shown->pixmap().cacheKey() == last.pixmapKey && last.picture == picture)
+        return;
     shown->setPixmap(QPixmap::fromImage(picture));
+    last.picture = picture;
+    last.pixmapKey = shown->pixmap().cacheKey();
 }
 
 std::optional<PanTiltGeometry> PreviewWindow::panTiltGeometry(int f)

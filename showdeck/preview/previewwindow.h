@@ -7,6 +7,7 @@
 
 #include "preview/fixturepreview.h"
 
+#include <QImage>
 #include <QObject>
 
 #include <vector>
@@ -48,6 +49,12 @@ private:
     std::vector<int> m_stale;     // fixtures whose picture waits to be shown
     std::vector<bool> m_listed;   // by fixture: in m_stale
     bool m_presentWaiting = false; // presentInView is handed to the next frame
+    struct Shown
+    {
+        QImage picture;       // the picture last handed to the label
+        qint64 pixmapKey = 0; // the label's pixmap made of it
+    };
+    std::vector<Shown> m_lastShown; // by fixture
 };
 
 void attachPreview(Main &main);

@@ -158,4 +158,17 @@ TEST_F(PreviewWindowTest, ManyFaderEventsBetweenTwoPaintsDrawThePictureOnce)
     QCoreApplication::processEvents();
     EXPECT_EQ(preview.drawCount(), before + 1);
     EXPECT_NEAR(qBlue(centre()), 199, 1);
+
+    // The same picture drawn again leaves the shown one as it is; another
+    // one takes its place.
+    QLabel *picture = strip->Picture1.at(0);
+    const qint64 key = picture->pixmap().cacheKey();
+    send(Dimmer, 198);
+    send(Dimmer, 199);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picture->pixmap().cacheKey(), key);
+    send(Dimmer, 150);
+    QCoreApplication::processEvents();
+    EXPECT_NE(picture->pixmap().cacheKey(), key);
+    EXPECT_LT(qBlue(centre()), 199);
 }
