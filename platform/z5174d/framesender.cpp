@@ -101,6 +101,7 @@ void FrameSender::commit()
     bool wake = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        m_lastMark = Clock::now(); // a whole state too
         if (!m_changed)
             return; // the wire has these levels already, or is about to
         m_held = m_levels;

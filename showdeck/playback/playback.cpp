@@ -371,9 +371,9 @@ void Playback::PlayTimer_Timer()
     StepDone = done;
     if (!StepDone) {
         // A whole tick: no frame carries part of it, however long the
-        // window is held up while it writes the next.
-        if (moved)
-            m_host.markFrame();
+        // window is held up while it writes the next. Marked also when it
+        // moved nothing, so the marks go on through the fade.
+        m_host.markFrame();
         sleepThroughSkippedTicks(now);
         return;
     }
@@ -381,8 +381,8 @@ void Playback::PlayTimer_Timer()
     // step's jump can overwrite them.
     if (m_fading && moved)
         m_host.commitFrame();
-    else if (moved)
-        m_host.markFrame();
+    else
+        m_host.markFrame(); // the end of a wait too: the fade after it follows at once
     m_handOver = stepEnd(now);
     advance();
     m_handOver.reset();
