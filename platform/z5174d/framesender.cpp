@@ -264,15 +264,14 @@ void FrameSender::run()
                 lk, due, [&] { return m_quit || !m_running || (!changed && (m_changed || m_holding || m_marking)); });
             continue;
         }
-        if (changed && !m_holding && !m_marking && m_lastMark != Clock::time_point{} &&
-            now < m_lastMark + m_timing.markHold) {
-            // The program marks its whole states: what it set since the last
-            // one is part of the next.
-            m_wake.wait_until(lk, m_lastMark + m_timing.markHold,
-                              [&] { return m_quit || !m_running || m_holding || m_marking; });
-            continue;
-        }
         if (changed && !m_holding && !m_marking) {
+            if (m_lastMark != Clock::time_point{} && now < m_lastMark + m_timing.markHold) {
+                // The program marks its whole states: what it set since the
+                // last one is part of the next.
+                m_wake.wait_until(lk, m_lastMark + m_timing.markHold,
+                                  [&] { return m_quit || !m_running || m_holding || m_marking; });
+                continue;
+            }
             // Levels still moving (the writes of one step) hold the frame
             // until they are still, up to the bound past the moment it could
             // first have gone: a light never gets half a cue.

@@ -399,8 +399,8 @@ void Playback::PlayTimer_Timer()
 // so that no frame goes without a change.
 bool Playback::tickSkipped(int64_t now, double preciseNow) const
 {
-    const double spacing = m_host.frameSpacingMs();
-    if (spacing <= 0 || !m_fading || !m_stepStart || !m_lastTickAt || !m_lastTickMoved || m_tickMs <= 0)
+    const double spacing = pacedSpacing();
+    if (spacing <= 0 || !m_lastTickAt)
         return false;
     if (FadeTick + 1 >= FadeTicks || (now - *m_stepStart) / m_tickMs >= FadeTicks)
         return false;
@@ -408,6 +408,15 @@ bool Playback::tickSkipped(int64_t now, double preciseNow) const
     // each go one tick on, as they always have.
     const double since = preciseNow - *m_lastTickAt;
     return since >= double(m_tickMs - 1) && since + double(m_tickMs) <= spacing && leadMoves(FadeTick + 2);
+}
+
+// The host's frame spacing while a fade runs on the clock after a tick that
+// moved a fader; 0 when no tick may be skipped.
+double Playback::pacedSpacing() const
+{
+    if (!m_fading || !m_stepStart || !m_lastTickMoved || m_tickMs <= 0)
+        return 0;
+    return m_host.frameSpacingMs();
 }
 
 // Whether the fader that moves farthest moves at tick k: a fade has more
@@ -426,8 +435,8 @@ bool Playback::leadMoves(int64_t k) const
 // applies, never past the fade's last tick.
 void Playback::sleepThroughSkippedTicks(int64_t now)
 {
-    const double spacing = m_host.frameSpacingMs();
-    if (spacing <= 0 || !m_fading || !m_stepStart || !m_lastTickMoved || m_tickMs <= 0)
+    const double spacing = pacedSpacing();
+    if (spacing <= 0)
         return;
     const auto tick = double(m_tickMs);
     int64_t k = int64_t((spacing - tick) / tick) + 1; // events until one applies

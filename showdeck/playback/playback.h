@@ -96,6 +96,7 @@ private:
     // Faders 0.. take the ChannelValue of every entry (those the strip has).
     void setFadersToTargets(const SceneChannel *levels);
     double speed() const;
+    double pacedSpacing() const;
     bool tickSkipped(int64_t now, double preciseNow) const;
     void sleepThroughSkippedTicks(int64_t now);
     bool leadMoves(int64_t k) const;
