@@ -35,6 +35,24 @@ void OrnScroller::connectNotify(const QMetaMethod &signal)
 {
     if (signal == QMetaMethod::fromSignal(&OrnScroller::propertyChanged))
         m_propertyWatched = true;
+    else if (signal == QMetaMethod::fromSignal(&OrnScroller::Scroll))
+        m_scrollWatched = true;
+}
+
+bool OrnScroller::raiseScroll()
+{
+    const Alive alive(this);
+    const qint16 value = m_value;
+    if (m_scrollHandler) {
+        // A copy: the handler may delete the fader, and with it this one.
+        const ScrollHandler handler = m_scrollHandler;
+        handler(value);
+        if (!alive)
+            return false;
+    }
+    if (m_scrollWatched)
+        emit Scroll(value);
+    return bool(alive);
 }
 
 OrnScroller *OrnScroller::copyOf(const OrnScroller &source, QWidget *parent)

@@ -18,6 +18,9 @@
 //   - Connect to `Scroll` (and, if wanted, `AfterScroll`, `MouseDown`,
 //     `MouseUp`) with direct connections: they are raised synchronously.
 //     Their arguments are copies; changing them changes nothing here.
+//   - A host with hundreds of faders that it writes many times a second can
+//     take Scroll as a plain call instead (`setScrollHandler`): it is called
+//     first, then the signal is raised to whoever connected to it.
 //   - Every property put emits `propertyChanged(name)` with the property's
 //     name ("Value", "MinValue", ...).
 //   - A handler may put Value again (the put runs nested) and may delete the
@@ -38,6 +41,8 @@
 #include <QRegion>
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 #include <QWidget>
 
 #include <algorithm>
@@ -176,6 +181,13 @@ public:
         return m_surface;
     }
 
+    // The plain Scroll handler (none to remove it). A call through the
+    // connection data of an object that is not in the cache costs more than
+    // the rest of a value write: a show's fade writes 512 faders on every
+    // tick.
+    using ScrollHandler = std::function<void(qint16)>;
+    void setScrollHandler(ScrollHandler handler) { m_scrollHandler = std::move(handler); }
+
 signals:
     void Scroll(qint16 newValue);
     void AfterScroll(qint16 newValue);
@@ -243,6 +255,9 @@ private:
         OrnScroller *m_fader;
         Alive *m_below;
     };
+    // Scroll with the value: the handler, then the signal. False when a
+    // handler deleted the fader.
+    bool raiseScroll();
     // put helpers
     // Only when someone listens: a fade puts Value thousands of times a second.
     void notify(const QString &name)
@@ -349,6 +364,8 @@ private:
 
     Alive *m_guards = nullptr; // the innermost guard on the stack
     bool m_propertyWatched = false; // propertyChanged was connected
+    bool m_scrollWatched = false;   // Scroll was connected
+    ScrollHandler m_scrollHandler;
     bool m_paintPending = false; // an update() asked for is not painted yet
 
     // mouse state

@@ -143,9 +143,7 @@ void OrnScroller::setValue()
     }
     placeFlood();
     m_surfaceStale = true;
-    const Alive alive(this);
-    emit Scroll(m_value);
-    if (alive)
+    if (raiseScroll())
         refresh();
 }
 
@@ -170,8 +168,7 @@ bool OrnScroller::KnobMoved()
         return false;
     drawSurfaceIfStale(); // the drag draws its flood over what the write drew
     DrawFloodAndCenterLine();
-    emit Scroll(m_value);
-    if (!alive)
+    if (!raiseScroll())
         return false;
     refresh();
     return true;

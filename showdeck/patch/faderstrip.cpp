@@ -181,9 +181,9 @@ void FaderStrip::addFixtureTimers()
 
 void FaderStrip::connectColumn(int m)
 {
-    connect(
-        Channel[size_t(m)], &OrnScroller::Scroll, this, [this, m](qint16 v) { m_main.Channel_Scroll(m, v); },
-        Qt::DirectConnection);
+    // A plain call: every tick of a fade writes all 512 faders. The window
+    // holds the faders, so it is there whenever one raises Scroll.
+    Channel[size_t(m)]->setScrollHandler([main = &m_main, m](qint16 v) { main->Channel_Scroll(m, v); });
     connectButtons(m);
 }
 

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <functional>
+#include <memory>
 
 using fadertest::EventLog;
 
@@ -190,6 +191,35 @@ TEST(FaderProperties, ScrollArgumentIsACopy)
     });
     fx.fader.setValue(20);
     EXPECT_EQ(fx.fader.Value(), 20);
+}
+
+TEST(FaderProperties, ThePlainScrollHandlerIsCalledBeforeTheSignal)
+{
+    Fixture fx(10);
+    fx.fader.setScrollHandler([&](qint16 v) { fx.log.events << QString("handler(%1)").arg(v); });
+    fx.fader.setValue(300); // clamped: raised twice
+    EXPECT_EQ(fx.log.events, (QStringList{"handler(255)", "Scroll(255)", "handler(255)", "Scroll(255)"}));
+
+    // A copy of the fader has no handler; without a connection nothing but
+    // the handler is called.
+    std::unique_ptr<OrnScroller> copy(OrnScroller::copyOf(fx.fader));
+    copy->setValue(40);
+    int calls = 0;
+    copy->setScrollHandler([&](qint16) { ++calls; });
+    copy->setValue(41);
+    EXPECT_EQ(calls, 1);
+    copy->setScrollHandler({});
+    copy->setValue(42);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(copy->Value(), 42);
+
+    // A handler that deletes the fader (a host unloading it) ends the write.
+    auto *doomed = OrnScroller::copyOf(fx.fader);
+    bool signalled = false;
+    QObject::connect(doomed, &OrnScroller::Scroll, [&] { signalled = true; });
+    doomed->setScrollHandler([doomed](qint16) { delete doomed; });
+    doomed->setValue(50);
+    EXPECT_FALSE(signalled);
 }
 
 TEST(FaderProperties, HostReenteringFromScrollIsServed)
