@@ -87,9 +87,11 @@ void FrameSender::set(int index, uint8_t level)
         if (!m_changed)
             m_firstChange = now;
         m_lastChange = now;
-        // Only the first change after a frame needs the thread; later ones
-        // ride on the frame it has already scheduled.
-        wake = !m_changed && m_running;
+        // Only the first change after a frame needs the thread, and only
+        // when it sleeps until the keep-alive; later ones ride on the frame
+        // it has already scheduled. While the program marks its states, the
+        // mark that ends this one wakes it.
+        wake = !m_changed && m_running && m_awaitsChange && !marksActive(now);
         m_changed = true;
     }
     if (wake)
@@ -105,7 +107,7 @@ void FrameSender::commit()
         if (!m_changed)
             return; // the wire has these levels already, or is about to
         m_held = m_levels;
-        wake = !m_holding && m_running;
+        wake = !m_holding && m_running && (m_awaitsChange || m_awaitsMark);
         m_holding = true;
         m_marking = false; // an earlier marked state is part of this one
     }
@@ -122,11 +124,16 @@ void FrameSender::mark()
         if (!m_changed && !m_holding)
             return; // the wire has these levels already, or is about to
         m_marked = m_levels;
-        wake = !m_marking && !m_holding && m_running;
+        wake = !m_marking && !m_holding && m_running && (m_awaitsChange || m_awaitsMark);
         m_marking = true;
     }
     if (wake)
         m_wake.notify_one();
+}
+
+bool FrameSender::marksActive(Clock::time_point now) const
+{
+    return m_lastMark != Clock::time_point{} && now < m_lastMark + m_timing.markHold;
 }
 
 Levels FrameSender::levels() const
@@ -260,16 +267,27 @@ void FrameSender::run()
         const Clock::time_point due =
             changed ? lastSlot + m_timing.minInterval : lastSent + m_timing.maxInterval;
         if (now < due) {
-            m_wake.wait_until(
-                lk, due, [&] { return m_quit || !m_running || (!changed && (m_changed || m_holding || m_marking)); });
+            if (changed) {
+                m_wake.wait_until(lk, due, [&] { return m_quit || !m_running; });
+                continue;
+            }
+            // A change wakes the thread, but not one made while the program
+            // marks its states: it is looked at when the marks stop.
+            const Clock::time_point until = marksActive(now) ? std::min(due, m_lastMark + m_timing.markHold) : due;
+            m_awaitsChange = true;
+            m_wake.wait_until(lk, until,
+                              [&] { return m_quit || !m_running || m_changed || m_holding || m_marking; });
+            m_awaitsChange = false;
             continue;
         }
         if (changed && !m_holding && !m_marking) {
-            if (m_lastMark != Clock::time_point{} && now < m_lastMark + m_timing.markHold) {
+            if (marksActive(now)) {
                 // The program marks its whole states: what it set since the
                 // last one is part of the next.
+                m_awaitsMark = true;
                 m_wake.wait_until(lk, m_lastMark + m_timing.markHold,
                                   [&] { return m_quit || !m_running || m_holding || m_marking; });
+                m_awaitsMark = false;
                 continue;
             }
             // Levels still moving (the writes of one step) hold the frame

@@ -98,6 +98,8 @@ public:
 
 private:
     void run();
+    // Marks came lately: levels set since the last one wait for the next.
+    bool marksActive(std::chrono::steady_clock::time_point now) const;
     void say(const std::string &line);
 
     LogSink m_log;
@@ -119,6 +121,13 @@ private:
     // The first change since the last frame, and the latest one.
     std::chrono::steady_clock::time_point m_firstChange{};
     std::chrono::steady_clock::time_point m_lastChange{};
+    // What the sender thread sleeps for: the next change (no frame due), or
+    // the next mark (it holds a state that is not marked yet). Only then do
+    // the calls above wake it; at any other time it looks at the levels when
+    // its sleep ends anyway, and a wake-up would only cost the program a
+    // switch to this thread and back.
+    bool m_awaitsChange = false;
+    bool m_awaitsMark = false;
     bool m_running = false;
     bool m_quit = false;
     bool m_connected = false;
