@@ -108,7 +108,13 @@ void render(FixtureDrawing &d, bool turned, int16_t angle)
 
 void clear(FixtureDrawing &d)
 {
+    // A dimmer without a picture of its own is cleared on every frame of a
+    // fade and stays black: its picture is then left as it is, so that the
+    // window sees the same picture again.
+    if (d.shownBlack)
+        return;
     d.shown.fill(Qt::black);
+    d.shownBlack = true;
 }
 
 void blend(FixtureDrawing &d, int32_t alpha)
@@ -127,6 +133,7 @@ void blend(FixtureDrawing &d, int32_t alpha)
     // Each channel x / 255 rounded without a division, in 16 bits (exact
     // for every x this can make, and the loop runs many channels at once).
     // Both pictures are opaque, so the alpha bytes mix to 255.
+    d.shownBlack = false;
     const auto a = uint16_t(alpha);
     const auto b = uint16_t(255 - alpha);
     const int bytes = d.shown.width() * 4;

@@ -42,6 +42,7 @@ struct FixtureDrawing
     QImage composite; // the work picture's picture
     QImage surface;   // the work picture's drawing surface
     QImage shown;     // the shown picture, black when cleared
+    bool shownBlack = true; // nothing blended onto it since it was cleared
     // The surface as a blend reads it, kept while the surface stays as it
     // was (its cache key): most frames blend an unchanged surface.
     QImage blendSource;

@@ -11,6 +11,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cstring>
 
 PreviewWindow::PreviewWindow(Main &main, FaderStrip &strip)
     : QObject(&strip)
@@ -128,6 +129,27 @@ rt::Timer *PreviewWindow::previewTimer(PreviewTimer kind, int f)
     return f >= 0 && size_t(f) < list->size() ? (*list)[size_t(f)] : nullptr;
 }
 
+namespace {
+
+// Both pictures alike to the byte: a picture left as it was (the same
+// data) at once, another by its bytes, not pixel by pixel.
+bool samePixels(const QImage &a, const QImage &b)
+{
+    if (a.cacheKey() == b.cacheKey())
+        return true;
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    if (a.depth() % 8 != 0)
+        return a == b;
+    const size_t bytes = size_t(a.width()) * size_t(a.depth()) / 8;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), bytes) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
 void PreviewWindow::showPreview(int f, const QImage &picture)
 {
     if (f < 0 || size_t(f) >= m_strip.Picture1.size())
@@ -147,7 +169,7 @@ void PreviewWindow::showPreview(int f, const QImage &picture)
     if (m_lastShown.size() <= size_t(f))
         m_lastShown.resize(size_t(f) + 1);
     Shown &last = m_lastShown[size_t(f)];
-    if (last.pixmapKey != 0 && shown->pixmap().cacheKey() == last.pixmapKey && last.picture == picture)
+    if (last.pixmapKey != 0 && shown->pixmap().cacheKey() == last.pixmapKey && samePixels(last.picture, picture))
         return;
     shown->setPixmap(QPixmap::fromImage(picture));
     last.picture = picture;
