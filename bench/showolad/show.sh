@@ -10,6 +10,8 @@
 #   cmake --build build/release --target bench_showolad && bench/showolad/show.sh build/release
 # Instruction counts of the fade alone, steady whatever the load:
 #   SHOW_WRAP="valgrind --tool=callgrind --toggle-collect=*play*" bench/showolad/show.sh build/release --case 512 --quiet-only
+# A profile of the fade step alone:
+#   mkfifo /tmp/ctl; SHOW_PERF_CTL=/tmp/ctl SHOW_WRAP="perf record -g -D -1 --control fifo:/tmp/ctl" bench/showolad/show.sh ...
 set -euo pipefail
 bin="$(realpath "${1:-$(dirname "${BASH_SOURCE[0]}")/../../build/test}")/bin/bench_showolad"
 shift || true

@@ -285,6 +285,21 @@ struct Played
     qint64 interval = 0;
 };
 
+// With SHOW_PERF_CTL naming perf's control fifo (perf record -D -1
+// --control fifo:PATH), the profile takes the fade step alone.
+void perfControl(bool enable)
+{
+    static const char *path = std::getenv("SHOW_PERF_CTL");
+    static bool enabled = false;
+    if (!path || !*path || enable == enabled)
+        return;
+    enabled = enable;
+    if (FILE *ctl = std::fopen(path, "w")) {
+        std::fprintf(ctl, "%s\n", enable ? "enable" : "disable");
+        std::fclose(ctl);
+    }
+}
+
 Played play(Main &main, const QString &shot = {})
 {
     MainPlayback *pb = playbackOf(main);
@@ -299,7 +314,10 @@ Played play(Main &main, const QString &shot = {})
             r.fadeStart = Clock::now();
             r.ticks = pb->engine().FadeTicks;
             r.interval = pb->PlayTimer->interval();
+            perfControl(true);
         }
+        if (r.ticks > 0 && showdeck::CurrentStep == 3)
+            perfControl(false);
         if (shotsTaken < 4 && r.ticks > 0 &&
             Clock::now() - r.fadeStart >=
                 std::chrono::milliseconds(std::lround(FadeSeconds * 1000 * (shotsTaken + 1) / 5))) {
