@@ -198,7 +198,13 @@ void PreviewWindow::movePreview(int f, double left, double top)
 {
     if (f < 0 || size_t(f) >= m_strip.Picture1.size())
         return;
-    m_strip.Picture1[size_t(f)]->move(strip::px(left), strip::px(top));
+    // Qt counts every move, also one to the same place, as a change of the
+    // stage's opaque parts, which it then works out anew over every column
+    // at the next frame.
+    QLabel *picture = m_strip.Picture1[size_t(f)];
+    const QPoint to(strip::px(left), strip::px(top));
+    if (picture->pos() != to)
+        picture->move(to);
 }
 
 void attachPreview(Main &main)

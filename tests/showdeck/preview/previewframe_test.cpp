@@ -152,6 +152,38 @@ TEST_F(PreviewFrameTest, TurnedRenderCoversTheSurfaceButNotThePicture)
     EXPECT_EQ(d.surface.pixel(10, 50), right);
 }
 
+TEST_F(PreviewFrameTest, TurnsWaitingForAFrameDrawWhatEachDrawnInTurnWould)
+{
+    const std::vector<int16_t> fast{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    const std::vector<int16_t> wrap{355, 356, 357, 358, 359, 0, 1, 2, 3, 4};
+    const std::vector<int16_t> shake{58, 59, 60, 61, 62, 61, 60, 59, 58, 57};
+    const std::vector<int16_t> apart{0, 45, 90, 135, 180, 225, 270, 315, 30, 200, 333, 17};
+    const struct
+    {
+        int colour, gobo;
+        bool plain;
+    } pictures[] = {{1, 24, false}, {15, 0, true}, {7, 31, false}};
+    for (const auto &pic : pictures) {
+        for (const auto *turns : {&fast, &wrap, &shake, &apart}) {
+            SCOPED_TRACE(testing::Message() << "colour " << pic.colour << " gobo " << pic.gobo << " from "
+                                            << turns->front());
+            FixtureDrawing waited, eachAtOnce;
+            ASSERT_TRUE(previewframe::recordCompose(waited, list, pic.colour, pic.gobo, pic.plain));
+            for (int16_t angle : *turns)
+                previewframe::recordTurn(waited, list, angle);
+            previewframe::draw(waited, list);
+
+            ASSERT_TRUE(pic.plain ? previewframe::composePlain(eachAtOnce, list, pic.colour)
+                                  : previewframe::composeOverlay(eachAtOnce, list, pic.colour, pic.gobo));
+            for (int16_t angle : *turns) {
+                previewframe::render(eachAtOnce, true, angle);
+                previewframe::close(eachAtOnce);
+            }
+            EXPECT_EQ(waited.surface, eachAtOnce.surface);
+        }
+    }
+}
+
 TEST_F(PreviewFrameTest, RenderWithoutAPictureFailsQuietlyAndBlendsNothing)
 {
     int errors = 0;
