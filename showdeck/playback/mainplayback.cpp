@@ -215,6 +215,7 @@ void MainPlayback::commitFrame()
 void MainPlayback::markFrame()
 {
     dmx().MarkFrame();
+    m_main.framePacer().tickApplied();
 }
 
 double MainPlayback::frameSpacingMs() const

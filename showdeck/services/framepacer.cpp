@@ -37,7 +37,9 @@ bool FramePacer::holdUpdate(QEvent *event)
     if (event->type() != QEvent::UpdateRequest)
         return false;
     const int64_t now = m_now();
-    if (!m_release && m_pacing && m_pacing() && now - m_lastFrame < FrameNs - SlackNs) {
+    const int64_t spacing = m_tickFrame ? TickFrameNs : FrameNs - SlackNs;
+    m_tickFrame = false;
+    if (!m_release && m_pacing && m_pacing() && now - m_lastFrame < spacing) {
         m_held = true;
         scheduleDue();
         return true;
@@ -46,6 +48,8 @@ bool FramePacer::holdUpdate(QEvent *event)
     m_held = false;
     // What the waiting work draws goes into this frame.
     runWork();
+    if (m_work.empty())
+        m_due.stop(); // nothing left for it: a wake-up of its own spared
     m_lastFrame = now;
     ++m_frames;
     return false;
@@ -82,6 +86,25 @@ void FramePacer::frameDue()
     }
     // Nothing held: the work's own repaints ask for the frame.
     runWork();
+}
+
+void FramePacer::tickApplied()
+{
+    if (!m_pacing || !m_pacing() || m_now() - m_lastFrame < TickFrameNs)
+        return;
+    if (!m_held) {
+        // Qt has asked for the frame during the tick, or will: that request
+        // draws it. (A tick that changed nothing on screen leaves the next
+        // request, whatever asks for it, drawn early once.)
+        m_tickFrame = true;
+        return;
+    }
+    // A request held before the tick came: it goes through now, with the
+    // tick's state.
+    m_held = false;
+    m_due.stop();
+    m_release = true;
+    QCoreApplication::postEvent(&m_window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }
 
 void FramePacer::scheduleDue()

@@ -36,6 +36,12 @@ public:
     // of its own for the last moment of a frame costs more than it spares.
     static constexpr int64_t SlackNs = 2'000'000;
 
+    // A playback tick that follows at least this long after the last frame
+    // is drawn at once. Playback applies its ticks about a frame apart, so
+    // the frames then follow the ticks, in the wake-up of the tick, instead
+    // of each tick and its frame waking the program apart.
+    static constexpr int64_t TickFrameNs = FrameNs / 2;
+
     // `pacing` says whether repaints are paced now (while a show plays).
     FramePacer(QWidget &window, std::function<bool()> pacing);
 
@@ -51,6 +57,10 @@ public:
     // The frame that was held is due: runs the waiting work and lets the
     // window repaint. The pacer's timer calls it.
     void frameDue();
+
+    // Playback has set a whole new state (a tick, a jump): its repaint, or
+    // one held before it, is drawn now if the last frame is TickFrameNs old.
+    void tickApplied();
 
     // Tests: the clock (nanoseconds, any origin) and the due timer.
     void setClock(std::function<int64_t()> nowNs) { m_now = std::move(nowNs); }
@@ -68,6 +78,7 @@ private:
     bool m_held = false;       // an update request was held
     bool m_release = false;    // the request posted for a held frame goes through
     bool m_workQueued = false; // a queued run of the work, without pacing
+    bool m_tickFrame = false;  // the next request draws a tick's state
     int64_t m_lastFrame = INT64_MIN / 2;
     int64_t m_frames = 0;
     struct Work

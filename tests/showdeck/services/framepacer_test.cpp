@@ -127,6 +127,51 @@ TEST_F(FramePacerTest, WhilePacingASecondChangeInAFrameWaitsForTheFrameAndTheLas
     EXPECT_EQ(window.part.shown, 5) << "so near the frame's end, drawn at once";
 }
 
+TEST_F(FramePacerTest, APlaybackTickHalfAFrameAfterTheLastIsDrawnInItsOwnWakeUp)
+{
+    window.pacing = true;
+    window.now += FramePacer::FrameNs;
+    tick(1);
+    ASSERT_EQ(window.part.shown, 1);
+
+    // Too soon after the last frame: held as any change.
+    window.now += FramePacer::TickFrameNs - 1'000'000;
+    window.part.level = 2;
+    window.part.update();
+    window.pacer->tickApplied();
+    settle();
+    EXPECT_EQ(window.part.shown, 1);
+    ASSERT_TRUE(window.pacer->dueTimer().isActive());
+
+    // A tick later on draws the held request at once, with its own state.
+    window.now += 2'000'000;
+    window.part.level = 3;
+    window.part.update();
+    window.pacer->tickApplied();
+    settle();
+    EXPECT_EQ(window.part.shown, 3);
+    EXPECT_FALSE(window.pacer->dueTimer().isActive()) << "no frame left to wait for";
+
+    // A tick whose repaint comes after it (the usual order) is drawn too;
+    // another change as early is held.
+    window.now += FramePacer::TickFrameNs + 1'000'000;
+    window.part.level = 4;
+    window.part.update();
+    window.pacer->tickApplied();
+    settle();
+    EXPECT_EQ(window.part.shown, 4);
+    window.now += FramePacer::TickFrameNs + 1'000'000;
+    tick(5);
+    EXPECT_EQ(window.part.shown, 4);
+
+    // Without pacing a tick changes nothing.
+    window.pacing = false;
+    window.pacer->tickApplied();
+    window.pacer->frameDue();
+    settle();
+    EXPECT_EQ(window.part.shown, 5);
+}
+
 TEST_F(FramePacerTest, PacingEndedMidFrameDrawsTheNextChangeAtOnce)
 {
     window.pacing = true;
