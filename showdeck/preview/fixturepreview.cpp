@@ -225,6 +225,11 @@ void FixturePreview::PreviewEffect(int16_t effect, int16_t level)
         if (!s->LightOn && s->HasShutter)
             return;
         if (FixtureDrawing *d = drawingFor(f)) {
+            // Without a picture to blend (a plain dimmer) a dimmed picture
+            // is black, as the one shown already is: every tick of a fade
+            // would draw and show it again for nothing.
+            if (d->surface.isNull() && !d->pending.stale && d->shownBlack)
+                return;
             previewframe::recordClear(*d);
             previewframe::recordBlend(*d, m_images, s->DimmerLevel);
             show(f, *d);

@@ -162,6 +162,28 @@ TEST_F(FixturePreviewTest, DimmerLevelIsTheOpacity)
     EXPECT_EQ(centre(), 0xFFFFFFFF);
 }
 
+TEST_F(FixturePreviewTest, ADimmerWithoutAPictureStaysBlackWithoutDrawingAgain)
+{
+    // Nothing composed: the dimmer's picture is black whatever its level.
+    const int64_t draws = preview.drawCount();
+    const int shows = window.shows;
+    for (int level : {0, 128, 255, 3}) {
+        state().DimmerLevel = int16_t(level);
+        effect(56, level);
+        EXPECT_EQ(centre(), Black);
+    }
+    EXPECT_EQ(preview.drawCount(), draws);
+    EXPECT_EQ(window.shows, shows);
+    // Once it has a picture, every level draws again.
+    state().HasGobo = false;
+    state().DimmerLevel = 255;
+    effect(14);
+    ASSERT_EQ(centre(), 0xFFFFFFFF);
+    state().DimmerLevel = 128;
+    effect(56, 128);
+    EXPECT_NEAR(qRed(centre()), 128, 2);
+}
+
 TEST_F(FixturePreviewTest, ShutterCloseAndOpen)
 {
     state().HasGobo = false;
