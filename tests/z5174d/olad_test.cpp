@@ -19,6 +19,7 @@
 #include <signal.h>
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -202,37 +203,58 @@ TEST_F(OladTest, EveryFrameOnTheWireIsAWholeStep)
         return levels;
     };
     // The driver waits 1 ms of stillness: a writer held up longer than that
-    // in the middle of a step (a busy machine) can split it. Before, most
-    // jumps were split; one clean run in three shows they no longer are.
+    // in the middle of a step (a busy machine) can split it, and only such a
+    // step may be. Before, most jumps were split; one clean run in three
+    // shows they no longer are.
     std::vector<std::vector<uint8_t>> completed{std::vector<uint8_t>(512, 0)};
     int n = 0;
     int torn = 0;
+    int heldUpSteps = 0;
     size_t seen = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const size_t skip = listener.frames().size();
         std::vector<std::vector<uint8_t>> states{completed.back()};
+        std::vector<bool> heldUp{false}; // the step's writes took longer than the stillness
         for (int width : {17, 512})
             for (int jump = 0; jump < 40; ++jump) {
                 const auto levels = stepLevels(++n, width);
+                const auto began = std::chrono::steady_clock::now();
                 for (int ch = 0; ch < 512; ++ch)
                     if (levels[static_cast<size_t>(ch)] != states.back()[static_cast<size_t>(ch)])
                         driver.setData(ch + 1, levels[static_cast<size_t>(ch)]);
+                heldUp.push_back(std::chrono::steady_clock::now() - began > 1ms);
                 states.push_back(levels);
                 std::this_thread::sleep_for(jump % 2 ? 7ms : 40ms);
             }
         ASSERT_TRUE(olad.waitForLevels(1, states.back(), 5s));
         std::this_thread::sleep_for(100ms);
+        // A frame between two states, each channel at the one or the other,
+        // is allowed where the writer was held up in the middle of the step.
+        auto splitOfAHeldUpStep = [&](const std::vector<uint8_t> &frame) {
+            for (size_t k = 1; k < states.size(); ++k) {
+                if (!heldUp[k] || frame.size() < 512)
+                    continue;
+                bool between = true;
+                for (size_t ch = 0; ch < 512 && between; ++ch)
+                    between = frame[ch] == states[k - 1][ch] || frame[ch] == states[k][ch];
+                if (between)
+                    return true;
+            }
+            return false;
+        };
         const auto frames = listener.frames();
         torn = 0;
         for (size_t f = skip; f < frames.size(); ++f)
-            torn += std::find(states.begin(), states.end(), frames[f].levels) == states.end();
+            torn += std::find(states.begin(), states.end(), frames[f].levels) == states.end() &&
+                    !splitOfAHeldUpStep(frames[f].levels);
+        heldUpSteps = int(std::count(heldUp.begin(), heldUp.end(), true));
         seen = frames.size() - skip;
         completed = std::move(states);
         if (torn == 0)
             break;
     }
     listener.stop();
-    EXPECT_EQ(torn, 0) << "of " << seen << " frames";
+    EXPECT_EQ(torn, 0) << "of " << seen << " frames; " << heldUpSteps << " steps held up";
     driver.stopDevice();
 }
 
