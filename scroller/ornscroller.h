@@ -214,6 +214,12 @@ private:
         QImage face;   // picture plus knob gradient, width x height
         QSize faceSize; // face.size(), read on every value write without touching the picture
         QRegion region;
+        // The face with everything outside the region see-through, made
+        // again when either changes: drawn as it is, it shows what the face
+        // clipped to the region shows, without a clip worked out per paint.
+        QImage shaped;
+        qint64 shapedFrom = 0; // the face's cache key
+        QRegion shapedBy;
         QString toolTip = QStringLiteral("HEJ");
     };
     // The hidden flood work picture: only its colour and rectangle matter.
@@ -285,6 +291,7 @@ private:
     void paintBackgroundGradient();
     void paintKnobGradient(int width, int height);
     void rebuildKnobFace();
+    const QImage &shapedKnobFace();
     oscroller::TrackMetrics trackMetrics() const;
     std::optional<float> KnobOffsetForValue() const;
     std::optional<qint16> ValueForKnobOffset() const;

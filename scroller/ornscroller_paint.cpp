@@ -65,6 +65,22 @@ void OrnScroller::rebuildKnobFace()
         oscroller::drawGradient(m_knob.face, w, h, m_knobGradientAngle, m_knobGradientColor1, m_knobGradientColor2);
 }
 
+const QImage &OrnScroller::shapedKnobFace()
+{
+    if (m_knob.shapedFrom != m_knob.face.cacheKey() || m_knob.shapedBy != m_knob.region || m_knob.shaped.isNull()) {
+        m_knob.shaped = QImage(m_knob.face.size(), QImage::Format_ARGB32_Premultiplied);
+        if (!m_knob.shaped.isNull()) {
+            m_knob.shaped.fill(Qt::transparent);
+            QPainter p(&m_knob.shaped);
+            p.setClipRegion(m_knob.region);
+            p.drawImage(0, 0, m_knob.face);
+        }
+        m_knob.shapedFrom = m_knob.face.cacheKey();
+        m_knob.shapedBy = m_knob.region;
+    }
+    return m_knob.shaped;
+}
+
 oscroller::TrackMetrics OrnScroller::trackMetrics() const
 {
     oscroller::TrackMetrics m;
@@ -227,7 +243,11 @@ void OrnScroller::paintFloodAndCenterLine()
         if (alpha && srcW > 0 && srcH > 0) {
             const QRgb colour = oscroller::oleToRgb(p3.colour);
             if (m_floodSource.width() < srcW || m_floodSource.height() < srcH || m_floodSource.pixel(0, 0) != colour) {
-                m_floodSource = QImage(std::max(srcW, m_floodSource.width()), std::max(srcH, m_floodSource.height()),
+                // The size of the surface at once, which no flood exceeds: a
+                // bar that grows through a fade would otherwise need a new
+                // one on every frame.
+                m_floodSource = QImage(std::max({srcW, m_floodSource.width(), m_surface.width()}),
+                                       std::max({srcH, m_floodSource.height(), m_surface.height()}),
                                        QImage::Format_RGB32);
                 m_floodSource.fill(colour);
             }
@@ -288,14 +308,13 @@ void OrnScroller::refresh()
     update();
 }
 
-void OrnScroller::paintEvent(QPaintEvent *event)
+void OrnScroller::paintEvent(QPaintEvent *)
 {
     m_paintPending = false;
     drawSurfaceIfStale();
+    // Qt clips the painting to the region being repainted.
     QPainter p(this);
-    p.setClipRegion(event->region());
     p.drawImage(0, 0, m_surface);
     const QPoint at(rounded(m_knob.left), rounded(m_knob.top));
-    p.setClipRegion(event->region() & m_knob.region.translated(at));
-    p.drawImage(at, m_knob.face);
+    p.drawImage(at, shapedKnobFace());
 }

@@ -99,7 +99,7 @@ void LevelReadout::setBackdropArea(const QRect &area)
     update();
 }
 
-void LevelReadout::paintEvent(QPaintEvent *event)
+void LevelReadout::paintEvent(QPaintEvent *)
 {
     m_paintPending = false;
     if (!m_faces)
@@ -110,7 +110,7 @@ void LevelReadout::paintEvent(QPaintEvent *event)
         m_face = m_faces->face(m_text, m_area.isEmpty() ? QRect(QPoint(-size().width(), 0), size()) : m_area, ratio);
         m_faceValid = true;
     }
+    // Qt clips the painting to the region being repainted.
     QPainter p(this);
-    p.setClipRegion(event->region());
     p.drawPixmap(0, 0, m_face);
 }

@@ -243,6 +243,32 @@ TEST(FaderPainting, OddSizesPaintWithoutHarm)
     }
 }
 
+TEST(FaderPainting, ARoundedKnobLeavesTheTrackShowingInItsCorners)
+{
+    Horizontal h;
+    h.fader.setKnobGradientColor1(0x00FF00);
+    h.fader.setKnobGradientColor2(0x00FF00);
+    h.fader.setKnobGradientUse(true);
+    h.fader.setKnobCornerRadius(8);
+    h.fader.resize(100, 40); // the whole knob in view
+    h.fader.UpdateScroller();
+    for (qint16 value : {0, 100, 255}) {
+        SCOPED_TRACE(value);
+        h.fader.setValue(value);
+        const QImage shown = h.grab();
+        EXPECT_EQ(shown, h.fader.renderImage().convertToFormat(QImage::Format_RGB32));
+        QRect knob;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) == qRgb(0, 255, 0))
+                    knob |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(knob.isEmpty());
+        EXPECT_EQ(shown.pixel(knob.center()), qRgb(0, 255, 0));
+        EXPECT_NE(shown.pixel(knob.topLeft()), qRgb(0, 255, 0)) << "the corner shows the track";
+        EXPECT_NE(shown.pixel(knob.bottomRight()), qRgb(0, 255, 0));
+    }
+}
+
 TEST(FaderPainting, RepaintsShowTheBackingImageWhateverAutoRedrawSays)
 {
     for (bool autoRedraw : {false, true}) {
