@@ -204,7 +204,9 @@ void Main::buildFaders()
     first->setObjectName(QStringLiteral("Channel0"));
     first->move(8, 215); // 120, 3220 twips
     first->hide();
-    connect(first, &OrnScroller::Scroll, this, [this](qint16 v) { Channel_Scroll(0, v); });
+    // A plain call, as for the strip's other faders: a fade writes them all
+    // on every tick.
+    first->setScrollHandler([this](qint16 v) { Channel_Scroll(0, v); });
     Channel.push_back(first);
 
     SpeedSlider = createDesignFader(Picture7, speedFaderBag());
