@@ -300,6 +300,8 @@ void perfControl(bool enable)
     }
 }
 
+constexpr int PollMs = 50;
+
 Played play(Main &main, const QString &shot = {})
 {
     MainPlayback *pb = playbackOf(main);
@@ -315,9 +317,16 @@ Played play(Main &main, const QString &shot = {})
             r.ticks = pb->engine().FadeTicks;
             r.interval = pb->PlayTimer->interval();
             perfControl(true);
+            // Without pictures to take, the next look comes after the fade:
+            // the fade's figures then hold none of the poll's wake-ups.
+            if (shotsTaken == 4)
+                poll.start(int(r.ticks * r.interval) + 100);
         }
-        if (r.ticks > 0 && showdeck::CurrentStep == 3)
+        if (r.ticks > 0 && showdeck::CurrentStep == 3) {
             perfControl(false);
+            if (poll.interval() != PollMs)
+                poll.start(PollMs);
+        }
         if (shotsTaken < 4 && r.ticks > 0 &&
             Clock::now() - r.fadeStart >=
                 std::chrono::milliseconds(std::lround(FadeSeconds * 1000 * (shotsTaken + 1) / 5))) {
@@ -329,7 +338,7 @@ Played play(Main &main, const QString &shot = {})
     });
     // The poll runs on the program's own thread and counts in its processor
     // time: a few looks a second are enough to see the steps change.
-    poll.start(50);
+    poll.start(PollMs);
     QApplication::processEvents();
     r.begin = Clock::now();
     pb->btnScene_Click(0, true);
