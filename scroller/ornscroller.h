@@ -41,12 +41,11 @@
 #include <QRegion>
 #include <QString>
 #include <QVariant>
-
-#include <functional>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class OSCROLLER_EXPORT OrnScroller : public QWidget

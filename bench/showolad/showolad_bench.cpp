@@ -578,7 +578,7 @@ int main(int argc, char **argv)
             QApplication::processEvents();
             const std::string name =
                 c.name + (withBusy ? ", " + std::to_string(loops.count()) + " busy loops" : ", quiet");
-            const QString picture = (!withBusy && (only.empty() ? c.key == "heads" : true)) ? shot : QString();
+            const QString picture = !withBusy && (!only.empty() || c.key == "heads") ? shot : QString();
             Figures f = runCase(*main, name, c.channels, wire, sampler, picture);
             std::printf("  %s: %d ticks of %lld ms; %s\n", name.c_str(), f.ticks, static_cast<long long>(f.interval),
                         verdict(f, withBusy, c.channels).c_str());

@@ -99,6 +99,16 @@ DriverState &state()
     return s;
 }
 
+// The levels set so far as one whole state, committed or marked.
+int32_t wholeState(void (z5174d::FrameSender::*hand)(), const char *name)
+{
+    DriverState &s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    (s.sender.*hand)();
+    s.calls.write(name);
+    return 1;
+}
+
 } // namespace
 
 extern "C" {
@@ -149,20 +159,12 @@ __attribute__((visibility("default"))) int32_t SetData(int32_t channel, int32_t 
 
 __attribute__((visibility("default"))) int32_t CommitFrame()
 {
-    DriverState &s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.sender.commit();
-    s.calls.write("CommitFrame");
-    return 1;
+    return wholeState(&z5174d::FrameSender::commit, "CommitFrame");
 }
 
 __attribute__((visibility("default"))) int32_t MarkFrame()
 {
-    DriverState &s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.sender.mark();
-    s.calls.write("MarkFrame");
-    return 1;
+    return wholeState(&z5174d::FrameSender::mark, "MarkFrame");
 }
 
 __attribute__((visibility("default"))) int32_t StopDevice()

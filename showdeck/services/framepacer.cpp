@@ -77,11 +77,7 @@ void FramePacer::beforeFrame(const QObject *owner, std::function<void()> work)
 void FramePacer::frameDue()
 {
     if (m_held) {
-        // The repaint manager still counts its request as sent and asks
-        // for no other: send it again, to be let through this time.
-        m_held = false;
-        m_release = true;
-        QCoreApplication::postEvent(&m_window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        releaseHeld();
         return;
     }
     // Nothing held: the work's own repaints ask for the frame.
@@ -101,8 +97,15 @@ void FramePacer::tickApplied()
     }
     // A request held before the tick came: it goes through now, with the
     // tick's state.
-    m_held = false;
     m_due.stop();
+    releaseHeld();
+}
+
+void FramePacer::releaseHeld()
+{
+    // The repaint manager still counts its request as sent and asks for no
+    // other: send it again, to be let through this time.
+    m_held = false;
     m_release = true;
     QCoreApplication::postEvent(&m_window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }

@@ -70,6 +70,7 @@ public:
 private:
     void runWork();
     void scheduleDue();
+    void releaseHeld();
 
     QWidget &m_window;
     std::function<bool()> m_pacing;
