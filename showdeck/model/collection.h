@@ -27,6 +27,10 @@ public:
 
     int32_t Count() const { return static_cast<int32_t>(m_items.size()); }
 
+    // Goes up with every item added to or removed from any collection of
+    // this kind: a copy of the items kept for speed knows when it is old.
+    static uint64_t changes() { return s_changes; }
+
     // Removes the item at 1-based position index; the items behind it move
     // down by one. A position that does not exist removes nothing (false).
     bool Remove(int64_t index)
@@ -36,6 +40,7 @@ public:
         const auto at = static_cast<size_t>(index - 1);
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
         m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(at));
+        ++s_changes;
         return true;
     }
 
@@ -62,12 +67,14 @@ protected:
         }
         m_items.push_back(item);
         m_keys.push_back(sKey);
+        ++s_changes;
         return item;
     }
 
 private:
     std::vector<Ptr> m_items;
     std::vector<QString> m_keys;
+    inline static uint64_t s_changes = 0;
 };
 
 } // namespace showdeck

@@ -41,6 +41,11 @@ const QString &levelText(int level);
 
 // The numeric value of an effect text; text that is not a number counts 0.
 int effectValue(const QString &effect);
+// An effect already read as a number.
+inline int effectValue(int effect)
+{
+    return effect;
+}
 
 // The speed handed to the preview for level inside start..end: 200 at the
 // first level, falling by k = 200 / (end - start) (halves to even, 0 for a

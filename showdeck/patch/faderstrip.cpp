@@ -211,8 +211,8 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
 {
     if (shared().Loading || index < 0 || size_t(index) >= Channel.size())
         return;
-    const FaderEventOutcome o =
-        faderevent::outcome(index, newValue, Channel[size_t(index)]->Value(), showdeck::channelSliderIn(index + 1));
+    const std::span<const PresetRange> presets = presetRanges(index + 1);
+    const FaderEventOutcome o = faderevent::outcome(index, newValue, Channel[size_t(index)]->Value(), &presets);
     Counter[size_t(index)]->setText(o.counterText);
     dmx().SetData(o.channel, o.level);
     Channel[size_t(index)]->setTag(QStringLiteral("C"));
@@ -228,6 +228,35 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
     }
     if (PreviewEffect)
         PreviewEffect(int16_t(o.effect), int16_t(o.previewArg));
+}
+
+std::span<const FaderStrip::PresetRange> FaderStrip::presetRanges(int channel)
+{
+    if (channel < 1)
+        return {};
+    const uint64_t changes = showdeck::ChannelSlider::changes();
+    if (changes != m_presetChanges) {
+        m_channelRanges.clear();
+        m_presetRanges.clear();
+        m_presetChanges = changes;
+    }
+    if (m_channelRanges.size() <= size_t(channel))
+        m_channelRanges.resize(size_t(channel) + 1);
+    ChannelRanges &ranges = m_channelRanges[size_t(channel)];
+    const showdeck::ChannelSlider *slider = showdeck::channelSliderIn(channel);
+    if (ranges.source.get() != slider) {
+        ranges.source = showdeck::channelSliderAt(channel);
+        ranges.first = uint32_t(m_presetRanges.size());
+        if (slider)
+            for (const auto &p : *slider)
+                if (p)
+                    m_presetRanges.push_back({p->StartLevel, p->EndLevel, faderevent::effectValue(p->Effect),
+                                              p->Owner, p->TotalColors, p->TotalGobos});
+        ranges.count = uint32_t(m_presetRanges.size()) - ranges.first;
+    }
+    if (!slider)
+        return {};
+    return {m_presetRanges.data() + ranges.first, ranges.count};
 }
 
 void FaderStrip::showIcon(int index, const QPixmap &picture)
@@ -387,7 +416,6 @@ void FaderStrip::addStripColumn(int m, double offset)
         icon->setScaledContents(true);
         Image1.push_back(icon);
         m_iconShown.push_back(0);
-    m_iconShown.push_back(0);
         auto *up = new platform::PictureButton(content);
         up->setPicture(Up[0]->picture());
         Up.push_back(up);
@@ -498,8 +526,20 @@ void FaderStrip::updateBlockInView(size_t block, const QRect &view)
                 m_columns[c]->setUpdatesEnabled(columnInView);
         }
     }
-    if (b->updatesEnabled() != inView)
-        b->setUpdatesEnabled(inView); // on again, it repaints
+    // A block out of view is hidden as well: Qt works out the opaque parts
+    // of the content anew whenever a preview picture moves, and a hidden
+    // block's columns are no part of them.
+    if (inView) {
+        if (!b->updatesEnabled())
+            b->setUpdatesEnabled(true);
+        if (b->isHidden())
+            b->show(); // it repaints
+    } else {
+        if (!b->isHidden())
+            b->hide();
+        if (b->updatesEnabled())
+            b->setUpdatesEnabled(false);
+    }
 }
 
 void FaderStrip::updateBlocksInView()
@@ -604,6 +644,8 @@ void FaderStrip::clearStrip()
     dropAbove0(pctLabel);
     dropAbove0(Image1);
     m_iconShown.assign(1, 0);
+    m_channelRanges.clear();
+    m_presetRanges.clear();
     dropAbove0(Up);
     dropAbove0(Down);
     dropAbove0(Counter);

@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +48,9 @@ class PictureButton;
 }
 namespace rt {
 class Timer;
+}
+namespace showdeck {
+class ChannelSlider;
 }
 
 class FaderStrip : public QObject, public PatchHost
@@ -129,6 +133,27 @@ public:
     void showMessage(const QString &text) override;
 
 private:
+    // A channel's presets as the fader event reads them: a fade reads every
+    // channel's on every tick, and the show's lists lie all over the heap.
+    struct PresetRange
+    {
+        int16_t StartLevel = 0;
+        int16_t EndLevel = 0;
+        int Effect = 0;
+        int16_t Owner = 0;
+        int16_t TotalColors = 0;
+        int16_t TotalGobos = 0;
+    };
+    struct ChannelRanges
+    {
+        std::shared_ptr<const showdeck::ChannelSlider> source; // held, so that no other list takes its address
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
+    // The presets of DMX channel 1..512, copied again when the channel's
+    // list is another or any list of presets changed.
+    std::span<const PresetRange> presetRanges(int channel);
+
     void buildElement0();
     void placeColumn(int m, double offset);
     QWidget *columnBox(int m);
@@ -156,6 +181,9 @@ private:
     std::unordered_map<int, QPixmap> m_effectPixmaps; // the preset pictures, made once
     std::shared_ptr<ReadoutFaces> m_readoutFaces;     // the level readouts' faces, shared
     std::vector<qint64> m_iconShown;                  // the picture each icon shows (its cache key)
+    std::vector<ChannelRanges> m_channelRanges;       // by DMX channel, read through presetRanges()
+    std::vector<PresetRange> m_presetRanges;          // their presets, one after the other
+    uint64_t m_presetChanges = 0;                     // the preset lists' change count they were copied at
     int m_fixtures = 0;
     platform::Hourglass m_hourglass;
 };

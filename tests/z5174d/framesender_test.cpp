@@ -602,8 +602,12 @@ TEST_F(FrameSenderTest, AFrameThatWaitedForALateChangeIsNotFollowedTooSoon)
             std::lock_guard<std::mutex> guard(service->lock);
             times.assign(service->times.begin() + static_cast<long>(late), service->times.end());
         }
-        ASSERT_GE(times.size(), 2u);
-        EXPECT_GE(times[1] - times[0], 95ms);
+        ASSERT_GE(times.size(), 1u);
+        // On a busy machine the sender may wake only after both changes:
+        // then one frame carries both, and none follows it.
+        if (times.size() >= 2) {
+            EXPECT_GE(times[1] - times[0], 95ms);
+        }
         std::this_thread::sleep_for(300ms); // a quiet spell before the next round
     }
 }

@@ -329,6 +329,36 @@ TEST_F(FaderStripTest, ChannelWithoutPresetsOnlyReadsOutSendsAndMarks)
     EXPECT_EQ(previewCalls, 0);
 }
 
+TEST_F(FaderStripTest, FaderEventReadsThePresetsAsTheyStandNow)
+{
+    insert(QStringLiteral("Dimmer.dmx"));
+    std::vector<int> effects;
+    strip->PreviewEffect = [&](int16_t e, int16_t) { effects.push_back(e); };
+    auto levelTo = [&](int level) {
+        effects.clear();
+        strip->Channel[0]->setValue(int16_t(255 - level));
+        return effects;
+    };
+    ASSERT_EQ(levelTo(100), std::vector<int>{56}); // the dimmer's preset
+
+    // Another list for the channel.
+    auto list = std::make_shared<showdeck::ChannelSlider>();
+    list->Add(0, 99, QStringLiteral("7"), 0, 0, 0, 0, 0);
+    showdeck::ChannelSliders[1] = list;
+    EXPECT_EQ(levelTo(50), std::vector<int>{7});
+    EXPECT_TRUE(levelTo(150).empty()) << "no preset above 99";
+    // A preset added to the list in place.
+    list->Add(100, 255, QStringLiteral("49"), 0, 0, 0, 6, 0);
+    EXPECT_EQ(levelTo(200), std::vector<int>{49});
+    // One taken out of it.
+    list->Remove(1);
+    EXPECT_TRUE(levelTo(60).empty());
+    // No list at all, also where the old list still lives on elsewhere.
+    showdeck::ChannelSliders[1] = nullptr;
+    EXPECT_TRUE(levelTo(210).empty());
+    EXPECT_EQ(strip->Counter[0]->text(), QStringLiteral("210"));
+}
+
 TEST_F(FaderStripTest, ScrollingFarRightKeepsTheOffsetAndMovesNothing)
 {
     main->show(); // the viewport works out its scrolling while shown
@@ -387,6 +417,10 @@ TEST_F(FaderStripTest, ColumnsSitInBlocksAndOnlyBlocksInViewTakeUpdates)
             const QWidget *column = strip->Channel[i]->parentWidget();
             const QRect place = column->geometry().translated(column->parentWidget()->pos());
             EXPECT_EQ(strip->Channel[i]->updatesEnabled(), place.intersects(view)) << "column " << i;
+            // A block out of view is hidden too, so Qt leaves its columns out
+            // of the opaque parts it works out whenever a preview moves.
+            EXPECT_EQ(column->parentWidget()->isVisible(), column->parentWidget()->geometry().intersects(view))
+                << "block of column " << i;
             enabled += strip->Channel[i]->updatesEnabled();
         }
         EXPECT_GT(enabled, 0);
