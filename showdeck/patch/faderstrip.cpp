@@ -211,6 +211,7 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
 {
     if (shared().Loading || index < 0 || size_t(index) >= Channel.size())
         return;
+    fetchColumnAhead(size_t(index));
     const std::span<const PresetRange> presets = presetRanges(index + 1);
     const FaderEventOutcome o = faderevent::outcome(index, newValue, Channel[size_t(index)]->Value(), &presets);
     Counter[size_t(index)]->setText(o.counterText);
@@ -228,6 +229,31 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
     }
     if (PreviewEffect)
         PreviewEffect(int16_t(o.effect), int16_t(o.previewArg));
+}
+
+namespace {
+
+void prefetch(const void *object, size_t bytes)
+{
+    const auto *at = static_cast<const char *>(object);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(at + offset);
+}
+
+} // namespace
+
+// A fade writes every fader in turn on each tick, and the objects of 512
+// columns lie all over the heap: while one column's event runs, the objects
+// of a column a few places on are fetched, so that they are at hand when
+// its turn comes.
+void FaderStrip::fetchColumnAhead(size_t index)
+{
+    constexpr size_t Ahead = 4;
+    const size_t next = index + Ahead;
+    if (next < Channel.size() && next < Counter.size()) {
+        prefetch(Channel[next], sizeof(OrnScroller));
+        prefetch(Counter[next], sizeof(LevelReadout));
+    }
 }
 
 std::span<const FaderStrip::PresetRange> FaderStrip::presetRanges(int channel)

@@ -154,6 +154,7 @@ private:
     // list is another or any list of presets changed.
     std::span<const PresetRange> presetRanges(int channel);
 
+    void fetchColumnAhead(size_t index);
     void buildElement0();
     void placeColumn(int m, double offset);
     QWidget *columnBox(int m);
