@@ -423,7 +423,10 @@ void FaderStrip::addFixtureControls(int f, const QString &name)
         addFixtureTimers();
     }
     DMXname[size_t(f)]->setText(name);
-    Picture1[size_t(f)]->show();
+    if (m_pictureWanted.size() <= size_t(f))
+        m_pictureWanted.resize(size_t(f) + 1, false);
+    m_pictureWanted[size_t(f)] = true;
+    showPictureIfInView(size_t(f), stageView());
     m_fixtures = std::max(m_fixtures, f + 1);
 }
 
@@ -573,6 +576,57 @@ void FaderStrip::updateBlocksInView()
     const QRect view = viewInContent();
     for (size_t b = 0; b < m_blocks.size(); ++b)
         updateBlockInView(b, view);
+    const QRect onStage = stageView();
+    for (size_t f = 0; f < Picture1.size(); ++f)
+        showPictureIfInView(f, onStage);
+}
+
+// The part of the stage the viewport shows, in stage pixels.
+QRect FaderStrip::stageView() const
+{
+    return viewInContent().translated(-stage->pos());
+}
+
+// A preview picture out of view is hidden as well: Qt works out the opaque
+// parts of the stage anew whenever a picture moves (pan and tilt move them
+// on every tick of a fade), over every picture shown, and a show holds
+// hundreds. The preview draws no hidden picture; it draws it once it shows.
+void FaderStrip::showPictureIfInView(size_t f, const QRect &view)
+{
+    if (f >= Picture1.size())
+        return;
+    QLabel *picture = Picture1[f];
+    const bool show = f < m_pictureWanted.size() && m_pictureWanted[f] && picture->geometry().intersects(view);
+    if (picture->isHidden() != show)
+        return;
+    if (!show) {
+        // Below every picture while hidden: Qt looks through the pictures
+        // above a picture on each of its moves, and the hidden ones need
+        // not be among them.
+        picture->hide();
+        picture->lower();
+        return;
+    }
+    // Back in its place: above the pictures of the fixtures before it.
+    const auto later = std::find_if(Picture1.begin() + std::ptrdiff_t(f) + 1, Picture1.end(),
+                                    [](const QLabel *p) { return !p->isHidden(); });
+    if (later != Picture1.end())
+        picture->stackUnder(*later);
+    else
+        picture->raise();
+    picture->show();
+}
+
+void FaderStrip::movePicture(int f, const QPoint &to)
+{
+    if (f < 0 || size_t(f) >= Picture1.size())
+        return;
+    QLabel *picture = Picture1[size_t(f)];
+    // Qt counts a move to the same place as a change of the stage too.
+    if (picture->pos() == to)
+        return;
+    picture->move(to);
+    showPictureIfInView(size_t(f), stageView());
 }
 
 void FaderStrip::setChannelTooltip(int m, const QString &name)
@@ -608,6 +662,7 @@ void FaderStrip::placeFixture(int f, const strip::Box &label, const strip::Box &
     DMXname[size_t(f)]->setGeometry(pixels(label));
     DMXname[size_t(f)]->show();
     Picture1[size_t(f)]->setGeometry(pixels(picture));
+    showPictureIfInView(size_t(f), stageView());
     m_stageWidth = stageWidth;
     stage->resize(std::max(px(stageWidth), px(11715)), stage->height());
     fitContent();
@@ -694,6 +749,7 @@ void FaderStrip::clearStrip()
                                                        lblChannelNr[0], DMXname[0], Picture1[0]})
         w->hide();
     Image1[0]->clear();
+    m_pictureWanted.assign(1, false);
     DMXname[0]->setText(QString());
     stage->hide();
     const bool wasLoading = shared().Loading;

@@ -13,9 +13,10 @@
 // universe makes about 3,600 of them. Each column's controls sit in a
 // container of their own, and the columns in blocks of 32: Qt looks through
 // a widget's siblings on every repaint, so no widget may have thousands.
-// Blocks outside the viewport take no updates (a fade moves every fader,
-// and Qt would otherwise queue and clip a repaint for each); they repaint
-// whole when scrolling brings them into view.
+// Blocks outside the viewport are hidden and take no updates (a fade moves
+// every fader, and Qt would otherwise queue and clip a repaint for each);
+// they repaint whole when scrolling brings them into view. So are preview
+// pictures out of view.
 //
 // Shared with other parts: the faders (`Channel`, each with the touched mark
 // as its "Tag" property), `UsedChannels`, the preview state, the
@@ -103,6 +104,10 @@ public:
     // Shows the stage and the viewport (the end of Open).
     void showStrip();
 
+    // Moves preview picture f to `to` (stage pixels). A picture out of
+    // view is hidden, and shown again once it comes into view.
+    void movePicture(int f, const QPoint &to);
+
     // The touched mark of fader i ("C" once its event ran), empty outside.
     QString tag(int i) const;
     int channelCount() const { return state.UsedChannels; }
@@ -162,6 +167,8 @@ private:
     QRect viewInContent() const;
     void updateBlockInView(size_t block, const QRect &view);
     void updateBlocksInView();
+    QRect stageView() const;
+    void showPictureIfInView(size_t f, const QRect &view);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void connectColumn(int m);
     void connectButtons(int m);
@@ -178,6 +185,7 @@ private:
     std::vector<QWidget *> m_columns;                 // one container per strip element
     std::vector<QRect> m_columnRects;                 // their places in content coordinates
     std::vector<QWidget *> m_blocks;                  // containers of ColumnsPerBlock columns
+    std::vector<bool> m_pictureWanted;                // by fixture: shown when in view
     QObject *m_viewport = nullptr;                    // the viewport whose resizes are watched
     std::unordered_map<int, QPixmap> m_effectPixmaps; // the preset pictures, made once
     std::shared_ptr<ReadoutFaces> m_readoutFaces;     // the level readouts' faces, shared

@@ -198,13 +198,10 @@ void PreviewWindow::movePreview(int f, double left, double top)
 {
     if (f < 0 || size_t(f) >= m_strip.Picture1.size())
         return;
-    // Qt counts every move, also one to the same place, as a change of the
-    // stage's opaque parts, which it then works out anew over every column
-    // at the next frame.
-    QLabel *picture = m_strip.Picture1[size_t(f)];
-    const QPoint to(strip::px(left), strip::px(top));
-    if (picture->pos() != to)
-        picture->move(to);
+    m_strip.movePicture(f, QPoint(strip::px(left), strip::px(top)));
+    // A picture that comes into view shows what it waited with.
+    if (m_preview.stale(f))
+        schedulePresent();
 }
 
 void attachPreview(Main &main)

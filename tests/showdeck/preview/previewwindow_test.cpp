@@ -23,6 +23,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -39,6 +41,17 @@ protected:
     }
 
     void patchMovingHead() { strip->PatchFixture(QStringLiteral("Moving Head.dmx"), 1); }
+
+    // The fixtures whose pictures show, from the lowest to the topmost.
+    std::vector<int> shownInStackingOrder(int fixtures) const
+    {
+        std::vector<int> order;
+        for (const QObject *child : strip->stage->children())
+            for (int f = 0; f < fixtures; ++f)
+                if (child == strip->Picture1[size_t(f)] && !strip->Picture1[size_t(f)]->isHidden())
+                    order.push_back(f);
+        return order;
+    }
 
     // Fader m to the position that sends DMX level d.
     void send(int m, int d) { strip->Channel.at(size_t(m))->setValue(int16_t(255 - d)); }
@@ -104,6 +117,45 @@ TEST_F(PreviewWindowTest, PanMovesThePictureAlongTheNameLabel)
     EXPECT_LE(strip->Picture1[0]->y(), strip->stage->height() - strip->Picture1[0]->height());
     send(Tilt, 255);
     EXPECT_EQ(strip->Picture1[0]->y(), 0);
+}
+
+TEST_F(PreviewWindowTest, PicturesOutOfViewAreHiddenAndDrawnOnceScrolledIn)
+{
+    constexpr int Heads = 30, Channels = 9;
+    strip->PatchFixture(QStringLiteral("Moving Head.dmx"), Heads);
+    main->show();
+    QCoreApplication::processEvents();
+    QScrollBar *bar = main->ScrollPanel->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const int last = Heads - 1;
+    EXPECT_FALSE(strip->Picture1[0]->isHidden());
+    EXPECT_TRUE(strip->Picture1[size_t(last)]->isHidden());
+
+    // Blue on the last head while it is out of view: drawn once it shows.
+    send(last * Channels + Shutter, 250);
+    send(last * Channels + Dimmer, 255);
+    send(last * Channels + Colour, 50);
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(strip->Picture1[0]->isHidden());
+    ASSERT_FALSE(strip->Picture1[size_t(last)]->isHidden());
+    EXPECT_EQ(centre(last), qRgb(0, 0, 255));
+
+    // Pictures that come into view below those shown go beneath them: the
+    // pictures shown lie one above the other in the fixtures' order.
+    const std::vector<int> before = shownInStackingOrder(Heads);
+    bar->setValue(bar->maximum() - 400);
+    const std::vector<int> after = shownInStackingOrder(Heads);
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(after.empty());
+    EXPECT_LT(after.front(), before.front());
+    EXPECT_TRUE(std::is_sorted(after.begin(), after.end()));
+
+    // Back to the start: the first head shows again, also in its place.
+    bar->setValue(0);
+    EXPECT_FALSE(strip->Picture1[0]->isHidden());
+    EXPECT_TRUE(strip->Picture1[size_t(last)]->isHidden());
+    EXPECT_LT(strip->stage->children().indexOf(strip->Picture1[0]),
+              strip->stage->children().indexOf(strip->Picture1[1]));
 }
 
 TEST_F(PreviewWindowTest, ColourWheelAnimatesWithTheFixturesOwnTimer)
