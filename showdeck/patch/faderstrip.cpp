@@ -93,6 +93,12 @@ FaderStrip::FaderStrip(Main &main)
     stage = m_main.picture2;
     stage->setGeometry(0, 0, px(11715), px(1815));
     stage->hide();
+    // Hidden holders at the corners of the stage and of the content: a
+    // child keeps its place in their coordinates.
+    m_parkedPictures = new QWidget(stage);
+    m_parkedPictures->hide();
+    m_parkedLabels = new QWidget(m_main.ScrollContent);
+    m_parkedLabels->hide();
     buildElement0();
     connect(m_main.ScrollPanel->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int) { ScrollPanel_Scrolled(); });
@@ -151,10 +157,8 @@ void FaderStrip::buildElement0()
     picture->setPalette(pal);
     picture->setGeometry(pixels({2385, 135, 1500, 1500}));
     Picture1.push_back(picture);
-    auto *work = new QLabel(stage);
+    auto *work = new QLabel(m_parkedPictures); // never shown
     work->setGeometry(pixels({4320, 135, 795, 375}));
-    work->hide();
-    work->lower(); // see addFixtureControls
     Picture3.push_back(work);
     addFixtureTimers();
 
@@ -398,27 +402,20 @@ void FaderStrip::addFixtureControls(int f, const QString &name)
     if (f < 0 || f > int(DMXname.size()))
         return;
     if (f == int(DMXname.size())) {
-        auto *label = new QLabel(m_main.ScrollContent);
+        // Label and picture are put in their places once shown.
+        auto *label = new QLabel(m_parkedLabels);
         label->setFont(DMXname[0]->font());
         label->setAlignment(DMXname[0]->alignment());
         label->setStyleSheet(DMXname[0]->styleSheet());
         label->setGeometry(DMXname[0]->geometry());
-        // Below the column blocks (they do not overlap): a repaint in a
-        // column then has only the later blocks above it, however many
-        // fixtures the show holds.
-        label->stackUnder(m_blocks.front());
         DMXname.push_back(label);
-        auto *picture = new QLabel(stage);
+        auto *picture = new QLabel(m_parkedPictures);
         picture->setAutoFillBackground(true);
         picture->setPalette(Picture1[0]->palette());
         picture->setGeometry(Picture1[0]->geometry());
         Picture1.push_back(picture);
-        auto *work = new QLabel(stage);
+        auto *work = new QLabel(m_parkedPictures); // never shown
         work->setGeometry(Picture3[0]->geometry());
-        work->hide();
-        // Below every picture: Qt looks through the siblings above a picture
-        // on each repaint, and the hidden ones need not be among them.
-        work->lower();
         Picture3.push_back(work);
         addFixtureTimers();
     }
@@ -579,6 +576,29 @@ void FaderStrip::updateBlocksInView()
     const QRect onStage = stageView();
     for (size_t f = 0; f < Picture1.size(); ++f)
         showPictureIfInView(f, onStage);
+    for (size_t f = 0; f < DMXname.size(); ++f)
+        showLabelIfInView(f, view);
+}
+
+// The same for a fixture's name label: Qt looks through each child of the
+// content on every move of a preview picture too. In view it lies below
+// the column blocks (they do not overlap): a repaint in a column then has
+// only the later blocks above it.
+void FaderStrip::showLabelIfInView(size_t f, const QRect &view)
+{
+    QLabel *label = DMXname[f];
+    const bool show = f < m_labelWanted.size() && m_labelWanted[f] && label->geometry().intersects(view);
+    QWidget *content = m_main.ScrollContent;
+    if (label->isHidden() != show && label->parentWidget() == (show ? content : m_parkedLabels))
+        return;
+    if (!show) {
+        label->hide();
+        label->setParent(m_parkedLabels);
+        return;
+    }
+    label->setParent(content);
+    label->stackUnder(m_blocks.front());
+    label->show();
 }
 
 // The part of the stage the viewport shows, in stage pixels.
@@ -587,33 +607,30 @@ QRect FaderStrip::stageView() const
     return viewInContent().translated(-stage->pos());
 }
 
-// A preview picture out of view is hidden as well: Qt works out the opaque
-// parts of the stage anew whenever a picture moves (pan and tilt move them
-// on every tick of a fade), over every picture shown, and a show holds
-// hundreds. The preview draws no hidden picture; it draws it once it shows.
+// A preview picture out of view is hidden, and kept apart from the stage:
+// on every move of a picture (pan and tilt move them on every tick of a
+// fade) Qt looks through each child of the stage, and works out the opaque
+// parts of those shown, and a show holds hundreds of fixtures. The preview
+// draws no hidden picture; it draws it once it shows.
 void FaderStrip::showPictureIfInView(size_t f, const QRect &view)
 {
     if (f >= Picture1.size())
         return;
     QLabel *picture = Picture1[f];
     const bool show = f < m_pictureWanted.size() && m_pictureWanted[f] && picture->geometry().intersects(view);
-    if (picture->isHidden() != show)
+    if (picture->isHidden() != show && picture->parentWidget() == (show ? stage : m_parkedPictures))
         return;
     if (!show) {
-        // Below every picture while hidden: Qt looks through the pictures
-        // above a picture on each of its moves, and the hidden ones need
-        // not be among them.
         picture->hide();
-        picture->lower();
+        picture->setParent(m_parkedPictures);
         return;
     }
-    // Back in its place: above the pictures of the fixtures before it.
+    picture->setParent(stage);
+    // Above the pictures of the fixtures before it, below those after it.
     const auto later = std::find_if(Picture1.begin() + std::ptrdiff_t(f) + 1, Picture1.end(),
-                                    [](const QLabel *p) { return !p->isHidden(); });
+                                    [this](const QLabel *p) { return p->parentWidget() == stage && !p->isHidden(); });
     if (later != Picture1.end())
         picture->stackUnder(*later);
-    else
-        picture->raise();
     picture->show();
 }
 
@@ -660,7 +677,10 @@ void FaderStrip::placeFixture(int f, const strip::Box &label, const strip::Box &
     if (f < 0 || size_t(f) >= DMXname.size())
         return;
     DMXname[size_t(f)]->setGeometry(pixels(label));
-    DMXname[size_t(f)]->show();
+    if (m_labelWanted.size() <= size_t(f))
+        m_labelWanted.resize(size_t(f) + 1, false);
+    m_labelWanted[size_t(f)] = true;
+    showLabelIfInView(size_t(f), viewInContent());
     Picture1[size_t(f)]->setGeometry(pixels(picture));
     showPictureIfInView(size_t(f), stageView());
     m_stageWidth = stageWidth;
@@ -750,6 +770,7 @@ void FaderStrip::clearStrip()
         w->hide();
     Image1[0]->clear();
     m_pictureWanted.assign(1, false);
+    m_labelWanted.assign(1, false);
     DMXname[0]->setText(QString());
     stage->hide();
     const bool wasLoading = shared().Loading;

@@ -16,7 +16,7 @@
 // Blocks outside the viewport are hidden and take no updates (a fade moves
 // every fader, and Qt would otherwise queue and clip a repaint for each);
 // they repaint whole when scrolling brings them into view. So are preview
-// pictures out of view.
+// pictures and fixture name labels out of view.
 //
 // Shared with other parts: the faders (`Channel`, each with the touched mark
 // as its "Tag" property), `UsedChannels`, the preview state, the
@@ -169,6 +169,7 @@ private:
     void updateBlocksInView();
     QRect stageView() const;
     void showPictureIfInView(size_t f, const QRect &view);
+    void showLabelIfInView(size_t f, const QRect &view);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void connectColumn(int m);
     void connectButtons(int m);
@@ -185,7 +186,10 @@ private:
     std::vector<QWidget *> m_columns;                 // one container per strip element
     std::vector<QRect> m_columnRects;                 // their places in content coordinates
     std::vector<QWidget *> m_blocks;                  // containers of ColumnsPerBlock columns
+    QWidget *m_parkedPictures = nullptr;              // hidden: pictures out of view, the work pictures
+    QWidget *m_parkedLabels = nullptr;                // hidden: name labels out of view
     std::vector<bool> m_pictureWanted;                // by fixture: shown when in view
+    std::vector<bool> m_labelWanted;                  // the same for the name labels
     QObject *m_viewport = nullptr;                    // the viewport whose resizes are watched
     std::unordered_map<int, QPixmap> m_effectPixmaps; // the preset pictures, made once
     std::shared_ptr<ReadoutFaces> m_readoutFaces;     // the level readouts' faces, shared

@@ -80,6 +80,8 @@ void PreviewWindow::presentInView()
         stageInViewport ? QRect(stage->mapFrom(viewport, QPoint(0, 0)), viewport->size()) : QRect();
     auto shownNow = [&](int f) {
         const QLabel *picture = size_t(f) < m_strip.Picture1.size() ? m_strip.Picture1[size_t(f)] : nullptr;
+        if (picture && picture->isHidden())
+            return false; // out of view, or no fixture's
         if (!picture || picture->parentWidget() != stage || !stageInViewport)
             return inView(f);
         return stageShown && !picture->isHidden() && picture->geometry().intersects(stageView);
