@@ -588,17 +588,25 @@ void FaderStrip::showLabelIfInView(size_t f, const QRect &view)
 {
     QLabel *label = DMXname[f];
     const bool show = f < m_labelWanted.size() && m_labelWanted[f] && label->geometry().intersects(view);
-    QWidget *content = m_main.ScrollContent;
-    if (label->isHidden() != show && label->parentWidget() == (show ? content : m_parkedLabels))
+    if (!moveInOrOut(label, show, m_main.ScrollContent, m_parkedLabels))
         return;
-    if (!show) {
-        label->hide();
-        label->setParent(m_parkedLabels);
-        return;
-    }
-    label->setParent(content);
     label->stackUnder(m_blocks.front());
     label->show();
+}
+
+// Takes w out to `parked` (hidden) or back to `home`, where it is not yet.
+// True when it went home: the caller stacks and shows it.
+bool FaderStrip::moveInOrOut(QWidget *w, bool show, QWidget *home, QWidget *parked)
+{
+    if (w->isHidden() != show && w->parentWidget() == (show ? home : parked))
+        return false;
+    if (!show) {
+        w->hide();
+        w->setParent(parked);
+        return false;
+    }
+    w->setParent(home);
+    return true;
 }
 
 // The part of the stage the viewport shows, in stage pixels.
@@ -618,14 +626,8 @@ void FaderStrip::showPictureIfInView(size_t f, const QRect &view)
         return;
     QLabel *picture = Picture1[f];
     const bool show = f < m_pictureWanted.size() && m_pictureWanted[f] && picture->geometry().intersects(view);
-    if (picture->isHidden() != show && picture->parentWidget() == (show ? stage : m_parkedPictures))
+    if (!moveInOrOut(picture, show, stage, m_parkedPictures))
         return;
-    if (!show) {
-        picture->hide();
-        picture->setParent(m_parkedPictures);
-        return;
-    }
-    picture->setParent(stage);
     // Above the pictures of the fixtures before it, below those after it.
     const auto later = std::find_if(Picture1.begin() + std::ptrdiff_t(f) + 1, Picture1.end(),
                                     [this](const QLabel *p) { return p->parentWidget() == stage && !p->isHidden(); });

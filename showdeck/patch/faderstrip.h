@@ -170,6 +170,7 @@ private:
     QRect stageView() const;
     void showPictureIfInView(size_t f, const QRect &view);
     void showLabelIfInView(size_t f, const QRect &view);
+    static bool moveInOrOut(QWidget *w, bool show, QWidget *home, QWidget *parked);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void connectColumn(int m);
     void connectButtons(int m);
