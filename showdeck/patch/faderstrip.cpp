@@ -249,7 +249,8 @@ void prefetch(const void *object, size_t bytes)
 // A fade writes every fader in turn on each tick, and the objects of 512
 // columns lie all over the heap: while one column's event runs, the objects
 // of a column a few places on are fetched, so that they are at hand when
-// its turn comes.
+// its turn comes; then, a little later, the geometry and flags Qt keeps
+// apart from each widget, which need the object to be found.
 void FaderStrip::fetchColumnAhead(size_t index)
 {
     constexpr size_t Ahead = 4;
@@ -257,6 +258,11 @@ void FaderStrip::fetchColumnAhead(size_t index)
     if (next < Channel.size() && next < Counter.size()) {
         prefetch(Channel[next], sizeof(OrnScroller));
         prefetch(Counter[next], sizeof(LevelReadout));
+    }
+    const size_t sooner = index + Ahead / 2;
+    if (sooner < Channel.size() && sooner < Counter.size()) {
+        prefetch(qt_qwidget_data(static_cast<QWidget *>(Channel[sooner])), sizeof(QWidgetData));
+        prefetch(qt_qwidget_data(static_cast<QWidget *>(Counter[sooner])), sizeof(QWidgetData));
     }
 }
 
