@@ -99,8 +99,9 @@ TEST(FadeArithmetic, OffsetsReachTheDistanceOnTheLastTickOnly)
                 EXPECT_GE(at, before) << d << " over " << t << ", tick " << k;
                 // Equal steps: what one tick adds differs by one unit at most.
                 EXPECT_LE(at - before, int64_t(d) * (k - lastTick) / t + 1) << d << " over " << t << ", tick " << k;
-                if (k < t)
+                if (k < t) {
                     EXPECT_LT(at, std::max(d, 1)) << d << " over " << t << ", tick " << k;
+                }
                 before = at;
                 lastTick = k;
             }
