@@ -113,6 +113,15 @@ void clear(FixtureDrawing &d)
     // window sees the same picture again.
     if (d.shownBlack)
         return;
+    if (!d.shown.isNull() && !d.shown.isDetached()) {
+        // Still shared with a picture handed to the window: a picture of
+        // its own, rather than a copy that the fill overwrites at once.
+        QImage own(d.shown.size(), d.shown.format());
+        own.setDevicePixelRatio(d.shown.devicePixelRatio());
+        own.setDotsPerMeterX(d.shown.dotsPerMeterX());
+        own.setDotsPerMeterY(d.shown.dotsPerMeterY());
+        d.shown = std::move(own);
+    }
     d.shown.fill(Qt::black);
     d.shownBlack = true;
 }

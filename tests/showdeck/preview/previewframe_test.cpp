@@ -107,6 +107,15 @@ TEST_F(PreviewFrameTest, LevelZeroAndClearLeaveBlack)
     EXPECT_EQ(d.shown.pixel(50, 50), qRgb(0, 0, 0));
     previewframe::blend(d, 1000);
     EXPECT_EQ(d.shown.pixel(50, 50), qRgb(255, 0, 0));
+
+    // A picture handed out before the clear keeps what it showed.
+    const QImage handedOut = d.shown;
+    previewframe::clear(d);
+    EXPECT_EQ(handedOut.pixel(50, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(d.shown.pixel(50, 50), qRgb(0, 0, 0));
+    EXPECT_EQ(d.shown.size(), handedOut.size());
+    EXPECT_EQ(d.shown.format(), handedOut.format());
+    EXPECT_EQ(d.shown.devicePixelRatio(), handedOut.devicePixelRatio());
 }
 
 TEST_F(PreviewFrameTest, GoboOverColourKeepsItsBlackAreasBlack)
