@@ -290,8 +290,6 @@ std::span<const FaderStrip::PresetRange> FaderStrip::presetRanges(int channel)
                                               p->Owner, p->TotalColors, p->TotalGobos});
         ranges.count = uint32_t(m_presetRanges.size()) - ranges.first;
     }
-    if (!slider)
-        return {};
     return {m_presetRanges.data() + ranges.first, ranges.count};
 }
 
@@ -426,11 +424,8 @@ void FaderStrip::addFixtureControls(int f, const QString &name)
         addFixtureTimers();
     }
     DMXname[size_t(f)]->setText(name);
-    if (m_pictureWanted.size() <= size_t(f))
-        m_pictureWanted.resize(size_t(f) + 1, false);
-    m_pictureWanted[size_t(f)] = true;
-    showPictureIfInView(size_t(f), stageView());
     m_fixtures = std::max(m_fixtures, f + 1);
+    showPictureIfInView(size_t(f), stageView());
 }
 
 void FaderStrip::addStripColumn(int m, double offset)
@@ -631,7 +626,7 @@ void FaderStrip::showPictureIfInView(size_t f, const QRect &view)
     if (f >= Picture1.size())
         return;
     QLabel *picture = Picture1[f];
-    const bool show = f < m_pictureWanted.size() && m_pictureWanted[f] && picture->geometry().intersects(view);
+    const bool show = f < size_t(m_fixtures) && picture->geometry().intersects(view);
     if (!moveInOrOut(picture, show, stage, m_parkedPictures))
         return;
     // Above the pictures of the fixtures before it, below those after it.
@@ -777,7 +772,6 @@ void FaderStrip::clearStrip()
                                                        lblChannelNr[0], DMXname[0], Picture1[0]})
         w->hide();
     Image1[0]->clear();
-    m_pictureWanted.assign(1, false);
     m_labelWanted.assign(1, false);
     DMXname[0]->setText(QString());
     stage->hide();

@@ -189,8 +189,7 @@ private:
     std::vector<QWidget *> m_blocks;                  // containers of ColumnsPerBlock columns
     QWidget *m_parkedPictures = nullptr;              // hidden: pictures out of view, the work pictures
     QWidget *m_parkedLabels = nullptr;                // hidden: name labels out of view
-    std::vector<bool> m_pictureWanted;                // by fixture: shown when in view
-    std::vector<bool> m_labelWanted;                  // the same for the name labels
+    std::vector<bool> m_labelWanted;                  // by fixture: the name label is placed, shown when in view
     QObject *m_viewport = nullptr;                    // the viewport whose resizes are watched
     std::unordered_map<int, QPixmap> m_effectPixmaps; // the preset pictures, made once
     std::shared_ptr<ReadoutFaces> m_readoutFaces;     // the level readouts' faces, shared

@@ -84,7 +84,7 @@ void PreviewWindow::presentInView()
             return false; // out of view, or no fixture's
         if (!picture || picture->parentWidget() != stage || !stageInViewport)
             return inView(f);
-        return stageShown && !picture->isHidden() && picture->geometry().intersects(stageView);
+        return stageShown && picture->geometry().intersects(stageView);
     };
     std::vector<int> listed;
     listed.swap(m_stale);
