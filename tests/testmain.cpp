@@ -1,5 +1,7 @@
 // The one main of every test program: a headless QApplication with a private
-// runtime folder, then GoogleTest. The DMX driver never sends to a real olad
+// runtime folder, then GoogleTest. Built with TEST_ON_DISPLAY, the
+// application opens the display it is given instead (the window manager
+// tests). The DMX driver never sends to a real olad
 // from a test, however the program is started. The tests run in a private
 // working folder, removed at the end: what the programs write into their
 // current directory ("Oscivue.ini", "data", logs) never lands in the folder
@@ -17,7 +19,9 @@
 int main(int argc, char **argv)
 {
     setenv("Z5174D_OLA", "off", 1);
+#ifndef TEST_ON_DISPLAY
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#endif
     QTemporaryDir runtimeDir;
     runtimeDir.setAutoRemove(true);
     setenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit().constData(), 1);

@@ -1,6 +1,7 @@
 #include "bodewindows.h"
 
 #include "common/scopeentrypoints.h"
+#include "controls/windowplace.h"
 #include "generator/generatorwindows.h"
 #include "generator/genstate.h"
 #include "generator/tform1_fgen.h"
@@ -286,6 +287,5 @@ void BodeWindows::showPlotter()
 
 void BodeWindows::dockNote()
 {
-    const QRect frame = window.frameGeometry();
-    note.move(frame.left() + frame.width() - note.frameGeometry().width(), frame.top());
+    note.dockTo(platform::outerGeometry(&window));
 }

@@ -1,5 +1,7 @@
 #include "common/tform_9.h"
 
+#include "controls/windowplace.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -153,4 +155,13 @@ void TForm_9::note(QPainter &p, const NoteLook &look) const
                    text[i]);
     }
     p.restore();
+}
+
+void TForm_9::dockTo(const QRect &owner, const QSize &stored)
+{
+    QRect place = platform::outerGeometry(this);
+    if (!stored.isEmpty())
+        place.setSize(stored);
+    place.moveTopLeft(QPoint(owner.left() + owner.width() - place.width(), owner.top()));
+    platform::setOuterGeometry(this, place);
 }

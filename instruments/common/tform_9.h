@@ -62,6 +62,9 @@ public:
     // A note put on the screen from outside (a data file): the check box
     // follows the state, "Remove" and the hint as after "Add Text on Screen".
     void notePlaced();
+    // Puts the window at the top right corner of its owner's outer place,
+    // with a stored outer size when there is one.
+    void dockTo(const QRect &owner, const QSize &stored = {});
 
     QPlainTextEdit *Memo1 = nullptr;
     QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr;

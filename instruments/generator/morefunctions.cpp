@@ -1,5 +1,7 @@
 #include "morefunctions.h"
 
+#include "controls/windowplace.h"
+
 #include "fgenini.h"
 #include "genstate.h"
 #include "tform1_fgen.h"
@@ -35,7 +37,7 @@ TBtnBottomDlg1_fgen::TBtnBottomDlg1_fgen(InstrumentGlobals &g, QWidget *parent)
     , m_g(g)
 {
     setWindowTitle(QStringLiteral("More Functions"));
-    move(420, 160); // the design place, until "FGen.ini" holds one
+    platform::moveOuter(this, QPoint(420, 160)); // the design place, until "FGen.ini" holds one
     auto *grid = new QGridLayout(this);
     auto add = [&](const QString &caption, const QString &label, int row, int column, void (TBtnBottomDlg1_fgen::*h)(),
                    SpeedGroup *group) {

@@ -1,5 +1,7 @@
 #include "tform1_fgen.h"
 
+#include "controls/windowplace.h"
+
 #include "genstate.h"
 
 #include <QCloseEvent>
@@ -80,7 +82,7 @@ TForm1_fgen::TForm1_fgen(InstrumentGlobals &g, GeneratorState &s, PortDriver &dr
     , m_port(s, g, driver)
 {
     setWindowTitle(QStringLiteral("Function Generator"));
-    setGeometry(140, 90, 600, 470); // the design place, until "FGen.ini" holds one
+    platform::setOuterGeometry(this, QRect(140, 90, 600, 470)); // the design place, until "FGen.ini" holds one
     pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
     buildControls();
     Timer8.setInterval(1000);

@@ -9,6 +9,7 @@
 #include "synthesis.h"
 #include "wavetables.h"
 
+#include "controls/windowplace.h"
 #include "scope/globals.h"
 #include "scope/scopedialogs.h"
 #include "scope/settingsfile.h"
@@ -42,13 +43,13 @@ void TForm1_fgen::FormCreate(const QString &iniPath)
     m_ini = std::make_unique<FGenIni>(iniPath);
     FGenPlaces p = places();
     m_ini->read(m_s, p);
-    setGeometry(boundedWindowRect(p.main.left(), p.main.top(), p.main.width(), p.main.height()));
+    platform::setOuterGeometry(this, boundedWindowRect(p.main.left(), p.main.top(), p.main.width(), p.main.height()));
     if (moreFunctions)
-        moreFunctions->move(p.more);
+        platform::moveOuter(moreFunctions, p.more);
     for (const auto &[window, place] : {std::pair{bodePlotter, p.bode}, std::pair{waveEditor, p.editor},
                                         std::pair{waveSequence, p.sequence}})
         if (window && place)
-            window->setGeometry(boundedWindowRect(place->left(), place->top(), place->width(), place->height()));
+            platform::setOuterGeometry(window, boundedWindowRect(place->left(), place->top(), place->width(), place->height()));
     if (m_g.Form8)
         m_g.Form8->showCalibration();
 
@@ -74,15 +75,15 @@ void TForm1_fgen::FormCreate(const QString &iniPath)
 FGenPlaces TForm1_fgen::places() const
 {
     FGenPlaces p;
-    p.main = geometry();
+    p.main = platform::outerGeometry(this);
     if (moreFunctions)
-        p.more = moreFunctions->pos();
+        p.more = platform::outerGeometry(moreFunctions).topLeft();
     if (waveEditor)
-        p.editor = waveEditor->geometry();
+        p.editor = platform::outerGeometry(waveEditor);
     if (waveSequence)
-        p.sequence = waveSequence->geometry();
+        p.sequence = platform::outerGeometry(waveSequence);
     if (bodePlotter)
-        p.bode = bodePlotter->geometry();
+        p.bode = platform::outerGeometry(bodePlotter);
     p.normalState = !(isMinimized() || isMaximized());
     return p;
 }

@@ -1,5 +1,7 @@
 #include "tform900.h"
 
+#include "controls/windowplace.h"
+
 #include "comport.h"
 #include "comportinput.h"
 #include "seqport.h"
@@ -184,7 +186,7 @@ void TForm900::buildControls()
         if (on)
             RadioButton2Click();
     });
-    setGeometry(240, 160, 480, 430); // the design place
+    platform::setOuterGeometry(this, QRect(240, 160, 480, 430)); // the design place
 }
 
 QPoint TForm900::dialogAt() const

@@ -1,5 +1,7 @@
 #include "waveeditor.h"
 
+#include "controls/windowplace.h"
+
 #include "curve.h"
 #include "genstate.h"
 #include "synthesis.h"
@@ -51,7 +53,7 @@ TWave_editor1::TWave_editor1(InstrumentGlobals &g, GeneratorState &s, ScopeDialo
     , m_dialogs(dialogs)
 {
     buildControls();
-    setGeometry(180, 140, 470, 330);
+    platform::setOuterGeometry(this, QRect(180, 140, 470, 330)); // the design place
     FormCreate();
 }
 

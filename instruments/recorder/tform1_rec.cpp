@@ -5,6 +5,7 @@
 
 #include "common/menuitems.h"
 #include "common/scopeentrypoints.h"
+#include "controls/windowplace.h"
 #include "hardware/scopehardware.h"
 #include "scope/display.h"
 #include "scope/globals.h"
@@ -405,8 +406,7 @@ void TForm1_rec::reapplyVolts()
 
 void TForm1_rec::place(const QRect &frame)
 {
-    resize(frame.size());
-    move(frame.topLeft());
+    platform::setOuterGeometry(this, frame);
 }
 
 void TForm1_rec::showRecorder()
@@ -501,7 +501,7 @@ void TForm1_rec::FormClose()
 {
     m_timer->setEnabled(false);
     hide();
-    m_scope.setGeometry(geometry());
+    platform::setOuterGeometry(&m_scope, platform::outerGeometry(this));
     m_scope.show();
     if (m_g.GenCreated)
         callEntry(m_entries.generatorRecorderMenus, true);

@@ -26,9 +26,7 @@ void connectNoteWindows(ScopeEntryPoints &entries, InstrumentGlobals &g, TForm1 
         auto dock = [&scope](TForm_9 *w, const QSize &stored) {
             if (!w)
                 return;
-            if (!stored.isEmpty())
-                w->resize(stored);
-            w->move(scope.left() + scope.width() - w->frameGeometry().width(), scope.top());
+            w->dockTo(scope, stored);
         };
         dock(g.Form_9, size);
         dock(g.Form_9rec, recSize);

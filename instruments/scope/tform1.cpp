@@ -103,7 +103,9 @@ void TForm1::connectHardwareHooks(std::function<int64_t()> nowMs)
 
 QPoint TForm1::dialogAt(int dx, int dy) const
 {
-    return {x() + dx, y() + dy};
+    // pos(), not x() and y(): only pos() knows a frame corner given before
+    // the window was first shown.
+    return pos() + QPoint(dx, dy);
 }
 
 void TForm1::refreshImage()

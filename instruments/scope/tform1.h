@@ -104,6 +104,8 @@ public:
     // Returns false when the close was refused.
     bool FormClose();
     bool isClosed() const { return m_closed; }
+    // The window's outer place and size into the state the settings file keeps.
+    void storeMainGeometry();
 
     // ---- Acquisition loops ----
     void SpeedButtonRunClick();

@@ -10,6 +10,7 @@
 
 #include "common/aboutbox.h"
 #include "common/tform_9.h"
+#include "controls/windowplace.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ void TForm1::SpeedButton27Click()
     m_g.SavedTimeCode = m_g.TimeCode;
     m_g.SavedTrigOff = m_g.TrigOff;
     callEntry(m_entries.recorderApplyPanel);
-    callEntry(m_entries.recorderPlace, frameGeometry());
+    callEntry(m_entries.recorderPlace, platform::outerGeometry(this));
     // A running sweep would fight the recorder for the hardware.
     callEntry(m_entries.bodeStop);
     callEntry(m_entries.hideBode);

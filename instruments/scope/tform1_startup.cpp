@@ -13,6 +13,7 @@
 
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
+#include "controls/windowplace.h"
 #include "portio/portio.h"
 
 #include <QAction>
@@ -26,7 +27,7 @@ void storeWaveGeometry(ScopeWindowState &state, const QWidget *w)
 {
     if (!w)
         return;
-    const QRect r = w->geometry();
+    const QRect r = platform::outerGeometry(w);
     state.waveTop = r.y();
     state.waveLeft = r.x();
     state.waveWidth = r.width();
@@ -34,6 +35,15 @@ void storeWaveGeometry(ScopeWindowState &state, const QWidget *w)
 }
 
 } // namespace
+
+void TForm1::storeMainGeometry()
+{
+    const QRect r = platform::outerGeometry(this);
+    m_windowState.top = r.y();
+    m_windowState.left = r.x();
+    m_windowState.width = r.width();
+    m_windowState.height = r.height();
+}
 
 void TForm1::FormCreate()
 {
@@ -69,17 +79,14 @@ void TForm1::FormCreate()
     m_g.AppFolder = QDir::currentPath();
     setHelpAppFolder(m_g.AppFolder);
 
-    m_windowState.top = y();
-    m_windowState.left = x();
-    m_windowState.width = width();
-    m_windowState.height = height();
+    storeMainGeometry();
     m_ini = std::make_unique<OscivueIni>();
     const auto error = m_ini->readAtCreate(m_g, m_windowState);
     if (error) {
         // The settings will not be kept; the program runs on all the same.
         m_dialogs.message(*error, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning, dialogAt(125, 200));
     }
-    setGeometry(m_windowState.mainRect());
+    platform::setOuterGeometry(this, m_windowState.mainRect());
 
     DotJoin1->setChecked(m_g.DotJoin);
     RMScalculation1->setChecked(m_g.RmsOn);
@@ -119,14 +126,14 @@ void TForm1::Timer3Timer()
         storeWaveGeometry(m_windowState, m_g.Form_99);
         m_ini->readAtStartup(m_windowState);
         // Nothing stored: the desktop places the window when it first shows.
-        if (TForm_99 *w = m_g.Form_99; w && m_windowState.waveRect() != w->geometry())
-            w->setGeometry(m_windowState.waveRect());
+        if (TForm_99 *w = m_g.Form_99; w && m_windowState.waveRect() != platform::outerGeometry(w))
+            platform::setOuterGeometry(w, m_windowState.waveRect());
         if (m_g.CalInvalid)
             m_dialogs.message(
                 QStringLiteral("Previous calibration failed.\rSelect File|Calibrate && Exit and restart the program."),
                 QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning, dialogAt(125, 200));
         instrumentButtons();
-        callEntry(m_entries.dockNoteWindows, frameGeometry(), QSize(m_windowState.editWidth, m_windowState.editHeight),
+        callEntry(m_entries.dockNoteWindows, platform::outerGeometry(this), QSize(m_windowState.editWidth, m_windowState.editHeight),
                   QSize(m_windowState.editRecWidth, m_windowState.editRecHeight));
         callEntry(m_entries.recorderStartColors, m_g.ScopeColors);
         // Asked before the port fallback: a port held by another instance
@@ -305,19 +312,18 @@ bool TForm1::FormClose()
     if (!m_quitAtOnce) {
         m_g.PowerOffBit = 1;
         m_hw.Power_on_off();
-        m_windowState.top = y();
-        m_windowState.left = x();
-        m_windowState.width = width();
-        m_windowState.height = height();
+        storeMainGeometry();
         m_windowState.normalState = !(isMinimized() || isMaximized());
         storeWaveGeometry(m_windowState, m_g.Form_99);
         if (const QWidget *w = m_g.Form_9) {
-            m_windowState.editWidth = w->width();
-            m_windowState.editHeight = w->height();
+            const QSize size = platform::outerGeometry(w).size();
+            m_windowState.editWidth = size.width();
+            m_windowState.editHeight = size.height();
         }
         if (const QWidget *w = m_g.Form_9rec) {
-            m_windowState.editRecWidth = w->width();
-            m_windowState.editRecHeight = w->height();
+            const QSize size = platform::outerGeometry(w).size();
+            m_windowState.editRecWidth = size.width();
+            m_windowState.editRecHeight = size.height();
         }
         if (m_ini) {
             if (const auto error = m_ini->writeAtClose(m_g, m_windowState))

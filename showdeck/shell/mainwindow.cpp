@@ -9,6 +9,7 @@
 
 #include "library/librarywindow.h"
 
+#include "controls/windowplace.h"
 #include "controls/workarea.h"
 
 #include "ornscroller.h"
@@ -417,7 +418,7 @@ void Main::fitToWorkArea()
 {
     // Without a readable work area the window keeps its size.
     if (const auto area = platform::workArea())
-        setGeometry(*area);
+        platform::setOuterGeometry(this, *area);
     // A hidden window gets its resize event only when shown; lay out now.
     Form_Resize();
 }

@@ -12,6 +12,8 @@
 #include "scope/speedbutton.h"
 #include "testutil.h"
 
+#include "controls/windowplace.h"
+
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -212,15 +214,15 @@ TEST(BodeWindow, ItsPlaceIsKeptInTheGeneratorsSettingsFile)
     QRect design, place;
     {
         Run first;
-        design = first.bode.window.geometry();
+        design = platform::outerGeometry(&first.bode.window);
         first.rig.form->SpeedButton25Click();
-        EXPECT_EQ(first.bode.window.geometry(), design); // nothing stored yet
+        EXPECT_EQ(platform::outerGeometry(&first.bode.window), design); // nothing stored yet
         first.generator.generator->BodePlot1Click();
         ASSERT_TRUE(first.bode.window.isVisible());
         // Moved, and larger than its least size.
         const QSize least = first.bode.window.minimumSize().expandedTo(first.bode.window.minimumSizeHint());
         place = QRect(design.left() + 130, design.top() + 90, least.width() + 70, least.height() + 40);
-        first.bode.window.setGeometry(place);
+        platform::setOuterGeometry(&first.bode.window, place);
         first.generator.generator->Exit1Click();
         EXPECT_FALSE(first.generator.generator->isVisible());
         EXPECT_FALSE(first.bode.window.isVisible());
@@ -235,9 +237,9 @@ TEST(BodeWindow, ItsPlaceIsKeptInTheGeneratorsSettingsFile)
     EXPECT_TRUE(ini.contains(section)) << ini.constData();
 
     Run next(ini);
-    EXPECT_EQ(next.bode.window.geometry(), design);
+    EXPECT_EQ(platform::outerGeometry(&next.bode.window), design);
     next.rig.form->SpeedButton25Click();
-    EXPECT_EQ(next.bode.window.geometry(), place);
+    EXPECT_EQ(platform::outerGeometry(&next.bode.window), place);
     next.generator.generator->BodePlot1Click();
-    EXPECT_EQ(next.bode.window.geometry(), place);
+    EXPECT_EQ(platform::outerGeometry(&next.bode.window), place);
 }

@@ -4,6 +4,8 @@
 
 #include "testutil.h"
 
+#include "controls/windowplace.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -130,7 +132,7 @@ TEST(GeneratorSwitching, TheWaveEditorPreviewsThroughTheGeneratorAndItsCancelKee
     EXPECT_EQ(s.rig.dialogs.yesNoCancels, QStringList{QStringLiteral("Save changes to file?")});
 
     // No: everything closes, and "FGen.ini" keeps the editor's place.
-    editor.setGeometry(120, 130, 480, 340);
+    platform::setOuterGeometry(&editor, QRect(120, 130, 480, 340));
     s.rig.dialogs.yesNoCancelAnswers = {ScopeDialogs::Answer::No};
     EXPECT_TRUE(s.rig.form->close());
     EXPECT_EQ(s.scopeClosed, 1);
@@ -144,10 +146,11 @@ TEST(GeneratorSwitching, FGenIniPlacesTheWaveEditor)
     Switching s;
     ASSERT_TRUE(testutil::writeBytes(s.rig.dir.filePath(QStringLiteral("FGen.ini")),
                                      "[MainForm]\r\nStatus=1\r\n[Wave_Editor]\r\nTop=77\r\nLeft=66\r\nWidth=500\r\n"));
-    const int height = s.windows.waveEditor.height();
+    const int height = platform::outerGeometry(&s.windows.waveEditor).height();
     s.rig.start();
     s.rig.form->SpeedButton25Click();
-    EXPECT_EQ(s.windows.waveEditor.geometry(), QRect(66, 77, 500, height)); // a missing key keeps the size
+    // A missing key keeps the outer size.
+    EXPECT_EQ(platform::outerGeometry(&s.windows.waveEditor), QRect(66, 77, 500, height));
     // Closing the generator alone hides an unmodified editor without a question.
     s.windows.generator->Wavedataeditor1Click();
     EXPECT_TRUE(s.windows.generator->close());
@@ -161,12 +164,12 @@ TEST(GeneratorSwitching, ToolsMenuShowsTheWaveSequenceWhereFGenIniPutsIt)
     testutil::writeBytes(s.rig.dir.filePath(QStringLiteral("FGen.ini")),
                          "[MainForm]\r\nStatus=1\r\n[Wave_Sequence]\r\nTop=100\r\nLeft=120\r\nHeight=400\r\n");
     EXPECT_FALSE(s.windows.waveSequence.isVisible()); // made hidden at the start
-    const QRect design = s.windows.waveSequence.geometry();
+    const QRect design = platform::outerGeometry(&s.windows.waveSequence);
     s.rig.start();
     s.rig.form->SpeedButton25Click();
     TForm1_fgen &gen = *s.windows.generator;
     // Keys that are missing keep the window's own value.
-    EXPECT_EQ(s.windows.waveSequence.geometry(), QRect(120, 100, design.width(), 400));
+    EXPECT_EQ(platform::outerGeometry(&s.windows.waveSequence), QRect(120, 100, design.width(), 400));
     gen.WaveSequence1Click();
     EXPECT_TRUE(s.windows.waveSequence.isVisible());
 
@@ -178,7 +181,7 @@ TEST(GeneratorSwitching, ToolsMenuShowsTheWaveSequenceWhereFGenIniPutsIt)
     EXPECT_TRUE(s.rig.form->SpeedButtonRun->isEnabled());
     EXPECT_FALSE(s.rig.form->SpeedButtonSingle->isEnabled());
 
-    s.windows.waveSequence.setGeometry(130, 110, 500, 420);
+    platform::setOuterGeometry(&s.windows.waveSequence, QRect(130, 110, 500, 420));
     EXPECT_TRUE(gen.close());
     const QByteArray ini = testutil::readBytes(s.rig.dir.filePath(QStringLiteral("FGen.ini")));
     EXPECT_TRUE(ini.contains("[Wave_Sequence]\r\nTop=110\r\nLeft=130\r\nHeight=420\r\nWidth=500\r\n")) << ini.toStdString();

@@ -54,8 +54,10 @@ private:
 // out: tests run the ticks themselves.
 struct RecorderRig
 {
-    explicit RecorderRig(bool withPort = false)
-        : scope(withPort, withPort ? testsupport::hardwareIni() : QByteArray())
+    // ini: the scope's settings file at the start (else none, or the
+    // hardware's with a port).
+    explicit RecorderRig(bool withPort = false, const QByteArray &ini = {})
+        : scope(withPort, !ini.isEmpty() ? ini : withPort ? testsupport::hardwareIni() : QByteArray())
     {
         const FastTimerBinding *previous = fastTimerBinding();
         setFastTimerBinding(nullptr);

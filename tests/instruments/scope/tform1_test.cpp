@@ -3,6 +3,8 @@
 #include "scope/channels.h"
 #include "scope/timebase.h"
 
+#include "controls/windowplace.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
@@ -553,7 +555,10 @@ TEST(ScopeWindow, WindowKeepsItsLeastSizeAndEveryControlShows)
     EXPECT_GE(least.width(), rig.form->minimumSizeHint().width());
     EXPECT_GE(least.height(), rig.form->minimumSizeHint().height());
     EXPECT_EQ(rig.form->size(), least);
-    EXPECT_EQ(rig.form->geometry().topLeft(), QPoint(20, 10));
+    // The stored place is the outer frame's.
+    const QRect outer = platform::outerGeometry(rig.form.get());
+    EXPECT_EQ(outer.topLeft(), QPoint(20, 10));
+    EXPECT_EQ(outer.size(), least.grownBy(platform::frameMargins(rig.form.get())));
 
     rig.form->resize(500, 400);
     EXPECT_EQ(rig.form->size(), least);
@@ -573,10 +578,10 @@ TEST(ScopeWindow, WindowKeepsItsLeastSizeAndEveryControlShows)
     }
     EXPECT_GT(buttons.size(), 50u);
 
-    // The close writes the size the window has.
+    // The close writes the outer size the window has.
     EXPECT_TRUE(rig.form->close());
-    EXPECT_TRUE(rig.iniText().contains(QStringLiteral("Width=%1").arg(least.width()))) << rig.iniText().toStdString();
-    EXPECT_TRUE(rig.iniText().contains(QStringLiteral("Height=%1").arg(least.height())));
+    EXPECT_TRUE(rig.iniText().contains(QStringLiteral("Width=%1").arg(outer.width()))) << rig.iniText().toStdString();
+    EXPECT_TRUE(rig.iniText().contains(QStringLiteral("Height=%1").arg(outer.height())));
 }
 
 TEST(ScopeWindow, HiddenScopeStartsTheDemoQuietlyAndOpensTheGenerator)

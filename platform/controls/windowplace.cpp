@@ -1,0 +1,347 @@
+#include "windowplace.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+// The least title bar kept on a screen when the frame is not known.
+constexpr int kTitleHeight = 20;
+// How long a place given is checked after its window shows: 2 s.
+constexpr int kWatchMs = 40;
+constexpr int kWatchRounds = 50;
+// A window manager that will not put a window where asked is asked again
+// only so often.
+constexpr int kCorrections = 3;
+
+QMargins ownMargins(const QWidget *w)
+{
+    // Qt keeps the frame it last saw, also while the window is hidden.
+    const QRect f = w->frameGeometry();
+    const QRect g = w->geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+// The frame as the window system has it now, which is what Qt places a
+// window's frame by.
+QMargins liveMargins(const QWidget *w)
+{
+    const QWindow *handle = w->windowHandle();
+    return handle && w->testAttribute(Qt::WA_WState_Created) ? handle->frameMargins() : QMargins();
+}
+
+bool decorated(const QWidget *w)
+{
+    const Qt::WindowType type = w->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
+        return false;
+    return !(w->windowFlags() & Qt::FramelessWindowHint);
+}
+
+// What a window's frame will be once the window manager frames it: that of a
+// framed window of the same kind, else of any framed window.
+QMargins guessedMargins(const QWidget *window)
+{
+    if (!decorated(window))
+        return {};
+    QMargins any;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == window || !decorated(w))
+            continue;
+        const QMargins m = ownMargins(w);
+        if (m.isNull())
+            continue;
+        if (w->windowType() == window->windowType())
+            return m;
+        if (any.isNull())
+            any = m;
+    }
+    return any;
+}
+
+// Kept on each window placed or read here. Qt's own idea of a window's frame
+// lags behind the window manager's: it is gone while a hidden window is
+// unframed, and stale for a moment after the window shows again. So the
+// keeper holds the outer place itself: the place last asked for until the
+// window shows there, then the place the window manager gives it (the
+// user's moves included), also while the window is hidden.
+class PlaceKeeper : public QObject
+{
+public:
+    static PlaceKeeper *of(const QWidget *window)
+    {
+        return window->findChild<PlaceKeeper *>(QStringLiteral("platform_place_keeper"), Qt::FindDirectChildrenOnly);
+    }
+    static PlaceKeeper *make(QWidget *window)
+    {
+        PlaceKeeper *k = of(window);
+        return k ? k : new PlaceKeeper(window);
+    }
+
+    void place(const QRect &outer)
+    {
+        m_pending = outer;
+        m_corrections = 0;
+        apply();
+        if (m_window->isVisible())
+            watch();
+    }
+
+    QMargins frame() const { return m_frame; }
+    std::optional<QRect> outer() const
+    {
+        // While a place asked for is checked, it is the window's place, in
+        // the size the window can take with the frame it has now.
+        // Resized by other means since (from code): not known here. The
+        // window manager moves windows (framing them, and unframing them
+        // when they hide) but leaves their size.
+        if (m_window->size() != m_clientSize)
+            return std::nullopt;
+        if (m_pending)
+            return QRect(m_pending->topLeft(), fitted(m_pending->size()));
+        return m_place;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && !m_applying) {
+            switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+                follow();
+                break;
+            case QEvent::Show:
+                follow();
+                watch();
+                break;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit PlaceKeeper(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+        , m_frame(ownMargins(window).isNull() ? guessedMargins(window) : ownMargins(window))
+    {
+        setObjectName(QStringLiteral("platform_place_keeper"));
+        window->installEventFilter(this);
+        m_watch.setInterval(kWatchMs);
+        connect(&m_watch, &QTimer::timeout, this, [this] {
+            if (!m_window->isVisible()) {
+                m_watch.stop(); // hidden again: checked at the next show
+                return;
+            }
+            follow();
+            if (++m_watched >= kWatchRounds) {
+                m_watch.stop();
+                m_pending.reset();
+                follow();
+            }
+        });
+    }
+
+    // A window manager may frame a window without Qt seeing it move, and Qt
+    // hears of where it really is a little later: a place asked for is
+    // checked for a while after the window shows.
+    void watch()
+    {
+        if (!m_pending)
+            return;
+        m_watched = 0;
+        m_watch.start();
+    }
+
+    // The outer size the window takes for `outer` within its least and
+    // largest client size.
+    QSize fitted(const QSize &outer) const
+    {
+        const QSize client = outer.shrunkBy(m_frame).expandedTo(m_window->minimumSize()).boundedTo(m_window->maximumSize());
+        return client.expandedTo(QSize(0, 0)).grownBy(m_frame);
+    }
+
+    // What the window manager did: while a place asked for is checked, the
+    // window is put back there when it is elsewhere (Qt may have placed it
+    // from a frame it no longer had); after that, the place the window has
+    // (the user's moves) is kept.
+    void follow()
+    {
+        if (!m_window->isVisible())
+            return;
+        const QMargins live = liveMargins(m_window);
+        if (live.isNull())
+            return; // not framed yet, or no window manager
+        m_frame = live;
+        const QRect client = m_window->geometry();
+        const QRect frame(client.topLeft() - QPoint(live.left(), live.top()), client.size().grownBy(live));
+        if (m_pending) {
+            const QRect wanted(m_pending->topLeft(), fitted(m_pending->size()));
+            if (frame != wanted && m_corrections < kCorrections) {
+                ++m_corrections;
+                apply();
+            }
+            return;
+        }
+        m_place = frame;
+        m_clientSize = client.size();
+    }
+
+    void apply()
+    {
+        m_applying = true;
+        const QRect r = *m_pending;
+        const QMargins live = liveMargins(m_window);
+        if (!live.isNull())
+            m_frame = live;
+        const QSize client = r.size().shrunkBy(m_frame).expandedTo(QSize(0, 0));
+        if (m_window->testAttribute(Qt::WA_WState_Created)) {
+            // Qt turns a client place into the frame's with the frame it
+            // knows now (none while the window manager has the window
+            // unframed, between a hide and the next show): the same frame
+            // here keeps the frame's corner where it is asked for.
+            m_window->setGeometry(QRect(r.topLeft() + QPoint(live.left(), live.top()), client));
+        } else {
+            // Before the window exists, move() places its frame, also one the
+            // window manager has yet to make.
+            m_window->resize(client);
+            m_window->move(r.topLeft());
+        }
+        m_clientSize = m_window->size();
+        m_applying = false;
+    }
+
+    QWidget *m_window;
+    QMargins m_frame;
+    std::optional<QRect> m_pending;
+    std::optional<QRect> m_place;
+    QSize m_clientSize; // the client size of the place known here
+    int m_corrections = 0;
+    bool m_applying = false;
+    QTimer m_watch;
+    int m_watched = 0;
+};
+
+QList<QRect> screenAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen *s : QGuiApplication::screens())
+        if (const QRect a = s->availableGeometry(); a.isValid())
+            areas.append(a);
+    return areas;
+}
+
+// The strip's overlap with a screen: what shows of it there.
+int stripOverlap(const QRect &strip, const QRect &screen)
+{
+    const QRect i = strip.intersected(screen);
+    return i.isEmpty() ? 0 : i.width();
+}
+
+} // namespace
+
+QMargins frameMargins(const QWidget *window)
+{
+    if (!window || !window->isWindow())
+        return {};
+    if (const QMargins own = ownMargins(window); !own.isNull())
+        return own;
+    // Read once, a window's frame is kept: the keeper is made here too.
+    return PlaceKeeper::make(const_cast<QWidget *>(window))->frame();
+}
+
+QRect outerGeometry(const QWidget *window)
+{
+    if (!window)
+        return {};
+    if (!window->isWindow())
+        return window->geometry();
+    const QMargins frame = frameMargins(window);
+    if (const PlaceKeeper *k = PlaceKeeper::of(window); k && k->outer())
+        return *k->outer();
+    // pos() is the frame's corner for a window, also before it is framed.
+    return QRect(window->pos(), window->size().grownBy(frame));
+}
+
+void setOuterGeometry(QWidget *window, const QRect &outer)
+{
+    if (!window)
+        return;
+    if (!window->isWindow()) {
+        window->setGeometry(outer);
+        return;
+    }
+    const int title = std::max(frameMargins(window).top(), kTitleHeight);
+    PlaceKeeper::make(window)->place(titleBarOnScreen(outer, title, screenAreas()));
+}
+
+void moveOuter(QWidget *window, const QPoint &topLeft)
+{
+    if (window)
+        setOuterGeometry(window, QRect(topLeft, outerGeometry(window).size()));
+}
+
+void resizeOuter(QWidget *window, const QSize &outerSize)
+{
+    if (window)
+        setOuterGeometry(window, QRect(outerGeometry(window).topLeft(), outerSize));
+}
+
+QRect titleBarOnScreen(const QRect &outer, int titleHeight, const QList<QRect> &screens, int keepWidth)
+{
+    if (screens.isEmpty())
+        return outer;
+    const int keep = std::clamp(std::min(keepWidth, outer.width()), 1, INT_MAX);
+    const QRect strip(outer.left(), outer.top(), std::max(outer.width(), 1), std::max(titleHeight, 1));
+    // The strip shows where its whole height lies on a screen; enough of it
+    // must show, on one screen or across several.
+    int shown = 0;
+    for (const QRect &s : screens)
+        if (outer.top() >= s.top() && strip.bottom() <= s.bottom())
+            shown += stripOverlap(strip, s);
+    if (shown >= keep)
+        return outer;
+    // The nearest screen: the one the window covers most, else the closest.
+    const QRect *nearest = nullptr;
+    long long best = -1;
+    for (const QRect &s : screens) {
+        const QRect i = outer.intersected(s);
+        const long long covered = i.isEmpty() ? 0 : static_cast<long long>(i.width()) * i.height();
+        if (covered > best) {
+            best = covered;
+            nearest = &s;
+        }
+    }
+    if (best == 0) {
+        long long closest = LLONG_MAX;
+        for (const QRect &s : screens) {
+            const long long dx = std::max({static_cast<long long>(s.left()) - outer.left(),
+                                           static_cast<long long>(outer.left()) - s.right(), 0LL});
+            const long long dy = std::max({static_cast<long long>(s.top()) - outer.top(),
+                                           static_cast<long long>(outer.top()) - s.bottom(), 0LL});
+            if (dx * dx + dy * dy < closest) {
+                closest = dx * dx + dy * dy;
+                nearest = &s;
+            }
+        }
+    }
+    const QRect &s = *nearest;
+    const int top = std::clamp(outer.top(), s.top(), std::max(s.top(), s.bottom() + 1 - strip.height()));
+    const int left = std::clamp(outer.left(), s.left() + keep - strip.width(), std::max(s.left(), s.right() + 1 - keep));
+    return QRect(QPoint(left, top), outer.size());
+}
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+
+// Top-level window places as the settings files keep them and as windows
+// hand them to each other: the outer frame's top-left corner and the outer
+// size, title bar and borders included. Qt's own setGeometry() and size()
+// work on the client area instead; under a window manager the two differ by
+// the frame, and mixing them makes a window creep by a frame's width on every
+// hand-over. Every window place that is stored, read back or passed on goes
+// through these calls.
+
+#include <QList>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace platform {
+
+// The window's outer rectangle. Before the window manager has framed it (a
+// window never shown), the frame is taken as it was placed with.
+QRect outerGeometry(const QWidget *window);
+
+// Puts the window's frame at outer.topLeft() with outer.size() as its outer
+// size. A place whose title bar would be off every screen is brought onto
+// the nearest one. The frame of a window not yet framed is taken from the
+// windows framed already; once its own is known, the size is put right.
+void setOuterGeometry(QWidget *window, const QRect &outer);
+// The same, keeping the window's outer size.
+void moveOuter(QWidget *window, const QPoint &topLeft);
+// The same, keeping the window's outer corner.
+void resizeOuter(QWidget *window, const QSize &outerSize);
+
+// The frame around the window's client area: its own once framed; before
+// that, the frame it was first taken to have (that of another framed window,
+// else none), so that its outer place reads back as it was given.
+QMargins frameMargins(const QWidget *window);
+
+// `outer` moved the least so that a strip of `titleHeight` along its top,
+// at least `keepWidth` of it wide (or the whole width, when narrower), lies
+// on one of `screens`; the nearest screen when on none. Unchanged when the
+// strip is on a screen already or there are no screens.
+QRect titleBarOnScreen(const QRect &outer, int titleHeight, const QList<QRect> &screens, int keepWidth = 100);
+
+} // namespace platform
