@@ -1,10 +1,9 @@
 #include "help.h"
 
-#include "controls/urlopener.h"
+#include "controls/helppage.h"
 #include "runtime/filelookup.h"
 
 #include <QFileInfo>
-#include <QUrl>
 
 namespace {
 
@@ -28,12 +27,11 @@ QString infoIn(const QString &folder)
     return !info.isEmpty() && QFileInfo(info).isDir() ? info : QString();
 }
 
-bool openFile(const QString &folder, const QString &name)
+// The file `name` in `folder`, found without regard to letter case; "" when
+// it is not there.
+QString fileIn(const QString &folder, const QString &name)
 {
-    if (folder.isEmpty() || name.isEmpty())
-        return false;
-    const QString path = rt::findFileNoCase(folder, name);
-    return !path.isEmpty() && QFileInfo(path).isFile() && platform::openUrl(QUrl::fromLocalFile(path));
+    return folder.isEmpty() || name.isEmpty() ? QString() : rt::findFileNoCase(folder, name);
 }
 
 QString baseName(const QString &file)
@@ -64,24 +62,28 @@ QString helpFolder()
 bool openHelp(const QString &chm, int command, int data, const QString &hlp, const QString &topic)
 {
     const QString info = helpFolder();
-    // The HTML help: a page of the file's folder, else the file itself.
-    if (!chm.isEmpty()) {
-        const QString page = command == kHelpContext ? QString::number(data) + QStringLiteral(".htm")
-                                                     : QStringLiteral("index.htm");
-        if (openFile(info, baseName(chm) + QLatin1Char('/') + page) || openFile(info, chm))
-            return true;
-    }
-    // The older help file's topic, else that file.
-    if (!hlp.isEmpty()) {
-        if ((!topic.isEmpty() && openFile(info, baseName(hlp) + QLatin1Char('/') + topic + QStringLiteral(".htm"))) ||
-            openFile(info, hlp))
-            return true;
-    }
+    // The HTML help: a page of the file's folder, else the file itself;
+    // then the older help file's topic, else that file.
+    QString page;
+    if (!chm.isEmpty())
+        page = baseName(chm) + QLatin1Char('/') +
+               (command == kHelpContext ? QString::number(data) + QStringLiteral(".htm") : QStringLiteral("index.htm"));
+    const QString topicPage =
+        hlp.isEmpty() || topic.isEmpty() ? QString() : baseName(hlp) + QLatin1Char('/') + topic + QStringLiteral(".htm");
+    const QStringList files{fileIn(info, page), fileIn(info, chm), fileIn(info, topicPage), fileIn(info, hlp)};
+    // Named when nothing is there: where the build puts the pages.
+    const QString wantedIn = info.isEmpty() ? rt::programFolder() + QStringLiteral("/Info") : info;
+    const QString wanted = page.isEmpty() ? topicPage : page;
+    const platform::HelpOpening opening =
+        platform::openHelpFiles(files, wanted.isEmpty() ? QString() : wantedIn + QLatin1Char('/') + wanted);
+    if (opening.opened)
+        return true;
     if (notice()) {
         const QString where = info.isEmpty() ? QStringLiteral("no \"Info\" folder was found") : info;
-        notice()(QStringLiteral("The help could not be opened.\r\"%1\" (topic \"%2\") was not found or could not be "
-                                "shown.\rHelp folder: %3")
-                     .arg(hlp.isEmpty() ? chm : hlp, topic, where));
+        notice()(platform::helpNotOpenedText(
+            opening, {QStringLiteral("\"%1\" (topic \"%2\") was not found or could not be shown.")
+                          .arg(hlp.isEmpty() ? chm : hlp, topic),
+                      QStringLiteral("Help folder: %1").arg(where)}));
     }
     return false;
 }

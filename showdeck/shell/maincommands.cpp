@@ -97,7 +97,8 @@ void Main::btnHelp_Click(bool value)
     if (!value)
         return;
     const QString helpFile = rt::programFolder() + QStringLiteral("/help/DMXShowdeck.chm");
-    if (!showHelpTopic(helpFile, QStringLiteral("introduction.htm")))
-        MessageDialog(QStringLiteral("OK"), QStringLiteral("The help could not be opened."));
+    const platform::HelpOpening help = showHelpTopic(helpFile, QStringLiteral("introduction.htm"));
+    if (!help.opened)
+        MessageDialog(QStringLiteral("OK"), platform::helpNotOpenedText(help));
     btnHelp->setValue(false);
 }

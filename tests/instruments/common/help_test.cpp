@@ -111,6 +111,10 @@ TEST_F(HelpTest, FallsBackToTheTopicThenTheFilesThenSaysSo)
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].contains(QStringLiteral("DSO220.HLP")));
     EXPECT_TRUE(notices[0].contains(QStringLiteral("Contents")));
+    EXPECT_TRUE(notices[0].endsWith(QStringLiteral("No program to show web pages was found. Open this page in a "
+                                                   "web browser:\n") +
+                                    info(QStringLiteral("DSO220.chm"))))
+        << "the first file that was there";
 
     // Nothing there at all.
     opened.clear();
@@ -119,6 +123,34 @@ TEST_F(HelpTest, FallsBackToTheTopicThenTheFilesThenSaysSo)
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_EQ(notices.size(), 2);
     EXPECT_TRUE(notices[1].contains(QStringLiteral("Wave_Sequence")));
+    EXPECT_TRUE(notices[1].endsWith(QStringLiteral("The help page is missing:\n") + info(QStringLiteral("WFG30/113.htm"))));
+}
+
+TEST_F(HelpTest, TheMessageSaysWhatIsMissingAndWhereThePageIs)
+{
+    // The page is there, but no program takes it.
+    page(QStringLiteral("DSO220/170.htm"));
+    viewerWorks = false;
+    EXPECT_FALSE(openHelp(QStringLiteral("DSO220.chm"), 15, 170, QStringLiteral("DSO220.HLP"),
+                          QStringLiteral("WaveformParameters")));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0], QStringLiteral("The help could not be opened.\n"
+                                         "\"DSO220.HLP\" (topic \"WaveformParameters\") was not found or could not be "
+                                         "shown.\nHelp folder: ") +
+                              dir.filePath(QStringLiteral("Info")) +
+                              QStringLiteral("\nNo program to show web pages was found. Open this page in a web "
+                                             "browser:\n") +
+                              info(QStringLiteral("DSO220/170.htm")));
+
+    // No "Info" folder anywhere: the page is named where the program keeps it.
+    QTemporaryDir program;
+    rt::setProgramFolder(program.path());
+    QDir(info(QString())).removeRecursively();
+    EXPECT_FALSE(openHelp(QStringLiteral("REC220.chm"), 0, 0, QStringLiteral("REC220.HLP"), QStringLiteral("Contents")));
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices[1].contains(QStringLiteral("Help folder: no \"Info\" folder was found")));
+    EXPECT_TRUE(notices[1].endsWith(QStringLiteral("The help page is missing:\n") +
+                                    program.filePath(QStringLiteral("Info/REC220/index.htm"))));
 }
 
 TEST_F(HelpTest, TheProgramsInfoFolderServesWhenTheStartFolderHasNone)

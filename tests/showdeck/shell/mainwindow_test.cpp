@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEnterEvent>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 TEST_F(ShellTest, LoadStartsTheInterfaceAfterTheLibraryWindow)
@@ -251,26 +252,33 @@ TEST_F(ShellTest, LibraryButtonIsRefusedWhilePlaying)
     EXPECT_EQ(m.btnDMX->picture(), m.ImageList3.picture(10)) << "keeps the hover picture";
 }
 
-TEST_F(ShellTest, HelpOpensTheTopicPageThenTheHelpFileThenSaysSo)
+TEST_F(ShellTest, HelpOpensTheTopicPageThenTheHelpFileThenSaysWhatIsMissing)
 {
     QTemporaryDir dir;
     rt::setProgramFolder(dir.path());
+    const QString page = dir.filePath(QStringLiteral("help/DMXShowdeck/introduction.htm"));
     std::vector<QUrl> opened;
     bool viewerWorks = true;
     platform::setUrlOpener([&](const QUrl &u) {
         opened.push_back(u);
         return viewerWorks;
     });
+    const auto restore = qScopeGuard([] {
+        platform::setUrlOpener(nullptr);
+        rt::setProgramFolder(QString());
+    });
     Main &m = loadMain();
     shared().Playing = true; // help works while a show plays
 
-    // Nothing there: a short notice.
+    // Nothing there: the message says so and names the page the user lacks.
     messages->answer(true);
     m.hoverEnter(13);
     m.btnHelp->setValue(true);
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(messages->asked().size(), 1u);
     EXPECT_EQ(messages->asked()[0].kind, QStringLiteral("OK"));
+    EXPECT_EQ(messages->asked()[0].text,
+              QStringLiteral("The help could not be opened.\nThe help page is missing:\n") + page);
     EXPECT_FALSE(m.btnHelp->value());
     EXPECT_EQ(m.btnHelp->picture(), m.ImageList3.picture(26)) << "the picture is left as it was";
 
@@ -282,16 +290,20 @@ TEST_F(ShellTest, HelpOpensTheTopicPageThenTheHelpFileThenSaysSo)
     EXPECT_TRUE(opened.back().toLocalFile().endsWith(QStringLiteral("help/DMXShowdeck.chm")));
 
     // The topic page comes first when it is there.
-    testutil::writeBytes(dir.filePath(QStringLiteral("help/DMXShowdeck/introduction.htm")), "<html/>");
+    testutil::writeBytes(page, "<html/>");
     m.btnHelp->setValue(true);
-    EXPECT_TRUE(opened.back().toLocalFile().endsWith(QStringLiteral("help/DMXShowdeck/introduction.htm")));
+    EXPECT_EQ(opened.back().toLocalFile(), page);
 
-    // No viewer: the notice again.
+    // No viewer: both files were offered, and the message names the page
+    // (not the help file) for the user to open by hand.
     viewerWorks = false;
+    opened.clear();
     m.btnHelp->setValue(true);
-    EXPECT_EQ(messages->asked().size(), 2u);
-    platform::setUrlOpener(nullptr);
-    rt::setProgramFolder(QString());
+    EXPECT_EQ(opened.size(), 2u);
+    ASSERT_EQ(messages->asked().size(), 2u);
+    EXPECT_EQ(messages->asked()[1].text, QStringLiteral("The help could not be opened.\nNo program to show web pages "
+                                                        "was found. Open this page in a web browser:\n") +
+                                             page);
 }
 
 TEST_F(ShellTest, TheShippedHelpPageIsFound)
@@ -301,7 +313,8 @@ TEST_F(ShellTest, TheShippedHelpPageIsFound)
         opened.push_back(u);
         return true;
     });
-    EXPECT_TRUE(showHelpTopic(QStringLiteral(ASSETS_DIR "/help/DMXShowdeck.chm"), QStringLiteral("introduction.htm")));
+    EXPECT_TRUE(showHelpTopic(QStringLiteral(ASSETS_DIR "/help/DMXShowdeck.chm"), QStringLiteral("introduction.htm"))
+                    .opened);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].toLocalFile().endsWith(QStringLiteral("introduction.htm")));
     platform::setUrlOpener(nullptr);
