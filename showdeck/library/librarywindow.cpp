@@ -588,16 +588,6 @@ void Library::paintEvent(QPaintEvent *)
 
 bool Library::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        for (int i = 0; i < 3; ++i) {
-            if (watched != Text4[size_t(i)])
-                continue;
-            const QString text = static_cast<QKeyEvent *>(event)->text();
-            // Keys without a character (Delete, arrows) pass untouched.
-            if (!text.isEmpty() && !Text4_KeyPress(i, text.at(0).unicode()))
-                return true;
-        }
-    }
     if (event->type() == QEvent::MouseButtonRelease) {
         for (size_t k = 0; k < Image6.size(); ++k)
             if (watched == Image6[k]) {
