@@ -36,8 +36,8 @@ class FixedDialogs : public FixtureFileDialogs
 {
 public:
     QString file;
-    QString chooseOpenFile(QWidget *, const QString &) override { return file; }
-    QString chooseSaveFile(QWidget *, const QString &) override { return file; }
+    QString chooseOpenFile(QWidget *, const QString &, const QString &) override { return file; }
+    QString chooseSaveFile(QWidget *, const QString &, const QString &) override { return file; }
 };
 
 FixtureDefinition universe()

@@ -4,19 +4,20 @@
 
 namespace {
 
-platform::FileChoice fixtureChoice(const QString &startFolder, bool save)
+QString chooseFixtureFile(QWidget *owner, const QString &startFolder, QString proposed, bool save)
 {
-    return {QStringLiteral("DMX Files (*.dmx)"), QStringLiteral("dmx"), startFolder, save, true};
+    return platform::chooseFile(
+        owner, {QStringLiteral("DMX Files (*.dmx)"), QStringLiteral("dmx"), startFolder, save, true}, proposed);
 }
 
 } // namespace
 
-QString QtFixtureFileDialogs::chooseOpenFile(QWidget *owner, const QString &startFolder)
+QString QtFixtureFileDialogs::chooseOpenFile(QWidget *owner, const QString &startFolder, const QString &proposed)
 {
-    return platform::chooseFile(owner, fixtureChoice(startFolder, false), m_lastFile);
+    return chooseFixtureFile(owner, startFolder, proposed, false);
 }
 
-QString QtFixtureFileDialogs::chooseSaveFile(QWidget *owner, const QString &startFolder)
+QString QtFixtureFileDialogs::chooseSaveFile(QWidget *owner, const QString &startFolder, const QString &proposed)
 {
-    return platform::chooseFile(owner, fixtureChoice(startFolder, true), m_lastFile);
+    return chooseFixtureFile(owner, startFolder, proposed, true);
 }

@@ -12,19 +12,17 @@ class FixtureFileDialogs
 {
 public:
     virtual ~FixtureFileDialogs() = default;
-    // The chosen file, or an empty text when the user cancelled. The save
-    // dialog asks before replacing an existing file.
-    virtual QString chooseOpenFile(QWidget *owner, const QString &startFolder) = 0;
-    virtual QString chooseSaveFile(QWidget *owner, const QString &startFolder) = 0;
+    // The chosen file, or an empty text when the user cancelled. Both
+    // propose `proposed` (none when empty). The save dialog asks before
+    // replacing an existing file.
+    virtual QString chooseOpenFile(QWidget *owner, const QString &startFolder, const QString &proposed) = 0;
+    virtual QString chooseSaveFile(QWidget *owner, const QString &startFolder, const QString &proposed) = 0;
 };
 
-// The desktop's dialogs. Both propose the name last chosen in either.
+// The desktop's dialogs.
 class QtFixtureFileDialogs : public FixtureFileDialogs
 {
 public:
-    QString chooseOpenFile(QWidget *owner, const QString &startFolder) override;
-    QString chooseSaveFile(QWidget *owner, const QString &startFolder) override;
-
-private:
-    QString m_lastFile;
+    QString chooseOpenFile(QWidget *owner, const QString &startFolder, const QString &proposed) override;
+    QString chooseSaveFile(QWidget *owner, const QString &startFolder, const QString &proposed) override;
 };

@@ -90,13 +90,11 @@ bool levelKeyPasses(int c)
     return c >= ',' && c <= '9' && c != ',' && c != '-' && c != '/';
 }
 
-QString levelTextFiltered(const QString &text)
+QString levelText(const QString &typed)
 {
-    QString out;
-    for (const QChar c : text)
-        if (c == u'.' || (c >= u'0' && c <= u'9'))
-            out += c;
-    return out;
+    static const QRegularExpression number(QStringLiteral("^0+(?=\\d)(\\d*(\\.\\d*)?)$"));
+    const QRegularExpressionMatch m = number.match(typed);
+    return m.hasMatch() ? m.captured(1) : typed;
 }
 
 QString firstLineOf(const QString &text)

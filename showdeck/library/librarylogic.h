@@ -59,8 +59,9 @@ std::optional<QString> defaultForLast(const QString &lastText);
 
 // The level boxes take Backspace (8), the full stop and the digits only.
 bool levelKeyPasses(int characterCode);
-// A text pasted or dropped into a level box keeps those characters only.
-QString levelTextFiltered(const QString &text);
+// A level as the preset keeps and shows it: a number without its leading
+// zeros ("0255" is 255, "00.5" is 0.5); any other text stays as typed.
+QString levelText(const QString &typed);
 // A name box keeps a text up to its first line break: a break would split
 // its line in the fixture file.
 QString firstLineOf(const QString &text);

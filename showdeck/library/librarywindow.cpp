@@ -341,7 +341,7 @@ void Library::btnOpen_Click(bool value)
     }
     // The flag stays until a file is taken: a cancelled dialog or a damaged
     // file leaves the fixture and its changes as they were.
-    const QString path = dialogs().chooseOpenFile(this, libraryFolder());
+    const QString path = dialogs().chooseOpenFile(this, libraryFolder(), m_fixtureFile);
     if (path.isEmpty()) {
         end();
         return;
@@ -358,6 +358,7 @@ void Library::btnOpen_Click(bool value)
     Replay replay(*this);
     librarylogic::replayFixture(read.definition, replay);
     shared().LibraryModified = false;
+    m_fixtureFile = path;
     m_hourglass.set(false);
     if (read.status == FixtureReadResult::Status::ExtraContent)
         MessageDialog(QStringLiteral("OK"), read.error);
@@ -385,15 +386,16 @@ void Library::btnSave_Click(bool value)
         end();
         return;
     }
-    const QString path = dialogs().chooseSaveFile(this, libraryFolder());
+    const QString path = dialogs().chooseSaveFile(this, libraryFolder(), m_fixtureFile);
     if (path.isEmpty()) {
         end();
         return;
     }
     QString error;
-    if (writeFixtureFile(path, currentFixture(), &error))
+    if (writeFixtureFile(path, currentFixture(), &error)) {
         shared().LibraryModified = false;
-    else
+        m_fixtureFile = path;
+    } else
         MessageDialog(QStringLiteral("OK"), QStringLiteral("The fixture could not be saved.\n") + error);
     end();
 }
@@ -588,16 +590,6 @@ void Library::paintEvent(QPaintEvent *)
 
 bool Library::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        for (int i = 0; i < 3; ++i) {
-            if (watched != Text4[size_t(i)])
-                continue;
-            const QString text = static_cast<QKeyEvent *>(event)->text();
-            // Keys without a character (Delete, arrows) pass untouched.
-            if (!text.isEmpty() && !Text4_KeyPress(i, text.at(0).unicode()))
-                return true;
-        }
-    }
     if (event->type() == QEvent::MouseButtonRelease) {
         for (size_t k = 0; k < Image6.size(); ++k)
             if (watched == Image6[k]) {

@@ -249,6 +249,9 @@ private:
     platform::Hourglass m_hourglass;
     std::unique_ptr<FixtureFileDialogs> m_desktopDialogs;
     FixtureFileDialogs *m_dialogs = nullptr;
+    // The last file read or written whole: the file dialogs propose it. A
+    // file that could not be read leaves it, as it leaves the fixture.
+    QString m_fixtureFile;
     QWidget *m_rowsContent = nullptr;
     QWidget *m_stripContent = nullptr;
 };

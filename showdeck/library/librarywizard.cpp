@@ -9,6 +9,8 @@
 
 #include "services/sharedstate.h"
 
+#include "controls/keyfilter.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -73,20 +75,14 @@ void Library::buildWizard()
         label(Picture5, QString::fromLatin1(captions[i]), QRect(16, top, 130, 24));
         auto *box = new QLineEdit(QStringLiteral("0"), Picture5);
         box->setGeometry(150, top, 64, 24);
-        box->installEventFilter(this);
+        platform::KeyFilter::install(*box, [this, i](int code) { return Text4_KeyPress(i, code); });
         auto *spin = new platform::UpDown(i, Picture5);
         spin->setRange(0, 255);
         spin->setGeometry(216, top, 17, 24);
         spin->setBuddy(box);
         Text4[size_t(i)] = box;
         UpDown5[size_t(i)] = spin;
-        connect(box, &QLineEdit::textEdited, this, [this, i, box](const QString &text) {
-            // Pasted or dropped text keeps the characters a key could type.
-            const QString filtered = librarylogic::levelTextFiltered(text);
-            if (filtered != text)
-                box->setText(filtered);
-            Text4_Change(i);
-        });
+        connect(box, &QLineEdit::textEdited, this, [this, i] { Text4_Change(i); });
         connect(spin, &platform::UpDown::Change, this, &Library::Text4_Change);
     }
     SSRibbon11 = ribbon(Picture5, QStringLiteral("<Back"), QRect(QPoint(100, buttonTop), button));
@@ -326,9 +322,14 @@ void Library::SSRibbon13_Click(bool value)
         p.Picture = ImageCombo3->selectedIndex();
         p.EffectCode = EffectFirstPicture + p.Picture - 1;
         p.Name = Text3->text();
-        p.FirstLevel = Text4[0]->text();
-        p.LastLevel = Text4[1]->text();
-        p.DefaultLevel = Text4[2]->text();
+        // A level typed is kept as its number; one read from a file as it stands there.
+        const auto level = [this](int box) {
+            const QString text = Text4[size_t(box)]->text();
+            return shared().LibraryLoading ? text : librarylogic::levelText(text);
+        };
+        p.FirstLevel = level(0);
+        p.LastLevel = level(1);
+        p.DefaultLevel = level(2);
         if (WizardAddMode) {
             list->add(librarylogic::presetItem(p, QString::number(list->count() + 1)));
         } else {

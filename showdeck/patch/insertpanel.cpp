@@ -9,10 +9,10 @@
 #include "services/sharedstate.h"
 
 #include "controls/filechoice.h"
+#include "controls/keyfilter.h"
 #include "controls/picturebutton.h"
 
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -79,8 +79,13 @@ InsertPanel::InsertPanel(Main &main, FaderStrip &strip)
     btnOK = new platform::PictureButton(panel);
     btnOK->setPicture(buttonPicture(true));
     place(btnOK, 1800, 1680, 960, 420);
-    Text1->installEventFilter(this);
-    Text2->installEventFilter(this);
+    using KeyPress = void (InsertPanel::*)(int &);
+    for (const auto &[box, keyPress] : {std::pair<QLineEdit *, KeyPress>{Text1, &InsertPanel::Text1_KeyPress},
+                                        std::pair<QLineEdit *, KeyPress>{Text2, &InsertPanel::Text2_KeyPress}})
+        platform::KeyFilter::install(*box, [this, keyPress](int code) {
+            (this->*keyPress)(code);
+            return code != 0;
+        });
 
     connect(btnOK, &platform::PictureButton::Click, this, [this](bool pressed) {
         if (!pressed)
@@ -102,26 +107,6 @@ InsertPanel::InsertPanel(Main &main, FaderStrip &strip)
             return std::nullopt;
         return path;
     };
-}
-
-bool InsertPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && (watched == Text1 || watched == Text2)) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (text.size() == 1) {
-            int ascii = text[0].unicode() < 256 ? text[0].unicode() : 0;
-            if (key->key() == Qt::Key_Backspace)
-                ascii = 8;
-            if (watched == Text1)
-                Text1_KeyPress(ascii);
-            else
-                Text2_KeyPress(ascii);
-            if (ascii == 0)
-                return true; // the key is discarded
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void InsertPanel::Text1_KeyPress(int &KeyAscii)

@@ -41,14 +41,12 @@ public:
     std::function<std::optional<QString>(const QString &initialFolder)> chooseFixtureFile;
 
     void btnInsert_Click(bool value);
-    // Key filters: KeyAscii becomes 0 for a key that does not pass.
+    // Key filters: KeyAscii becomes 0 for a key that does not pass. Pasted
+    // text goes in only when each of its characters would pass.
     void Text1_KeyPress(int &KeyAscii);
     void Text2_KeyPress(int &KeyAscii);
     void btnOK_Click();
     void SSCommand5_Click();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Normal picture back on the insert button, which is released.

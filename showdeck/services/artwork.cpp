@@ -319,19 +319,20 @@ QImage speedCap()
     return cap(8, 5);
 }
 
-QImage messageBackground()
+QImage messageBackground(int height)
 {
-    QImage img = canvas(301, 200, kNavy);
+    height = std::max(height, 200);
+    QImage img = canvas(301, height, kNavy);
     QPainter p(&img);
-    verticalGradient(p, QRectF(0, 0, 301, 200), kSteel, kNavy);
+    verticalGradient(p, QRectF(0, 0, 301, height), kSteel, kNavy);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(150, 196, 228, 170), 2));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(2, 2, 296, 196), 10, 10);
-    // The text area and the button strip.
+    p.drawRoundedRect(QRectF(2, 2, 296, height - 4), 10, 10);
+    // The text area, which grows with the window, and the button strip.
     p.setBrush(QColor(255, 255, 255, 22));
     p.setPen(QPen(QColor(150, 196, 228, 90), 1));
-    p.drawRoundedRect(QRectF(12.5, 4.5, 272, 136), 6, 6);
+    p.drawRoundedRect(QRectF(12.5, 4.5, 272, height - 64), 6, 6);
     return img;
 }
 

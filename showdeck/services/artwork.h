@@ -48,7 +48,8 @@ QImage faderTrack();        // 20 x 92
 QImage faderCap();          // 12 x 8
 QImage speedTrack();        // 12 x 57
 QImage speedCap();          // 8 x 5
-QImage messageBackground(); // 301 x 200
+// 301 x height (at least 200): the message window grows for a long text.
+QImage messageBackground(int height = 200);
 QImage splashLogo();        // 519 x 82
 QImage programImage(int side = 64);
 QIcon programIcon();

@@ -14,6 +14,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QWindow>
 
 #include <algorithm>
@@ -133,6 +136,33 @@ void showInLabel(QLabel &label, const QString &text)
     label.setText(shown);
 }
 
+// The height the text box needs to show all of its text without scrolling:
+// its lines laid out as the box lays them out (wrapped at the width of its
+// viewport, within the document margin, leading included), plus its frame.
+int textBoxHeight(const QPlainTextEdit &box)
+{
+    const QTextDocument &doc = *box.document();
+    const qreal margin = doc.documentMargin();
+    const QSize viewport = box.maximumViewportSize();
+    const qreal lineWidth = std::max<qreal>(1, viewport.width() - 2 * margin);
+    // The box scrolls unless its text ends a pixel above the viewport's end.
+    qreal needed = 2 * margin + 1;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QTextLayout layout(block.text(), doc.defaultFont());
+        layout.setTextOption(doc.defaultTextOption());
+        qreal height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(lineWidth);
+            height += line.height() + std::min<qreal>(0, std::ceil(line.leading()));
+        }
+        layout.endLayout();
+        needed += std::ceil(height);
+    }
+    return int(std::ceil(needed)) + box.height() - viewport.height();
+}
+
 ScriptedMessages *g_script = nullptr;
 std::unique_ptr<frmMessage> g_form;
 bool g_hourglassFromNotice = false;
@@ -158,6 +188,8 @@ frmMessage::frmMessage(QWidget *parent)
     Text1->setFont(font);
     Text1->setReadOnly(true);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Lines wrap at the box's width: a horizontal bar would only take room.
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     Command1 = new platform::PictureButton(this);
@@ -185,8 +217,7 @@ void frmMessage::Form_Load()
     // The design state: controls in their places, captions empty.
     Command1->setGeometry(kCommand1);
     Command2->setGeometry(kCommand2);
-    Label1->setGeometry(kTextArea);
-    Text1->setGeometry(kTextArea);
+    fitTextArea(kTextArea.height());
     Command1->setCaption(QString());
     Command2->setCaption(QString());
     Label1->setText(QString());
@@ -196,8 +227,6 @@ void frmMessage::Form_Load()
     Command2->show();
     Label1->show();
     Text1->hide();
-    // Qt owns the mask once set, so nothing is left to release at unload.
-    setMask(MakeRegion(width(), height()));
     Command1->blockSignals(true);
     Command2->blockSignals(true);
     Command1->setValue(false);
@@ -205,6 +234,22 @@ void frmMessage::Form_Load()
     Command1->blockSignals(false);
     Command2->blockSignals(false);
     m_loaded = true;
+}
+
+void frmMessage::fitTextArea(int textHeight)
+{
+    // Taller than the design only, and never taller than the screen's work
+    // area: what still does not fit scrolls in the text box.
+    int grow = std::max(0, textHeight - kTextArea.height());
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        grow = std::min(grow, std::max(0, screen->availableGeometry().height() - kHeight));
+    setFixedSize(kWidth, kHeight + grow);
+    Label1->setGeometry(kTextArea.adjusted(0, 0, 0, grow));
+    Text1->setGeometry(kTextArea.adjusted(0, 0, 0, grow));
+    Command1->move(Command1->x(), kCommand1.y() + grow);
+    Command2->move(Command2->x(), kCommand2.y() + grow);
+    // Qt owns the mask once set, so nothing is left to release at unload.
+    setMask(MakeRegion(width(), height()));
 }
 
 QRegion frmMessage::MakeRegion(int width, int height)
@@ -234,7 +279,11 @@ void frmMessage::Form_Activate()
     if (!screen)
         return;
     const QRect s = screen->geometry();
-    move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
+    const QRect work = screen->availableGeometry();
+    // A window grown for a long text keeps clear of the desktop's panels.
+    const int top = s.top() + (s.height() - height()) / 2;
+    move(s.left() + (s.width() - width()) / 2,
+         std::clamp(top, work.top(), std::max(work.top(), work.bottom() + 1 - height())));
 }
 
 void frmMessage::Command1_Click(bool value)
@@ -301,7 +350,10 @@ void frmMessage::mousePressEvent(QMouseEvent *event)
 
 void frmMessage::paintEvent(QPaintEvent *)
 {
-    static const QImage background = artwork::messageBackground();
+    // Made again only when the window's height changed.
+    static QImage background;
+    if (background.height() != std::max(height(), kHeight))
+        background = artwork::messageBackground(height());
     QPainter p(this);
     p.drawImage(0, 0, background);
 }
@@ -352,12 +404,16 @@ bool MessageDialog(const QString &Kind, const QString &Text)
         form.Command1->move(centredLeft(innerWidth, form.Command1->width()), form.Command1->y());
         form.Command1->setCaption(QStringLiteral("OK"));
     }
+    // The text area takes the height its text needs, as far as the screen allows.
+    form.fitTextArea(kTextArea.height());
     if (shared().MessageUseTextBox) {
         form.Text1->setPlainText(QString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         form.Text1->show();
+        form.fitTextArea(textBoxHeight(*form.Text1));
     } else {
         form.Text1->hide();
         showInLabel(*form.Label1, Text);
+        form.fitTextArea(form.Label1->heightForWidth(form.Label1->width()));
     }
     if (Kind != QLatin1String("None")) {
         QApplication::restoreOverrideCursor();

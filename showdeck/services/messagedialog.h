@@ -40,6 +40,10 @@ public:
     // Loads the window when it is not loaded (every access does this).
     void ensureLoaded();
 
+    // The text area (label and text box) at textHeight, or the design
+    // height when that is more; the window and its buttons follow it.
+    void fitTextArea(int textHeight);
+
     // The rounded shape: the client area with 21 x 21 corner ellipses.
     static QRegion MakeRegion(int width, int height);
 

@@ -74,9 +74,13 @@ TEST(LibraryLogic, LevelRulesAndKeyFilter)
             passed += QChar(c);
     EXPECT_EQ(passed, QStringLiteral("\b.0123456789"));
 
-    EXPECT_EQ(levelTextFiltered(QStringLiteral("1a-2")), QStringLiteral("12"));
-    EXPECT_EQ(levelTextFiltered(QStringLiteral("12.5")), QStringLiteral("12.5"));
-    EXPECT_EQ(levelTextFiltered(QStringLiteral("\xbd 3,4/")), QStringLiteral("34"));
+    // A number loses its leading zeros; anything else stays as typed.
+    const std::pair<const char *, const char *> levels[] = {
+        {"0255", "255"}, {"000", "0"}, {"0", "0"}, {"00.5", "0.5"}, {"0.5", "0.5"}, {"012.50", "12.50"},
+        {"255", "255"}, {".5", ".5"}, {"01.2.3", "01.2.3"}, {"", ""}, {"0x1", "0x1"}, {"0 1", "0 1"},
+    };
+    for (const auto &[typed, kept] : levels)
+        EXPECT_EQ(levelText(QString::fromLatin1(typed)), QString::fromLatin1(kept)) << typed;
 
     EXPECT_EQ(firstLineOf(QStringLiteral("Wash\nX")), QStringLiteral("Wash"));
     EXPECT_EQ(firstLineOf(QStringLiteral("Wash\r\nX")), QStringLiteral("Wash"));

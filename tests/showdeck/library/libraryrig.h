@@ -20,20 +20,28 @@
 #include <deque>
 
 // Answers the file dialogs in turn (an empty answer cancels) and records
-// which were shown and where they started.
+// which were shown, where they started and what they proposed.
 class ScriptedFixtureDialogs : public FixtureFileDialogs
 {
 public:
     std::deque<QString> answers;
     QStringList asked; // "open <folder>" / "save <folder>"
+    QStringList proposed;
 
-    QString chooseOpenFile(QWidget *, const QString &folder) override { return next(QStringLiteral("open "), folder); }
-    QString chooseSaveFile(QWidget *, const QString &folder) override { return next(QStringLiteral("save "), folder); }
+    QString chooseOpenFile(QWidget *, const QString &folder, const QString &file) override
+    {
+        return next(QStringLiteral("open "), folder, file);
+    }
+    QString chooseSaveFile(QWidget *, const QString &folder, const QString &file) override
+    {
+        return next(QStringLiteral("save "), folder, file);
+    }
 
 private:
-    QString next(const QString &kind, const QString &folder)
+    QString next(const QString &kind, const QString &folder, const QString &file)
     {
         asked << kind + folder;
+        proposed << file;
         if (answers.empty())
             return {};
         QString a = answers.front();

@@ -4,7 +4,12 @@
 #include "library/fixturevalidation.h"
 #include "testutil.h"
 
+#include "controls/modal.h"
+
 #include <QDirIterator>
+#include <QFileDialog>
+
+#include <deque>
 
 namespace {
 
@@ -327,6 +332,57 @@ TEST_F(LibraryRig, AFailedSaveIsReportedAndKeepsTheOldFile)
     EXPECT_TRUE(QDir(path(QStringLiteral("taken.dmx/inside"))).exists());
     EXPECT_TRUE(shared().LibraryModified);
     EXPECT_FALSE(lib->btnSave->value());
+}
+
+TEST_F(LibraryRig, TheFileDialogsProposeTheLastFileReadOrWrittenWhole)
+{
+    const QString copy = path(QStringLiteral("Copy.dmx"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("taken.dmx/inside"))));
+    open(demoWash);
+    save(copy);
+    save(path(QStringLiteral("taken.dmx"))); // the file system refuses it
+    save(QString());                         // cancelled
+    open(path(QStringLiteral("missing.dmx")));
+    open(QString());
+    EXPECT_EQ(files.proposed, (QStringList{QString(), demoWash, copy, copy, copy, copy}));
+    EXPECT_EQ(messages->texts().size(), 2) << messages->texts().join(QLatin1Char('|')).toStdString();
+}
+
+// The desktop's file dialogs, answered through the modal script: after a
+// file that could not be read, Save proposes the file of the fixture still
+// shown, so that Enter does not write it over the unreadable one.
+TEST_F(LibraryRig, AfterAFailedOpenSaveProposesTheFileOfTheFixtureShown)
+{
+    const QString wash = path(QStringLiteral("Wash.dmx"));
+    const QString broken = path(QStringLiteral("Broken.dmx"));
+    const QByteArray washBytes = testutil::readBytes(demoWash);
+    ASSERT_TRUE(testutil::writeBytes(wash, washBytes));
+    ASSERT_TRUE(testutil::writeBytes(broken, washBytes.left(washBytes.size() / 2)));
+    lib->setDialogs(nullptr);
+    QStringList proposed;
+    std::deque<QString> answers{wash, broken, QString()};
+    platform::ScopedModalScript script([&](QDialog &d) {
+        auto *dialog = qobject_cast<QFileDialog *>(&d);
+        ASSERT_NE(dialog, nullptr);
+        proposed << dialog->selectedFiles().value(0);
+        const QString answer = answers.empty() ? QString() : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        if (answer.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(answer);
+        d.accept();
+    });
+    press(lib->btnOpen);
+    press(lib->btnOpen);
+    ASSERT_EQ(messages->asked().size(), 1u) << "the damaged file is reported";
+    EXPECT_EQ(lib->Text1->text(), QStringLiteral("Demo Wash"));
+    press(lib->btnSave);
+    ASSERT_EQ(proposed.size(), 3);
+    EXPECT_EQ(proposed[2], wash);
+    EXPECT_EQ(testutil::readBytes(broken), washBytes.left(washBytes.size() / 2));
 }
 
 TEST_F(LibraryRig, FileButtonsShowTheirHoverPictures)

@@ -1,5 +1,11 @@
 #include "libraryrig.h"
 
+#include "testutil.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 
 namespace {
@@ -77,18 +83,80 @@ TEST_F(LibraryWizard, LevelRulesRunOnTheUsersChanges)
     EXPECT_EQ(lib->Text4[1]->text(), QStringLiteral("201"));
     EXPECT_EQ(lib->Text4[2]->text(), QStringLiteral("100"));
 
-    // Key filter: letters, signs and the comma never arrive; pasted text is
-    // cut down to digits and points.
+    // Key filter: letters, signs and the comma never arrive.
     type(1, QStringLiteral("1a-2,/3.5"));
     EXPECT_EQ(lib->Text4[1]->text(), QStringLiteral("123.5"));
-    lib->Text4[1]->selectAll();
-    lib->Text4[1]->insert(QStringLiteral("1a-2"));
-    EXPECT_EQ(lib->Text4[1]->text(), QStringLiteral("12"));
     type(1, QStringLiteral("12.5"));
     press(lib->SSRibbon13);
     ASSERT_EQ(lib->ListView1[0]->count(), 1);
     EXPECT_EQ(lib->ListView1[0]->item(1)->sub(2).tag, QStringLiteral("12.5")) << "stored as typed";
     EXPECT_EQ(lib->ListView1[0]->item(1)->sub(2).text, QStringLiteral("0 --> 12.5"));
+}
+
+TEST_F(LibraryWizard, EditingShortcutsAndPasteReachTheLevelBoxes)
+{
+    addPreset(0, 2, 1, QStringLiteral("0"), QStringLiteral("31"));
+    propose(0);
+    QLineEdit *last = lib->Text4[1];
+    ASSERT_EQ(last->text(), QStringLiteral("63"));
+    // Select all, then the typed level replaces the proposal, and its rule runs.
+    QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(last, QStringLiteral("255"));
+    EXPECT_EQ(last->text(), QStringLiteral("255"));
+    EXPECT_EQ(lib->Text4[2]->text(), QStringLiteral("127"));
+    QTest::keySequence(last, QKeySequence::Undo);
+    EXPECT_EQ(last->text(), QStringLiteral("63"));
+
+    // Pasted text goes in whole when every character could be typed; a
+    // refused paste leaves the box, and the default its rule gave, alone.
+    lib->Text4[2]->setText(QStringLiteral("7"));
+    const struct
+    {
+        const char *pasted, *after;
+    } pastes[] = {{"200", "200"}, {"1a-2", "200"}, {"12.5", "12.5"}, {"\xbd", "12.5"}, {"3,4", "12.5"}};
+    for (const auto &p : pastes) {
+        QApplication::clipboard()->setText(QString::fromLatin1(p.pasted));
+        QTest::keySequence(last, QKeySequence::SelectAll);
+        QTest::keySequence(last, QKeySequence::Paste);
+        EXPECT_EQ(last->text(), QString::fromLatin1(p.after)) << p.pasted;
+    }
+    EXPECT_EQ(lib->Text4[2]->text(), QStringLiteral("6")) << "from the last paste taken";
+
+    // A drop is a paste too.
+    QMimeData refused;
+    refused.setText(QStringLiteral("9x"));
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &refused, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(last, &drop);
+    EXPECT_EQ(last->text(), QStringLiteral("12.5"));
+}
+
+TEST_F(LibraryWizard, ALevelIsStoredAndShownAsItsNumber)
+{
+    addPreset(0, 2, 1, QStringLiteral("0"), QStringLiteral("31"));
+    propose(0);
+    type(0, QStringLiteral("032"));
+    QTest::keyClick(lib->Text4[1], Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(lib->Text4[1], QStringLiteral("0255"));
+    type(2, QStringLiteral("00.5"));
+    press(lib->SSRibbon13);
+    const platform::ListItem *item = lib->ListView1[0]->item(2);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->sub(1).tag, QStringLiteral("32"));
+    EXPECT_EQ(item->sub(2).tag, QStringLiteral("255"));
+    EXPECT_EQ(item->sub(3).tag, QStringLiteral("0.5"));
+    EXPECT_EQ(item->sub(2).text, QStringLiteral("32 --> 255"));
+    // Its numbers are what the next proposal goes on from.
+    EXPECT_EQ(propose(0), (Levels{"256", "255", "255"}));
+    press(lib->SSRibbon12);
+
+    // A file's levels stay as the file has them.
+    const QString file = path(QStringLiteral("Zeros.dmx"));
+    ASSERT_TRUE(testutil::writeBytes(file, "Zeros\r\n3\r\n300\r\n360\r\n12\r\n1\r\nChannel1\r\n3\r\nDimmer\r\n1\r\n"
+                                           "Channel1/Preset1\r\n10\r\n1\r\nDimmer\r\n00\r\n0255\r\n0127\r\n56\r\n"));
+    open(file);
+    ASSERT_EQ(lib->ListView1[0]->count(), 1);
+    EXPECT_EQ(lib->ListView1[0]->item(1)->sub(2).text, QStringLiteral("00 --> 0255"));
+    EXPECT_EQ(lib->ListView1[0]->item(1)->sub(3).tag, QStringLiteral("0127"));
 }
 
 TEST_F(LibraryWizard, FinishWritesTheItem)

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +245,50 @@ TEST_F(FaderStripTest, KeyFilterAndCountBox)
     panel->btnOK_Click();
     EXPECT_EQ(panel->Text2->text(), QStringLiteral("1"));
     EXPECT_EQ(strip->channelCount(), 3);
+}
+
+TEST_F(FaderStripTest, EditingShortcutsAndPasteReachTheNumberBoxes)
+{
+    writeDimmers(QStringLiteral("Nine.dmx"), 9);
+    panel->chooseFixtureFile = [this](const QString &) -> std::optional<QString> {
+        return library(QStringLiteral("Nine.dmx"));
+    };
+    main->btnInsert->setValue(true);
+    ASSERT_EQ(panel->Text2->text(), QStringLiteral("1"));
+    // Select all, then the new count replaces the proposal.
+    QTest::keyClick(panel->Text2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(panel->Text2, QStringLiteral("2"));
+    EXPECT_EQ(panel->Text2->text(), QStringLiteral("2"));
+    // Undo and redo.
+    QTest::keySequence(panel->Text2, QKeySequence::Undo);
+    EXPECT_EQ(panel->Text2->text(), QStringLiteral("1"));
+    QTest::keySequence(panel->Text2, QKeySequence::Redo);
+    EXPECT_EQ(panel->Text2->text(), QStringLiteral("2"));
+
+    // Copy from the start box (read-only) and cut from the count box.
+    QTest::keySequence(panel->Text1, QKeySequence::SelectAll);
+    QTest::keySequence(panel->Text1, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1"));
+    QTest::keySequence(panel->Text2, QKeySequence::SelectAll);
+    QTest::keySequence(panel->Text2, QKeySequence::Cut);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("2"));
+    EXPECT_TRUE(panel->Text2->text().isEmpty());
+
+    // A paste goes in whole when every character could be typed, else not at all.
+    const struct
+    {
+        const char *pasted, *after;
+    } pastes[] = {{"12", "12"}, {"1a", "12"}, {"3.5", "3.5"}, {" 4", "3.5"}, {"-2", "3.5"}, {"1\n", "3.5"}};
+    for (const auto &p : pastes) {
+        QApplication::clipboard()->setText(QString::fromLatin1(p.pasted));
+        QTest::keySequence(panel->Text2, QKeySequence::SelectAll);
+        QTest::keySequence(panel->Text2, QKeySequence::Paste);
+        EXPECT_EQ(panel->Text2->text(), QString::fromLatin1(p.after)) << p.pasted;
+    }
+    QTest::keySequence(panel->Text2, QKeySequence::SelectAll);
+    QTest::keyClicks(panel->Text2, QStringLiteral("2"));
+    panel->btnOK_Click();
+    EXPECT_EQ(strip->channelCount(), 18) << "two fixtures of nine channels";
 }
 
 TEST_F(FaderStripTest, InsertWhilePlayingOrCancelledDoesNothing)

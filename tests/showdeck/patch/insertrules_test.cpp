@@ -16,7 +16,8 @@ TEST(InsertRules, FixtureCount)
 {
     const std::pair<const char *, int> cases[] = {{"", 1},    {"0", 1},     {".", 1},          {"abc", 1},
                                                   {"3", 3},   {"2.5", 2},   {"3.5", 4},        {"512", 512},
-                                                  {"513", 1}, {"1.2.3", 1}, {"99999999999", 1}};
+                                                  {"513", 1}, {"1.2.3", 1}, {"99999999999", 1},
+                                                  {"012", 12}, {"0512", 512}};
     for (const auto &[text, count] : cases)
         EXPECT_EQ(fixtureCount(QString::fromLatin1(text)), count) << text;
 }

@@ -9,6 +9,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -112,6 +114,68 @@ TEST_F(MessageDialogTest, LongTextsGoIntoTheScrollingBox)
     EXPECT_EQ(form.Text1->toPlainText().split(QLatin1Char('\n')).size(), 3);
     EXPECT_TRUE(form.Text1->isReadOnly());
     EXPECT_TRUE(form.Label1->text().isEmpty());
+}
+
+TEST_F(MessageDialogTest, TheTextBoxShowsEveryLineThatFitsOnTheScreenAndScrollsTheRest)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString problems =
+        QStringLiteral("Following errors occurred:") + crlf + crlf +
+        QStringLiteral("Channel 1: The DMX level for Preset 2 is overlapping with Preset 1!") + crlf +
+        QStringLiteral("Channel 1: Your last Preset must end on 255!") + crlf +
+        QStringLiteral("This Fixture doesn't show any light! You must have a Shutter and/or a Dimmer.") + crlf + crlf +
+        QStringLiteral("In order to make a correct show you have to solve these problems.") + crlf +
+        QStringLiteral("Do you want to make this changes?");
+    QString endless;
+    for (int ch = 1; ch <= 120; ++ch)
+        endless += QStringLiteral("Channel %1: Your last Preset must end on 255!").arg(ch) + crlf;
+    endless += QStringLiteral("Do you want to make this changes?");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+
+    for (const QString &text : {problems, endless}) {
+        const bool fits = text == problems;
+        bool seen = false;
+        platform::ScopedModalScript modal([&](QDialog &d) {
+            auto &form = static_cast<frmMessage &>(d);
+            seen = true;
+            EXPECT_TRUE(screen.contains(form.frameGeometry())) << fits;
+            EXPECT_TRUE(form.Text1->isVisible());
+            // The buttons stay below the text, inside the window.
+            EXPECT_LE(form.Text1->geometry().bottom(), form.Command1->y()) << fits;
+            EXPECT_TRUE(form.rect().contains(form.Command1->geometry())) << fits;
+            EXPECT_EQ(form.mask().boundingRect(), form.rect()) << "the shape follows the size";
+            const QScrollBar *bar = form.Text1->verticalScrollBar();
+            QTextCursor end(form.Text1->document());
+            end.movePosition(QTextCursor::End);
+            if (fits) {
+                EXPECT_EQ(bar->maximum(), 0) << "nothing to scroll";
+                EXPECT_LE(form.Text1->cursorRect(end).bottom(), form.Text1->viewport()->height())
+                    << "the last line shows whole";
+            } else {
+                EXPECT_GT(bar->maximum(), 0) << "the rest scrolls";
+                EXPECT_GE(form.height(), 200);
+            }
+            form.Command1->setValue(true);
+        });
+        shared().MessageUseTextBox = true;
+        EXPECT_TRUE(MessageDialog(QStringLiteral("YesNo"), text));
+        shared().MessageUseTextBox = false;
+        EXPECT_TRUE(seen);
+    }
+    // A label too long for the design grows the window the same way; the
+    // next short message is back at the design size.
+    ScriptedMessages script({true, true});
+    QStringList reasons;
+    for (int k = 1; k <= 12; ++k)
+        reasons << QStringLiteral("Reason number %1.").arg(k);
+    MessageDialog(QStringLiteral("OK"), reasons.join(QLatin1Char('\n')));
+    const QLabel &label = *messageForm().Label1;
+    EXPECT_GE(label.height(), label.heightForWidth(label.width()));
+    EXPECT_GT(messageForm().height(), 200);
+    EXPECT_EQ(messageForm().Command1->y(), messageForm().height() - 56);
+    MessageDialog(QStringLiteral("OK"), QStringLiteral("You must give a name for this Fixture!"));
+    EXPECT_EQ(messageForm().size(), QSize(300, 200));
+    EXPECT_EQ(messageForm().Command1->y(), 144);
 }
 
 namespace {
