@@ -51,4 +51,11 @@ if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; the
     exit 1
 fi
 
+# The X keyboard library copies its names with strndup() from buffers that
+# hold no terminating zero, which strict string checks count as a read past
+# the end: here they are off.
+if [[ -n "${ASAN_OPTIONS:-}" ]]; then
+    export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
+fi
+
 QT_QPA_PLATFORM=xcb "$program" "$@"
