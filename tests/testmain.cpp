@@ -1,11 +1,11 @@
 // The one main of every test program: a headless QApplication with a private
-// runtime folder, then GoogleTest. Built with TEST_ON_DISPLAY, the
-// application opens the display it is given instead (the window manager
-// tests). The DMX driver never sends to a real olad
-// from a test, however the program is started. The tests run in a private
-// working folder, removed at the end: what the programs write into their
-// current directory ("Oscivue.ini", "data", logs) never lands in the folder
-// the test program was started from.
+// runtime and settings folder, then GoogleTest. Built with TEST_ON_DISPLAY,
+// the application opens the display it is given instead (the window manager
+// tests). The DMX driver never sends to a real olad from a test, however the
+// program is started. The tests run in a private working folder, removed at
+// the end: what the programs write into their current directory
+// ("Oscivue.ini", "data", logs) never lands in the folder the test program
+// was started from.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,11 @@ int main(int argc, char **argv)
     QTemporaryDir runtimeDir;
     runtimeDir.setAutoRemove(true);
     setenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit().constData(), 1);
+    // Qt's own dialogs keep their state (column widths, folders visited) in
+    // the user's settings: the tests keep theirs apart.
+    QTemporaryDir configDir;
+    configDir.setAutoRemove(true);
+    setenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit().constData(), 1);
     const QString startedIn = QDir::currentPath();
     QTemporaryDir workDir;
     if (!workDir.isValid() || !QDir::setCurrent(workDir.path())) {

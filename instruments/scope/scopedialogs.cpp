@@ -1,5 +1,7 @@
 #include "scopedialogs.h"
 
+#include "controls/filechoice.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -91,9 +93,7 @@ QString askFile(QWidget *parent, const FileQuestion &q, bool save)
     // A wildcard "name" only selects the filter; it is no file name.
     if (!q.fileName.isEmpty() && !q.fileName.contains(QLatin1Char('*')))
         dlg.selectFile(q.fileName);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().constFirst();
+    return platform::runFileDialog(dlg);
 }
 
 } // namespace

@@ -27,8 +27,13 @@ QString chooseFile(QWidget *owner, const FileChoice &choice, QString &lastFile);
 
 // Qt's own file dialog (shown where the desktop offers none) opens too
 // narrow for its detail columns: it gets a size at which they show whole,
-// and its Size, Type and Date columns take their contents' width whenever a
-// folder has been read. The desktop's dialogs are left as they are.
+// and its Size, Type and Date columns take their contents' width in every
+// folder it shows, however it got there, once that folder's entries are in.
+// The desktop's dialogs are left as they are.
 void fitDetailColumns(QFileDialog &dialog);
+
+// Runs a file dialog set up by the caller through runModal, its detail
+// columns fitted: the first file chosen, or an empty text when cancelled.
+QString runFileDialog(QFileDialog &dialog);
 
 } // namespace platform

@@ -1,66 +1,102 @@
 #include "controls/filechoice.h"
-#include "controls/modal.h"
+#include "detailcolumns.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
+#include <QDir>
 #include <QFileDialog>
-#include <QHeaderView>
-#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTreeView>
-
-#include <algorithm>
 
 TEST(FileChoice, TheDetailColumnsShowWhole)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char *name : {"Spot.dmx", "A fixture with a long name.dmx", "notes.txt"}) {
-        QFile f(dir.filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(673, 'x'));
-    }
+    ASSERT_TRUE(detailcolumns::makeFiles(
+        dir.path(),
+        {QStringLiteral("Spot.dmx"), QStringLiteral("A fixture with a long name.dmx"), QStringLiteral("notes.txt")},
+        673, 'x'));
     for (const bool save : {false, true}) {
-        bool seen = false;
-        platform::ScopedModalScript script([&](QDialog &d) {
-            auto &dialog = static_cast<QFileDialog &>(d);
-            dialog.setViewMode(QFileDialog::Detail);
-            auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
-            ASSERT_NE(view, nullptr);
-            // What a column needs: the widest of its cells, as the view's
-            // delegate draws them.
-            const auto needs = [view](int column) {
-                QStyleOptionViewItem option;
-                option.initFrom(view);
-                const QModelIndex root = view->rootIndex();
-                int w = 0;
-                for (int row = 0; row < view->model()->rowCount(root); ++row)
-                    w = std::max(w, view->itemDelegate()->sizeHint(option, view->model()->index(row, column, root)).width());
-                return w;
-            };
-            const auto whole = [&] {
-                if (view->model()->rowCount(view->rootIndex()) < 3)
-                    return false;
-                for (int c = 1; c < view->header()->count(); ++c)
-                    if (!view->isColumnHidden(c) && view->columnWidth(c) < needs(c))
-                        return false;
-                return true;
-            };
-            EXPECT_TRUE(QTest::qWaitFor(whole, 10000)) << "save: " << save;
-            int used = 0;
-            for (int c = 0; c < view->header()->count(); ++c)
-                if (!view->isColumnHidden(c))
-                    used += view->columnWidth(c);
-            EXPECT_LE(used, view->viewport()->width()) << "every column fits beside the names; save: " << save;
-            EXPECT_GE(view->columnWidth(0), needs(0) / 2) << "the names keep room; save: " << save;
-            seen = true;
-            dialog.reject();
-        });
+        SCOPED_TRACE(save ? "save" : "open");
+        detailcolumns::Walk walk([](QFileDialog &, detailcolumns::Reads &) {}, dir.path(), 3);
         QString last;
         EXPECT_TRUE(platform::chooseFile(nullptr, {QStringLiteral("All (*)"), QString(), dir.path(), save, !save}, last)
                         .isEmpty());
-        EXPECT_TRUE(seen);
+        EXPECT_TRUE(walk.seen());
+    }
+}
+
+// However the dialog gets to a folder, its columns fit that folder's texts:
+// also where the model has read the folder already (the name field's
+// completion reads a folder typed there) and where the folder shown before
+// was empty.
+TEST(FileChoice, TheDetailColumnsFitEveryFolderShown)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString full = dir.filePath(QStringLiteral("full"));
+    const QString empty = dir.filePath(QStringLiteral("full/empty"));
+    const QString other = dir.filePath(QStringLiteral("other"));
+    // The other folder's sizes and types are wider than the first one's.
+    ASSERT_TRUE(detailcolumns::makeFiles(full, {QStringLiteral("Spot.dmx"), QStringLiteral("Wash.dmx")}, 12, '\0'));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    ASSERT_TRUE(detailcolumns::makeFiles(
+        other, {QStringLiteral("notes.txt"), QStringLiteral("A fixture with a long name.dmx")}, 1536, 'x'));
+
+    using detailcolumns::Route;
+    const auto typed = [](const QString &folder) {
+        return [folder](QFileDialog &d, detailcolumns::Reads &reads) {
+            ASSERT_TRUE(detailcolumns::typeFolder(d, reads, folder));
+        };
+    };
+    const auto pressUp = [](QFileDialog &d, detailcolumns::Reads &) { detailcolumns::up(d); };
+    // Shows `full` whole, goes into its empty folder, then back by `back`.
+    const auto throughEmpty = [&](Route back) {
+        return [&, back](QFileDialog &d, detailcolumns::Reads &reads) {
+            ASSERT_TRUE(detailcolumns::waitWhole(d, full, 3)) << qPrintable(detailcolumns::widths(d));
+            ASSERT_TRUE(detailcolumns::enter(d, QStringLiteral("empty")));
+            ASSERT_EQ(detailcolumns::shownFolder(d), QDir(empty).canonicalPath());
+            ASSERT_TRUE(reads.wait(empty));
+            back(d, reads);
+        };
+    };
+    const struct
+    {
+        const char *name;
+        QString start;
+        Route go;
+        QString endsIn;
+        int rows;
+    } routes[] = {
+        {"a folder typed into the name field", full,
+         [&](QFileDialog &d, detailcolumns::Reads &reads) {
+             ASSERT_TRUE(detailcolumns::waitWhole(d, full, 3)) << qPrintable(detailcolumns::widths(d));
+             typed(other)(d, reads);
+         },
+         other, 2},
+        {"back from an empty folder, typed", full, throughEmpty(typed(full)), full, 3},
+        {"back from an empty folder, up", full, throughEmpty(pressUp), full, 3},
+        {"from an empty start folder, typed", empty,
+         [&](QFileDialog &d, detailcolumns::Reads &reads) {
+             ASSERT_TRUE(reads.wait(empty));
+             typed(other)(d, reads);
+         },
+         other, 2},
+        {"from an empty start folder, up", empty,
+         [&](QFileDialog &d, detailcolumns::Reads &reads) {
+             ASSERT_TRUE(reads.wait(empty));
+             pressUp(d, reads);
+         },
+         full, 3},
+    };
+    for (const auto &route : routes) {
+        for (const bool save : {false, true}) {
+            SCOPED_TRACE(testing::Message() << route.name << (save ? ", save" : ", open"));
+            detailcolumns::Walk walk(route.go, route.endsIn, route.rows);
+            QString last;
+            EXPECT_TRUE(
+                platform::chooseFile(nullptr, {QStringLiteral("All (*)"), QString(), route.start, save, !save}, last)
+                    .isEmpty());
+            EXPECT_TRUE(walk.seen());
+        }
     }
 }

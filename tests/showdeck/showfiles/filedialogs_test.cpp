@@ -3,6 +3,7 @@
 #include "shell/showfiles.h"
 
 #include "controls/modal.h"
+#include "detailcolumns.h"
 
 #include <gtest/gtest.h>
 
@@ -78,4 +79,51 @@ TEST(ShowFileDialogs, CancelYieldsNothing)
     platform::ScopedModalScript script(answer(seen, QString()));
     EXPECT_TRUE(dialogs.chooseSaveFile(nullptr, dir.path()).isEmpty());
     EXPECT_TRUE(dialogs.chooseOpenFile(nullptr, dir.path()).isEmpty());
+}
+
+// The Open and Save dialogs fit their Size, Type and Date columns to each
+// folder they show: a folder typed into the name field after an empty one,
+// and the way back from an empty folder.
+TEST(ShowFileDialogs, TheDetailColumnsFitTheFolderTypedIn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shows = dir.filePath(QStringLiteral("Shows"));
+    const QString tour = dir.filePath(QStringLiteral("tour"));
+    const QString old = dir.filePath(QStringLiteral("tour/old"));
+    ASSERT_TRUE(QDir().mkpath(shows));
+    ASSERT_TRUE(QDir().mkpath(old));
+    ASSERT_TRUE(
+        detailcolumns::makeFiles(tour, {QStringLiteral("Opening night.shw"), QStringLiteral("Encore.shw")}, 1536, 'x'));
+
+    const struct
+    {
+        const char *name;
+        QString start;
+        detailcolumns::Route go;
+    } routes[] = {
+        {"typed after an empty start folder", shows,
+         [&](QFileDialog &d, detailcolumns::Reads &reads) {
+             ASSERT_TRUE(reads.wait(shows));
+             ASSERT_TRUE(detailcolumns::typeFolder(d, reads, tour));
+         }},
+        {"typed back from an empty folder", tour,
+         [&](QFileDialog &d, detailcolumns::Reads &reads) {
+             ASSERT_TRUE(detailcolumns::waitWhole(d, tour, 3)) << qPrintable(detailcolumns::widths(d));
+             ASSERT_TRUE(detailcolumns::enter(d, QStringLiteral("old")));
+             ASSERT_TRUE(reads.wait(old));
+             ASSERT_TRUE(detailcolumns::typeFolder(d, reads, tour));
+         }},
+    };
+    QtShowFileDialogs dialogs;
+    for (const auto &route : routes) {
+        for (const bool save : {false, true}) {
+            SCOPED_TRACE(testing::Message() << route.name << (save ? ", save" : ", open"));
+            detailcolumns::Walk walk(route.go, tour, 3);
+            EXPECT_TRUE(
+                (save ? dialogs.chooseSaveFile(nullptr, route.start) : dialogs.chooseOpenFile(nullptr, route.start))
+                    .isEmpty());
+            EXPECT_TRUE(walk.seen());
+        }
+    }
 }
