@@ -82,7 +82,7 @@ InsertPanel::InsertPanel(Main &main, FaderStrip &strip)
     using KeyPress = void (InsertPanel::*)(int &);
     for (const auto &[box, keyPress] : {std::pair<QLineEdit *, KeyPress>{Text1, &InsertPanel::Text1_KeyPress},
                                         std::pair<QLineEdit *, KeyPress>{Text2, &InsertPanel::Text2_KeyPress}})
-        platform::KeyFilter::install(*box, [this, keyPress](int code) {
+        platform::KeyFilter::install(*box, [this, keyPress = keyPress](int code) {
             (this->*keyPress)(code);
             return code != 0;
         });
