@@ -69,6 +69,13 @@ QMargins guessedMargins(const QWidget *window)
     return any;
 }
 
+// The window's frame as Qt has it, else as other windows have theirs.
+QMargins frameKnownNow(const QWidget *window)
+{
+    const QMargins own = ownMargins(window);
+    return own.isNull() ? guessedMargins(window) : own;
+}
+
 // Kept on each window placed or read here. Qt's own idea of a window's frame
 // lags behind the window manager's: it is gone while a hidden window is
 // unframed, and stale for a moment after the window shows again. So the
@@ -100,13 +107,13 @@ public:
     QMargins frame() const { return m_frame; }
     std::optional<QRect> outer() const
     {
-        // While a place asked for is checked, it is the window's place, in
-        // the size the window can take with the frame it has now.
         // Resized by other means since (from code): not known here. The
         // window manager moves windows (framing them, and unframing them
         // when they hide) but leaves their size.
         if (m_window->size() != m_clientSize)
             return std::nullopt;
+        // While a place asked for is checked, it is the window's place, in
+        // the size the window can take with the frame it has now.
         if (m_pending)
             return QRect(m_pending->topLeft(), fitted(m_pending->size()));
         return m_place;
@@ -136,7 +143,7 @@ private:
     explicit PlaceKeeper(QWidget *window)
         : QObject(window)
         , m_window(window)
-        , m_frame(ownMargins(window).isNull() ? guessedMargins(window) : ownMargins(window))
+        , m_frame(frameKnownNow(window))
     {
         setObjectName(QStringLiteral("platform_place_keeper"));
         window->installEventFilter(this);
