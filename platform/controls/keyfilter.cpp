@@ -87,8 +87,12 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
         if (key->matches(editing))
             return false;
     // Keys without a character (arrows, Home) pass untouched.
-    if (!passes(key->text()))
-        return true;
+    if (!passes(key->text())) {
+        // A one-line box types nothing with Return, Enter or Escape: refused
+        // or not, they go on to the window's default and cancel buttons.
+        const int k = key->key();
+        return k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Escape;
+    }
     m_passedKey = key->text();
     return false;
 }

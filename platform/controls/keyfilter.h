@@ -13,7 +13,8 @@ namespace platform {
 // (Backspace 8, Enter 13; a character beyond Latin-1 has code 0) and is
 // discarded when refused. The platform's own editing keys are never offered:
 // select all, copy, cut, paste, undo, redo, deleting, and Tab, which moves
-// the focus. Text that arrives whole (a paste by key, menu or middle button,
+// the focus. Return, Enter and Escape are offered, but a refusal does not
+// keep them from the window's default and cancel buttons. Text that arrives whole (a paste by key, menu or middle button,
 // a drop, an input method) goes in only when every character of it passes,
 // so "12" pasted into a digits box is taken and "1a" is refused whole.
 // Text set from code is the caller's and is not checked.

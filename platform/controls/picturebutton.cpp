@@ -1,7 +1,12 @@
 #include "picturebutton.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace platform {
 
@@ -60,6 +65,13 @@ void PictureButton::paintEvent(QPaintEvent *)
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.drawLine(r.topRight(), r.bottomRight());
     }
+    if (hasFocus()) {
+        // The keyboard's place, drawn as the desktop draws it on a button.
+        QPen pen(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(3, 3, -4, -4));
+    }
     if (!isEnabled())
         p.fillRect(r, QColor(128, 128, 128, 90));
 }
@@ -87,6 +99,194 @@ void PictureButton::enterEvent(QEnterEvent *)
 void PictureButton::leaveEvent(QEvent *)
 {
     emit HoverLeave();
+}
+
+void PictureButton::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A key held down presses once.
+        if (!event->isAutoRepeat())
+            press();
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void PictureButton::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void PictureButton::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+// ---------------------------------------------------------------------------
+// DialogKeys
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool isButton(const QWidget *w)
+{
+    return qobject_cast<const PictureButton *>(w) || qobject_cast<const QAbstractButton *>(w);
+}
+
+// A field the user types into or chooses in; a box that only shows is none.
+bool isField(const QWidget *w)
+{
+    if (isButton(w))
+        return false;
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(w))
+        return !text->isReadOnly();
+    return true;
+}
+
+bool usable(const QWidget *w)
+{
+    return w && w->isVisible() && w->isEnabled();
+}
+
+} // namespace
+
+DialogKeys::DialogKeys(QWidget &panel)
+    : QObject(&panel)
+    , m_panel(panel)
+{
+    panel.installEventFilter(this);
+    takeInChildren();
+}
+
+DialogKeys *DialogKeys::install(QWidget &panel, QWidget *defaultButton, QWidget *cancelButton)
+{
+    auto *keys = new DialogKeys(panel);
+    keys->setDefaultButton(defaultButton);
+    keys->setCancelButton(cancelButton);
+    return keys;
+}
+
+void DialogKeys::takeInChildren()
+{
+    for (QWidget *w : m_panel.findChildren<QWidget *>()) {
+        if (auto *picture = qobject_cast<PictureButton *>(w))
+            picture->setFocusPolicy(Qt::StrongFocus);
+        if (auto *push = qobject_cast<QPushButton *>(w))
+            push->setAutoDefault(true); // Return presses it while it has the focus
+        // Tab is taken by the widget before it could reach the panel.
+        if (w->focusPolicy() & Qt::TabFocus)
+            w->installEventFilter(this);
+    }
+}
+
+QList<QWidget *> DialogKeys::tabRound() const
+{
+    QList<QWidget *> round;
+    // The window's focus chain is a ring; the panel's widgets keep its order.
+    int guard = 0;
+    for (QWidget *w = m_panel.nextInFocusChain(); w && w != &m_panel && guard < 100000;
+         w = w->nextInFocusChain(), ++guard) {
+        if (m_panel.isAncestorOf(w) && usable(w) && (w->focusPolicy() & Qt::TabFocus))
+            round.append(w);
+    }
+    return round;
+}
+
+QWidget *DialogKeys::firstField() const
+{
+    const QList<QWidget *> round = tabRound();
+    for (QWidget *w : round)
+        if (isField(w))
+            return w;
+    if (usable(m_default))
+        return m_default;
+    return round.isEmpty() ? nullptr : round.front();
+}
+
+bool DialogKeys::pressButton(QWidget *button)
+{
+    if (!usable(button))
+        return false;
+    if (auto *picture = qobject_cast<PictureButton *>(button)) {
+        picture->press();
+        return true;
+    }
+    if (auto *push = qobject_cast<QAbstractButton *>(button)) {
+        push->click();
+        return true;
+    }
+    return false;
+}
+
+bool DialogKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_panel) {
+        switch (event->type()) {
+        case QEvent::Show: {
+            takeInChildren();
+            QWidget *before = m_panel.window()->focusWidget();
+            if (!m_panel.isAncestorOf(before))
+                m_focusBefore = before;
+            if (QWidget *first = firstField()) {
+                first->setFocus(Qt::TabFocusReason);
+                // Typing replaces what the box proposes, as after a Tab.
+                if (auto *line = qobject_cast<QLineEdit *>(first))
+                    line->selectAll();
+            }
+            break;
+        }
+        case QEvent::Hide:
+            if (m_panel.isAncestorOf(m_panel.window()->focusWidget()) && usable(m_focusBefore) &&
+                !m_panel.isAncestorOf(m_focusBefore))
+                m_focusBefore->setFocus(Qt::OtherFocusReason);
+            break;
+        case QEvent::KeyPress: {
+            // Keys the focused widget left: they reach the panel on their way up.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                break;
+            QWidget *button = nullptr;
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                button = m_default;
+            else if (key->key() == Qt::Key_Escape)
+                button = m_cancel;
+            if (!button)
+                break;
+            if (!key->isAutoRepeat())
+                pressButton(button);
+            event->accept();
+            return true;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool back = key->key() == Qt::Key_Backtab ||
+                          (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if ((key->key() != Qt::Key_Tab && !back) || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        auto *from = qobject_cast<QWidget *>(watched);
+        const QList<QWidget *> round = tabRound();
+        const qsizetype at = round.indexOf(from);
+        if (at < 0 || round.isEmpty())
+            return false;
+        const qsizetype n = round.size();
+        round[(at + (back ? n - 1 : 1)) % n]->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    }
+    return false;
 }
 
 } // namespace platform

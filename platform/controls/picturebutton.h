@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 namespace platform {
@@ -25,6 +26,8 @@ public:
     // The pressed state. Setting a different state raises Click with it.
     bool value() const { return m_value; }
     void setValue(bool pressed);
+    // What a click does: the state turns over.
+    void press() { setValue(!m_value); }
 
     QSize sizeHint() const override;
 
@@ -39,12 +42,61 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    // A button that has the focus is pressed by Space, Return or Enter.
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QImage m_picture;
     QString m_caption;
     bool m_value = false;
     bool m_mouseDown = false;
+};
+
+// Makes a panel or a window answer the keyboard as a dialog does:
+// - each time it is shown, its first field (the first widget of its tab
+//   order that takes the focus and can be edited; else the default button)
+//   gets the focus, and when it is hidden the focus goes back to where it
+//   was before, if that is still shown;
+// - Tab and Shift+Tab go round its fields and buttons, and its picture
+//   buttons take the focus (elsewhere the program stays mouse first);
+// - Return or Enter presses the default button, Escape the cancel button,
+//   when the widget with the focus has not taken the key itself.
+// A role left empty lets its key go on to the window that holds the panel.
+// Picture buttons are pressed as a click presses them, push buttons clicked.
+class DialogKeys : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Lives as long as the panel.
+    static DialogKeys *install(QWidget &panel, QWidget *defaultButton = nullptr, QWidget *cancelButton = nullptr);
+
+    void setDefaultButton(QWidget *button) { m_default = button; }
+    void setCancelButton(QWidget *button) { m_cancel = button; }
+    QWidget *defaultButton() const { return m_default; }
+    QWidget *cancelButton() const { return m_cancel; }
+    // The first field, as a Show gives it the focus.
+    QWidget *firstField() const;
+
+    // Presses a picture button as a click does, or clicks a push button;
+    // a hidden or disabled button is not pressed. True when pressed.
+    static bool pressButton(QWidget *button);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit DialogKeys(QWidget &panel);
+    // The panel's widgets that Tab goes round, in tab order.
+    QList<QWidget *> tabRound() const;
+    void takeInChildren();
+
+    QWidget &m_panel;
+    QPointer<QWidget> m_default;
+    QPointer<QWidget> m_cancel;
+    QPointer<QWidget> m_focusBefore;
 };
 
 } // namespace platform

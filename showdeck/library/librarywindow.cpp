@@ -227,6 +227,8 @@ void Library::buildHeader()
     SSRibbon1->setGeometry(444, 14, 20, 20);
     SSRibbon1->setToolTip(QStringLiteral("Take this name"));
     connect(SSRibbon1, &platform::PictureButton::Click, this, &Library::SSRibbon1_Click);
+    // Return in the name box takes the name, as the tick does.
+    connect(Text1, &QLineEdit::returnPressed, this, [this] { platform::DialogKeys::pressButton(SSRibbon1); });
     setNameMode(false);
 
     Label1[0] = label(Picture1, QStringLiteral("Type: Moving Head"), QRect(16, 48, 220, 22));

@@ -97,6 +97,10 @@ void Library::buildWizard()
     connect(SSRibbon11, &platform::PictureButton::Click, this, &Library::SSRibbon11_Click);
     connect(SSRibbon12, &platform::PictureButton::Click, this, &Library::SSRibbon12_Click);
     connect(SSRibbon13, &platform::PictureButton::Click, this, &Library::SSRibbon13_Click);
+    // Each step answers the keyboard; Escape cancels the wizard, not the window.
+    platform::DialogKeys::install(*Picture3, SSRibbon8, SSRibbon6);
+    platform::DialogKeys::install(*Picture4, SSRibbon7, SSRibbon9);
+    platform::DialogKeys::install(*Picture5, SSRibbon13, SSRibbon12);
     connect(ImageCombo3, &platform::ImageCombo::Click, this, [this](int) { ImageCombo3_Click(); });
     connect(Text3, &QLineEdit::textEdited, this, [this](const QString &text) {
         const QString one = librarylogic::firstLineOf(text);

@@ -100,6 +100,9 @@ InsertPanel::InsertPanel(Main &main, FaderStrip &strip)
         SSCommand5_Click();
     });
 
+    // Answered from the keyboard too: Return inserts, Escape closes.
+    platform::DialogKeys::install(*panel, btnOK, SSCommand5);
+
     chooseFixtureFile = [this](const QString &folder) -> std::optional<QString> {
         QString path;
         platform::chooseFile(&m_main, {QStringLiteral("DMX Files (*.dmx)"), QString(), folder, false, true}, path);

@@ -201,6 +201,7 @@ frmMessage::frmMessage(QWidget *parent)
         pal.setColor(QPalette::ButtonText, QColor(240, 246, 250));
         b->setPalette(pal);
     }
+    m_keys = platform::DialogKeys::install(*this, Command1);
     connect(Command1, &platform::PictureButton::Click, this, &frmMessage::Command1_Click);
     connect(Command2, &platform::PictureButton::Click, this, &frmMessage::Command2_Click);
     setAttribute(Qt::WA_TranslucentBackground, false);
@@ -315,15 +316,18 @@ void frmMessage::unload()
 
 void frmMessage::reject()
 {
-    // Esc: ignored; only the buttons answer.
+    // Esc that no cancel button took: a question stays up.
 }
 
 void frmMessage::closeEvent(QCloseEvent *event)
 {
-    if (m_unloading)
+    if (m_unloading) {
         event->accept();
-    else
-        event->ignore();
+        return;
+    }
+    event->ignore();
+    // A notice with only OK is closed as OK closes it.
+    platform::DialogKeys::pressButton(m_keys->cancelButton());
 }
 
 void frmMessage::showEvent(QShowEvent *event)
@@ -415,6 +419,9 @@ bool MessageDialog(const QString &Kind, const QString &Text)
         showInLabel(*form.Label1, Text);
         form.fitTextArea(form.Label1->heightForWidth(form.Label1->width()));
     }
+    // Escape closes a notice whose only answer is OK; a question waits for
+    // its answer.
+    form.keys()->setCancelButton(Kind == QLatin1String("OK") ? form.Command1 : nullptr);
     if (Kind != QLatin1String("None")) {
         QApplication::restoreOverrideCursor();
         if (g_script) {

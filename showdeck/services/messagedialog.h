@@ -47,9 +47,13 @@ public:
     // The rounded shape: the client area with 21 x 21 corner ellipses.
     static QRegion MakeRegion(int width, int height);
 
-    // Only the buttons close the dialog: Esc and the window manager's close
-    // are refused, so no old answer is ever handed back.
+    // Only the buttons close the dialog, so no old answer is ever handed
+    // back. From the keyboard: Return or Enter presses Yes (or OK), Tab
+    // goes between the buttons, Space presses the one with the focus.
+    // Escape and the window manager's close press OK where it is the only
+    // answer, and do nothing to a question: a key never answers No.
     void reject() override;
+    platform::DialogKeys *keys() const { return m_keys; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -63,6 +67,7 @@ private:
 
     bool m_loaded = false;
     bool m_unloading = false;
+    platform::DialogKeys *m_keys = nullptr;
 };
 
 // The one dialog instance (created on first use).

@@ -57,6 +57,22 @@ TEST(KeyFilter, OffersTypedCharactersAndLeavesTheEditingKeysAlone)
     }
 }
 
+TEST(KeyFilter, RefusedReturnEnterAndEscapeStillReachTheWindow)
+{
+    // The box's window sees the keys the box left: its default and cancel
+    // buttons answer them.
+    struct Window : QWidget
+    {
+        std::vector<int> seen;
+        void keyPressEvent(QKeyEvent *e) override { seen.push_back(e->key()); }
+    } window;
+    auto *box = new QLineEdit(&window);
+    platform::KeyFilter::install(*box, [](int code) { return code >= '0' && code <= '9'; });
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_X})
+        QTest::keyClick(box, key);
+    EXPECT_EQ(window.seen, (std::vector<int>{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}));
+}
+
 TEST(KeyFilter, TextArrivingWholeIsTakenOnlyWhenEveryCharacterPasses)
 {
     DigitsBox d;

@@ -6,6 +6,7 @@
 
 #include "controls/modal.h"
 
+#include <QTest>
 #include <QDirIterator>
 #include <QFileDialog>
 
@@ -264,6 +265,14 @@ TEST_F(LibraryRig, NameBoxes)
     press(lib->SSRibbon1);
     EXPECT_FALSE(lib->nameEntryMode());
     EXPECT_EQ(lib->Label2[0]->text(), QStringLiteral("Wash"));
+
+    // Return in the name box takes the name, as the tick does.
+    press(lib->SSRibbon2);
+    QTest::keyClicks(lib->Text1, QStringLiteral("Spot"));
+    QTest::keyClick(lib->Text1, Qt::Key_Return);
+    EXPECT_FALSE(lib->nameEntryMode());
+    EXPECT_EQ(lib->Label2[0]->text(), QStringLiteral("Spot"));
+    EXPECT_TRUE(lib->isVisible());
 
     shared().LibraryModified = false;
     lib->Text2[1]->selectAll();

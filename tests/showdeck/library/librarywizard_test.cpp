@@ -315,3 +315,36 @@ TEST_F(LibraryWizard, BackAndCancel)
                     lib->SSRibbon12, lib->SSRibbon13})
         EXPECT_FALSE(b->value());
 }
+
+TEST_F(LibraryWizard, EachStepAnswersTheKeyboardAndEscapeClosesOnlyTheWizard)
+{
+    const auto key = [this](Qt::Key k) { QTest::keyClick(lib->focusWidget(), k); };
+    int rejected = 0;
+    QObject::connect(lib.get(), &QDialog::rejected, [&rejected] { ++rejected; });
+
+    // Escape on each step closes the wizard; the window stays.
+    for (int step = 1; step <= 3; ++step) {
+        press(lib->btnAdd[0]);
+        for (int s = 1; s < step; ++s)
+            key(Qt::Key_Return); // Next>
+        QWidget *panels[] = {lib->Picture3, lib->Picture4, lib->Picture5};
+        ASSERT_TRUE(panels[step - 1]->isVisible()) << step;
+        EXPECT_TRUE(panels[step - 1]->isAncestorOf(lib->focusWidget())) << step;
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(wizardShown()) << step;
+        EXPECT_TRUE(lib->isVisible()) << step;
+    }
+    EXPECT_EQ(rejected, 0);
+
+    // Return goes through to Finish, which adds the preset.
+    const int before = lib->ListView1[0]->count();
+    press(lib->btnAdd[0]);
+    key(Qt::Key_Return);
+    ASSERT_EQ(lib->focusWidget(), lib->ImageCombo3); // step 2's first field
+    key(Qt::Key_Return);
+    ASSERT_TRUE(lib->Picture5->isVisible());
+    EXPECT_EQ(lib->focusWidget(), lib->Text4[0]);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(wizardShown());
+    EXPECT_EQ(lib->ListView1[0]->count(), before + 1);
+}

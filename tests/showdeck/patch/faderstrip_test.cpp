@@ -489,3 +489,43 @@ TEST_F(FaderStripTest, ColumnsSitInBlocksAndOnlyBlocksInViewTakeUpdates)
     const QImage fader = strip->Channel[511]->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown.copy(at).convertToFormat(QImage::Format_RGB32), fader);
 }
+
+TEST_F(FaderStripTest, TheInsertPanelIsAnsweredWithTheKeyboardAlone)
+{
+    writeDimmers(QStringLiteral("Four.dmx"), 4);
+    main->show();
+    panel->chooseFixtureFile = [this](const QString &) -> std::optional<QString> {
+        return library(QStringLiteral("Four.dmx"));
+    };
+    const auto key = [this](Qt::Key k) { QTest::keyClick(main->focusWidget(), k); };
+
+    // The number of fixtures has the focus, its text chosen: typing replaces it.
+    main->btnInsert->setValue(true);
+    ASSERT_EQ(main->focusWidget(), panel->Text2);
+    QTest::keyClicks(main->focusWidget(), QStringLiteral("3"));
+    EXPECT_EQ(panel->Text2->text(), QStringLiteral("3"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(main->Picture4->isHidden());
+    EXPECT_EQ(strip->channelCount(), 12);
+
+    // Escape closes it; nothing is patched.
+    main->btnInsert->setValue(true);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(main->Picture4->isHidden());
+    EXPECT_EQ(strip->channelCount(), 12);
+
+    // Tab reaches the cross and the tick; Space presses the one with the focus.
+    main->btnInsert->setValue(true);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(main->focusWidget(), panel->SSCommand5);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(main->focusWidget(), panel->btnOK);
+    key(Qt::Key_Space);
+    EXPECT_TRUE(main->Picture4->isHidden());
+    EXPECT_EQ(strip->channelCount(), 16);
+
+    // Keypad Enter is Return too.
+    main->btnInsert->setValue(true);
+    QTest::keyClick(main->focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(strip->channelCount(), 20);
+}

@@ -329,3 +329,62 @@ TEST_F(MessageDialogTest, ActivationBringsTheDialogBackToTheScreensCentre)
     EXPECT_EQ(form.pos(),
               QPoint(screen.left() + (screen.width() - 300) / 2, screen.top() + (screen.height() - 200) / 2));
 }
+
+TEST_F(MessageDialogTest, TheKeyboardAnswersButNeverSaysNoByItself)
+{
+    // Each case: the keys pressed, one at a time, until the dialog closes.
+    const struct
+    {
+        const char *what;
+        const char *kind;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        bool closes;
+        bool answer;
+    } cases[] = {
+        {"Return presses Yes", "YesNo", {{Qt::Key_Return, {}}}, true, true},
+        {"keypad Enter presses Yes", "YesNo", {{Qt::Key_Enter, Qt::KeypadModifier}}, true, true},
+        {"Space presses the focused Yes", "YesNo", {{Qt::Key_Space, {}}}, true, true},
+        {"Tab to No, then Space", "YesNo", {{Qt::Key_Tab, {}}, {Qt::Key_Space, {}}}, true, false},
+        {"Tab to No, then Return", "YesNo", {{Qt::Key_Tab, {}}, {Qt::Key_Return, {}}}, true, false},
+        {"Tab, Tab back to Yes", "YesNo", {{Qt::Key_Tab, {}}, {Qt::Key_Tab, {}}, {Qt::Key_Return, {}}}, true, true},
+        {"Escape leaves a question up", "YesNo", {{Qt::Key_Escape, {}}}, false, false},
+        {"Return presses OK", "OK", {{Qt::Key_Return, {}}}, true, true},
+        {"Escape closes a notice as OK", "OK", {{Qt::Key_Escape, {}}}, true, true},
+    };
+    for (const auto &c : cases) {
+        bool closed = false;
+        platform::ScopedModalScript modal([&](QDialog &d) {
+            auto &form = static_cast<frmMessage &>(d);
+            EXPECT_EQ(form.focusWidget(), form.Command1) << c.what;
+            for (const auto &[key, modifiers] : c.keys)
+                if (form.isVisible())
+                    QTest::keyClick(form.focusWidget(), key, modifiers);
+            closed = !form.isVisible();
+            if (!closed)
+                form.Command2->setValue(true); // the answer still comes from a button
+        });
+        shared().MessageAnswer = !c.answer;
+        const bool answer = MessageDialog(QString::fromLatin1(c.kind), QStringLiteral("Save the changes?"));
+        EXPECT_EQ(closed, c.closes) << c.what;
+        if (c.closes) {
+            EXPECT_EQ(answer, c.answer) << c.what;
+        }
+    }
+}
+
+TEST_F(MessageDialogTest, TheWindowManagersCloseEndsANoticeButNotAQuestion)
+{
+    for (const char *kind : {"OK", "YesNo"}) {
+        bool closed = false;
+        platform::ScopedModalScript modal([&](QDialog &d) {
+            d.close();
+            closed = !d.isVisible();
+            if (!closed)
+                static_cast<frmMessage &>(d).Command2->setValue(true);
+        });
+        shared().MessageAnswer = false;
+        const bool answer = MessageDialog(QString::fromLatin1(kind), QStringLiteral("Done."));
+        EXPECT_EQ(closed, QLatin1String(kind) == QLatin1String("OK")) << kind;
+        EXPECT_EQ(answer, closed) << kind;
+    }
+}
