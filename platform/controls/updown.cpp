@@ -72,9 +72,16 @@ void UpDown::press(bool up)
         if (const auto v = rt::roundTo<int>(typed))
             m_value = std::clamp(*v, m_min, m_max);
     }
-    const int next = std::clamp(m_value + (up ? 1 : -1), m_min, m_max);
-    const bool moved = next != m_value;
-    m_value = next;
+    int from = m_value;
+    if (m_source && !m_buddy) {
+        if (const auto v = m_source())
+            from = *v;
+    }
+    int next = std::clamp(from + (up ? 1 : -1), m_min, m_max);
+    if (up ? next < from : next > from)
+        next = from;
+    const bool moved = next != from;
+    m_value = std::clamp(next, m_min, m_max);
     if (m_buddy)
         m_buddy->setText(QString::number(m_value));
     if (moved)

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QLineEdit;
 
 namespace platform {
@@ -11,6 +14,9 @@ namespace platform {
 // changes the value raises Change with the spinner's array index; a value
 // set from code raises nothing. With a buddy text box the spinner starts
 // each press from the number in the box and writes its value into it.
+// With a value source it starts each press from the value the source gives
+// (what the user sees), where it gives one. An arrow never moves against
+// itself: a value beyond the end it points to stays as it is.
 class UpDown : public QWidget
 {
     Q_OBJECT
@@ -25,6 +31,8 @@ public:
     int max() const { return m_max; }
     void setRange(int min, int max);
     void setBuddy(QLineEdit *buddy);
+    using ValueSource = std::function<std::optional<int>()>;
+    void setValueSource(ValueSource source) { m_source = std::move(source); }
 
     // A press on the up (true) or down arrow.
     void press(bool up);
@@ -44,6 +52,7 @@ private:
     int m_min = 0;
     int m_max = 10;
     QLineEdit *m_buddy = nullptr;
+    ValueSource m_source;
 };
 
 } // namespace platform

@@ -4,6 +4,8 @@
 
 #include "model/scenerows.h"
 #include "shell/mainwindow.h"
+#include "patch/faderstrip.h"
+#include "services/messagedialog.h"
 #include "services/sharedstate.h"
 
 #include "ornscroller.h"
@@ -163,6 +165,17 @@ void SceneEditor::clearFaderTags()
 {
     for (OrnScroller *f : m_main.Channel)
         f->setProperty(TagProperty, QString());
+}
+
+int SceneEditor::patchedChannels() const
+{
+    const FaderStrip *strip = FaderStrip::of(m_main);
+    return strip ? strip->channelCount() : 0;
+}
+
+void SceneEditor::tell(const QString &text)
+{
+    MessageDialog(QStringLiteral("OK"), text);
 }
 
 QFrame *SceneEditor::panelOf(WizardPanel panel) const

@@ -82,6 +82,8 @@ public:
     showdeck::FaderReading fader(int index) const override;
     void setFaderValue(int index, int16_t value) override;
     void clearFaderTags() override;
+    int patchedChannels() const override;
+    void tell(const QString &text) override;
     void showPanel(showdeck::WizardPanel panel) override;
     void hidePanel(showdeck::WizardPanel panel) override;
     void placePanel(showdeck::WizardPanel panel, showdeck::WizardPanel other) override;

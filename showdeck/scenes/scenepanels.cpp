@@ -218,11 +218,14 @@ void SceneEditor::buildWizard()
         auto *fade = new platform::UpDown(i, s);
         fade->setGeometry(192 + 28 * i, 102, 17, 24);
         fade->setRange(range.min, range.max);
+        // Each arrow steps the field the box shows, typed or not.
+        fade->setValueSource([this, i] { return stepTimeField(Fade->Text(), TimeField(i)); });
         connect(fade, &platform::UpDown::Change, this, &SceneEditor::UpDown1_Change);
         UpDown1.push_back(fade);
         auto *wait = new platform::UpDown(i, s);
         wait->setGeometry(192 + 28 * i, 142, 17, 24);
         wait->setRange(range.min, range.max);
+        wait->setValueSource([this, i] { return stepTimeField(Wait->Text(), TimeField(i)); });
         connect(wait, &platform::UpDown::Change, this, &SceneEditor::UpDown2_Change);
         UpDown2.push_back(wait);
     }
@@ -256,6 +259,23 @@ void SceneEditor::buildWizard()
     SSCommand3 = command(s, QStringLiteral("No"), 108, 112);
     connect(SSCommand4, &QPushButton::clicked, this, [this] { m_wizard.SSCommand4_Click(); });
     connect(SSCommand3, &QPushButton::clicked, this, [this] { m_wizard.SSCommand3_Click(); });
+
+    // Each panel answers the keyboard: Return goes on (Record on step 3),
+    // Escape cancels. The edit question has no cancel: a key never answers
+    // No to saving the changes.
+    const struct
+    {
+        QFrame *panel;
+        QWidget *ok;
+        QWidget *cancel;
+    } keys[] = {
+        {m_main.Scene1, SSRibbon8, SSRibbon6},    {m_main.Scene2, SSRibbon3, SSRibbon12},
+        {m_main.Scene3, SSRibbon10, SSRibbon9},   {m_main.Scene4, SSRibbon4, SSRibbon5},
+        {m_main.Scene5, SSRibbon13, SSRibbon7},   {m_main.Picture5, SSCommand1, SSCommand2},
+        {m_main.Picture6, SSCommand4, nullptr},
+    };
+    for (const auto &k : keys)
+        platform::DialogKeys::install(*k.panel, k.ok, k.cancel);
 }
 
 void SceneEditor::buildGrid()

@@ -85,8 +85,11 @@ void SceneWizard::cmdScene_Click()
             m_host.releaseSceneButton();
         return;
     }
-    if (m_host.faderCount() < 2) {
+    // Fader 0 is there with nothing patched, and the first patched channel
+    // takes it over: a scene of one channel is a scene too.
+    if (m_host.patchedChannels() < 1 || m_host.faderCount() < 1) {
         m_host.releaseSceneButton();
+        m_host.tell(QString::fromLatin1(NothingToRecord));
         return;
     }
     m_host.clearFaderTags();
@@ -286,10 +289,16 @@ void SceneWizard::SSCommand4_Click()
             m_scene->Loops = *loops;
         changed();
         // The row shows what the scene holds, also when the loops text was
-        // not a number.
+        // not a number; its total follows the loops, its button the name.
         if (const int32_t position = runScenePosition()) {
             m_host.setGridCell(position - 1, 1, m_scene->SceneName);
             m_host.setGridCell(position - 1, 2, QString::number(m_scene->Loops));
+            m_host.setGridCell(position - 1, 4, SceneTotalTime(*m_scene));
+            std::vector<QString> captions = m_host.sceneButtonCaptions();
+            if (size_t(position) <= captions.size()) {
+                captions[size_t(position) - 1] = m_scene->SceneName;
+                m_host.setSceneButtons(captions);
+            }
         }
     }
     endRun();

@@ -25,6 +25,9 @@ namespace showdeck {
 
 enum class WizardPanel { Scene1, Scene2, Scene3, Scene4, Scene5, Picture5, Picture6 };
 
+// Why a new scene cannot be recorded yet.
+inline constexpr const char *NothingToRecord = "Nothing is patched: insert a fixture.";
+
 class SceneEditorHost
 {
 public:
@@ -36,6 +39,10 @@ public:
     // Writes Value; the fader event sends the level and marks the fader.
     virtual void setFaderValue(int index, int16_t value) = 0;
     virtual void clearFaderTags() = 0;
+    // DMX channels taken by patched fixtures (the first takes fader 0).
+    virtual int patchedChannels() const = 0;
+    // A notice through the program's message dialog, answered with OK.
+    virtual void tell(const QString &text) = 0;
 
     // ---- Wizard panels ----
     virtual void showPanel(WizardPanel panel) = 0; // where it stands

@@ -15,6 +15,18 @@ SpinnerRange timeFieldRange(TimeField field)
     return {0, 9};
 }
 
+int stepTimeField(const QString &text, TimeField field)
+{
+    const QString f = field == TimeField::Minutes ? text.mid(0, 2)
+                      : field == TimeField::Seconds ? text.mid(3, 2)
+                                                    : text.mid(6, 1);
+    int value = 0;
+    for (const QChar c : f)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            value = value * 10 + (c.unicode() - '0');
+    return value;
+}
+
 QString spinStepTime(const QString &text, TimeField field, int value)
 {
     // Fields by position; a text shorter than the form gives shorter fields.

@@ -1,8 +1,9 @@
 #pragma once
 
 // The step time boxes of the wizard: "mm:ss.t" texts (two digits of
-// minutes, two of seconds, one of tenths), typed into a masked box or set
-// field by field with three spinners.
+// minutes, two of seconds, one of tenths), typed into a masked box or
+// stepped field by field with three spinners, each from the field the box
+// shows.
 
 #include <QString>
 
@@ -23,6 +24,10 @@ struct SpinnerRange
     int max;
 };
 SpinnerRange timeFieldRange(TimeField field);
+
+// The number a field of the box shows, read by position; prompt characters
+// are skipped and a field without digits counts 0.
+int stepTimeField(const QString &text, TimeField field);
 
 // The box text with one field replaced by a spinner's value; the other two
 // fields keep their characters as they stand, whatever they are. Minutes and

@@ -243,6 +243,32 @@ TEST(UpDown, ABuddyBoxFollowsTheValueAndIsReadBeforeAPress)
     EXPECT_EQ(box.text(), "0");
 }
 
+TEST(UpDown, AValueSourceGivesTheStartOfEachPress)
+{
+    // What the user sees; the arrow never moves against itself.
+    const struct
+    {
+        int shown;
+        bool up;
+        int want;   // the value after the press
+        bool moved; // whether Change was raised
+    } cases[] = {
+        {5, true, 6, true},   {5, false, 4, true},   {59, true, 59, false}, {0, false, 0, false},
+        {75, true, 59, false}, {75, false, 59, true}, {-3, false, 0, false}, {-3, true, 0, true},
+    };
+    for (const auto &c : cases) {
+        UpDown spin;
+        spin.setRange(0, 59);
+        spin.setValue(30); // its own count plays no part
+        spin.setValueSource([&c] { return c.shown; });
+        int changes = 0;
+        QObject::connect(&spin, &UpDown::Change, [&changes](int) { ++changes; });
+        spin.press(c.up);
+        EXPECT_EQ(spin.value(), c.want) << c.shown << (c.up ? " up" : " down");
+        EXPECT_EQ(changes, c.moved ? 1 : 0) << c.shown << (c.up ? " up" : " down");
+    }
+}
+
 TEST(ScrollRange, TheContentTakesInEveryShownChild)
 {
     QScrollArea area;

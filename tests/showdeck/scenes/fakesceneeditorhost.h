@@ -29,6 +29,8 @@ public:
     bool stepColumn0Hidden = false;
     QString boundColumn;
     std::vector<QString> buttons;
+    int patched = -1; // channels patched; -1: one per fader
+    QStringList told;
 
     bool shown(showdeck::WizardPanel p) const
     {
@@ -59,6 +61,8 @@ public:
         faderWrites.emplace_back(index, value);
         faders.at(size_t(index)) = {value, true};
     }
+    int patchedChannels() const override { return patched < 0 ? int(faders.size()) : patched; }
+    void tell(const QString &text) override { told << text; }
     void clearFaderTags() override
     {
         for (auto &f : faders)

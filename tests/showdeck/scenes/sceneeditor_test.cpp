@@ -51,7 +51,7 @@ protected:
     SceneEditor &load(int faders)
     {
         Main &m = loadMain();
-        if (faders > 1) {
+        if (faders > 0) {
             FixtureDefinition d = ourfixtures::dimmer();
             d.ChannelList.assign(size_t(faders), d.ChannelList.front());
             EXPECT_TRUE(writeFixtureFile(folder.filePath(QStringLiteral("DMXlibrary/Dimmers.dmx")), d));
@@ -63,7 +63,7 @@ protected:
             panel->Text2->setText(QStringLiteral("1"));
             panel->btnOK_Click();
         }
-        EXPECT_EQ(m.Channel.size(), size_t(faders));
+        EXPECT_EQ(m.Channel.size(), size_t(std::max(faders, 1))); // fader 0 stands unpatched too
         for (OrnScroller *f : m.Channel)
             f->setValue(255);
         shared().Modified = false;
@@ -257,12 +257,58 @@ TEST_F(SceneEditorTest, CancelAfterASaveMarksTheShowChangedAgain)
     EXPECT_TRUE(shared().Modified);
 }
 
-TEST_F(SceneEditorTest, WithOneFaderTheWizardDoesNotOpen)
+TEST_F(SceneEditorTest, NothingPatchedIsRefusedWithAReasonAndOneDimmerRecords)
 {
-    load(1);
+    load(0);
     main->cmdScene->setValue(true);
     EXPECT_FALSE(main->cmdScene->value());
     EXPECT_FALSE(main->Scene1->isVisibleTo(main.get()));
+    ASSERT_EQ(messages->asked().size(), 1u);
+    EXPECT_EQ(messages->asked()[0].kind, "OK");
+    EXPECT_EQ(messages->asked()[0].text, QString::fromLatin1(NothingToRecord));
+    // One line in the message window.
+    const QLabel &label = *messageForm().Label1;
+    EXPECT_EQ(label.text(), QString::fromLatin1(NothingToRecord));
+    EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.contentsRect().width());
+}
+
+TEST_F(SceneEditorTest, OneDimmerRecordsAScene)
+{
+    SceneEditor &e = load(1);
+    recordScene(e, "Solo", {120});
+    EXPECT_TRUE(messages->asked().empty());
+    ASSERT_EQ(e.Grid->rows(), 1);
+    EXPECT_EQ(e.Grid->rowText(0), "1\tSolo\t1\t1\t00:00.0");
+    EXPECT_EQ(captions(e), QStringList{"Solo"});
+    EXPECT_EQ(ShowScenes().Item(1)->Steps()->Item(1)->SceneChannel()->Item(1)->ChannelValue, 120);
+}
+
+TEST_F(SceneEditorTest, EachArrowStepsTheFieldTheBoxShows)
+{
+    SceneEditor &e = load(2);
+    main->cmdScene->setValue(true);
+    press(e.SSRibbon8);
+    press(e.SSRibbon3);
+    press(e.SSRibbon10);
+    const struct
+    {
+        const char *typed;
+        int field; // 0 minutes, 1 seconds, 2 tenths
+        bool up;
+        const char *want;
+    } cases[] = {
+        {"00050", 1, true, "00:06.0"},  {"01305", 2, true, "01:30.6"},  {"00015", 1, true, "00:02.5"},
+        {"00015", 0, false, "00:01.5"}, {"60000", 0, true, "60:00.0"},  {"00590", 1, true, "00:59.0"},
+        {"00009", 2, true, "00:00.9"},  {"00750", 1, true, "00:75.0"},  {"00750", 1, false, "00:59.0"},
+        {"00000", 1, false, "00:00.0"},
+    };
+    for (const auto &c : cases) {
+        for (auto [box, spinners] : {std::pair{e.Fade, e.UpDown1}, std::pair{e.Wait, e.UpDown2}}) {
+            type(box, QString::fromLatin1(c.typed));
+            spinners[size_t(c.field)]->press(c.up);
+            EXPECT_EQ(box->Text(), QString::fromLatin1(c.want)) << c.typed << " field " << c.field;
+        }
+    }
 }
 
 TEST_F(SceneEditorTest, ChoosingAStepFromTheDropDownEditsIt)
@@ -440,4 +486,76 @@ TEST_F(SceneEditorTest, TextsMeantToBreakShowTheirLastSentenceOnALineOfItsOwn)
             EXPECT_LE(text->fontMetrics().horizontalAdvance(c.first), text->contentsRect().width());
         }
     }
+}
+
+TEST_F(SceneEditorTest, TheWizardIsWalkedWithTheKeyboardAlone)
+{
+    SceneEditor &e = load(2);
+    main->show();
+    const auto key = [this](int k) { QTest::keyClick(main->focusWidget(), Qt::Key(k)); };
+    const auto shown = [this](QWidget *panel) { return panel->isVisible(); };
+
+    main->cmdScene->setValue(true);
+    ASSERT_EQ(main->focusWidget(), e.Text3); // the first field: typing names the scene
+    QTest::keyClicks(main->focusWidget(), QStringLiteral("Keys"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(shown(main->Scene2));
+    EXPECT_EQ(main->focusWidget(), e.Text4);
+    QTest::keyClicks(main->focusWidget(), QStringLiteral("2"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(shown(main->Scene3));
+    key(Qt::Key_Return); // Record
+    ASSERT_TRUE(shown(main->Scene4));
+    EXPECT_EQ(main->focusWidget(), e.Fade);
+    QTest::keyClicks(main->focusWidget(), QStringLiteral("00025"));
+    key(Qt::Key_Return); // OK
+    ASSERT_TRUE(shown(main->Scene3));
+
+    // Tab goes round the step's buttons: Record, <Back, End, Cancel.
+    EXPECT_EQ(main->focusWidget(), e.SSRibbon10);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(main->focusWidget(), e.SSRibbon2);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(main->focusWidget(), e.SSRibbon1);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(main->focusWidget(), e.SSRibbon10);
+    QTest::keyClick(main->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(main->focusWidget(), e.SSRibbon9);
+    QTest::keyClick(main->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(main->focusWidget(), e.SSRibbon1);
+
+    // End asks; Escape answers only the question, and the step stays.
+    key(Qt::Key_Space);
+    ASSERT_TRUE(shown(main->Picture5));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(shown(main->Picture5));
+    EXPECT_TRUE(shown(main->Scene3));
+    EXPECT_EQ(main->focusWidget(), e.SSRibbon1);
+    key(Qt::Key_Return); // End again
+    key(Qt::Key_Return); // OK
+    ASSERT_TRUE(shown(main->Scene5));
+    key(Qt::Key_Return); // Finish
+    EXPECT_FALSE(shown(main->Scene5));
+    ASSERT_EQ(e.Grid->rows(), 1);
+    EXPECT_EQ(e.Grid->rowText(0), "1\tKeys\t2\t1\t00:05.0");
+
+    // Escape cancels a new scene; in an edit, it never answers No.
+    main->cmdScene->setValue(true);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(shown(main->Scene1));
+    EXPECT_FALSE(main->cmdScene->value());
+    e.Grid->setRow(0);
+    e.wizard().Grid_EditScene();
+    ASSERT_EQ(main->focusWidget(), e.Text3);
+    QTest::keyClicks(main->focusWidget(), QStringLiteral("Typed"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(shown(main->Picture6));
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(shown(main->Picture6));
+    key(Qt::Key_Return); // Yes
+    EXPECT_FALSE(shown(main->Picture6));
+    EXPECT_EQ(e.Grid->rowText(0), "1\tTyped\t2\t1\t00:05.0");
+    EXPECT_EQ(captions(e), QStringList{"Typed"});
 }

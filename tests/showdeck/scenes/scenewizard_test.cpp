@@ -204,14 +204,41 @@ TEST_F(SceneWizardTest, LoopsTakeTheLeadingNumberRoundedHalfToEven)
     EXPECT_EQ(ShowScenes().Item(1)->Loops, 9);
 }
 
-TEST_F(SceneWizardTest, TheWizardNeedsTwoFaders)
+TEST_F(SceneWizardTest, TheWizardNeedsAPatchedChannelAndSaysSo)
 {
+    // Fader 0 stands with nothing patched; the first patched channel takes it.
     host.setFaders({0});
+    host.patched = 0;
     wizard.cmdScene_Click();
     EXPECT_TRUE(host.shownPanels().empty());
     EXPECT_EQ(host.sceneButtonReleases, 1);
     EXPECT_FALSE(wizard.runOpen());
     EXPECT_FALSE(modified);
+    EXPECT_EQ(host.told, QStringList{QString::fromLatin1(NothingToRecord)});
+    EXPECT_FALSE(host.told.front().contains(QLatin1Char('\n')));
+
+    // One patched dimmer records a scene.
+    host.patched = 1;
+    recordScene("Solo", "1", {100});
+    EXPECT_EQ(sceneNames(), QStringList{"Solo"});
+    EXPECT_EQ(host.buttons, std::vector<QString>{"Solo"});
+    EXPECT_EQ(host.told.size(), 1);
+}
+
+TEST_F(SceneWizardTest, AnEditedSceneShowsItsNewTotalAndNameAtOnce)
+{
+    recordScene("Bright", "1", {10});
+    recordScene("Dim", "3", {10, 20}, "00:02.5", "00:03.0");
+    ASSERT_EQ(host.gridRows[1].join('\t'), "2\tDim\t3\t2\t00:33.0");
+    host.currentRow = 1;
+    wizard.Grid_EditScene();
+    host.name = "Dim Down";
+    wizard.SSRibbon8_Click();
+    host.loops = "4";
+    wizard.SSRibbon3_Click();
+    wizard.SSCommand4_Click();
+    EXPECT_EQ(host.gridRows[1].join('\t'), "2\tDim Down\t4\t2\t00:44.0");
+    EXPECT_EQ(host.buttons, (std::vector<QString>{"Bright", "Dim Down"}));
 }
 
 TEST_F(SceneWizardTest, OpeningClearsTheTouchMarksAndRecordingClearsThemAgain)
@@ -290,7 +317,7 @@ TEST_F(SceneWizardTest, EditingNameAndLoopsFromTheGrid)
     EXPECT_EQ(sceneNames(), (QStringList{"A", "Bee"}));
     EXPECT_EQ(ShowScenes().Item(2)->Loops, 4);
     EXPECT_EQ(host.gridRows[1].join('\t'), "2\tBee\t4\t1\t00:00.0");
-    EXPECT_EQ(host.buttons, (std::vector<QString>{"A", "B"})); // a button keeps its caption
+    EXPECT_EQ(host.buttons, (std::vector<QString>{"A", "Bee"})); // the button follows the name
     EXPECT_TRUE(modified);
     EXPECT_FALSE(wizard.SceneEditMode());
     EXPECT_TRUE(host.shownPanels().empty());
