@@ -318,7 +318,7 @@ TEST_F(LibraryWizard, BackAndCancel)
 
 TEST_F(LibraryWizard, EachStepAnswersTheKeyboardAndEscapeClosesOnlyTheWizard)
 {
-    const auto key = [this](Qt::Key k) { QTest::keyClick(lib->focusWidget(), k); };
+    const auto key = [this](Qt::Key k) { QTest::keyClick(lib->focusWidget() ? lib->focusWidget() : lib.get(), k); };
     int rejected = 0;
     QObject::connect(lib.get(), &QDialog::rejected, [&rejected] { ++rejected; });
 

@@ -497,7 +497,9 @@ TEST_F(FaderStripTest, TheInsertPanelIsAnsweredWithTheKeyboardAlone)
     panel->chooseFixtureFile = [this](const QString &) -> std::optional<QString> {
         return library(QStringLiteral("Four.dmx"));
     };
-    const auto key = [this](Qt::Key k) { QTest::keyClick(main->focusWidget(), k); };
+    const auto key = [this](Qt::Key k) {
+        QTest::keyClick(main->focusWidget() ? main->focusWidget() : main.get(), k);
+    };
 
     // The number of fixtures has the focus, its text chosen: typing replaces it.
     main->btnInsert->setValue(true);
@@ -526,6 +528,6 @@ TEST_F(FaderStripTest, TheInsertPanelIsAnsweredWithTheKeyboardAlone)
 
     // Keypad Enter is Return too.
     main->btnInsert->setValue(true);
-    QTest::keyClick(main->focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(main->focusWidget() ? main->focusWidget() : main.get(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(strip->channelCount(), 20);
 }

@@ -492,7 +492,9 @@ TEST_F(SceneEditorTest, TheWizardIsWalkedWithTheKeyboardAlone)
 {
     SceneEditor &e = load(2);
     main->show();
-    const auto key = [this](int k) { QTest::keyClick(main->focusWidget(), Qt::Key(k)); };
+    const auto key = [this](int k) {
+        QTest::keyClick(main->focusWidget() ? main->focusWidget() : main.get(), Qt::Key(k));
+    };
     const auto shown = [this](QWidget *panel) { return panel->isVisible(); };
 
     main->cmdScene->setValue(true);
@@ -520,9 +522,9 @@ TEST_F(SceneEditorTest, TheWizardIsWalkedWithTheKeyboardAlone)
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
     EXPECT_EQ(main->focusWidget(), e.SSRibbon10);
-    QTest::keyClick(main->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(main->focusWidget() ? main->focusWidget() : main.get(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(main->focusWidget(), e.SSRibbon9);
-    QTest::keyClick(main->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(main->focusWidget() ? main->focusWidget() : main.get(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(main->focusWidget(), e.SSRibbon1);
 
     // End asks; Escape answers only the question, and the step stays.

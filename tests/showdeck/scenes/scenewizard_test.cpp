@@ -214,7 +214,7 @@ TEST_F(SceneWizardTest, TheWizardNeedsAPatchedChannelAndSaysSo)
     EXPECT_EQ(host.sceneButtonReleases, 1);
     EXPECT_FALSE(wizard.runOpen());
     EXPECT_FALSE(modified);
-    EXPECT_EQ(host.told, QStringList{QString::fromLatin1(NothingToRecord)});
+    ASSERT_EQ(host.told, QStringList{QString::fromLatin1(NothingToRecord)});
     EXPECT_FALSE(host.told.front().contains(QLatin1Char('\n')));
 
     // One patched dimmer records a scene.

@@ -358,7 +358,7 @@ TEST_F(MessageDialogTest, TheKeyboardAnswersButNeverSaysNoByItself)
             EXPECT_EQ(form.focusWidget(), form.Command1) << c.what;
             for (const auto &[key, modifiers] : c.keys)
                 if (form.isVisible())
-                    QTest::keyClick(form.focusWidget(), key, modifiers);
+                    QTest::keyClick(form.focusWidget() ? form.focusWidget() : &form, key, modifiers);
             closed = !form.isVisible();
             if (!closed)
                 form.Command2->setValue(true); // the answer still comes from a button
