@@ -495,7 +495,7 @@ TEST_F(SceneEditorTest, TheWizardIsWalkedWithTheKeyboardAlone)
     const auto key = [this](int k) {
         QTest::keyClick(main->focusWidget() ? main->focusWidget() : main.get(), Qt::Key(k));
     };
-    const auto shown = [this](QWidget *panel) { return panel->isVisible(); };
+    const auto shown = [](QWidget *panel) { return panel->isVisible(); };
 
     main->cmdScene->setValue(true);
     ASSERT_EQ(main->focusWidget(), e.Text3); // the first field: typing names the scene
