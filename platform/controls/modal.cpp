@@ -1,5 +1,7 @@
 #include "modal.h"
 
+#include "windowplace.h"
+
 #include <utility>
 
 namespace platform {
@@ -14,6 +16,12 @@ ModalScript &currentScript()
 
 void runModal(QDialog &dialog)
 {
+    // A dialog over its owner is placed by us, not by Qt: a window without
+    // a frame that Qt places by itself may show elsewhere than where Qt then
+    // takes it to be, and its drop-down lists open off their boxes. One
+    // without an owner places itself.
+    if (QWidget *owner = dialog.parentWidget())
+        placeOver(&dialog, owner);
     if (const ModalScript script = currentScript()) {
         dialog.setModal(true);
         dialog.show();

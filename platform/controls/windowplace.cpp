@@ -105,6 +105,8 @@ public:
     }
 
     QMargins frame() const { return m_frame; }
+    // Shown somewhere, or given a place, before.
+    bool placed() const { return m_pending || m_place; }
     std::optional<QRect> outer() const
     {
         // Resized by other means since (from code): not known here. The
@@ -190,7 +192,7 @@ private:
         if (!m_window->isVisible())
             return;
         const QMargins live = liveMargins(m_window);
-        if (live.isNull())
+        if (live.isNull() && decorated(m_window))
             return; // not framed yet, or no window manager
         m_frame = live;
         const QRect client = m_window->geometry();
@@ -305,6 +307,26 @@ void resizeOuter(QWidget *window, const QSize &outerSize)
 {
     if (window)
         setOuterGeometry(window, QRect(outerGeometry(window).topLeft(), outerSize));
+}
+
+void placeOver(QWidget *window, const QWidget *owner)
+{
+    if (!window || !window->isWindow())
+        return;
+    const PlaceKeeper *k = PlaceKeeper::of(window);
+    if (k && k->placed() && k->outer()) {
+        // Put there again, also when Qt has lost track of it meanwhile.
+        setOuterGeometry(window, *k->outer());
+        return;
+    }
+    QRect over;
+    if (owner && owner->window()->isVisible())
+        over = outerGeometry(owner->window());
+    else if (const QScreen *s = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        over = s->availableGeometry();
+    const QSize size = window->size().grownBy(frameMargins(window));
+    const QPoint corner(over.left() + (over.width() - size.width()) / 2, over.top() + (over.height() - size.height()) / 2);
+    setOuterGeometry(window, QRect(corner, size));
 }
 
 QRect titleBarOnScreen(const QRect &outer, int titleHeight, const QList<QRect> &screens, int keepWidth)
