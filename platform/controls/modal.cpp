@@ -16,11 +16,12 @@ ModalScript &currentScript()
 
 void runModal(QDialog &dialog)
 {
-    // A dialog over its owner is placed by us, not by Qt: a window without
-    // a frame that Qt places by itself may show elsewhere than where Qt then
-    // takes it to be, and its drop-down lists open off their boxes. One
-    // without an owner places itself.
-    if (QWidget *owner = dialog.parentWidget())
+    // A dialog without a frame over its owner is placed by us, not by Qt:
+    // placed by Qt, it may show elsewhere than where Qt then takes it to be,
+    // and its drop-down lists open off their boxes. The window manager
+    // places a framed one and tells Qt; one without an owner places itself.
+    QWidget *owner = dialog.parentWidget();
+    if (owner && dialog.windowFlags().testFlag(Qt::FramelessWindowHint))
         placeOver(&dialog, owner);
     if (const ModalScript script = currentScript()) {
         dialog.setModal(true);

@@ -195,7 +195,11 @@ private:
         if (live.isNull() && decorated(m_window))
             return; // not framed yet, or no window manager
         m_frame = live;
-        const QRect client = m_window->geometry();
+        // Without a frame, no window manager's report need follow a move:
+        // Qt's window, which popups and mapToGlobal go by, may still hold
+        // an older place than the widget.
+        const QWindow *handle = m_window->windowHandle();
+        const QRect client = !decorated(m_window) && handle ? handle->geometry() : m_window->geometry();
         const QRect frame(client.topLeft() - QPoint(live.left(), live.top()), client.size().grownBy(live));
         if (m_pending) {
             const QRect wanted(m_pending->topLeft(), fitted(m_pending->size()));
@@ -222,7 +226,10 @@ private:
             // knows now (none while the window manager has the window
             // unframed, between a hide and the next show): the same frame
             // here keeps the frame's corner where it is asked for.
-            m_window->setGeometry(QRect(r.topLeft() + QPoint(live.left(), live.top()), client));
+            const QRect placed(r.topLeft() + QPoint(live.left(), live.top()), client);
+            m_window->setGeometry(placed);
+            if (QWindow *handle = m_window->windowHandle(); handle && !decorated(m_window) && handle->geometry() != placed)
+                handle->setGeometry(placed);
         } else {
             // Before the window exists, move() places its frame, also one the
             // window manager has yet to make.
