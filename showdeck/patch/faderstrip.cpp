@@ -100,7 +100,7 @@ FaderStrip::FaderStrip(Main &main)
     m_parkedPictures->hide();
     m_parkedLabels = new QWidget(m_main.ScrollContent);
     m_parkedLabels->hide();
-    m_names = new fixturenames::NamePainter(m_main.ScrollContent, [this]() -> const std::vector<QLabel *> & {
+    m_names = new fixturenames::NamePainter(this, m_main.ScrollContent, [this]() -> const std::vector<QLabel *> & {
         return DMXname;
     });
     buildElement0();

@@ -58,8 +58,8 @@ NameLayout layoutName(const QString &name, const QRect &slot, const QFont &font)
     return l;
 }
 
-NamePainter::NamePainter(QWidget *content, std::function<const std::vector<QLabel *> &()> labels)
-    : QObject(content)
+NamePainter::NamePainter(QObject *owner, QWidget *content, std::function<const std::vector<QLabel *> &()> labels)
+    : QObject(owner)
     , m_content(content)
     , m_labels(std::move(labels))
 {
@@ -68,6 +68,8 @@ NamePainter::NamePainter(QWidget *content, std::function<const std::vector<QLabe
 
 void NamePainter::changed(const QRect &before, const QRect &after)
 {
+    if (!m_content)
+        return;
     m_content->update(slot(before));
     m_content->update(slot(after));
 }
@@ -82,7 +84,7 @@ const QLabel *NamePainter::labelAt(const QPoint &pos) const
 
 bool NamePainter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_content)
+    if (!m_content || watched != m_content)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::Paint) {
         const QRect dirty = static_cast<QPaintEvent *>(event)->rect();

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -48,7 +49,8 @@ protected:
 class NamePainter : public QObject
 {
 public:
-    NamePainter(QWidget *content, std::function<const std::vector<QLabel *> &()> labels);
+    // Owned by `owner`, which holds the labels; either may go first.
+    NamePainter(QObject *owner, QWidget *content, std::function<const std::vector<QLabel *> &()> labels);
 
     // A label's text or place changed: the slots it had and has now.
     void changed(const QRect &before, const QRect &after);
@@ -59,7 +61,7 @@ protected:
 private:
     const QLabel *labelAt(const QPoint &pos) const;
 
-    QWidget *m_content;
+    QPointer<QWidget> m_content;
     std::function<const std::vector<QLabel *> &()> m_labels;
 };
 
