@@ -168,7 +168,7 @@ bool DataGrid::openDropDown()
         return false;
     m_dropRow = m_row;
     const QRect r = visualItemRect(item(m_row, m_dropColumn));
-    m_dropDown->open(viewport()->mapToGlobal(r.bottomLeft()), r.width() * 3);
+    m_dropDown->open(viewport()->mapToGlobal(r.bottomLeft() + QPoint(0, 1)), r.width() * 3, r.height());
     return true;
 }
 

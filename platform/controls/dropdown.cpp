@@ -1,8 +1,13 @@
 #include "dropdown.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -20,6 +25,8 @@ DropDown::DropDown(int index, QWidget *parent)
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Sized to its columns when it opens: it never scrolls sideways.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_table, &QTableWidget::cellClicked, this, [this](int r, int) {
         hide();
         choose(r);
@@ -74,11 +81,42 @@ QString DropDown::columnText(int column) const
     return rowText(m_row, column);
 }
 
-void DropDown::open(const QPoint &globalPos, int width)
+void DropDown::open(const QPoint &globalPos, int width, int cellHeight)
 {
     emit DropDownOpen(m_index);
-    resize(std::max(width, 120), 24 + 22 * std::min(rowCount(), 8));
-    move(globalPos);
+    // Every row and whole headings, up to half the screen's height; only
+    // beyond that does the list scroll, and then only up and down.
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setStretchLastSection(false);
+    m_table->resizeColumnsToContents(); // the wider of heading and cells
+    m_table->resizeRowsToContents();
+    header->setStretchLastSection(true);
+    int columns = 0;
+    for (int c = 0; c < m_table->columnCount(); ++c)
+        if (!m_table->isColumnHidden(c))
+            columns += m_table->columnWidth(c);
+    int rows = 0;
+    for (int r = 0; r < rowCount(); ++r)
+        rows += m_table->rowHeight(r);
+    const QMargins around = contentsMargins() + layout()->contentsMargins();
+    const int chrome = 2 * m_table->frameWidth() + around.top() + around.bottom();
+    const QScreen *screen = QGuiApplication::screenAt(globalPos);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(globalPos, QSize(1024, 768));
+    const int most = std::max(area.height() / 2, header->height() + chrome + 60);
+    const int whole = header->sizeHint().height() + rows + chrome;
+    const bool scrolls = whole > most;
+    const int bar = scrolls ? m_table->verticalScrollBar()->sizeHint().width() : 0;
+    const int outerWidth = std::max({width, 120, columns + bar + 2 * m_table->frameWidth() + around.left() + around.right()});
+    m_table->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    resize(std::min(outerWidth, area.width()), std::min(whole, most));
+    // Under the cell where it fits, else above it; kept on the screen.
+    QPoint at = globalPos;
+    if (at.y() + height() > area.bottom() + 1 && globalPos.y() - cellHeight - height() >= area.top())
+        at.setY(globalPos.y() - cellHeight - height());
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - this->width())));
+    move(at);
     show();
 }
 

@@ -40,8 +40,10 @@ public:
     QString boundColumn() const { return m_bound; }
     void setBoundColumn(const QString &name) { m_bound = name; }
 
-    // Fills (DropDownOpen) and shows the list at a global position.
-    void open(const QPoint &globalPos, int width);
+    // Fills (DropDownOpen) and shows the list at a global position, the
+    // lower left corner of the cell it drops from; above the cell, whose
+    // height is `cellHeight`, when there is no room below.
+    void open(const QPoint &globalPos, int width, int cellHeight = 0);
     // What a click on row does; a row outside the list chooses nothing.
     void choose(int row);
 

@@ -2,7 +2,11 @@
 
 #include "imagelist.h"
 
+#include <QAbstractItemView>
 #include <QPixmap>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -75,6 +79,24 @@ void ImageCombo::setText(const QString &text)
 {
     setPlaceholderText(text);
     setCurrentIndex(-1);
+}
+
+void ImageCombo::showPopup()
+{
+    QComboBox::showPopup();
+    // The list drops from under the box, as a desktop's lists do, not over
+    // it; above the box where there is no room below.
+    QWidget *list = view() ? view()->window() : nullptr;
+    if (!list || list == window())
+        return;
+    const QScreen *s = screen();
+    const QRect area = s ? s->availableGeometry() : QRect();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (area.isValid() && at.y() + list->height() > area.bottom() + 1) {
+        const QPoint above = mapToGlobal(QPoint(0, 0)) - QPoint(0, list->height());
+        at = above.y() >= area.top() ? above : QPoint(at.x(), std::max(area.top(), area.bottom() + 1 - list->height()));
+    }
+    list->move(at);
 }
 
 QString ImageCombo::text() const

@@ -36,6 +36,7 @@ public:
     void setSelectedIndex(int index);
 
     void setText(const QString &text);
+    void showPopup() override;
     QString text() const;
 
 signals:

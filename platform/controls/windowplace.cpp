@@ -105,6 +105,8 @@ public:
     }
 
     QMargins frame() const { return m_frame; }
+    // Shown somewhere, or given a place, before.
+    bool placed() const { return m_pending || m_place; }
     std::optional<QRect> outer() const
     {
         // Resized by other means since (from code): not known here. The
@@ -190,10 +192,14 @@ private:
         if (!m_window->isVisible())
             return;
         const QMargins live = liveMargins(m_window);
-        if (live.isNull())
+        if (live.isNull() && decorated(m_window))
             return; // not framed yet, or no window manager
         m_frame = live;
-        const QRect client = m_window->geometry();
+        // Without a frame, no window manager's report need follow a move:
+        // Qt's window, which popups and mapToGlobal go by, may still hold
+        // an older place than the widget.
+        const QWindow *handle = m_window->windowHandle();
+        const QRect client = !decorated(m_window) && handle ? handle->geometry() : m_window->geometry();
         const QRect frame(client.topLeft() - QPoint(live.left(), live.top()), client.size().grownBy(live));
         if (m_pending) {
             const QRect wanted(m_pending->topLeft(), fitted(m_pending->size()));
@@ -220,7 +226,10 @@ private:
             // knows now (none while the window manager has the window
             // unframed, between a hide and the next show): the same frame
             // here keeps the frame's corner where it is asked for.
-            m_window->setGeometry(QRect(r.topLeft() + QPoint(live.left(), live.top()), client));
+            const QRect placed(r.topLeft() + QPoint(live.left(), live.top()), client);
+            m_window->setGeometry(placed);
+            if (QWindow *handle = m_window->windowHandle(); handle && !decorated(m_window) && handle->geometry() != placed)
+                handle->setGeometry(placed);
         } else {
             // Before the window exists, move() places its frame, also one the
             // window manager has yet to make.
@@ -305,6 +314,26 @@ void resizeOuter(QWidget *window, const QSize &outerSize)
 {
     if (window)
         setOuterGeometry(window, QRect(outerGeometry(window).topLeft(), outerSize));
+}
+
+void placeOver(QWidget *window, const QWidget *owner)
+{
+    if (!window || !window->isWindow())
+        return;
+    const PlaceKeeper *k = PlaceKeeper::of(window);
+    if (k && k->placed() && k->outer()) {
+        // Put there again, also when Qt has lost track of it meanwhile.
+        setOuterGeometry(window, *k->outer());
+        return;
+    }
+    QRect over;
+    if (owner && owner->window()->isVisible())
+        over = outerGeometry(owner->window());
+    else if (const QScreen *s = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        over = s->availableGeometry();
+    const QSize size = window->size().grownBy(frameMargins(window));
+    const QPoint corner(over.left() + (over.width() - size.width()) / 2, over.top() + (over.height() - size.height()) / 2);
+    setOuterGeometry(window, QRect(corner, size));
 }
 
 QRect titleBarOnScreen(const QRect &outer, int titleHeight, const QList<QRect> &screens, int keepWidth)

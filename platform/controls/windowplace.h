@@ -37,6 +37,12 @@ void resizeOuter(QWidget *window, const QSize &outerSize);
 // else none), so that its outer place reads back as it was given.
 QMargins frameMargins(const QWidget *window);
 
+// Places a window that opens over another (a dialog over its owner): where
+// it was last shown in this run, the user's moves included, else centred
+// over the owner's outer frame; its title bar on a screen. Set before every
+// showing, so that Qt's idea of where it is matches where it shows.
+void placeOver(QWidget *window, const QWidget *owner);
+
 // `outer` moved the least so that a strip of `titleHeight` along its top,
 // at least `keepWidth` of it wide (or the whole width, when narrower), lies
 // on one of `screens`; the nearest screen when on none. Unchanged when the

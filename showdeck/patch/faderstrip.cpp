@@ -5,6 +5,7 @@
 #include "model/showmodule.h"
 #include "ornscroller.h"
 #include "patch/faderevent.h"
+#include "patch/fixturenames.h"
 #include "patch/insertrules.h"
 #include "patch/plate.h"
 #include "patch/stripgeometry.h"
@@ -99,6 +100,9 @@ FaderStrip::FaderStrip(Main &main)
     m_parkedPictures->hide();
     m_parkedLabels = new QWidget(m_main.ScrollContent);
     m_parkedLabels->hide();
+    m_names = new fixturenames::NamePainter(this, m_main.ScrollContent, [this]() -> const std::vector<QLabel *> & {
+        return DMXname;
+    });
     buildElement0();
     connect(m_main.ScrollPanel->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int) { ScrollPanel_Scrolled(); });
@@ -144,7 +148,7 @@ void FaderStrip::buildElement0()
     lblChannelNr.push_back(readout(content));
     lblChannelNr.back()->setStyleSheet(QStringLiteral("color: rgb(200, 200, 210); background: transparent;"));
 
-    auto *name = new QLabel(QStringLiteral("Label1"), m_main.ScrollContent);
+    auto *name = new fixturenames::NameLabel(QStringLiteral("Label1"), m_main.ScrollContent);
     name->setFont(smallFont(8.25));
     name->setAlignment(Qt::AlignCenter);
     name->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
@@ -407,7 +411,7 @@ void FaderStrip::addFixtureControls(int f, const QString &name)
         return;
     if (f == int(DMXname.size())) {
         // Label and picture are put in their places once shown.
-        auto *label = new QLabel(m_parkedLabels);
+        auto *label = new fixturenames::NameLabel(m_parkedLabels);
         label->setFont(DMXname[0]->font());
         label->setAlignment(DMXname[0]->alignment());
         label->setStyleSheet(DMXname[0]->styleSheet());
@@ -423,7 +427,10 @@ void FaderStrip::addFixtureControls(int f, const QString &name)
         Picture3.push_back(work);
         addFixtureTimers();
     }
-    DMXname[size_t(f)]->setText(name);
+    QLabel *label = DMXname[size_t(f)];
+    label->setText(name);
+    label->setToolTip(name);
+    m_names->changed(label->geometry(), label->geometry());
     m_fixtures = std::max(m_fixtures, f + 1);
     showPictureIfInView(size_t(f), stageView());
 }
@@ -679,7 +686,9 @@ void FaderStrip::placeFixture(int f, const strip::Box &label, const strip::Box &
 {
     if (f < 0 || size_t(f) >= DMXname.size())
         return;
+    const QRect before = DMXname[size_t(f)]->geometry();
     DMXname[size_t(f)]->setGeometry(pixels(label));
+    m_names->changed(before, DMXname[size_t(f)]->geometry());
     if (m_labelWanted.size() <= size_t(f))
         m_labelWanted.resize(size_t(f) + 1, false);
     m_labelWanted[size_t(f)] = true;
@@ -774,6 +783,8 @@ void FaderStrip::clearStrip()
     Image1[0]->clear();
     m_labelWanted.assign(1, false);
     DMXname[0]->setText(QString());
+    DMXname[0]->setToolTip(QString());
+    m_main.ScrollContent->update(); // the names drawn there
     stage->hide();
     const bool wasLoading = shared().Loading;
     shared().Loading = true;

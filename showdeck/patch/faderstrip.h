@@ -40,6 +40,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace fixturenames {
+class NamePainter;
+}
+
 class Main;
 class OrnScroller;
 class QLabel;
@@ -189,6 +193,7 @@ private:
     std::vector<QWidget *> m_blocks;                  // containers of ColumnsPerBlock columns
     QWidget *m_parkedPictures = nullptr;              // hidden: pictures out of view, the work pictures
     QWidget *m_parkedLabels = nullptr;                // hidden: name labels out of view
+    fixturenames::NamePainter *m_names = nullptr;     // draws the labels' names
     std::vector<bool> m_labelWanted;                  // by fixture: the name label is placed, shown when in view
     QObject *m_viewport = nullptr;                    // the viewport whose resizes are watched
     std::unordered_map<int, QPixmap> m_effectPixmaps; // the preset pictures, made once

@@ -5,6 +5,7 @@
 #include "preview/previewimages.h"
 #include "shell/mainwindow.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -24,6 +25,18 @@ PreviewWindow::PreviewWindow(Main &main, FaderStrip &strip)
     if (main.ScrollPanel)
         connect(main.ScrollPanel->horizontalScrollBar(), &QScrollBar::valueChanged, this,
                 [this](int) { schedulePresent(); });
+    // So does showing the stage or its viewport again: a frame drawn while
+    // they were hidden (behind a message) left the pictures waiting.
+    for (QWidget *w : {static_cast<QWidget *>(strip.stage), static_cast<QWidget *>(main.ScrollPanel)})
+        if (w)
+            w->installEventFilter(this);
+}
+
+bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && !m_stale.empty())
+        schedulePresent();
+    return QObject::eventFilter(watched, event);
 }
 
 void PreviewWindow::previewStale(int f)

@@ -39,6 +39,9 @@ public:
     // until they come into view.
     void presentInView();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool inView(int f) const;
     void schedulePresent();

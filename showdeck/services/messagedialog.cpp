@@ -4,6 +4,7 @@
 #include "services/sharedstate.h"
 
 #include "controls/modal.h"
+#include "controls/windowplace.h"
 #include "runtime/numbers.h"
 
 #include <QApplication>
@@ -283,8 +284,9 @@ void frmMessage::Form_Activate()
     const QRect work = screen->availableGeometry();
     // A window grown for a long text keeps clear of the desktop's panels.
     const int top = s.top() + (s.height() - height()) / 2;
-    move(s.left() + (s.width() - width()) / 2,
-         std::clamp(top, work.top(), std::max(work.top(), work.bottom() + 1 - height())));
+    // Through the window places, which see that Qt knows where it shows.
+    platform::moveOuter(this, QPoint(s.left() + (s.width() - width()) / 2,
+                                     std::clamp(top, work.top(), std::max(work.top(), work.bottom() + 1 - height()))));
 }
 
 void frmMessage::Command1_Click(bool value)

@@ -7,7 +7,7 @@ set -u
 program="$1"
 shift
 
-for tool in Xvfb openbox xprop; do
+for tool in Xvfb openbox xprop xwininfo; do
     if ! command -v "$tool" >/dev/null; then
         echo "window manager tests: '$tool' is not installed (scripts/packages.txt lists it)" >&2
         exit 1

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QRect>
 #include <QTest>
 #include <QWidget>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace wmtest {
 
@@ -70,6 +73,22 @@ inline bool titleBarOnScreen(const QWidget *w)
     const QRect title(frame.left(), frame.top(), frame.width(), client.top() - frame.top());
     return title.height() > 0 && title.top() >= screen.top() && title.bottom() <= screen.bottom()
            && title.intersected(screen).width() >= std::min(100, title.width());
+}
+
+// Where the X server shows the window's client area, asked of the server
+// itself: Qt's own idea of a window's place is what these tests check.
+inline std::optional<QPoint> shownAt(const QWidget *w)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(w->winId())});
+    if (!info.waitForFinished(5000))
+        return std::nullopt;
+    const QString out = QString::fromLocal8Bit(info.readAllStandardOutput());
+    const auto x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)")).match(out);
+    const auto y = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)")).match(out);
+    if (!x.hasMatch() || !y.hasMatch())
+        return std::nullopt;
+    return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
 }
 
 } // namespace wmtest

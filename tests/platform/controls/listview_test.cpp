@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -98,4 +101,32 @@ TEST(ImageCombo, ReportsOnlyTheUsersChoiceAndShowsItsText)
     EXPECT_EQ(combo.text(), QStringLiteral("Please make your choice:"));
     combo.setSelectedIndex(9);
     EXPECT_EQ(combo.selectedIndex(), 0);
+}
+
+// The list drops from under its box, whichever item is chosen; near the
+// screen's foot it opens above the box instead.
+TEST(ImageCombo, TheListOpensUnderItsBox)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const bool nearFoot : {false, true}) {
+        QWidget window;
+        window.resize(300, 60);
+        window.move(screen.left() + 40, nearFoot ? screen.bottom() - 70 : screen.top() + 40);
+        platform::ImageCombo combo(&window);
+        combo.setGeometry(10, 10, 220, 30);
+        for (int i = 1; i <= 6; ++i)
+            combo.addItem(QStringLiteral("k%1").arg(i), QStringLiteral("Item %1").arg(i), 0);
+        combo.setSelectedIndex(4);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        combo.showPopup();
+        QWidget *list = combo.view()->window();
+        ASSERT_TRUE(list->isVisible());
+        const QPoint boxTop = combo.mapToGlobal(QPoint(0, 0));
+        if (nearFoot)
+            EXPECT_EQ(list->geometry().bottom() + 1, boxTop.y());
+        else
+            EXPECT_EQ(list->pos(), boxTop + QPoint(0, combo.height()));
+        combo.hidePopup();
+    }
 }

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QScrollArea>
 #include <QTest>
 
@@ -160,6 +165,55 @@ TEST_F(DataGridTest, TheDropDownFillsOpensAndWritesItsBoundColumnBack)
     EXPECT_EQ(dropDown.columnText(2), "00:04.0");
     dropDown.choose(5); // no such row
     EXPECT_EQ(chosen.size(), 1u);
+    dropDown.hide();
+}
+
+// The list opens showing every row, up to a share of the screen, and only
+// then scrolls; its headings are whole and it never scrolls sideways.
+TEST(DropDown, OpensShowingEveryRowAndWholeHeadings)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int rows : {1, 2, 5, 200}) {
+        DropDown dropDown;
+        dropDown.setColumns({"Steps", "Fade Time", "Wait Time"});
+        dropDown.hideColumn(0);
+        for (int r = 0; r < rows; ++r)
+            dropDown.addRow(QStringLiteral("%1\t00:0%2.5\t01:00.0").arg(rows).arg(r % 10));
+        dropDown.open(screen.topLeft() + QPoint(20, 20), 59); // a narrow cell, as the grid's
+        auto *table = dropDown.findChild<QTableWidget *>();
+        ASSERT_NE(table, nullptr);
+        QTest::qWait(0);
+        EXPECT_FALSE(table->horizontalScrollBar()->isVisible()) << rows << " rows";
+        EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << rows << " rows";
+        for (int c = 1; c < 3; ++c)
+            EXPECT_GE(table->horizontalHeader()->sectionSize(c), table->horizontalHeader()->sectionSizeHint(c))
+                << rows << " rows, column " << c;
+        EXPECT_LE(dropDown.height(), screen.height() / 2 + 1) << rows << " rows";
+        const bool allShown = table->verticalScrollBar()->maximum() == 0;
+        EXPECT_EQ(allShown, rows < 200) << rows << " rows";
+        if (allShown) {
+            EXPECT_FALSE(table->verticalScrollBar()->isVisible()) << rows << " rows";
+        }
+        dropDown.hide();
+    }
+}
+
+// Opened near the screen's foot, the list goes above its cell instead.
+TEST(DropDown, OpensAboveACellNearTheScreensFoot)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    DropDown dropDown;
+    dropDown.setColumns({"Steps", "Fade Time", "Wait Time"});
+    for (int r = 0; r < 6; ++r)
+        dropDown.addRow("6\t00:01.0\t00:02.0");
+    const QPoint cellFoot(screen.left() + 30, screen.bottom() - 10);
+    dropDown.open(cellFoot, 59, 20);
+    // The offscreen platform gives a popup a frame of 1 px on each side.
+    EXPECT_NEAR(dropDown.frameGeometry().bottom() + 1, cellFoot.y() - 20, 2);
+    EXPECT_LE(dropDown.frameGeometry().bottom(), screen.bottom());
+    const QPoint roomy(screen.left() + 30, screen.top() + 40);
+    dropDown.open(roomy, 59, 20);
+    EXPECT_EQ(dropDown.pos(), roomy);
     dropDown.hide();
 }
 

@@ -5,6 +5,7 @@
 #include "library/fixturepictures.h"
 #include "model/showmodule.h"
 #include "patch/faderstrip.h"
+#include "patch/fixturenames.h"
 #include "patch/insertpanel.h"
 #include "patch/stripgeometry.h"
 #include "services/dmxdriver.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -189,6 +191,72 @@ TEST_F(FaderStripTest, NudgeButtons)
     EXPECT_EQ(strip->Channel[1]->Value(), 101);
     EXPECT_EQ(sends(), (QStringList{"SetData 2 154", "SetData 2 154"}));
     EXPECT_EQ(strip->Counter[1]->text(), QStringLiteral("154"));
+}
+
+// Two one-channel dimmers side by side: each label still spans only its
+// icon, yet each name is drawn whole and readable over its own fixture,
+// the two apart, and the whole name shows on hover.
+TEST_F(FaderStripTest, NamesOfNarrowFixturesAreWholeAndApart)
+{
+    insert(QStringLiteral("Dimmer.dmx"), QStringLiteral("2"));
+    ASSERT_EQ(strip->fixtureCount(), 2);
+    main->show();
+    QCoreApplication::processEvents();
+    std::vector<QRect> labels;
+    for (int f = 0; f < 2; ++f) {
+        const QRect label = strip->DMXname[size_t(f)]->geometry();
+        EXPECT_EQ(label.x(), inContent(strip->Image1[size_t(f)]).x()) << "fixture " << f;
+        EXPECT_EQ(label.width(), strip->Image1[size_t(f)]->width()) << "fixture " << f;
+        EXPECT_EQ(strip->DMXname[size_t(f)]->toolTip(), QStringLiteral("Dimmer"));
+        labels.push_back(label);
+    }
+    // The light pixels of the name row, by column.
+    const QRect row(0, labels[0].top(), labels[1].right() + 40, labels[0].height());
+    const QImage shot = main->ScrollContent->grab(row).toImage();
+    auto inkIn = [&](int left, int right) {
+        int first = -1, last = -1;
+        for (int x = std::max(0, left); x <= std::min(right, shot.width() - 1); ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                if (qGray(shot.pixel(x, y)) > 250) { // the names are white
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+        return std::pair{first, last};
+    };
+    const int middle = (labels[0].right() + labels[1].left()) / 2;
+    const auto [first0, last0] = inkIn(0, middle);
+    const auto [first1, last1] = inkIn(middle + 1, shot.width() - 1);
+    ASSERT_GE(first0, 0);
+    ASSERT_GE(first1, 0);
+    EXPECT_LT(last0 + 1, first1) << "the names touch";
+
+    // Wider than the icon: the whole word, not its middle.
+    QFont smaller = strip->DMXname[0]->font();
+    smaller.setPointSizeF(smaller.pointSizeF() * 0.85);
+    const int word = QFontMetrics(smaller).horizontalAdvance(QStringLiteral("Dimmer"));
+    EXPECT_GE(last0 - first0 + 1, word - 6);
+    EXPECT_GE(last1 - first1 + 1, word - 6);
+    EXPECT_GT(last0 - first0 + 1, labels[0].width());
+}
+
+// A name that does not fit keeps its beginning and ends in an ellipsis.
+TEST(FixtureNames, ALongNameKeepsItsBeginning)
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    const QRect room = fixturenames::slot(QRect(3, 120, 30, 19));
+    const auto whole = fixturenames::layoutName(QStringLiteral("Dimmer"), room, font);
+    EXPECT_EQ(whole.text, QStringLiteral("Dimmer"));
+    const auto cut = fixturenames::layoutName(QStringLiteral("Moving Head Spot"), room, font);
+    EXPECT_TRUE(cut.text.startsWith(QStringLiteral("Mov"))) << cut.text.toStdString();
+    EXPECT_TRUE(cut.text.endsWith(QChar(0x2026))) << cut.text.toStdString();
+    EXPECT_TRUE(cut.flags & Qt::AlignLeft);
+    EXPECT_LE(QFontMetrics(cut.font).horizontalAdvance(cut.text), room.width());
+    const QRect wide(0, 0, 400, 19);
+    EXPECT_EQ(fixturenames::layoutName(QStringLiteral("Moving Head Spot"), wide, font).text,
+              QStringLiteral("Moving Head Spot"));
+    EXPECT_EQ(fixturenames::layoutName(QStringLiteral("Moving Head Spot"), wide, font).font, font);
 }
 
 TEST_F(FaderStripTest, TheUniverseLimitFromTheInsertPanel)

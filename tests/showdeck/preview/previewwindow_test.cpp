@@ -4,6 +4,7 @@
 #include "library/fixturefile.h"
 #include "model/showmodule.h"
 #include "patch/faderstrip.h"
+#include "patch/insertpanel.h"
 #include "preview/previewwindow.h"
 #include "services/dmxdriver.h"
 #include "shell/mainwindow.h"
@@ -12,6 +13,8 @@
 #include "showdeck/support/ourfixtures.h"
 #include "showdeck/support/ourlibraryfixture.h"
 
+#include "controls/modal.h"
+#include "controls/picturebutton.h"
 #include "controls/workarea.h"
 #include "ornscroller.h"
 #include "runtime/filelookup.h"
@@ -23,9 +26,11 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -102,6 +107,50 @@ TEST_F(PreviewWindowTest, ShutterOpenDimmerFullAndAColourShowTheColour)
     // Shutter closed: black.
     send(Shutter, 5);
     EXPECT_EQ(centre(), qRgb(0, 0, 0));
+}
+
+// New, then more heads than the universe holds: those patched before the
+// refusal show their present state (dark), although the message drew a
+// frame while the stage was hidden, and they follow their faders.
+TEST_F(PreviewWindowTest, AfterARefusedPatchThePicturesShowThePresentState)
+{
+    main->show();
+    patchMovingHead();
+    send(Shutter, 250);
+    send(Dimmer, 255);
+    send(Colour, 50);
+    ASSERT_EQ(centre(), qRgb(0, 0, 255));
+    shared().Modified = false;
+    main->btnNew->setValue(true);
+    ASSERT_EQ(strip->channelCount(), 0);
+
+    auto *panel = main->findChild<InsertPanel *>();
+    ASSERT_TRUE(panel);
+    panel->chooseFixtureFile = [this](const QString &) -> std::optional<QString> {
+        return library(QStringLiteral("Moving Head.dmx"));
+    };
+    main->btnInsert->setValue(true);
+    panel->Text2->setText(QStringLiteral("60"));
+    messages.reset(); // the message window itself, with the frames it lets through
+    int refused = 0;
+    {
+        platform::ScopedModalScript answer([&](QDialog &dialog) {
+            ++refused;
+            QTest::qWait(50);
+            if (auto *form = qobject_cast<frmMessage *>(&dialog))
+                form->Command1->setValue(true);
+        });
+        panel->btnOK_Click();
+    }
+    ASSERT_EQ(refused, 1);
+    ASSERT_GT(strip->channelCount(), 0);
+    panel->SSCommand5_Click();
+    EXPECT_EQ(centre(), qRgb(0, 0, 0));
+
+    send(Shutter, 250);
+    send(Dimmer, 255);
+    send(Colour, 50);
+    EXPECT_EQ(centre(), qRgb(0, 0, 255));
 }
 
 TEST_F(PreviewWindowTest, PanMovesThePictureAlongTheNameLabel)
