@@ -55,6 +55,7 @@ TForm_9::TForm_9(NoteFields fields, std::function<void()> redraw, int height, QW
     item(QKeySequence::Copy, &TForm_9::Copy1Click);
     item(QKeySequence::Paste, &TForm_9::Paste1Click);
     item(QKeySequence::SelectAll, &TForm_9::SelectAll1Click);
+    platform::keepPlace(this);
     FormCreate();
 }
 
@@ -162,6 +163,9 @@ void TForm_9::dockTo(const QRect &owner, const QSize &stored)
     QRect place = platform::outerGeometry(this);
     if (!stored.isEmpty())
         place.setSize(stored);
+    // Docked by the width it shows with: its content may need more than the
+    // size it was given.
+    place.setSize(platform::fittedOuterSize(this, place.size()));
     place.moveTopLeft(QPoint(owner.left() + owner.width() - place.width(), owner.top()));
     platform::setOuterGeometry(this, place);
 }
