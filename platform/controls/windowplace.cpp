@@ -112,6 +112,9 @@ public:
 
     void place(const QRect &outer)
     {
+        // Made before any window was framed, it had no frame to go by.
+        if (m_frame.isNull())
+            m_frame = frameKnownNow(m_window);
         m_pending = outer;
         m_corrections = 0;
         m_steady = 0;
@@ -120,7 +123,7 @@ public:
             watch();
     }
 
-    QMargins frame() const { return m_frame; }
+    QMargins frame() const { return m_frame.isNull() ? frameKnownNow(m_window) : m_frame; }
     std::optional<QRect> outer() const
     {
         // Resized by other means since (from code): not known here. The
