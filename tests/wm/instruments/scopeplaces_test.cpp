@@ -146,6 +146,23 @@ TEST_F(ScopePlaces, TheNoteDocksWithItsRightEdgeOnItsOwnersRightEdge)
     }
 }
 
+TEST_F(ScopePlaces, ANoteMadeBeforeAnyWindowWasFramedDocksAsWell)
+{
+    // As at the program's start: the note exists before any window shows.
+    bool shown = false, transparent = false;
+    uint16_t x = 0, y = 0;
+    QWidget owner;
+    TForm_9 note(NoteFields{shown, x, y, transparent}, {}, 263, &owner);
+    platform::setOuterGeometry(&owner, QRect(300, 120, 760, 600));
+    ASSERT_TRUE(showFramed(&owner));
+    const QRect ownerFrame = settledFrame(&owner);
+    note.dockTo(ownerFrame);
+    ASSERT_TRUE(showFramed(&note));
+    const QRect frame = settledFrame(&note);
+    EXPECT_EQ(frame.right(), ownerFrame.right());
+    EXPECT_EQ(frame.top(), ownerFrame.top());
+}
+
 TEST_F(ScopePlaces, SwitchesToTheRecorderAndTheSpectrumKeepThePlace)
 {
     RecorderRig r(false, placeIni(120, 90, 820, 660));
