@@ -26,6 +26,7 @@
 #include "sharedmem/sharedblock.h"
 
 #include "controls/guiapp.h"
+#include "controls/modal.h"
 
 #include <QApplication>
 
@@ -70,7 +71,11 @@ int benchscopeMain(int argc, char **argv)
     TForm1 form(g, driver, hw, dialogs, entries);
     dialogs.setParent(&form);
     setHelpNotice([&dialogs, &form](const QString &text) {
-        dialogs.message(text, QStringLiteral("Help"), ScopeDialogs::Kind::Warning, form.pos() + QPoint(125, 200));
+        // By the scope's corner when the scope asks; over any other window
+        // that asks, centred on it.
+        const bool scopeAsks = platform::askingWindow(&form) == &form;
+        dialogs.message(text, QStringLiteral("Help"), ScopeDialogs::Kind::Warning,
+                        scopeAsks ? form.pos() + QPoint(125, 200) : QPoint());
     });
     TBtnBottomDlg2 colours(&form);
     TBtnBottomDlg3 gsNotice(g, &form);

@@ -13,7 +13,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TForm_9::TForm_9(NoteFields fields, std::function<void()> redraw, int height, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -55,6 +58,7 @@ TForm_9::TForm_9(NoteFields fields, std::function<void()> redraw, int height, QW
     item(QKeySequence::Copy, &TForm_9::Copy1Click);
     item(QKeySequence::Paste, &TForm_9::Paste1Click);
     item(QKeySequence::SelectAll, &TForm_9::SelectAll1Click);
+    platform::keepPlace(this);
     FormCreate();
 }
 
@@ -159,9 +163,28 @@ void TForm_9::note(QPainter &p, const NoteLook &look) const
 
 void TForm_9::dockTo(const QRect &owner, const QSize &stored)
 {
-    QRect place = platform::outerGeometry(this);
     if (!stored.isEmpty())
-        place.setSize(stored);
+        platform::resizeOuter(this, stored);
+    dock(owner);
+    // Its width is sure only once it shows: docked again then.
+    if (isVisible())
+        m_dockedTo.reset();
+    else
+        m_dockedTo = owner;
+}
+
+void TForm_9::dock(const QRect &owner)
+{
+    QRect place = platform::outerGeometry(this);
+    // Never narrower than its content needs.
+    place.setSize(platform::fittedOuterSize(this, place.size()));
     place.moveTopLeft(QPoint(owner.left() + owner.width() - place.width(), owner.top()));
     platform::setOuterGeometry(this, place);
+}
+
+void TForm_9::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (const std::optional<QRect> owner = std::exchange(m_dockedTo, std::nullopt))
+        dock(*owner);
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -71,9 +72,15 @@ public:
     QCheckBox *CheckBox1 = nullptr;
     QLabel *Label1 = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void placedControls(bool placed);
+    // At the owner's top right corner, by the width it has now.
+    void dock(const QRect &owner);
 
     NoteFields m_f;
     std::function<void()> m_redraw;
+    std::optional<QRect> m_dockedTo; // docked before it showed
 };

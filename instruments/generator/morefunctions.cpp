@@ -37,7 +37,6 @@ TBtnBottomDlg1_fgen::TBtnBottomDlg1_fgen(InstrumentGlobals &g, QWidget *parent)
     , m_g(g)
 {
     setWindowTitle(QStringLiteral("More Functions"));
-    platform::moveOuter(this, QPoint(420, 160)); // the design place, until "FGen.ini" holds one
     auto *grid = new QGridLayout(this);
     auto add = [&](const QString &caption, const QString &label, int row, int column, void (TBtnBottomDlg1_fgen::*h)(),
                    SpeedGroup *group) {
@@ -67,6 +66,10 @@ TBtnBottomDlg1_fgen::TBtnBottomDlg1_fgen(InstrumentGlobals &g, QWidget *parent)
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     connect(close, &QPushButton::clicked, this, [this] { CloseClick(); });
     grid->addWidget(close, 7, 0, 1, 2);
+    // Its content's size, taken before it is placed: a place keeps the size
+    // the window has.
+    adjustSize();
+    platform::moveOuter(this, QPoint(420, 160)); // the design place, until "FGen.ini" holds one
 }
 
 TForm1_fgen *TBtnBottomDlg1_fgen::generator() const

@@ -43,6 +43,15 @@ SpeedButton *makeButton(const QString &caption, SpeedGroup *group, QWidget *pare
     return b;
 }
 
+// A control shown only for some functions keeps its space while hidden:
+// choosing a function never resizes the window.
+void keepSpace(QWidget *w)
+{
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
 QLineEdit *hiddenEdit(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
@@ -143,6 +152,7 @@ QWidget *TForm1_fgen::buildFrequencyBox()
 
     TrackBar1 = new QSlider(Qt::Horizontal, box);
     TrackBar1->setRange(0, 90);
+    keepSpace(TrackBar1);
     connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
     v->addWidget(TrackBar1);
 
@@ -161,9 +171,11 @@ QWidget *TForm1_fgen::buildFrequencyBox()
     v->addLayout(decades);
 
     // The four panels, one visible at a time.
+    // Three buttons to a row: the panels fit the box the decade buttons make.
     auto panelButtons = [&](QWidget *panel, const char *RangeCaptions::*caption, std::vector<SpeedButton *> &out,
-                            QLayout *into) {
+                            QGridLayout *into) {
         auto group = std::make_unique<SpeedGroup>(false);
+        int placed = 0;
         for (int row = 0; row < 8; ++row) {
             const char *text = kRangeCaptions[row].*caption;
             if (!text) {
@@ -172,19 +184,20 @@ QWidget *TForm1_fgen::buildFrequencyBox()
             }
             auto *b = makeButton(QString::fromLatin1(text), group.get(), panel, [this, row] { rangeClick(row); });
             out.push_back(b);
-            into->addWidget(b);
+            into->addWidget(b, placed / 3, placed % 3);
+            ++placed;
         }
         m_groups.push_back(std::move(group));
     };
 
     Panel5 = new QGroupBox(QStringLiteral("Noise frequency range"), box);
-    auto *noise = new QHBoxLayout(Panel5);
+    auto *noise = new QGridLayout(Panel5);
     panelButtons(Panel5, &RangeCaptions::noise, NoiseRangeButtons, noise);
     SpeedButton16 = NoiseRangeButtons[5];
 
     Panel6 = new QGroupBox(QStringLiteral("Sweep range  Hz"), box);
     auto *sweep = new QGridLayout(Panel6);
-    auto *sweepButtons = new QHBoxLayout;
+    auto *sweepButtons = new QGridLayout;
     panelButtons(Panel6, &RangeCaptions::sweep, SweepRangeButtons, sweepButtons);
     SweepRangeButtons[7]->hide(); // "0.01-0.5Hz" is not offered
     SpeedButton19 = SweepRangeButtons[3];
@@ -204,7 +217,7 @@ QWidget *TForm1_fgen::buildFrequencyBox()
 
     Panel7 = new QGroupBox(QStringLiteral("Sample Rate"), box);
     auto *seq = new QGridLayout(Panel7);
-    auto *clocks = new QHBoxLayout;
+    auto *clocks = new QGridLayout;
     panelButtons(Panel7, &RangeCaptions::clock, ClockButtons, clocks);
     seq->addLayout(clocks, 0, 0, 1, 4);
     SpeedButton31 = makeButton(QStringLiteral("Run"), nullptr, Panel7, [this] { SpeedButton31Click(); });
@@ -218,10 +231,15 @@ QWidget *TForm1_fgen::buildFrequencyBox()
     seq->addWidget(Label19, 1, 3);
 
     Panel8 = new QWidget(box);
+    // The panels share one place, as big as the biggest of them.
+    auto *panels = new QGridLayout;
+    panels->setContentsMargins(0, 0, 0, 0);
     for (QWidget *p : {Panel5, Panel6, Panel7, Panel8}) {
-        v->addWidget(p);
+        keepSpace(p);
+        panels->addWidget(p, 0, 0);
         p->hide();
     }
+    v->addLayout(panels);
 
     // Function buttons: one group in which all may be up.
     auto functions = std::make_unique<SpeedGroup>(true);
@@ -234,17 +252,11 @@ QWidget *TForm1_fgen::buildFrequencyBox()
     for (auto *b : {SpeedButton10, SpeedButton11, SpeedButton12, SpeedButton1})
         fn->addWidget(b);
     m_groups.push_back(std::move(functions));
-    SpeedButton34 = makeButton(QStringLiteral("Filter On"), nullptr, box, [this] { SpeedButton34Click(); });
-    SpeedButton34->setCheckable(true);
-    SpeedButton34->hide();
-    fn->addWidget(SpeedButton34);
-    Label22 = new QLabel(box);
-    Label22->hide();
-    fn->addWidget(Label22);
     fn->addStretch();
     v->addLayout(fn);
 
-    // Duty cycle, for the square only.
+    // Duty cycle, for the square only, and "Filter On", for library
+    // waveforms only, share a row.
     auto *duty = new QHBoxLayout;
     Label25 = new QLabel(QStringLiteral("Duty cycle "), box);
     TrackBar4 = new QSlider(Qt::Horizontal, box);
@@ -253,8 +265,16 @@ QWidget *TForm1_fgen::buildFrequencyBox()
     connect(TrackBar4, &QSlider::valueChanged, this, [this] { TrackBar4Change(); });
     Label23 = new QLabel(QStringLiteral("50"), box);
     Label24 = new QLabel(QStringLiteral("%"), box);
-    for (QWidget *w : std::initializer_list<QWidget *>{Label25, TrackBar4, Label23, Label24})
+    SpeedButton34 = makeButton(QStringLiteral("Filter On"), nullptr, box, [this] { SpeedButton34Click(); });
+    SpeedButton34->setCheckable(true);
+    SpeedButton34->hide();
+    Label22 = new QLabel(box);
+    Label22->hide();
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{Label25, TrackBar4, Label23, Label24, SpeedButton34, Label22}) {
+        keepSpace(w);
         duty->addWidget(w);
+    }
     v->addLayout(duty);
     dutyControls(false);
 
@@ -299,6 +319,7 @@ QWidget *TForm1_fgen::buildOutputBox()
     Image8 = new GenPicture(80, 22, box);
     Image8->onClick = [this] { Image8Click(); };
     Label3 = new QLabel(QStringLiteral("Vpp"), box);
+    Label3->setMinimumWidth(Label3->sizeHint().width()); // also while it reads "Vp"
     amp->addWidget(Image8);
     amp->addWidget(Label3);
     grid->addLayout(amp, 1, 1);
@@ -326,6 +347,7 @@ QWidget *TForm1_fgen::buildOutputBox()
     grid->addWidget(Panel9, 4, 0, 1, 2);
     Panel9->hide();
     Label21->hide();
+    keepSpace(Panel9);
     return box;
 }
 

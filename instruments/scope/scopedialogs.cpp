@@ -1,6 +1,7 @@
 #include "scopedialogs.h"
 
 #include "controls/filechoice.h"
+#include "controls/modal.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -19,38 +20,60 @@ QString lines(const QString &text)
     return t;
 }
 
+// Runs the box over its owner, at `at` unless that is null; the button
+// pressed, or NoButton when it was closed otherwise.
+QMessageBox::StandardButton ask(QMessageBox &box, QPoint at)
+{
+    if (!at.isNull())
+        box.move(at);
+    platform::runModal(box);
+    return box.standardButton(box.clickedButton());
+}
+
+QMessageBox::Icon icon(ScopeDialogs::Kind kind)
+{
+    switch (kind) {
+    case ScopeDialogs::Kind::Information:
+        return QMessageBox::Information;
+    case ScopeDialogs::Kind::Warning:
+        return QMessageBox::Warning;
+    case ScopeDialogs::Kind::Error:
+        break;
+    }
+    return QMessageBox::Critical;
+}
+
 } // namespace
+
+QWidget *QtScopeDialogs::owner() const
+{
+    return platform::askingWindow(m_parent);
+}
 
 void QtScopeDialogs::message(const QString &text, const QString &caption, Kind kind, QPoint at)
 {
-    QMessageBox box(kind == Kind::Information ? QMessageBox::Information
-                                              : (kind == Kind::Warning ? QMessageBox::Warning : QMessageBox::Critical),
-                    caption, lines(text), QMessageBox::Ok, m_parent);
-    box.move(at);
-    box.exec();
+    QMessageBox box(icon(kind), caption, lines(text), QMessageBox::Ok, owner());
+    ask(box, at);
 }
 
 bool QtScopeDialogs::question(const QString &text, const QString &caption, QPoint at)
 {
-    QMessageBox box(QMessageBox::Information, caption, lines(text), QMessageBox::Yes | QMessageBox::No, m_parent);
-    box.move(at);
-    return box.exec() == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Information, caption, lines(text), QMessageBox::Yes | QMessageBox::No, owner());
+    return ask(box, at) == QMessageBox::Yes;
 }
 
 bool QtScopeDialogs::confirm(const QString &text, const QString &caption, QPoint at)
 {
-    QMessageBox box(QMessageBox::Information, caption, lines(text), QMessageBox::Ok | QMessageBox::Cancel, m_parent);
-    box.move(at);
-    return box.exec() == QMessageBox::Ok;
+    QMessageBox box(QMessageBox::Information, caption, lines(text), QMessageBox::Ok | QMessageBox::Cancel, owner());
+    return ask(box, at) == QMessageBox::Ok;
 }
 
 ScopeDialogs::Answer QtScopeDialogs::yesNoCancel(const QString &text, const QString &caption, QPoint at)
 {
     QMessageBox box(QMessageBox::Information, caption, lines(text),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_parent);
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner());
     box.setEscapeButton(QMessageBox::Cancel);
-    box.move(at);
-    switch (box.exec()) {
+    switch (ask(box, at)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:
@@ -62,7 +85,7 @@ ScopeDialogs::Answer QtScopeDialogs::yesNoCancel(const QString &text, const QStr
 
 void QtScopeDialogs::noHardware()
 {
-    QDialog dlg(m_parent);
+    QDialog dlg(owner());
     dlg.setWindowTitle(QStringLiteral("Oscilloscope"));
     auto *layout = new QVBoxLayout(&dlg);
     auto *title = new QLabel(QStringLiteral("No hardware response!"), &dlg);
@@ -77,7 +100,7 @@ void QtScopeDialogs::noHardware()
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     layout->addWidget(buttons);
-    dlg.exec();
+    platform::runModal(dlg);
 }
 
 namespace {
@@ -100,10 +123,10 @@ QString askFile(QWidget *parent, const FileQuestion &q, bool save)
 
 QString QtScopeDialogs::saveFile(const FileQuestion &q)
 {
-    return askFile(m_parent, q, true);
+    return askFile(owner(), q, true);
 }
 
 QString QtScopeDialogs::openFile(const FileQuestion &q)
 {
-    return askFile(m_parent, q, false);
+    return askFile(owner(), q, false);
 }

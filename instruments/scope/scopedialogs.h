@@ -30,7 +30,9 @@ public:
     enum class Answer { Yes, No, Cancel };
 
     virtual ~ScopeDialogs() = default;
-    // A message with an OK button, placed at `at` (screen coordinates).
+    // Each dialog opens over the window that asks (platform::askingWindow).
+    // A message with an OK button, placed at `at` (screen coordinates); a
+    // null point centres it over the window that asks.
     virtual void message(const QString &text, const QString &caption, Kind kind, QPoint at) = 0;
     // A Yes/No question; true for Yes.
     virtual bool question(const QString &text, const QString &caption, QPoint at) = 0;
@@ -46,7 +48,8 @@ public:
 };
 
 // The real dialogs. Texts use "\r" as line breaks, as the instrument wrote
-// them; they are shown as lines.
+// them; they are shown as lines. The parent given is the owner only when no
+// window of the program asks (at the start, before any window shows).
 class QtScopeDialogs : public ScopeDialogs
 {
 public:
@@ -63,5 +66,6 @@ public:
     QString openFile(const FileQuestion &q) override;
 
 private:
+    QWidget *owner() const;
     QWidget *m_parent;
 };

@@ -2,6 +2,8 @@
 
 #include "common/help.h"
 
+#include "controls/windowplace.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -53,6 +55,8 @@ TForm_99::TForm_99(QWidget *parent)
     setWindowTitle(QStringLiteral("Waveform Parameters"));
     setObjectName(QStringLiteral("Form_99"));
     resize(365, 481);
+    // Where the user moved it, also before a place was ever stored.
+    platform::keepPlace(this);
     help = [](const QString &chm, int command, int data, const QString &hlp, const QString &topic) {
         return openHelp(chm, command, data, hlp, topic);
     };

@@ -12,8 +12,22 @@ namespace platform {
 using ModalScript = std::function<void(QDialog &dialog)>;
 
 // Shows the dialog modally and returns when it is hidden; with a script
-// installed, runs the script instead of a modal loop.
+// installed, runs the script instead of a modal loop. The dialog belongs to
+// the window that asks (see belongToAsker).
 void runModal(QDialog &dialog);
+
+// The window that asks for a dialog opened now: the one the user works in.
+// That is the modal dialog in front, else the active window, else the one
+// last active (a dialog just closed hands the focus back a moment later).
+// Hidden windows never ask; `fallback` when none of the program's windows
+// is at hand, and no window when the fallback is hidden too.
+QWidget *askingWindow(QWidget *fallback = nullptr);
+
+// A message box or file dialog belongs to the window that asks: it opens over
+// that window and raises no other. A dialog made without an owner is lent to
+// the window that asks while it shows; one whose owner stays on top stays on
+// top as well, so it never lies under it.
+void belongToAsker(QDialog &dialog);
 
 // Installs a script for the lifetime of this object (nested scopes stack).
 class ScopedModalScript

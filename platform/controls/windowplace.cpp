@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +24,20 @@ constexpr int kWatchRounds = 50;
 // A window manager that will not put a window where asked is asked again
 // only so often.
 constexpr int kCorrections = 3;
+// Found where asked this often in a row, a place is taken as done.
+constexpr int kSteadyRounds = 3;
+
+// The least client size a window takes: its own, or its layout's when that
+// sets it (Qt applies the layout's only once it is shown). The style's fonts
+// and margins count: a window never shown is polished first.
+QSize leastClientSize(QWidget *w)
+{
+    w->ensurePolished();
+    QSize least = w->minimumSize();
+    if (const QLayout *l = w->layout(); l && l->sizeConstraint() != QLayout::SetNoConstraint)
+        least = least.expandedTo(l->totalMinimumSize());
+    return least;
+}
 
 QMargins ownMargins(const QWidget *w)
 {
@@ -97,14 +112,18 @@ public:
 
     void place(const QRect &outer)
     {
+        // Made before any window was framed, it had no frame to go by.
+        if (m_frame.isNull())
+            m_frame = frameKnownNow(m_window);
         m_pending = outer;
         m_corrections = 0;
+        m_steady = 0;
         apply();
         if (m_window->isVisible())
             watch();
     }
 
-    QMargins frame() const { return m_frame; }
+    QMargins frame() const { return m_frame.isNull() ? frameKnownNow(m_window) : m_frame; }
     // Shown somewhere, or given a place, before.
     bool placed() const { return m_pending || m_place; }
     std::optional<QRect> outer() const
@@ -134,6 +153,13 @@ protected:
                 follow();
                 watch();
                 break;
+            case QEvent::Hide:
+                // Shown again, it comes back where it was hidden. Qt lets the
+                // window manager choose for a window never placed from code,
+                // and puts one moved by the user off by its frame.
+                if (!event->spontaneous() && !m_pending && m_place)
+                    place(*m_place);
+                break;
             default:
                 break;
             }
@@ -155,7 +181,7 @@ private:
                 m_watch.stop(); // hidden again: checked at the next show
                 return;
             }
-            follow();
+            follow(true);
             if (++m_watched >= kWatchRounds) {
                 m_watch.stop();
                 m_pending.reset();
@@ -187,7 +213,7 @@ private:
     // window is put back there when it is elsewhere (Qt may have placed it
     // from a frame it no longer had); after that, the place the window has
     // (the user's moves) is kept.
-    void follow()
+    void follow(bool tick = false)
     {
         if (!m_window->isVisible())
             return;
@@ -203,11 +229,20 @@ private:
         const QRect frame(client.topLeft() - QPoint(live.left(), live.top()), client.size().grownBy(live));
         if (m_pending) {
             const QRect wanted(m_pending->topLeft(), fitted(m_pending->size()));
-            if (frame != wanted && m_corrections < kCorrections) {
-                ++m_corrections;
-                apply();
+            if (frame != wanted) {
+                m_steady = 0;
+                if (m_corrections < kCorrections) {
+                    ++m_corrections;
+                    apply();
+                }
+                return;
             }
-            return;
+            // Seen there at a few checks in a row: the window manager is
+            // done, and a move from now on is the user's.
+            if (!tick || ++m_steady < kSteadyRounds)
+                return;
+            m_watch.stop();
+            m_pending.reset();
         }
         m_place = frame;
         m_clientSize = client.size();
@@ -246,6 +281,7 @@ private:
     std::optional<QRect> m_place;
     QSize m_clientSize; // the client size of the place known here
     int m_corrections = 0;
+    int m_steady = 0; // checks in a row that found the window where asked
     bool m_applying = false;
     QTimer m_watch;
     int m_watched = 0;
@@ -258,6 +294,35 @@ QList<QRect> screenAreas()
         if (const QRect a = s->availableGeometry(); a.isValid())
             areas.append(a);
     return areas;
+}
+
+// The screen a place belongs on: the one it covers most, else the closest.
+const QRect &nearestScreen(const QRect &outer, const QList<QRect> &screens)
+{
+    const QRect *nearest = &screens.front();
+    long long best = -1;
+    for (const QRect &s : screens) {
+        const QRect i = outer.intersected(s);
+        const long long covered = i.isEmpty() ? 0 : static_cast<long long>(i.width()) * i.height();
+        if (covered > best) {
+            best = covered;
+            nearest = &s;
+        }
+    }
+    if (best > 0)
+        return *nearest;
+    long long closest = LLONG_MAX;
+    for (const QRect &s : screens) {
+        const long long dx = std::max({static_cast<long long>(s.left()) - outer.left(),
+                                       static_cast<long long>(outer.left()) - s.right(), 0LL});
+        const long long dy = std::max({static_cast<long long>(s.top()) - outer.top(),
+                                       static_cast<long long>(outer.top()) - s.bottom(), 0LL});
+        if (dx * dx + dy * dy < closest) {
+            closest = dx * dx + dy * dy;
+            nearest = &s;
+        }
+    }
+    return *nearest;
 }
 
 // The strip's overlap with a screen: what shows of it there.
@@ -301,7 +366,8 @@ void setOuterGeometry(QWidget *window, const QRect &outer)
         return;
     }
     const int title = std::max(frameMargins(window).top(), kTitleHeight);
-    PlaceKeeper::make(window)->place(titleBarOnScreen(outer, title, screenAreas()));
+    const QList<QRect> areas = screenAreas();
+    PlaceKeeper::make(window)->place(titleBarOnScreen(mostlyOnScreen(outer, areas), title, areas));
 }
 
 void moveOuter(QWidget *window, const QPoint &topLeft)
@@ -350,34 +416,46 @@ QRect titleBarOnScreen(const QRect &outer, int titleHeight, const QList<QRect> &
             shown += stripOverlap(strip, s);
     if (shown >= keep)
         return outer;
-    // The nearest screen: the one the window covers most, else the closest.
-    const QRect *nearest = nullptr;
-    long long best = -1;
-    for (const QRect &s : screens) {
-        const QRect i = outer.intersected(s);
-        const long long covered = i.isEmpty() ? 0 : static_cast<long long>(i.width()) * i.height();
-        if (covered > best) {
-            best = covered;
-            nearest = &s;
-        }
-    }
-    if (best == 0) {
-        long long closest = LLONG_MAX;
-        for (const QRect &s : screens) {
-            const long long dx = std::max({static_cast<long long>(s.left()) - outer.left(),
-                                           static_cast<long long>(outer.left()) - s.right(), 0LL});
-            const long long dy = std::max({static_cast<long long>(s.top()) - outer.top(),
-                                           static_cast<long long>(outer.top()) - s.bottom(), 0LL});
-            if (dx * dx + dy * dy < closest) {
-                closest = dx * dx + dy * dy;
-                nearest = &s;
-            }
-        }
-    }
-    const QRect &s = *nearest;
+    const QRect &s = nearestScreen(outer, screens);
     const int top = std::clamp(outer.top(), s.top(), std::max(s.top(), s.bottom() + 1 - strip.height()));
     const int left = std::clamp(outer.left(), s.left() + keep - strip.width(), std::max(s.left(), s.right() + 1 - keep));
     return QRect(QPoint(left, top), outer.size());
+}
+
+QRect mostlyOnScreen(const QRect &outer, const QList<QRect> &screens)
+{
+    if (screens.isEmpty() || outer.isEmpty())
+        return outer;
+    const long long area = static_cast<long long>(outer.width()) * outer.height();
+    long long shown = 0;
+    for (const QRect &s : screens) {
+        const QRect i = outer.intersected(s);
+        if (!i.isEmpty())
+            shown += static_cast<long long>(i.width()) * i.height();
+    }
+    if (2 * shown >= area)
+        return outer;
+    const QRect &s = nearestScreen(outer, screens);
+    const QSize size = outer.size().boundedTo(s.size());
+    const int left = std::clamp(outer.left(), s.left(), s.right() + 1 - size.width());
+    const int top = std::clamp(outer.top(), s.top(), s.bottom() + 1 - size.height());
+    return QRect(QPoint(left, top), size);
+}
+
+void keepPlace(QWidget *window)
+{
+    if (window && window->isWindow())
+        PlaceKeeper::make(window);
+}
+
+QSize fittedOuterSize(QWidget *window, const QSize &outer)
+{
+    if (!window)
+        return outer;
+    const QMargins frame = frameMargins(window);
+    const QSize client =
+        outer.shrunkBy(frame).expandedTo(leastClientSize(window)).boundedTo(window->maximumSize());
+    return client.expandedTo(QSize(0, 0)).grownBy(frame);
 }
 
 } // namespace platform

@@ -23,14 +23,25 @@ namespace platform {
 QRect outerGeometry(const QWidget *window);
 
 // Puts the window's frame at outer.topLeft() with outer.size() as its outer
-// size. A place whose title bar would be off every screen is brought onto
-// the nearest one. The frame of a window not yet framed is taken from the
-// windows framed already; once its own is known, the size is put right.
+// size. A place lying mostly off the screens (stored on a bigger one) is
+// brought wholly onto the nearest, and one whose title bar would be off every
+// screen is brought onto the nearest one. The frame of a window not yet
+// framed is taken from the windows framed already; once its own is known,
+// the size is put right.
 void setOuterGeometry(QWidget *window, const QRect &outer);
 // The same, keeping the window's outer size.
 void moveOuter(QWidget *window, const QPoint &topLeft);
 // The same, keeping the window's outer corner.
 void resizeOuter(QWidget *window, const QSize &outerSize);
+
+// A window hidden and shown again comes back where it was, also when no
+// place was ever given to it (the window manager chose one, the user moved
+// it). Windows placed or read through the calls here do so already.
+void keepPlace(QWidget *window);
+
+// The outer size the window takes when given `outer`: within its least and
+// largest client size, the least its layout needs included.
+QSize fittedOuterSize(QWidget *window, const QSize &outer);
 
 // The frame around the window's client area: its own once framed; before
 // that, the frame it was first taken to have (that of another framed window,
@@ -48,5 +59,11 @@ void placeOver(QWidget *window, const QWidget *owner);
 // on one of `screens`; the nearest screen when on none. Unchanged when the
 // strip is on a screen already or there are no screens.
 QRect titleBarOnScreen(const QRect &outer, int titleHeight, const QList<QRect> &screens, int keepWidth = 100);
+
+// `outer` as it is while at least half of it lies on `screens` (a window the
+// user left partly off the screen); otherwise moved the least so that it
+// lies wholly on the nearest one, and made smaller only where it is bigger
+// than that screen. Unchanged when there are no screens.
+QRect mostlyOnScreen(const QRect &outer, const QList<QRect> &screens);
 
 } // namespace platform

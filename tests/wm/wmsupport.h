@@ -8,15 +8,36 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QList>
 #include <QRect>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <optional>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+// Places read as numbers in the failure texts.
+inline void PrintTo(const QRect &r, std::ostream *os)
+{
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+inline void PrintTo(const QPoint &p, std::ostream *os)
+{
+    *os << p.x() << "," << p.y();
+}
+inline void PrintTo(const QSize &s, std::ostream *os)
+{
+    *os << s.width() << "x" << s.height();
+}
 
 namespace wmtest {
 
@@ -89,6 +110,94 @@ inline std::optional<QPoint> shownAt(const QWidget *w)
     if (!x.hasMatch() || !y.hasMatch())
         return std::nullopt;
     return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+}
+
+// ---- The window manager's side, which Qt does not show ----
+
+inline xcb_connection_t *xConnection()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+inline xcb_atom_t xAtom(const char *name)
+{
+    xcb_connection_t *c = xConnection();
+    if (!c)
+        return xcb_atom_t(XCB_ATOM_NONE);
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+inline xcb_window_t xRoot()
+{
+    xcb_connection_t *c = xConnection();
+    return c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root : 0;
+}
+
+// The managed windows from the bottom of the stack to its top, as the window
+// manager keeps them (its layers included).
+inline QList<WId> stackingOrder()
+{
+    QList<WId> order;
+    xcb_connection_t *c = xConnection();
+    if (!c)
+        return order;
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(c, 0, xRoot(), xAtom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
+    if (reply) {
+        const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
+        const int n = xcb_get_property_value_length(reply) / int(sizeof(xcb_window_t));
+        for (int i = 0; i < n; ++i)
+            order.append(ids[i]);
+    }
+    std::free(reply);
+    return order;
+}
+
+// `upper` lies above `lower` in the window manager's stack (both shown).
+inline bool stackedAbove(const QWidget *upper, const QWidget *lower)
+{
+    const QList<WId> order = stackingOrder();
+    const qsizetype u = order.indexOf(upper->winId());
+    const qsizetype l = order.indexOf(lower->winId());
+    return u >= 0 && l >= 0 && u > l;
+}
+
+// Moves the window's frame to `frameTopLeft` as the user does, through the
+// window manager: Qt only hears where the window went.
+inline void userMove(const QWidget *w, QPoint frameTopLeft)
+{
+    xcb_connection_t *c = xConnection();
+    if (!c)
+        return;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(w->winId());
+    event.type = xAtom("_NET_MOVERESIZE_WINDOW");
+    // North-west gravity, x and y given, sent on the user's behalf (a pager).
+    event.data.data32[0] = 1u | (1u << 8) | (1u << 9) | (2u << 12);
+    event.data.data32[1] = static_cast<uint32_t>(frameTopLeft.x());
+    event.data.data32[2] = static_cast<uint32_t>(frameTopLeft.y());
+    xcb_send_event(c, 0, xRoot(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+}
+
+// Makes the window the active one, on top of the stack, and waits until Qt
+// and the window manager have it so.
+inline bool activate(QWidget *w)
+{
+    w->raise();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w, 5000))
+        return false;
+    return QTest::qWaitFor([w] { return !stackingOrder().isEmpty() && stackingOrder().last() == w->winId(); }, 5000);
 }
 
 } // namespace wmtest

@@ -247,6 +247,23 @@ TEST(BodePlotWindow, RightClickPlacesTheNote)
     EXPECT_TRUE(found);
 }
 
+TEST(BodePlotWindow, TheNoteHidesWithThePlotterAndComesBackWithIt)
+{
+    PlotRig r;
+    r.window.show();
+    r.window.Image1MouseDown(Qt::RightButton, 40, 60);
+    ASSERT_TRUE(r.note.isVisible());
+    r.window.close();
+    EXPECT_FALSE(r.note.isVisible());
+    r.window.show();
+    EXPECT_TRUE(r.note.isVisible());
+    // Closed by the user first, it stays closed.
+    r.note.Button3Click();
+    r.window.close();
+    r.window.show();
+    EXPECT_FALSE(r.note.isVisible());
+}
+
 TEST(BodePlotWindow, DataFileRoundTripAndDamage)
 {
     PlotRig r;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QPushButton>
 
 namespace {
@@ -48,10 +50,12 @@ TEST(ScopeNote, BothNoteWindowsDockAtTheScopesTopRight)
     TForm_9 rec(NoteFields{recShown, rx, ry, recTransparent}, {}, 264);
     r.g.Form_9rec = &rec;
     r.entries.dockNoteWindows(QRect(100, 50, 800, 600), QSize(300, 270), QSize());
-    EXPECT_EQ(r.note->size(), QSize(300, 270));
+    // Never narrower than its content needs: docked by the width it shows.
+    const int least = r.note->minimumSizeHint().width();
+    EXPECT_EQ(r.note->size(), QSize(std::max(300, least), 270));
     EXPECT_EQ(r.note->frameGeometry().top(), 50);
     EXPECT_EQ(r.note->frameGeometry().right(), 100 + 800 - 1);
-    EXPECT_EQ(rec.size(), QSize(293, 264)); // nothing stored: its own size
+    EXPECT_EQ(rec.size(), QSize(std::max(293, least), 264)); // nothing stored: its own size
     EXPECT_EQ(rec.frameGeometry().right(), 100 + 800 - 1);
     r.g.Form_9rec = nullptr;
 }

@@ -43,6 +43,44 @@ TEST(WindowPlaceTest, ATitleBarOffEveryScreenComesOntoTheNearest)
     EXPECT_EQ(platform::titleBarOnScreen(QRect(-5000, -5000, 10, 10), 24, {}), QRect(-5000, -5000, 10, 10));
 }
 
+TEST(WindowPlaceTest, APlaceMostlyOffTheScreensComesWhollyOntoTheNearest)
+{
+    // A laptop's screen beside a bigger one, each less a panel at its bottom.
+    const QList<QRect> two = {QRect(0, 0, 1280, 690), QRect(1280, 0, 1920, 1040)};
+    const QList<QRect> one = {QRect(0, 0, 1280, 690)};
+    struct Case
+    {
+        QList<QRect> screens;
+        QRect outer, expected;
+    };
+    const Case cases[] = {
+        // Stored on a bigger screen: a quarter shows, so it comes wholly on.
+        {one, QRect(1050, 350, 900, 700), QRect(380, 0, 900, 690)},
+        {one, QRect(1050, 350, 900, 300), QRect(380, 350, 900, 300)},
+        // Mostly on, partly off: left where the user put it.
+        {one, QRect(600, 100, 900, 500), QRect(600, 100, 900, 500)},
+        {one, QRect(-300, -50, 900, 500), QRect(-300, -50, 900, 500)},
+        // Exactly half on still counts as mostly on.
+        {one, QRect(830, 0, 900, 400), QRect(830, 0, 900, 400)},
+        // Wholly off, far away: onto the nearest screen's near corner.
+        {one, QRect(5000, -3000, 400, 300), QRect(880, 0, 400, 300)},
+        {one, QRect(-16777215, -16777215, 400, 300), QRect(0, 0, 400, 300)},
+        // Bigger than the screen: made to fit only where it is bigger.
+        {one, QRect(900, 500, 1600, 400), QRect(0, 290, 1280, 400)},
+        // Across two screens, half on each: as it is.
+        {two, QRect(830, 100, 900, 500), QRect(830, 100, 900, 500)},
+        // Below the small screen and mostly off both: onto the one it
+        // touches, the bigger.
+        {two, QRect(600, 800, 900, 500), QRect(1280, 540, 900, 500)},
+        // No screens, or nothing to place: as it is.
+        {{}, QRect(5000, 5000, 400, 300), QRect(5000, 5000, 400, 300)},
+        {one, QRect(5000, 5000, 0, 0), QRect(5000, 5000, 0, 0)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(platform::mostlyOnScreen(c.outer, c.screens), c.expected)
+            << c.outer.x() << "," << c.outer.y() << " " << c.outer.width() << "x" << c.outer.height();
+}
+
 TEST(WindowPlaceTest, WithoutAFrameTheOuterPlaceIsTheWindowsOwn)
 {
     QWidget w;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -51,6 +52,51 @@ TEST(GeneratorPlaces, RestartsKeepEveryWindowWhereTheUserLeftIt)
         ASSERT_TRUE(r.form->FormClose());
         ini = r.iniText();
         r.form->waveEditor = r.form->waveSequence = r.form->bodePlotter = nullptr;
+    }
+}
+
+TEST(GeneratorPlaces, MoreFunctionsOpensAtItsContentsSizeAndAStoredPlaceOnlyMovesIt)
+{
+    wmtest::requireWindowManager();
+    const QByteArray stored("[MainForm]\r\nStatus=1\r\n[More_Functions]\r\nTop=300\r\nLeft=700\r\n");
+    for (const QByteArray &ini : {QByteArray(), stored}) {
+        testsupport::GenWindowRig r(ini);
+        r.create(true);
+        ASSERT_TRUE(showFramed(r.more.get()));
+        const QRect frame = settledFrame(r.more.get());
+        EXPECT_EQ(r.more->size(), r.more->sizeHint()) << ini.size();
+        if (!ini.isEmpty()) {
+            EXPECT_EQ(frame.topLeft(), QPoint(700, 300));
+        }
+    }
+}
+
+TEST(GeneratorPlaces, ChoosingAFunctionLeavesTheWindowsSizeAlone)
+{
+    wmtest::requireWindowManager();
+    QByteArray ini;
+    {
+        testsupport::GenWindowRig r;
+        r.create(true);
+        TForm1_fgen &gen = *r.form;
+        TBtnBottomDlg1_fgen &more = *r.more;
+        ASSERT_TRUE(showFramed(&gen));
+        const QRect start = settledFrame(&gen);
+        const std::pair<const char *, std::function<void()>> choices[] = {
+            {"Noise", [&] { more.SpeedButton2->setDown(true); more.SpeedButton2Click(); }},
+            {"Sweep", [&] { more.SpeedButton3->setDown(true); more.SpeedButton3Click(); }},
+            {"+DC", [&] { more.SpeedButton5->setDown(true); more.SpeedButton5Click(); }},
+            {"Square", [&] { gen.SpeedButton11->setDown(true); gen.SpeedButton11Click(); }},
+            {"Sin(x)/x", [&] { more.SpeedButton1->setDown(true); more.SpeedButton1Click(); }},
+            {"Sine", [&] { gen.SpeedButton10->setDown(true); gen.SpeedButton10Click(); }},
+        };
+        for (const auto &[name, choose] : choices) {
+            choose();
+            EXPECT_EQ(settledFrame(&gen), start) << name;
+        }
+        ASSERT_TRUE(gen.FormClose());
+        ini = r.iniText();
+        EXPECT_TRUE(ini.contains(QStringLiteral("Width=%1").arg(start.width()).toLatin1())) << ini.constData();
     }
 }
 

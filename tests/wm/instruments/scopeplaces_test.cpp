@@ -5,6 +5,7 @@
 #include "instruments/recorder/recorderrig.h"
 #include "wm/wmsupport.h"
 
+#include "common/tform_9.h"
 #include "scope/tform_99.h"
 
 #include "controls/windowplace.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -59,6 +62,105 @@ TEST_F(ScopePlaces, AStoredPlaceAboveTheScreenIsBroughtBack)
     EXPECT_TRUE(wmtest::titleBarOnScreen(r.scope.form.get())) << frame.top();
     EXPECT_EQ(frame.left(), 100);
     EXPECT_EQ(frame.size(), QSize(800, 640));
+}
+
+TEST_F(ScopePlaces, APlaceStoredOnABiggerScreenOpensWhollyOnThisOne)
+{
+    // This screen is 1280 x 1024 with no panels: its work area is all of it.
+    struct Case
+    {
+        QRect stored, expected;
+    };
+    const Case cases[] = {
+        {QRect(1050, 350, 900, 700), QRect(380, 324, 900, 700)},   // a quarter shows: moved wholly on
+        {QRect(2400, 1500, 800, 640), QRect(480, 384, 800, 640)},  // all off: onto the nearest corner
+        {QRect(900, 500, 1600, 1200), QRect(0, 0, 1280, 1024)},    // bigger than the screen: made to fit
+        {QRect(600, 100, 900, 700), QRect(600, 100, 900, 700)},    // mostly on: left as the user had it
+    };
+    for (const Case &c : cases) {
+        RecorderRig r(false, placeIni(c.stored.left(), c.stored.top(), c.stored.width(), c.stored.height()));
+        ASSERT_TRUE(showFramed(r.scope.form.get()));
+        EXPECT_EQ(settledFrame(r.scope.form.get()), c.expected) << c.stored.x() << "," << c.stored.y();
+    }
+}
+
+TEST_F(ScopePlaces, WaveformParametersComesBackWhereTheUserMovedItInItsFirstRun)
+{
+    // Nothing stored for the window: the window manager places it first.
+    RecorderRig r(false, placeIni(10, 10, 800, 640));
+    TForm1 &scope = *r.scope.form;
+    ASSERT_TRUE(showFramed(&scope));
+    TForm_99 *wave = r.scope.g.Form_99;
+    ASSERT_NE(wave, nullptr);
+    scope.MoreData1Click();
+    ASSERT_TRUE(wave->isVisible());
+    settledFrame(wave);
+
+    // Moved by the user each time, then hidden and shown again.
+    const struct
+    {
+        const char *name;
+        QPoint moved;
+        std::function<void()> hideAndShow;
+    } ways[] = {
+        {"its View item", {760, 300}, [&] { scope.MoreData1Click(); scope.MoreData1Click(); }},
+        {"its Close button", {700, 240}, [&] { wave->Button2Click(); scope.MoreData1Click(); }},
+        {"the recorder and back", {820, 340}, [&] { scope.SpeedButton27Click(); r.rec().SpeedButton5Click(); }},
+    };
+    for (const auto &way : ways) {
+        QTest::qWait(300); // a user moves a window a moment after it shows
+        wmtest::userMove(wave, way.moved);
+        ASSERT_EQ(settledFrame(wave).topLeft(), way.moved) << way.name;
+        way.hideAndShow();
+        ASSERT_TRUE(wave->isVisible()) << way.name;
+        EXPECT_EQ(settledFrame(wave).topLeft(), way.moved) << way.name;
+    }
+}
+
+TEST_F(ScopePlaces, TheNoteDocksWithItsRightEdgeOnItsOwnersRightEdge)
+{
+    // The same window serves the scope, the recorder and the Bode plotter;
+    // its stored size may be less than its content needs.
+    QWidget owner;
+    platform::setOuterGeometry(&owner, QRect(100, 80, 760, 600));
+    ASSERT_TRUE(showFramed(&owner));
+    const QRect ownerFrame = settledFrame(&owner);
+    for (const QSize &stored : {QSize(), QSize(295, 263), QSize(480, 300)}) {
+        bool shown = false, transparent = false;
+        uint16_t x = 0, y = 0;
+        TForm_9 note(NoteFields{shown, x, y, transparent}, {}, 263, &owner);
+        note.dockTo(ownerFrame, stored);
+        ASSERT_TRUE(showFramed(&note));
+        const QRect frame = settledFrame(&note);
+        EXPECT_EQ(frame.right(), ownerFrame.right()) << stored.width();
+        EXPECT_EQ(frame.top(), ownerFrame.top()) << stored.width();
+        EXPECT_GE(frame.width(), stored.width());
+        // Moved by the user, closed and shown again: where the user left it.
+        QTest::qWait(300); // a user moves a window a moment after it shows
+        const QPoint moved(frame.left() - 200, frame.top() + 150);
+        wmtest::userMove(&note, moved);
+        ASSERT_EQ(settledFrame(&note).topLeft(), moved);
+        note.Button3Click();
+        ASSERT_TRUE(showFramed(&note));
+        EXPECT_EQ(settledFrame(&note).topLeft(), moved) << stored.width();
+    }
+}
+
+TEST_F(ScopePlaces, ANoteMadeBeforeAnyWindowWasFramedDocksAsWell)
+{
+    // As at the program's start: the note exists before any window shows.
+    bool shown = false, transparent = false;
+    uint16_t x = 0, y = 0;
+    QWidget owner;
+    TForm_9 note(NoteFields{shown, x, y, transparent}, {}, 263, &owner);
+    platform::setOuterGeometry(&owner, QRect(300, 120, 760, 600));
+    ASSERT_TRUE(showFramed(&owner));
+    const QRect ownerFrame = settledFrame(&owner);
+    note.dockTo(ownerFrame);
+    ASSERT_TRUE(showFramed(&note));
+    const QRect frame = settledFrame(&note);
+    EXPECT_EQ(frame.right(), ownerFrame.right());
+    EXPECT_EQ(frame.top(), ownerFrame.top());
 }
 
 TEST_F(ScopePlaces, SwitchesToTheRecorderAndTheSpectrumKeepThePlace)
