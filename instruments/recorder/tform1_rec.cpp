@@ -5,6 +5,7 @@
 
 #include "common/menuitems.h"
 #include "common/scopeentrypoints.h"
+#include "controls/trackbar.h"
 #include "controls/windowplace.h"
 #include "hardware/scopehardware.h"
 #include "scope/display.h"
@@ -169,9 +170,8 @@ QWidget *TForm1_rec::buildChannel(int channel)
         SpeedButton_dc2 = made[1];
         SpeedButton_gnd2 = made[2];
     }
-    auto *bar = new QSlider(Qt::Vertical);
+    auto *bar = new platform::TrackBar(Qt::Vertical);
     bar->setRange(-128, 127);
-    bar->setInvertedAppearance(false);
     bar->setMinimumHeight(120);
     // Code that moves the bar blocks its signals: only the user's movement
     // runs the handler.

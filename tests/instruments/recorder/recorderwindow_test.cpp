@@ -12,6 +12,7 @@
 
 #include "portio/recordingport.h"
 #include "controls/modal.h"
+#include "controls/trackbar.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -23,8 +24,11 @@
 #include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -117,6 +121,41 @@ TEST(RecorderWindowTest, ThePositionKeepsTheDacWithinAByte)
     r.scope.entries.recorderPosition(1, -20);
     EXPECT_EQ(r.rec().TrackBar1->value(), -20);
     EXPECT_EQ(r.scope.g.PosOffsCh1, 55);
+}
+
+// A position bar's thumb and the zero-level mark it sets move the same way
+// on the screen, by key and by a click beside the thumb, on both channels.
+TEST(RecorderWindowTest, ThePositionThumbMovesWithTheZeroLevelMark)
+{
+    RecorderRig r;
+    r.rec().show();
+    for (const int channel : {1, 2}) {
+        QSlider *bar = channel == 1 ? r.rec().TrackBar1 : r.rec().TrackBar2;
+        const int &zero = channel == 1 ? r.view().ch1Level : r.view().ch2Level;
+        const struct
+        {
+            const char *name;
+            std::function<void()> act;
+        } ups[] = {
+            {"Up", // a few times: one step moves the thumb less than a pixel
+             [bar] {
+                 for (int i = 0; i < 8; ++i)
+                     QTest::keyClick(bar, Qt::Key_Up);
+             }},
+            {"a click above the thumb",
+             [bar] {
+                 QTest::mouseClick(bar, Qt::LeftButton, {}, {bar->width() / 2, platform::thumbRect(*bar).top() - 3});
+             }},
+        };
+        for (const auto &up : ups) {
+            SCOPED_TRACE(testing::Message() << "CH" << channel << ", " << up.name);
+            bar->setValue(0);
+            const int mark = zero, thumb = platform::thumbRect(*bar).top();
+            up.act();
+            EXPECT_LT(zero, mark) << "the zero-level mark moves up";
+            EXPECT_LT(platform::thumbRect(*bar).top(), thumb) << "the thumb moves up";
+        }
+    }
 }
 
 TEST(RecorderWindowTest, ReadoutsOfTheMarkers)
