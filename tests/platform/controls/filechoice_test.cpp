@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
 #include <QTemporaryDir>
 
 TEST(FileChoice, TheDetailColumnsShowWhole)
@@ -98,5 +102,54 @@ TEST(FileChoice, TheDetailColumnsFitEveryFolderShown)
                     .isEmpty());
             EXPECT_TRUE(walk.seen());
         }
+    }
+}
+
+// "All files (*.*)" lists names without a dot too, keeps its text in the
+// list, and may be the filter a dialog starts with or one chosen later.
+TEST(FileChoice, AllFilesListsNamesWithoutADot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(detailcolumns::makeFiles(
+        dir.path(), {QStringLiteral("README"), QStringLiteral("Makefile"), QStringLiteral("notes.txt")}, 5, 'x'));
+    const QString all = QStringLiteral("All files (*.*)");
+    const struct
+    {
+        const char *name;
+        QString filter;
+        bool choose; // the user picks the second filter
+    } cases[] = {
+        {"first", all + QStringLiteral(";;Text file (*.txt)"), false},
+        {"chosen", QStringLiteral("Text file (*.txt);;") + all, true},
+        {"chosen, saving", QStringLiteral("Text file (*.txt);;") + all, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool save = QByteArray(c.name).contains("saving");
+        bool seen = false;
+        platform::ScopedModalScript script([&](QDialog &d) {
+            auto &dialog = static_cast<QFileDialog &>(d);
+            QTreeView *view = detailcolumns::detailView(dialog);
+            auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            ASSERT_TRUE(view && combo);
+            if (c.choose) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 1; }, 20000));
+                combo->setFocus();
+                QTest::keyClick(combo, Qt::Key_Down);
+            }
+            EXPECT_EQ(combo->currentText(), all);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 3; }, 20000))
+                << view->model()->rowCount(view->rootIndex());
+            if (save) { // a name typed keeps its own suffix
+                EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(),
+                          QStringLiteral("notes.txt"));
+            }
+            seen = true;
+            dialog.reject();
+        });
+        QString last = save ? dir.filePath(QStringLiteral("notes.txt")) : QString();
+        EXPECT_TRUE(platform::chooseFile(nullptr, {c.filter, QString(), dir.path(), save, !save}, last).isEmpty());
+        EXPECT_TRUE(seen);
     }
 }
