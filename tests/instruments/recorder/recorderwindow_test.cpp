@@ -347,6 +347,29 @@ TEST(RecorderWindowTest, SaveDataThenOpenItBackThroughTheWindow)
     EXPECT_EQ(s.scope.dialogs.captions[0], QStringLiteral("File Error"));
 }
 
+// A short record saved and opened again shows what was recorded and no
+// more: the screen is the one its stop left.
+TEST(RecorderWindowTest, AShortRecordOpensAsItStopped)
+{
+    RecorderRig r;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("short.txt"));
+    r.rec().SpeedButtonRun->setDown(true);
+    r.rec().SpeedButtonRunClick();
+    for (int i = 0; i < 549; ++i)
+        r.rec().FastTimer1Timer();
+    r.rec().SpeedButtonRun->setDown(false);
+    r.rec().SpeedButtonRunClick();
+    ASSERT_EQ(r.rec().store().shownCount, 548);
+    const QImage stopped = r.rec().screen().image().copy();
+    ASSERT_TRUE(r.rec().saveDataTo(path));
+
+    RecorderRig s;
+    s.rec().loadFirstPage(path);
+    EXPECT_EQ(s.rec().store().shownCount, 548);
+    EXPECT_EQ(s.rec().screen().image(), stopped);
+}
+
 TEST(RecorderWindowTest, ALongAutosavePagesForwardAndBack)
 {
     RecorderRig r;
