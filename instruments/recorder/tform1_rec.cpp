@@ -140,7 +140,7 @@ QWidget *TForm1_rec::buildChannel(int channel)
     auto &list = one ? VoltsCh1 : VoltsCh2;
     for (int row = 0; row < 8; ++row) {
         auto *b = new SpeedButton(QString::fromLatin1(kVoltsCaptions[row]), volts);
-        b->setMinimumWidth(44);
+        b->setLeastWidth(44);
         b->onClick = [this, channel, row] { voltsDivClick(channel, row); };
         list.push_back(b);
         grid->addWidget(b, 1 + row / 2, row % 2);
@@ -190,7 +190,7 @@ QWidget *TForm1_rec::buildTimeBase()
     const auto &bases = recorder::timeBases();
     for (int row = 0; row < int(bases.size()); ++row) {
         auto *b = new SpeedButton(QString::fromLatin1(bases[size_t(row)].caption), group);
-        b->setMinimumWidth(44);
+        b->setLeastWidth(44);
         b->onClick = [this, row] { timeDivClick(row); };
         TimeDivButtons.push_back(b);
         grid->addWidget(b, row / 4, row % 4);

@@ -185,7 +185,7 @@ SpeedButton *button(const QString &caption, SpeedGroup *group, QWidget *parent, 
 {
     auto *b = new SpeedButton(caption, group, parent);
     b->onClick = std::move(handler);
-    b->setMinimumWidth(44);
+    b->setLeastWidth(44);
     return b;
 }
 

@@ -13,6 +13,7 @@
 #include "portio/recordingport.h"
 #include "controls/modal.h"
 #include "controls/trackbar.h"
+#include "instruments/support/captions.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -596,3 +597,14 @@ TEST(RecorderWindowTest, AFullDiskIsShownOnceAndTheRecordingGoesOn)
 }
 
 } // namespace
+
+TEST(RecorderWindowTest, EveryCaptionIsWholeAtTheFirstAndTheLeastSize)
+{
+    RecorderRig r;
+    r.rec().show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::cutCaptions(r.rec()), "") << "at " << r.rec().width() << " x " << r.rec().height();
+    r.rec().resize(r.rec().minimumSize());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::cutCaptions(r.rec()), "") << "at " << r.rec().width() << " x " << r.rec().height();
+}
