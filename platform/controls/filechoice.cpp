@@ -80,6 +80,10 @@ void fitDetailColumns(QFileDialog &dialog)
             fit->start();
     });
     QObject::connect(model, &QFileSystemModel::directoryLoaded, fit, again);
+    // Another filter shows other entries of the same folder without
+    // inserting them.
+    QObject::connect(view->model(), &QAbstractItemModel::layoutChanged, fit, again);
+    QObject::connect(view->model(), &QAbstractItemModel::modelReset, fit, again);
 }
 
 QString runFileDialog(QFileDialog &dialog)

@@ -5,12 +5,16 @@
 #include "bode/bodestate.h"
 #include "bode/bodewindows.h"
 #include "bode/tbode_plot.h"
+#include "generator/commform.h"
 #include "generator/generatorwindows.h"
 #include "instruments/scope/windowrig.h"
 #include "instruments/support/bodefakes.h"
 #include "instruments/support/captions.h"
 #include "instruments/support/keyboardreach.h"
 #include "scope/channels.h"
+#include "scope/colordialog.h"
+#include "scope/tform5.h"
+#include "scope/tform_99.h"
 #include "scope/speedbutton.h"
 #include "testutil.h"
 
@@ -316,4 +320,17 @@ TEST(BodeWindow, EveryCaptionIsWholeAtTheFirstAndTheLeastSize)
     expectWholeCaptions(colours, "Bode Colors");
     TBtnBottomDlg_21 traces(s);
     expectWholeCaptions(traces, "Colors of Multiple Traces");
+    TOKBottomDlg_1 bodeDialog;
+    expectWholeCaptions(bodeDialog, "Bode dialog");
+    TOKRightDlg_2 chooser(s);
+    expectWholeCaptions(chooser, "Bode chooser");
+    // The scope's own dialogs and tool windows.
+    TBtnBottomDlg2 scopeColours;
+    expectWholeCaptions(scopeColours, "scope Color");
+    TForm5 hardware(*rig.form, rig.dialogs);
+    expectWholeCaptions(hardware, "Hardware Setup");
+    TForm_99 parameters;
+    expectWholeCaptions(parameters, "Waveform Parameters");
+    TCommFrm comm;
+    expectWholeCaptions(comm, "Communication Settings");
 }
