@@ -91,6 +91,17 @@ inline int usedWidth(const QTreeView &view)
     return used;
 }
 
+// Each column beside the names is as wide as its contents (or its header),
+// and the names take all the width left: none lies empty at the right.
+inline bool namesTakeTheRest(const QTreeView &view)
+{
+    for (int c = 1; c < view.header()->count(); ++c)
+        if (!view.isColumnHidden(c) &&
+            view.columnWidth(c) != std::max(static_cast<const QAbstractItemView &>(view).sizeHintForColumn(c), view.header()->sectionSizeHint(c)))
+            return false;
+    return usedWidth(view) == view.viewport()->width();
+}
+
 // Column widths against what they need, for a failure's message.
 inline QString widths(QFileDialog &dialog)
 {
@@ -247,6 +258,7 @@ public:
             EXPECT_TRUE(waitWhole(dialog, folder, rows)) << qPrintable(widths(dialog));
             EXPECT_LE(usedWidth(*view), view->viewport()->width()) << "every column fits beside the names";
             EXPECT_GE(view->columnWidth(0), needs(*view, 0) / 2) << "the names keep room";
+            EXPECT_TRUE(namesTakeTheRest(*view)) << qPrintable(widths(dialog));
             m_seen = true;
             dialog.reject();
         })

@@ -90,7 +90,7 @@ TBtnBottomDlg_2::TBtnBottomDlg_2(BodeState &s, QWidget *parent)
     auto *buttons = new QVBoxLayout;
     for (int i = 0; i < 7; ++i) {
         auto *b = new SpeedButton(QString::fromLatin1(captions[i]), m_group.get(), this);
-        b->setMinimumWidth(100);
+        b->setLeastWidth(100);
         b->onClick = [this, i] { colourButtonClick(i); };
         buttons->addWidget(b);
         m_buttons.push_back(b);
@@ -165,7 +165,7 @@ TBtnBottomDlg_21::TBtnBottomDlg_21(BodeState &s, QWidget *parent)
     auto *buttons = new QVBoxLayout;
     for (int n = 1; n <= 5; ++n) {
         auto *b = new SpeedButton(QStringLiteral("Trace %1").arg(n), m_group.get(), this);
-        b->setMinimumWidth(100);
+        b->setLeastWidth(100);
         b->onClick = [this, n] { traceButtonClick(n); };
         buttons->addWidget(b);
         m_buttons.push_back(b);

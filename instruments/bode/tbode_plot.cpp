@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -123,7 +124,7 @@ void TBode_plot::buildControls()
     m_groups.push_back(std::make_unique<SpeedGroup>(true));
     SpeedButton3 = new SpeedButton(QStringLiteral("Pause"), m_groups.back().get(), this);
     for (SpeedButton *b : {SpeedButton1, SpeedButton2, SpeedButton3}) {
-        b->setMinimumWidth(90);
+        b->setLeastWidth(90);
         buttons->addWidget(b);
     }
     SpeedButton2->setDown(true);
@@ -132,7 +133,7 @@ void TBode_plot::buildControls()
     SpeedButton3->onClick = [this] { SpeedButton3Click(); };
     auto *clearAll = new QToolButton(this);
     clearAll->setText(QStringLiteral("Clear All"));
-    clearAll->setMinimumWidth(90);
+    clearAll->setMinimumWidth(std::max(90, clearAll->sizeHint().width()));
     connect(clearAll, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
     SpeedButton4 = clearAll;
     SpeedButton4->hide();

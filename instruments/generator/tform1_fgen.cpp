@@ -1,5 +1,6 @@
 #include "tform1_fgen.h"
 
+#include "controls/trackbar.h"
 #include "controls/windowplace.h"
 
 #include "genstate.h"
@@ -305,13 +306,12 @@ QWidget *TForm1_fgen::buildOutputBox()
     Edit5 = hiddenEdit(box);
     grid->addWidget(Edit5, 2, 0);
     connect(Edit5, &QLineEdit::returnPressed, this, [this] { Edit5Enter(); });
-    TrackBar2 = new QSlider(Qt::Vertical, box);
+    TrackBar2 = new platform::TrackBar(Qt::Vertical, box);
     TrackBar2->setRange(0, 255);
     TrackBar2->setTickPosition(QSlider::TicksRight);
     TrackBar2->setTickInterval(127);
     setPosition(TrackBar2, 127);
     connect(TrackBar2, &QSlider::valueChanged, this, [this] { TrackBar2Change(); });
-    TrackBar2->setInvertedAppearance(true);
     grid->addWidget(TrackBar2, 3, 0, Qt::AlignHCenter);
 
     grid->addWidget(new QLabel(QStringLiteral("Amplitude"), box), 0, 1);
@@ -326,9 +326,8 @@ QWidget *TForm1_fgen::buildOutputBox()
     Edit6 = hiddenEdit(box);
     grid->addWidget(Edit6, 2, 1);
     connect(Edit6, &QLineEdit::returnPressed, this, [this] { Edit6Enter(); });
-    TrackBar3 = new QSlider(Qt::Vertical, box);
+    TrackBar3 = new platform::TrackBar(Qt::Vertical, box);
     TrackBar3->setRange(0, 99);
-    TrackBar3->setInvertedAppearance(true);
     setPosition(TrackBar3, 50);
     connect(TrackBar3, &QSlider::valueChanged, this, [this] { TrackBar3Change(); });
     grid->addWidget(TrackBar3, 3, 1, Qt::AlignHCenter);

@@ -68,6 +68,7 @@ void TWave_editor1::buildControls()
     Memo1 = new QPlainTextEdit(this);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setTabChangesFocus(true); // Tab goes on to the buttons
     row->addWidget(Memo1, 1);
 
     auto *right = new QVBoxLayout;
@@ -105,7 +106,7 @@ void TWave_editor1::buildControls()
     int i = 0;
     for (const auto &[text, handler] : buttons) {
         auto *b = new QPushButton(QString::fromLatin1(text), this);
-        b->setFocusPolicy(Qt::NoFocus); // the memo keeps the focus, as with speed buttons
+        b->setFocusPolicy(Qt::TabFocus); // a click leaves the focus in the memo
         connect(b, &QPushButton::clicked, this, [this, h = handler] { (this->*h)(); });
         grid->addWidget(b, i / 2, i % 2);
         ++i;

@@ -151,6 +151,7 @@ bool readPageData(LineReader &in, Page &page, bool *endMet)
     for (int k = 0; k < PageSamples; ++k) {
         const auto line = in.next();
         if (!line || endsData(*line)) {
+            page.samples = k;
             *endMet = true;
             return true;
         }
@@ -158,6 +159,7 @@ bool readPageData(LineReader &in, Page &page, bool *endMet)
         if (!values) {
             page.status = Page::Status::Damaged;
             page.damagedLine = in.lineNumber();
+            page.samples = k;
             *endMet = true;
             return false;
         }
@@ -275,12 +277,14 @@ QStringList saveDataLines(const Header &header, const int *rawCh1, const int *ra
 {
     QStringList out{QStringLiteral("START: \t") + header.startText, QStringLiteral("STOP : \t") + header.stopText};
     out << commonHeaderLines(header);
-    for (int i = 0; i < PageSamples; ++i) {
-        if (i < sampleIndex - 1)
-            out << dataLine(i + 1, rawCh1[i], rawCh2[i]);
-        else
-            out << QString::number(i + 1) + QStringLiteral("\t0\t0");
-    }
+    // Only what was recorded. A value of 0 is a reading (the lowest level),
+    // so lines of zeros would read back as one: a short record ends with the
+    // empty line that ends the data for the reader.
+    const int recorded = std::clamp(sampleIndex - 1, 0, PageSamples);
+    for (int i = 0; i < recorded; ++i)
+        out << dataLine(i + 1, rawCh1[i], rawCh2[i]);
+    if (recorded < PageSamples)
+        out << QString();
     if (note)
         out << noteBlock(*note);
     return out;
@@ -391,6 +395,7 @@ Page readNextPage(const QString &path, int nextLine)
     if (endMet) {
         page.ch1.fill(NoSample);
         page.ch2.fill(NoSample);
+        page.samples = 0;
     } else if (!readPageData(in, page, &endMet)) {
         return page;
     }
@@ -421,6 +426,7 @@ Page readPreviousPage(const QString &path, int nextLine)
     for (int k = 0; k < PageSamples && !atEnd; ++k) {
         const auto line = in.next();
         if (!line) {
+            page.samples = k;
             atEnd = true;
             break;
         }

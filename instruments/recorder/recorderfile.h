@@ -46,7 +46,9 @@ QString timeStepLine(const QString &timeCaption);
 // for a note without lines.
 QStringList noteBlock(const Note &note);
 // The lines of a Save Data file: the screen's samples of index below
-// sampleIndex - 1, the rest written as 0.
+// sampleIndex - 1, then, when that is short of a page, an empty line that
+// ends the data. (Files written before hold lines "N, 0, 0" up to 1700
+// instead; they read back as they always did.)
 QStringList saveDataLines(const Header &header, const int *rawCh1, const int *rawCh2, int sampleIndex,
                           const Note *note);
 // An autosave file's first 12 lines, written at the start.
@@ -76,6 +78,7 @@ struct Page
     int damagedLine = 0; // 1-based line of the file
     std::array<int, PageSamples> ch1{}; // raw samples, NoSample where none
     std::array<int, PageSamples> ch2{};
+    int samples = PageSamples; // lines of data read before the data ended
     int nextLine = 0; // RecNextLine after the page
     bool nextEnabled = false; // ">>"
     bool previousEnabled = false; // "<<"

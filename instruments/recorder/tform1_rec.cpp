@@ -5,6 +5,7 @@
 
 #include "common/menuitems.h"
 #include "common/scopeentrypoints.h"
+#include "controls/trackbar.h"
 #include "controls/windowplace.h"
 #include "hardware/scopehardware.h"
 #include "scope/display.h"
@@ -139,7 +140,7 @@ QWidget *TForm1_rec::buildChannel(int channel)
     auto &list = one ? VoltsCh1 : VoltsCh2;
     for (int row = 0; row < 8; ++row) {
         auto *b = new SpeedButton(QString::fromLatin1(kVoltsCaptions[row]), volts);
-        b->setMinimumWidth(44);
+        b->setLeastWidth(44);
         b->onClick = [this, channel, row] { voltsDivClick(channel, row); };
         list.push_back(b);
         grid->addWidget(b, 1 + row / 2, row % 2);
@@ -169,9 +170,8 @@ QWidget *TForm1_rec::buildChannel(int channel)
         SpeedButton_dc2 = made[1];
         SpeedButton_gnd2 = made[2];
     }
-    auto *bar = new QSlider(Qt::Vertical);
+    auto *bar = new platform::TrackBar(Qt::Vertical);
     bar->setRange(-128, 127);
-    bar->setInvertedAppearance(false);
     bar->setMinimumHeight(120);
     // Code that moves the bar blocks its signals: only the user's movement
     // runs the handler.
@@ -190,7 +190,7 @@ QWidget *TForm1_rec::buildTimeBase()
     const auto &bases = recorder::timeBases();
     for (int row = 0; row < int(bases.size()); ++row) {
         auto *b = new SpeedButton(QString::fromLatin1(bases[size_t(row)].caption), group);
-        b->setMinimumWidth(44);
+        b->setLeastWidth(44);
         b->onClick = [this, row] { timeDivClick(row); };
         TimeDivButtons.push_back(b);
         grid->addWidget(b, row / 4, row % 4);

@@ -149,7 +149,8 @@ void TForm1_rec::applyPage(const recfile::Page &page, bool first)
         m_store.ch1[size_t(i)] = inPage ? page.ch1[size_t(i)] : recfile::NoSample;
         m_store.ch2[size_t(i)] = inPage ? page.ch2[size_t(i)] : recfile::NoSample;
     }
-    m_store.shownCount = recfile::PageSamples;
+    // Only the lines read, as a record stopped there shows.
+    m_store.shownCount = page.samples;
     lopetus();
     m_fileMode = false;
     m_keepScale = false;

@@ -37,7 +37,9 @@ TBtnBottomDlg2::TBtnBottomDlg2(QWidget *parent)
     auto *layout = new QGridLayout(this);
     for (int i = 0; i < 8; ++i) {
         auto *b = new SpeedButton(QString::fromLatin1(kButtons[i].caption), &m_group, this);
-        b->setFixedSize(85, 21);
+        b->setLeastWidth(85);
+        b->setFixedHeight(21);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // one column, one width
         const int index = kButtons[i].index;
         b->onClick = [this, index] { colourButtonClick(index); };
         m_buttons.push_back(b);

@@ -6,6 +6,9 @@
 // a second click. A click by the user changes the Down state first and then
 // runs the handler; code sets Down with setDown() (no handler) and calls the
 // handler itself, as the instrument's handlers and the other windows do.
+// On an instrument's front panel the buttons are worked with the mouse and
+// take no focus; in a dialog or tool window Tab reaches them and Space
+// presses them.
 
 #include <QToolButton>
 
@@ -44,9 +47,20 @@ public:
     void setDown(bool down);
     // A click as by the user: the Down state changes, then the handler runs.
     void press();
+    // The width the button has at least; a longer caption widens it, so the
+    // layout never squeezes a caption (a minimum width would let it). The
+    // least size hint is the caption's room inside the frame.
+    void setLeastWidth(int width);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     std::function<void()> onClick;
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
     SpeedGroup *m_group;
+    int m_leastWidth = 0;
 };

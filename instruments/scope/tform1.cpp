@@ -11,6 +11,8 @@
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
 
+#include "controls/trackbar.h"
+
 #include "common/menuitems.h"
 #include "common/idlewait.h"
 #include "common/previewform.h"
@@ -183,7 +185,7 @@ SpeedButton *button(const QString &caption, SpeedGroup *group, QWidget *parent, 
 {
     auto *b = new SpeedButton(caption, group, parent);
     b->onClick = std::move(handler);
-    b->setMinimumWidth(44);
+    b->setLeastWidth(44);
     return b;
 }
 
@@ -454,7 +456,7 @@ QWidget *TForm1::buildChannel(int channel)
     grid->addWidget(on, 3, 1);
     grid->addWidget(one ? Autoset1 : Autoset2, 3, 2, 1, 2);
     off->hide(); // the hidden twin of "ON"
-    auto *slider = new QSlider(Qt::Vertical, box);
+    auto *slider = new platform::TrackBar(Qt::Vertical, box);
     slider->setRange(-128, 127);
     slider->setValue(0);
     grid->addWidget(slider, 0, 4, 4, 1);
@@ -508,13 +510,9 @@ QWidget *TForm1::buildTrigger()
     grid->addWidget(SpeedButton5, 2, 0);
     grid->addWidget(SpeedButton6, 2, 1);
     grid->addWidget(SpeedButton24, 2, 2);
-    TrackBar3 = new QSlider(Qt::Vertical, box);
+    TrackBar3 = new platform::TrackBar(Qt::Vertical, box);
     TrackBar3->setRange(0, 255);
     TrackBar3->setValue(128);
-    // Position 0 at the top, as the trigger level it sets is drawn: the
-    // thumb and the level mark move together (keys and wheel too).
-    TrackBar3->setInvertedAppearance(true);
-    TrackBar3->setInvertedControls(true);
     connect(TrackBar3, &QSlider::valueChanged, this, [this] { TrackBar3Change(); });
     grid->addWidget(TrackBar3, 0, 3, 3, 1);
     return box;

@@ -15,7 +15,7 @@ SpeedButton *TForm1::buildMathButton()
     m_groups.push_back(std::make_unique<SpeedGroup>(true));
     SpeedButton21 = new SpeedButton(QStringLiteral("XY Plot"), m_groups.back().get(), this);
     SpeedButton21->onClick = [this] { SpeedButton21Click(); };
-    SpeedButton21->setMinimumWidth(70);
+    SpeedButton21->setLeastWidth(70);
     SpeedButton21->setDown(true);
     SpeedButton21->hide();
     return SpeedButton21;

@@ -2,14 +2,42 @@
 
 #include "modal.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
 
 namespace platform {
+
+void matchEveryFile(QFileDialog &dialog)
+{
+    // "Label (*.* )": a label and patterns that all are "*.*".
+    static const QRegularExpression anyFile(QStringLiteral(R"(^(.*\()\s*\*\.\*(?:\s+\*\.\*)*\s*(\)\s*)$)"));
+    QStringList filters = dialog.nameFilters();
+    const QStringList shown = filters;
+    const qsizetype selected = filters.indexOf(dialog.selectedNameFilter());
+    bool changed = false;
+    for (QString &filter : filters) {
+        const QRegularExpressionMatch m = anyFile.match(filter);
+        if (m.hasMatch()) {
+            filter = m.captured(1) + QLatin1Char('*') + m.captured(2);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    dialog.setNameFilters(filters);
+    if (selected >= 0)
+        dialog.selectNameFilter(filters.at(selected));
+    // The list shows each filter as the program wrote it.
+    if (auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+        for (int i = 0; i < combo->count() && i < shown.size(); ++i)
+            combo->setItemText(i, shown.at(i));
+}
 
 void fitDetailColumns(QFileDialog &dialog)
 {
@@ -25,6 +53,10 @@ void fitDetailColumns(QFileDialog &dialog)
     const QString fitName = QStringLiteral("fitDetailColumns");
     if (view->findChild<QTimer *>(fitName, Qt::FindDirectChildrenOnly))
         return; // fitted already
+
+    // The names take what the other columns leave.
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     // One fit per turn of the event loop, to the folder shown by then.
     auto *fit = new QTimer(view);
@@ -48,10 +80,15 @@ void fitDetailColumns(QFileDialog &dialog)
             fit->start();
     });
     QObject::connect(model, &QFileSystemModel::directoryLoaded, fit, again);
+    // Another filter shows other entries of the same folder without
+    // inserting them.
+    QObject::connect(view->model(), &QAbstractItemModel::layoutChanged, fit, again);
+    QObject::connect(view->model(), &QAbstractItemModel::modelReset, fit, again);
 }
 
 QString runFileDialog(QFileDialog &dialog)
 {
+    matchEveryFile(dialog);
     fitDetailColumns(dialog);
     runModal(dialog);
     const bool accepted = dialog.result() == QDialog::Accepted;

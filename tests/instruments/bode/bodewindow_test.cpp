@@ -5,10 +5,16 @@
 #include "bode/bodestate.h"
 #include "bode/bodewindows.h"
 #include "bode/tbode_plot.h"
+#include "generator/commform.h"
 #include "generator/generatorwindows.h"
 #include "instruments/scope/windowrig.h"
 #include "instruments/support/bodefakes.h"
+#include "instruments/support/captions.h"
+#include "instruments/support/keyboardreach.h"
 #include "scope/channels.h"
+#include "scope/colordialog.h"
+#include "scope/tform5.h"
+#include "scope/tform_99.h"
 #include "scope/speedbutton.h"
 #include "testutil.h"
 
@@ -155,14 +161,33 @@ TEST(BodeWindow, StopEndsAWaitingSingle)
     EXPECT_GT(rig.idles, 0) << "the wait sleeps between polls";
 }
 
+namespace {
+
+// The scope in demo mode, its generator shown by the scope's button and the
+// Bode plotter beside them.
+struct StartedRig : WindowRig
+{
+    StartedRig() { start(); }
+};
+
+struct RealGenerator
+{
+    RealGenerator()
+    {
+        generator.beforeCreate = [](TForm1_fgen &w) { w.pump = [] {}; };
+        rig.form->SpeedButton25Click();
+    }
+    StartedRig rig;
+    GeneratorWindows generator{rig.g, rig.driver, rig.dialogs, *rig.form, rig.entries};
+    BodeWindows bode{rig.g, rig.dialogs, *rig.form, rig.entries, generator};
+};
+
+} // namespace
+
 TEST(BodeWindow, RealGeneratorInDemoMode)
 {
-    WindowRig rig;
-    rig.start();
-    GeneratorWindows generator(rig.g, rig.driver, rig.dialogs, *rig.form, rig.entries);
-    generator.beforeCreate = [](TForm1_fgen &w) { w.pump = [] {}; };
-    BodeWindows bode(rig.g, rig.dialogs, *rig.form, rig.entries, generator);
-    rig.form->SpeedButton25Click();
+    RealGenerator real;
+    auto &[rig, generator, bode] = real;
     ASSERT_TRUE(rig.g.GenCreated);
     ASSERT_TRUE(generator.generator->BodePlot1->isEnabled());
     generator.generator->BodePlot1Click();
@@ -242,4 +267,70 @@ TEST(BodeWindow, ItsPlaceIsKeptInTheGeneratorsSettingsFile)
     EXPECT_EQ(platform::outerGeometry(&next.bode.window), place);
     next.generator.generator->BodePlot1Click();
     EXPECT_EQ(platform::outerGeometry(&next.bode.window), place);
+}
+
+// The Colors and the Colors of Multiple Traces dialogs from the keyboard.
+TEST(BodeWindow, TabReachesEveryButtonOfTheColourDialogs)
+{
+    BodeState s;
+    TBtnBottomDlg_2 colours(s);
+    EXPECT_EQ(testsupport::buttonsTabMisses(colours), "");
+    colours.hide();
+    TBtnBottomDlg_21 traces(s);
+    EXPECT_EQ(testsupport::buttonsTabMisses(traces), "");
+    traces.hide();
+}
+
+namespace {
+
+// Shows the window at its first size, then at its least: every caption
+// whole at both. The window is hidden again.
+void expectWholeCaptions(QWidget &w, const char *name)
+{
+    SCOPED_TRACE(name);
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::cutCaptions(w), "") << "at " << w.width() << " x " << w.height();
+    w.resize(w.minimumSize());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::cutCaptions(w), "") << "at " << w.width() << " x " << w.height();
+    w.hide();
+}
+
+} // namespace
+
+// The scope, the generator with its tool windows and the Bode plotter with
+// its dialogs.
+TEST(BodeWindow, EveryCaptionIsWholeAtTheFirstAndTheLeastSize)
+{
+    RealGenerator real;
+    auto &[rig, generator, bode] = real;
+    ASSERT_TRUE(rig.g.GenCreated);
+    expectWholeCaptions(*rig.form, "scope");
+    expectWholeCaptions(*generator.generator, "generator");
+    expectWholeCaptions(generator.moreFunctions, "More Functions");
+    expectWholeCaptions(generator.fineTune, "Fine Tune");
+    expectWholeCaptions(generator.portSpeed, "port speed");
+    expectWholeCaptions(generator.waveEditor, "wave editor");
+    expectWholeCaptions(generator.waveSequence, "wave sequence");
+    expectWholeCaptions(generator.about, "about");
+    expectWholeCaptions(bode.window, "Bode plotter");
+    BodeState s;
+    TBtnBottomDlg_2 colours(s);
+    expectWholeCaptions(colours, "Bode Colors");
+    TBtnBottomDlg_21 traces(s);
+    expectWholeCaptions(traces, "Colors of Multiple Traces");
+    TOKBottomDlg_1 bodeDialog;
+    expectWholeCaptions(bodeDialog, "Bode dialog");
+    TOKRightDlg_2 chooser(s);
+    expectWholeCaptions(chooser, "Bode chooser");
+    // The scope's own dialogs and tool windows.
+    TBtnBottomDlg2 scopeColours;
+    expectWholeCaptions(scopeColours, "scope Color");
+    TForm5 hardware(*rig.form, rig.dialogs);
+    expectWholeCaptions(hardware, "Hardware Setup");
+    TForm_99 parameters;
+    expectWholeCaptions(parameters, "Waveform Parameters");
+    TCommFrm comm;
+    expectWholeCaptions(comm, "Communication Settings");
 }

@@ -2,10 +2,15 @@
 
 #include "generator/wavetables.h"
 
+#include "controls/trackbar.h"
+
+#include "instruments/support/keyboardreach.h"
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QSlider>
+#include <QTest>
 
 using testsupport::GenWindowRig;
 using Latch = testsupport::Wfg30Emulator::Latch;
@@ -94,6 +99,32 @@ TEST(GeneratorWindow, RangeSwitchesKeepTheDigits)
         EXPECT_GE(rig.s.GenFrequency, 1000) << bad;
         EXPECT_LE(rig.s.GenFrequency, 10000) << bad;
     }
+}
+
+// Up on the offset and amplitude bars moves their thumbs up and raises what
+// they set, as their drawing (the top is the highest) shows.
+TEST(GeneratorWindow, UpRaisesTheOffsetAndTheAmplitudeAndItsThumb)
+{
+    GenWindowRig rig;
+    rig.create(true);
+    rig.form->show();
+    for (QSlider *bar : {rig.form->TrackBar2, rig.form->TrackBar3}) {
+        const bool offset = bar == rig.form->TrackBar2;
+        SCOPED_TRACE(offset ? "offset" : "amplitude");
+        const double before = offset ? rig.s.GenOffsetByte : rig.s.GenAmplitude;
+        const int thumb = platform::thumbRect(*bar).top();
+        QTest::keyClick(bar, Qt::Key_Up);
+        EXPECT_GT(offset ? rig.s.GenOffsetByte : rig.s.GenAmplitude, before);
+        EXPECT_LT(platform::thumbRect(*bar).top(), thumb);
+    }
+}
+
+TEST(GeneratorWindow, TabReachesEveryButtonOfMoreFunctions)
+{
+    GenWindowRig rig;
+    rig.create(true);
+    EXPECT_EQ(testsupport::buttonsTabMisses(*rig.more), "");
+    rig.more->hide();
 }
 
 TEST(GeneratorWindow, TypedFrequencyWithinTheRangeOnly)

@@ -5,6 +5,7 @@
 #include "generator/genstate.h"
 #include "generator/waveeditor.h"
 #include "instruments/scope/windowrig.h"
+#include "instruments/support/keyboardreach.h"
 
 #include "common/imagefile.h"
 #include "scope/globals.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -91,6 +93,24 @@ TEST(WaveEditor, StartsEmptyWithTheEmptyPreview)
     EXPECT_EQ(img.pixel(50, 64), qRgb(0, 0, 0));  // centre line
     EXPECT_EQ(img.pixel(16, 5), qRgb(128, 128, 128)); // grid
     EXPECT_EQ(img.pixel(50, 5), qRgb(255, 255, 255));
+}
+
+// Tab goes from the memo to every button; Space on Preview previews.
+TEST(WaveEditor, TheButtonsWorkFromTheKeyboard)
+{
+    EditorRig rig;
+    rig.type(QStringLiteral("1\n-1\n"));
+    EXPECT_EQ(testsupport::buttonsTabMisses(rig.editor), "");
+    EXPECT_EQ(rig.text(), QStringLiteral("1\n-1\n")) << "Tab typed nothing into the memo";
+    QPushButton *preview = nullptr;
+    for (QPushButton *b : rig.editor.findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("Preview"))
+            preview = b;
+    ASSERT_NE(preview, nullptr);
+    preview->setFocus();
+    QTest::keyClick(preview, Qt::Key_Space);
+    EXPECT_NE(rig.editor.picture(), curve::curve_0());
+    rig.editor.hide();
 }
 
 TEST(WaveEditor, AnEmptyMemoPreviewsFlatOnTheCentreLine)

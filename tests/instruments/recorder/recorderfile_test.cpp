@@ -103,14 +103,62 @@ TEST_F(RecorderFileTest, TheSaveDataFileReadsBackAsOnePage)
         EXPECT_EQ(p.ch1[size_t(i)], i % 256);
         EXPECT_EQ(p.ch2[size_t(i)], 255 - i % 256);
     }
-    EXPECT_EQ(p.ch1[100], 255); // written as 0
-    EXPECT_FALSE(p.nextEnabled); // line 1713 is "COMMENT"
+    EXPECT_EQ(p.samples, 100); // the empty line after them ends the data
+    EXPECT_EQ(p.ch1[100], 255);
+    EXPECT_FALSE(p.nextEnabled);
     EXPECT_EQ(p.nextLine, 1700);
     ASSERT_TRUE(p.note);
     EXPECT_EQ(p.note->lines, threeLineNote().lines); // 3 lines, not 4
     EXPECT_EQ(p.note->x, 40);
     EXPECT_EQ(p.note->y, 25);
     EXPECT_EQ(p.note->transparent, true);
+}
+
+// A file written before short records ended with the empty line: lines of
+// zeros up to 1700. It reads as it always did, zeros and all.
+TEST_F(RecorderFileTest, AnOlderSaveDataFileWithZerosReadsAsBefore)
+{
+    const recfile::Page p = recfile::readFirstPage(golden("savedata_zeros.txt"));
+    ASSERT_EQ(p.status, recfile::Page::Status::Ok);
+    EXPECT_EQ(p.samples, 1700);
+    EXPECT_EQ(p.ch1[99], 99);
+    EXPECT_EQ(p.ch1[100], 255); // written as 0
+    EXPECT_EQ(p.ch2[1699], 255);
+    EXPECT_FALSE(p.nextEnabled); // line 1713 is "COMMENT"
+    ASSERT_TRUE(p.note);
+    EXPECT_EQ(p.note->lines, threeLineNote().lines);
+}
+
+// Only the recorded lines are written, and read back they are the page,
+// with or without a note after them.
+TEST_F(RecorderFileTest, SaveDataWritesWhatWasRecordedAndReadsItBack)
+{
+    recfile::Header h{QStringLiteral("12.12.2026\t14:00:05"), QStringLiteral("12.12.2026\t14:00:07"),
+                      QStringLiteral("20ms"), QStringLiteral("5V"), QStringLiteral("5V"), false, false};
+    std::array<int, 1702> ch1{}, ch2{};
+    for (int i = 0; i < 1702; ++i) {
+        ch1[size_t(i)] = (i * 5) % 256;
+        ch2[size_t(i)] = i == 0 ? 255 : 0; // the highest and the lowest reading
+    }
+    const recfile::Note note = threeLineNote();
+    for (const int sampleIndex : {2, 3, 550, 1700, 1701, 1702}) {
+        for (const recfile::Note *withNote : {static_cast<const recfile::Note *>(nullptr), &note}) {
+            SCOPED_TRACE(testing::Message() << sampleIndex << (withNote ? " with a note" : ""));
+            const int recorded = std::min(sampleIndex - 1, recfile::PageSamples);
+            const QStringList lines = recfile::saveDataLines(h, ch1.data(), ch2.data(), sampleIndex, withNote);
+            EXPECT_EQ(lines.size(), recfile::HeaderLines + recorded + (recorded < recfile::PageSamples ? 1 : 0) +
+                                        (withNote ? 5 + 4 : 0));
+            const recfile::Page p = recfile::readFirstPage(write("round.txt", lines));
+            ASSERT_EQ(p.status, recfile::Page::Status::Ok);
+            EXPECT_EQ(p.samples, recorded);
+            for (int i = 0; i < recfile::PageSamples; ++i) {
+                ASSERT_EQ(p.ch1[size_t(i)], i < recorded ? ch1[size_t(i)] : recfile::NoSample) << i;
+                ASSERT_EQ(p.ch2[size_t(i)], i < recorded ? ch2[size_t(i)] : recfile::NoSample) << i;
+            }
+            EXPECT_FALSE(p.nextEnabled);
+            EXPECT_EQ(p.note.has_value(), withNote != nullptr);
+        }
+    }
 }
 
 TEST_F(RecorderFileTest, AFiveThousandTickAutosavePagesForwardAndBack)
@@ -247,7 +295,7 @@ TEST_F(RecorderFileTest, AnAutosaveCutAfterADataLineShowsEverySampleWritten)
 // without a crash or hang, and every page it claims is whole.
 TEST_F(RecorderFileTest, DamagedFilesNeverCrashOrHang)
 {
-    for (const char *name : {"savedata.txt", "autosave.txt"}) {
+    for (const char *name : {"savedata.txt", "savedata_zeros.txt", "autosave.txt"}) {
         const QByteArray whole = bytesOf(golden(name));
         QList<qsizetype> cuts{0};
         for (qsizetype i = 0; i < whole.size(); ++i)

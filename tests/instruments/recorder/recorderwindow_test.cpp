@@ -12,6 +12,8 @@
 
 #include "portio/recordingport.h"
 #include "controls/modal.h"
+#include "controls/trackbar.h"
+#include "instruments/support/captions.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -23,8 +25,11 @@
 #include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -117,6 +122,41 @@ TEST(RecorderWindowTest, ThePositionKeepsTheDacWithinAByte)
     r.scope.entries.recorderPosition(1, -20);
     EXPECT_EQ(r.rec().TrackBar1->value(), -20);
     EXPECT_EQ(r.scope.g.PosOffsCh1, 55);
+}
+
+// A position bar's thumb and the zero-level mark it sets move the same way
+// on the screen, by key and by a click beside the thumb, on both channels.
+TEST(RecorderWindowTest, ThePositionThumbMovesWithTheZeroLevelMark)
+{
+    RecorderRig r;
+    r.rec().show();
+    for (const int channel : {1, 2}) {
+        QSlider *bar = channel == 1 ? r.rec().TrackBar1 : r.rec().TrackBar2;
+        const int &zero = channel == 1 ? r.view().ch1Level : r.view().ch2Level;
+        const struct
+        {
+            const char *name;
+            std::function<void()> act;
+        } ups[] = {
+            {"Up", // a few times: one step moves the thumb less than a pixel
+             [bar] {
+                 for (int i = 0; i < 8; ++i)
+                     QTest::keyClick(bar, Qt::Key_Up);
+             }},
+            {"a click above the thumb",
+             [bar] {
+                 QTest::mouseClick(bar, Qt::LeftButton, {}, {bar->width() / 2, platform::thumbRect(*bar).top() - 3});
+             }},
+        };
+        for (const auto &up : ups) {
+            SCOPED_TRACE(testing::Message() << "CH" << channel << ", " << up.name);
+            bar->setValue(0);
+            const int mark = zero, thumb = platform::thumbRect(*bar).top();
+            up.act();
+            EXPECT_LT(zero, mark) << "the zero-level mark moves up";
+            EXPECT_LT(platform::thumbRect(*bar).top(), thumb) << "the thumb moves up";
+        }
+    }
 }
 
 TEST(RecorderWindowTest, ReadoutsOfTheMarkers)
@@ -306,6 +346,29 @@ TEST(RecorderWindowTest, SaveDataThenOpenItBackThroughTheWindow)
     ASSERT_EQ(s.scope.dialogs.messages.size(), 1);
     EXPECT_EQ(s.scope.dialogs.messages[0], QStringLiteral("bad.txt  is not a valid Recvue data file."));
     EXPECT_EQ(s.scope.dialogs.captions[0], QStringLiteral("File Error"));
+}
+
+// A short record saved and opened again shows what was recorded and no
+// more: the screen is the one its stop left.
+TEST(RecorderWindowTest, AShortRecordOpensAsItStopped)
+{
+    RecorderRig r;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("short.txt"));
+    r.rec().SpeedButtonRun->setDown(true);
+    r.rec().SpeedButtonRunClick();
+    for (int i = 0; i < 549; ++i)
+        r.rec().FastTimer1Timer();
+    r.rec().SpeedButtonRun->setDown(false);
+    r.rec().SpeedButtonRunClick();
+    ASSERT_EQ(r.rec().store().shownCount, 548);
+    const QImage stopped = r.rec().screen().image().copy();
+    ASSERT_TRUE(r.rec().saveDataTo(path));
+
+    RecorderRig s;
+    s.rec().loadFirstPage(path);
+    EXPECT_EQ(s.rec().store().shownCount, 548);
+    EXPECT_EQ(s.rec().screen().image(), stopped);
 }
 
 TEST(RecorderWindowTest, ALongAutosavePagesForwardAndBack)
@@ -534,3 +597,14 @@ TEST(RecorderWindowTest, AFullDiskIsShownOnceAndTheRecordingGoesOn)
 }
 
 } // namespace
+
+TEST(RecorderWindowTest, EveryCaptionIsWholeAtTheFirstAndTheLeastSize)
+{
+    RecorderRig r;
+    r.rec().show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::cutCaptions(r.rec()), "") << "at " << r.rec().width() << " x " << r.rec().height();
+    r.rec().resize(r.rec().minimumSize());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::cutCaptions(r.rec()), "") << "at " << r.rec().width() << " x " << r.rec().height();
+}

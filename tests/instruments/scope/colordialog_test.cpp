@@ -1,6 +1,9 @@
 #include "scope/colordialog.h"
 #include "scope/display.h"
 #include "scope/globals.h"
+#include "scope/speedbutton.h"
+
+#include "instruments/support/keyboardreach.h"
 
 #include <QTimer>
 
@@ -20,6 +23,23 @@ TEST(ColorDialog, SamplesLookAsTheScreenDrawsThem)
     EXPECT_EQ(img.pixel(40, 106), bgrToRgb(0x800000)); // dark grid, copied
     EXPECT_EQ(img.pixel(40, 154), bgrToRgb(0xFFFF00)); // time marker cyan
     EXPECT_EQ(img.pixel(40, 20), bgrToRgb(0));
+}
+
+TEST(ColorDialog, TabReachesEveryButtonAndSpacePressesIt)
+{
+    TBtnBottomDlg2 dlg;
+    dlg.setColours(InstrumentGlobals().ScopeColors);
+    EXPECT_EQ(testsupport::buttonsTabMisses(dlg), "");
+    dlg.pickColour = [](uint32_t) { return std::optional<uint32_t>(0x0000FFu); };
+    SpeedButton *ch2 = nullptr;
+    for (SpeedButton *b : dlg.findChildren<SpeedButton *>())
+        if (b->text() == QLatin1String("Ch2"))
+            ch2 = b;
+    ASSERT_NE(ch2, nullptr);
+    ch2->setFocus();
+    QTest::keyClick(ch2, Qt::Key_Space);
+    EXPECT_EQ(dlg.colours()[ColCh2], 0x0000FFu);
+    dlg.hide();
 }
 
 TEST(ColorDialog, ButtonsChangeAtOnceAndTheEndingButtonIsReported)

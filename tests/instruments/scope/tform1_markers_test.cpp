@@ -51,6 +51,14 @@ uint32_t bgrOf(QObject *o)
 struct Started
 {
     Started() { rig.start(); }
+    // The test's mouse keeps a button down from a press never released, and
+    // a widget of a later test would take its own press for a chord.
+    ~Started()
+    {
+        for (const Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
+            if (held & b)
+                QTest::mouseRelease(f().Image1, b);
+    }
     TForm1 &f() { return *rig.form; }
     ScopeState &s() { return rig.form->state(); }
     QImage image() { return rig.form->display().image().copy(); }
@@ -65,10 +73,16 @@ struct Started
     void press(int x, int y, Qt::MouseButton b = Qt::LeftButton)
     {
         QTest::mousePress(f().Image1, b, {}, QPoint(x, y));
+        held |= b;
     }
     void move(int x, int y) { QTest::mouseMove(f().Image1, QPoint(x, y)); }
-    void release(int x, int y) { QTest::mouseRelease(f().Image1, Qt::LeftButton, {}, QPoint(x, y)); }
+    void release(int x, int y)
+    {
+        QTest::mouseRelease(f().Image1, Qt::LeftButton, {}, QPoint(x, y));
+        held &= ~Qt::MouseButtons(Qt::LeftButton);
+    }
     WindowRig rig;
+    Qt::MouseButtons held;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "scope/channels.h"
 #include "scope/timebase.h"
 
+#include "controls/trackbar.h"
 #include "controls/windowplace.h"
 
 #include <QAbstractButton>
@@ -12,9 +13,11 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 using testsupport::WindowRig;
@@ -325,6 +328,42 @@ TEST(ScopeWindow, PositionClipsToTheOffsetDacAndMovesTheDemo)
 
 // Calibration offsets at the ends of the 32-bit range (a damaged ini) with
 // range corrections that carry the position sum past them.
+// A position bar's thumb and the zero-level mark it sets move the same way
+// on the screen, by key and by a click beside the thumb, on both channels.
+TEST(ScopeWindow, ThePositionThumbMovesWithTheZeroLevelMark)
+{
+    WindowRig rig;
+    rig.start();
+    rig.form->show();
+    for (const int channel : {1, 2}) {
+        QSlider *bar = channel == 1 ? rig.form->TrackBar1 : rig.form->TrackBar2;
+        const int32_t &zero = channel == 1 ? rig.g.ZeroCh1 : rig.g.ZeroCh2;
+        const struct
+        {
+            const char *name;
+            std::function<void()> act;
+        } ups[] = {
+            {"Up", // a few times: one step moves the thumb less than a pixel
+             [bar] {
+                 for (int i = 0; i < 8; ++i)
+                     QTest::keyClick(bar, Qt::Key_Up);
+             }},
+            {"a click above the thumb",
+             [bar] {
+                 QTest::mouseClick(bar, Qt::LeftButton, {}, {bar->width() / 2, platform::thumbRect(*bar).top() - 3});
+             }},
+        };
+        for (const auto &up : ups) {
+            SCOPED_TRACE(testing::Message() << "CH" << channel << ", " << up.name);
+            bar->setValue(0);
+            const int mark = zero, thumb = platform::thumbRect(*bar).top();
+            up.act();
+            EXPECT_LT(zero, mark) << "the zero-level mark moves up";
+            EXPECT_LT(platform::thumbRect(*bar).top(), thumb) << "the thumb moves up";
+        }
+    }
+}
+
 TEST(ScopeWindow, OffsetsAtTheIntegerLimitsHoldTheOffsetDacValue)
 {
     WindowRig rig(false, "[Calibration_220]\r\noffs_1=2147483647\r\nv5_offs1=128\r\n"

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
 #include <QTemporaryDir>
 
 TEST(FileChoice, TheDetailColumnsShowWhole)
@@ -98,5 +102,66 @@ TEST(FileChoice, TheDetailColumnsFitEveryFolderShown)
                     .isEmpty());
             EXPECT_TRUE(walk.seen());
         }
+    }
+}
+
+// "All files (*.*)" lists names without a dot too, keeps its text in the
+// list, and may be the filter a dialog starts with or one chosen later; the
+// columns then fit what it shows (also where the first filter showed none).
+TEST(FileChoice, AllFilesListsNamesWithoutADot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString mixed = dir.filePath(QStringLiteral("mixed"));
+    const QString bare = dir.filePath(QStringLiteral("bare"));
+    ASSERT_TRUE(detailcolumns::makeFiles(
+        mixed, {QStringLiteral("README"), QStringLiteral("Makefile"), QStringLiteral("notes.txt")}, 5, 'x'));
+    ASSERT_TRUE(detailcolumns::makeFiles(bare, {QStringLiteral("README"), QStringLiteral("Makefile")}, 1536, 'x'));
+    const QString all = QStringLiteral("All files (*.*)");
+    const QString textFirst = QStringLiteral("Text file (*.txt);;") + all;
+    const struct
+    {
+        const char *name;
+        QString filter;
+        QString folder;
+        int before; // rows shown by the first filter, when the user picks the second
+        int rows;
+        bool save;
+    } cases[] = {
+        {"first", all + QStringLiteral(";;Text file (*.txt)"), mixed, -1, 3, false},
+        {"chosen", textFirst, mixed, 1, 3, false},
+        {"chosen, saving", textFirst, mixed, 1, 3, true},
+        {"chosen where no name has a dot", textFirst, bare, 0, 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool seen = false;
+        platform::ScopedModalScript script([&](QDialog &d) {
+            auto &dialog = static_cast<QFileDialog &>(d);
+            detailcolumns::Reads reads(dialog);
+            QTreeView *view = detailcolumns::detailView(dialog);
+            auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            ASSERT_TRUE(view && combo);
+            const auto shown = [view] { return view->model()->rowCount(view->rootIndex()); };
+            if (c.before >= 0) {
+                ASSERT_TRUE(reads.wait(c.folder));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == c.before; }, 20000));
+                combo->setFocus();
+                QTest::keyClick(combo, Qt::Key_Down);
+            }
+            EXPECT_EQ(combo->currentText(), all);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == c.rows; }, 20000)) << shown();
+            EXPECT_TRUE(detailcolumns::waitWhole(dialog, c.folder, c.rows)) << qPrintable(detailcolumns::widths(dialog));
+            if (c.save) { // a name typed keeps its own suffix
+                EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(),
+                          QStringLiteral("notes.txt"));
+            }
+            seen = true;
+            dialog.reject();
+        });
+        QString last = c.save ? QDir(c.folder).filePath(QStringLiteral("notes.txt")) : QString();
+        EXPECT_TRUE(
+            platform::chooseFile(nullptr, {c.filter, QString(), c.folder, c.save, !c.save}, last).isEmpty());
+        EXPECT_TRUE(seen);
     }
 }
