@@ -110,12 +110,15 @@ public:
         return k ? k : new PlaceKeeper(window);
     }
 
-    void place(const QRect &outer)
+    // `client`, where given, is the size the window keeps whatever frame
+    // the window manager gives it: a move leaves the content's size alone.
+    void place(const QRect &outer, std::optional<QSize> client = std::nullopt)
     {
         // Made before any window was framed, it had no frame to go by.
         if (m_frame.isNull())
             m_frame = frameKnownNow(m_window);
         m_pending = outer;
+        m_keptClient = client;
         m_corrections = 0;
         m_steady = 0;
         apply();
@@ -205,7 +208,9 @@ private:
     // largest client size.
     QSize fitted(const QSize &outer) const
     {
-        const QSize client = outer.shrunkBy(m_frame).expandedTo(m_window->minimumSize()).boundedTo(m_window->maximumSize());
+        const QSize client = (m_keptClient ? *m_keptClient : outer.shrunkBy(m_frame))
+                                 .expandedTo(m_window->minimumSize())
+                                 .boundedTo(m_window->maximumSize());
         return client.expandedTo(QSize(0, 0)).grownBy(m_frame);
     }
 
@@ -255,7 +260,7 @@ private:
         const QMargins live = liveMargins(m_window);
         if (!live.isNull())
             m_frame = live;
-        const QSize client = r.size().shrunkBy(m_frame).expandedTo(QSize(0, 0));
+        const QSize client = (m_keptClient ? *m_keptClient : r.size().shrunkBy(m_frame)).expandedTo(QSize(0, 0));
         if (m_window->testAttribute(Qt::WA_WState_Created)) {
             // Qt turns a client place into the frame's with the frame it
             // knows now (none while the window manager has the window
@@ -278,6 +283,7 @@ private:
     QWidget *m_window;
     QMargins m_frame;
     std::optional<QRect> m_pending;
+    std::optional<QSize> m_keptClient; // of the place pending, where kept
     std::optional<QRect> m_place;
     QSize m_clientSize; // the client size of the place known here
     int m_corrections = 0;
@@ -357,6 +363,17 @@ QRect outerGeometry(const QWidget *window)
     return QRect(window->pos(), window->size().grownBy(frame));
 }
 
+namespace {
+
+void placeOnScreen(QWidget *window, const QRect &outer, std::optional<QSize> client)
+{
+    const int title = std::max(frameMargins(window).top(), kTitleHeight);
+    const QList<QRect> areas = screenAreas();
+    PlaceKeeper::make(window)->place(titleBarOnScreen(mostlyOnScreen(outer, areas), title, areas), client);
+}
+
+} // namespace
+
 void setOuterGeometry(QWidget *window, const QRect &outer)
 {
     if (!window)
@@ -365,15 +382,20 @@ void setOuterGeometry(QWidget *window, const QRect &outer)
         window->setGeometry(outer);
         return;
     }
-    const int title = std::max(frameMargins(window).top(), kTitleHeight);
-    const QList<QRect> areas = screenAreas();
-    PlaceKeeper::make(window)->place(titleBarOnScreen(mostlyOnScreen(outer, areas), title, areas));
+    placeOnScreen(window, outer, std::nullopt);
 }
 
 void moveOuter(QWidget *window, const QPoint &topLeft)
 {
-    if (window)
-        setOuterGeometry(window, QRect(topLeft, outerGeometry(window).size()));
+    if (!window)
+        return;
+    if (!window->isWindow()) {
+        window->move(topLeft);
+        return;
+    }
+    // The frame may turn out other than guessed before the window is
+    // framed: the content keeps its size, not the frame.
+    placeOnScreen(window, QRect(topLeft, outerGeometry(window).size()), window->size());
 }
 
 void resizeOuter(QWidget *window, const QSize &outerSize)

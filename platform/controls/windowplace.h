@@ -29,7 +29,8 @@ QRect outerGeometry(const QWidget *window);
 // framed is taken from the windows framed already; once its own is known,
 // the size is put right.
 void setOuterGeometry(QWidget *window, const QRect &outer);
-// The same, keeping the window's outer size.
+// The same, keeping the window's size (its content's, whatever frame the
+// window manager gives it).
 void moveOuter(QWidget *window, const QPoint &topLeft);
 // The same, keeping the window's outer corner.
 void resizeOuter(QWidget *window, const QSize &outerSize);
