@@ -1,5 +1,7 @@
 #include "dropdown.h"
 
+#include "windowplace.h"
+
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
@@ -112,11 +114,7 @@ void DropDown::open(const QPoint &globalPos, int width, int cellHeight)
     m_table->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     resize(std::min(outerWidth, area.width()), std::min(whole, most));
     // Under the cell where it fits, else above it; kept on the screen.
-    QPoint at = globalPos;
-    if (at.y() + height() > area.bottom() + 1 && globalPos.y() - cellHeight - height() >= area.top())
-        at.setY(globalPos.y() - cellHeight - height());
-    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - this->width())));
-    move(at);
+    move(dropPlace(QRect(globalPos - QPoint(0, cellHeight), QSize(width, cellHeight)), size(), area));
     show();
 }
 

@@ -1,12 +1,11 @@
 #include "imagecombo.h"
 
 #include "imagelist.h"
+#include "windowplace.h"
 
 #include <QAbstractItemView>
 #include <QPixmap>
 #include <QScreen>
-
-#include <algorithm>
 
 namespace platform {
 
@@ -90,13 +89,7 @@ void ImageCombo::showPopup()
     if (!list || list == window())
         return;
     const QScreen *s = screen();
-    const QRect area = s ? s->availableGeometry() : QRect();
-    QPoint at = mapToGlobal(QPoint(0, height()));
-    if (area.isValid() && at.y() + list->height() > area.bottom() + 1) {
-        const QPoint above = mapToGlobal(QPoint(0, 0)) - QPoint(0, list->height());
-        at = above.y() >= area.top() ? above : QPoint(at.x(), std::max(area.top(), area.bottom() + 1 - list->height()));
-    }
-    list->move(at);
+    list->move(dropPlace(QRect(mapToGlobal(QPoint(0, 0)), size()), list->size(), s ? s->availableGeometry() : QRect()));
 }
 
 QString ImageCombo::text() const

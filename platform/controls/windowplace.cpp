@@ -444,6 +444,19 @@ QRect titleBarOnScreen(const QRect &outer, int titleHeight, const QList<QRect> &
     return QRect(QPoint(left, top), outer.size());
 }
 
+QPoint dropPlace(const QRect &box, const QSize &list, const QRect &area)
+{
+    QPoint at(box.left(), box.bottom() + 1);
+    if (!area.isValid())
+        return at;
+    if (at.y() + list.height() > area.bottom() + 1) {
+        const int above = box.top() - list.height();
+        at.setY(above >= area.top() ? above : std::max(area.top(), area.bottom() + 1 - list.height()));
+    }
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - list.width())));
+    return at;
+}
+
 QRect mostlyOnScreen(const QRect &outer, const QList<QRect> &screens)
 {
     if (screens.isEmpty() || outer.isEmpty())

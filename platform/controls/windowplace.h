@@ -61,6 +61,11 @@ void placeOver(QWidget *window, const QWidget *owner);
 // strip is on a screen already or there are no screens.
 QRect titleBarOnScreen(const QRect &outer, int titleHeight, const QList<QRect> &screens, int keepWidth = 100);
 
+// Where a list dropping from `box` (both on the screen, its work area
+// `area`) opens: right under the box, else above it where there is no room
+// below, else as low as the area lets it; its left edge kept on the area.
+QPoint dropPlace(const QRect &box, const QSize &list, const QRect &area);
+
 // `outer` as it is while at least half of it lies on `screens` (a window the
 // user left partly off the screen); otherwise moved the least so that it
 // lies wholly on the nearest one, and made smaller only where it is bigger

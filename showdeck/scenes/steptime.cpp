@@ -15,13 +15,29 @@ SpinnerRange timeFieldRange(TimeField field)
     return {0, 9};
 }
 
+namespace {
+
+// A field's characters, by position; a text shorter than the form gives a
+// shorter field.
+QString fieldText(const QString &text, TimeField field)
+{
+    switch (field) {
+    case TimeField::Minutes:
+        return text.mid(0, 2);
+    case TimeField::Seconds:
+        return text.mid(3, 2);
+    case TimeField::Tenths:
+        break;
+    }
+    return text.mid(6, 1);
+}
+
+} // namespace
+
 int stepTimeField(const QString &text, TimeField field)
 {
-    const QString f = field == TimeField::Minutes ? text.mid(0, 2)
-                      : field == TimeField::Seconds ? text.mid(3, 2)
-                                                    : text.mid(6, 1);
     int value = 0;
-    for (const QChar c : f)
+    for (const QChar c : fieldText(text, field))
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             value = value * 10 + (c.unicode() - '0');
     return value;
@@ -29,10 +45,9 @@ int stepTimeField(const QString &text, TimeField field)
 
 QString spinStepTime(const QString &text, TimeField field, int value)
 {
-    // Fields by position; a text shorter than the form gives shorter fields.
-    QString minutes = text.mid(0, 2);
-    QString seconds = text.mid(3, 2);
-    QString tenths = text.mid(6, 1);
+    QString minutes = fieldText(text, TimeField::Minutes);
+    QString seconds = fieldText(text, TimeField::Seconds);
+    QString tenths = fieldText(text, TimeField::Tenths);
     const auto digits = [value](int width) {
         const QString v = QString::number(value < 0 ? -static_cast<int64_t>(value) : value).rightJustified(width, '0');
         return value < 0 ? QLatin1Char('-') + v : v;

@@ -3,7 +3,7 @@
 #include "scope/channels.h"
 #include "scope/timebase.h"
 
-#include "controls/trackbar.h"
+#include "instruments/support/positionbar.h"
 #include "controls/windowplace.h"
 
 #include <QAbstractButton>
@@ -336,31 +336,10 @@ TEST(ScopeWindow, ThePositionThumbMovesWithTheZeroLevelMark)
     rig.start();
     rig.form->show();
     for (const int channel : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "CH" << channel);
         QSlider *bar = channel == 1 ? rig.form->TrackBar1 : rig.form->TrackBar2;
         const int32_t &zero = channel == 1 ? rig.g.ZeroCh1 : rig.g.ZeroCh2;
-        const struct
-        {
-            const char *name;
-            std::function<void()> act;
-        } ups[] = {
-            {"Up", // a few times: one step moves the thumb less than a pixel
-             [bar] {
-                 for (int i = 0; i < 8; ++i)
-                     QTest::keyClick(bar, Qt::Key_Up);
-             }},
-            {"a click above the thumb",
-             [bar] {
-                 QTest::mouseClick(bar, Qt::LeftButton, {}, {bar->width() / 2, platform::thumbRect(*bar).top() - 3});
-             }},
-        };
-        for (const auto &up : ups) {
-            SCOPED_TRACE(testing::Message() << "CH" << channel << ", " << up.name);
-            bar->setValue(0);
-            const int mark = zero, thumb = platform::thumbRect(*bar).top();
-            up.act();
-            EXPECT_LT(zero, mark) << "the zero-level mark moves up";
-            EXPECT_LT(platform::thumbRect(*bar).top(), thumb) << "the thumb moves up";
-        }
+        testsupport::expectThumbAndMarkMoveUp(bar, [&zero] { return int(zero); });
     }
 }
 
