@@ -42,10 +42,7 @@ RecorderWindows::RecorderWindows(InstrumentGlobals &g, PortDriver &driver, Scope
     note.FormCreate();
     g.Form_9rec = &note;
     RecorderHooks &h = recorder.hooks;
-    h.showNote = [this] {
-        note.show();
-        note.raise();
-    };
+    h.showNote = [this] { note.open(); };
     h.hideNote = [this] { note.hide(); };
     h.noteVisible = [this] { return note.isVisible(); };
     h.noteLines = [this] { return note.lines(); };
