@@ -361,6 +361,13 @@ TEST_F(MainPlaybackTest, SceneButtonsStartTheirScenes)
     EXPECT_FALSE(editor->btnScene[1]->value());
     EXPECT_EQ(CurrentScene, 2);
 
+    // A click on another scene while one plays: only the new one shows pressed.
+    QTest::mouseClick(editor->btnScene[0], Qt::LeftButton);
+    QTest::mouseClick(editor->btnScene[1], Qt::LeftButton);
+    EXPECT_FALSE(editor->btnScene[0]->value());
+    EXPECT_TRUE(editor->btnScene[1]->value());
+    main->btnStop->setValue(true);
+
     // Play presses the first button, the tick the second.
     main->btnPlay->setValue(true);
     EXPECT_TRUE(editor->btnScene[0]->value());
@@ -388,6 +395,11 @@ TEST_F(MainPlaybackTest, LoopStartsEveryScenePassAfresh)
     const std::vector<std::pair<int, int>> first(seen.begin(), seen.begin() + 7);
     EXPECT_EQ(first, expected);
     EXPECT_TRUE(shared().Playing);
+    // After the wrap only the scene that plays shows pressed.
+    SceneEditor *editor = SceneEditor::of(*main);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->btnScene[0]->value(), CurrentScene == 1);
+    EXPECT_EQ(editor->btnScene[1]->value(), CurrentScene == 2);
 
     // While the show plays, New refuses; after Stop it works.
     main->btnNew->setValue(true);
