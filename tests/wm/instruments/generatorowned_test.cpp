@@ -56,6 +56,7 @@ TEST_F(GeneratorOwned, FineTuneOpensOverTheGeneratorOnTheScreen)
     const QRect frame = settledFrame(&fineTune);
     EXPECT_TRUE(settledFrame(gen).contains(frame.center())) << "Fine Tune at " << frame.x() << "," << frame.y();
     EXPECT_TRUE(wmtest::titleBarOnScreen(&fineTune));
+    EXPECT_EQ(fineTune.size(), fineTune.sizeHint()); // its own size, not a stranger's
     EXPECT_TRUE(stackedAbove(&fineTune, gen));
     // Working in the generator leaves it over the generator.
     gen->raise();
