@@ -414,6 +414,9 @@ void placeOver(QWidget *window, const QWidget *owner)
         setOuterGeometry(window, *k->outer());
         return;
     }
+    // Never sized yet: its own size, as a first showing would give it.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
     QRect over;
     if (owner && owner->window()->isVisible())
         over = outerGeometry(owner->window());

@@ -51,8 +51,9 @@ QMargins frameMargins(const QWidget *window);
 
 // Places a window that opens over another (a dialog over its owner): where
 // it was last shown in this run, the user's moves included, else centred
-// over the owner's outer frame; its title bar on a screen. Set before every
-// showing, so that Qt's idea of where it is matches where it shows.
+// over the owner's outer frame, at its own size when never sized; its title
+// bar on a screen. Set before every showing, so that Qt's idea of where it
+// is matches where it shows.
 void placeOver(QWidget *window, const QWidget *owner);
 
 // `outer` moved the least so that a strip of `titleHeight` along its top,

@@ -5,12 +5,14 @@
 // and their frames are what the window manager gives them.
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QList>
 #include <QRect>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -20,6 +22,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <cstdlib>
 #include <cstring>
@@ -253,6 +256,45 @@ inline bool activate(QWidget *w)
     if (!QTest::qWaitForWindowActive(w, 5000))
         return false;
     return QTest::qWaitFor([w] { return !stackingOrder().isEmpty() && stackingOrder().last() == w->winId(); }, 5000);
+}
+
+// What a dialog was like while it showed.
+struct SeenDialog
+{
+    bool shown = false;
+    bool aboveAsker = false;  // over the window that asked
+    bool askerOverOther = false; // the other window stayed behind the asker
+    QRect frame;
+};
+
+// Runs `call`, which opens a modal dialog; once the window manager has it in
+// its stack, notes how it lies and cancels it. A dialog that never settles
+// is cancelled all the same: nothing waits for a user.
+inline SeenDialog watchDialog(const QWidget *asker, const QWidget *other, const std::function<void()> &call)
+{
+    SeenDialog seen;
+    int ready = 0;
+    int rounds = 0;
+    QTimer watch;
+    watch.setInterval(30);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        const bool stacked = dialog->isVisible() && wmtest::stackingOrder().contains(dialog->winId());
+        ready = stacked ? ready + 1 : 0;
+        if (ready < 4 && ++rounds < 200)
+            return;
+        seen.shown = stacked;
+        seen.aboveAsker = stackedAbove(dialog, asker);
+        seen.askerOverOther = stackedAbove(asker, other);
+        seen.frame = wmtest::outerNow(dialog);
+        dialog->reject();
+    });
+    watch.start();
+    call();
+    watch.stop();
+    return seen;
 }
 
 } // namespace wmtest
