@@ -3,29 +3,21 @@
 // window by a drag and puts it back on the work area by a double click, and
 // a fader dragged on a wizard step leaves the keyboard with the step.
 
-#include "wm/wmsupport.h"
+#include "wm/showdeck/showondisplay.h"
 
 #include "patch/insertpanel.h"
 #include "scenes/sceneeditor.h"
-#include "services/dmxdriver.h"
 #include "services/messagedialog.h"
-#include "services/sharedstate.h"
-#include "shell/mainwindow.h"
-
-#include "model/showmodule.h"
 
 #include "controls/picturebutton.h"
 #include "controls/windowplace.h"
 #include "controls/workarea.h"
 
 #include "ornscroller.h"
-#include "runtime/filelookup.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -47,39 +39,23 @@ QStringList at(QPoint global)
     return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
 }
 
-class MainMouse : public ::testing::Test
+class MainMouse : public ShowOnDisplay
 {
 protected:
     void SetUp() override
     {
-        wmtest::requireWindowManager();
+        ShowOnDisplay::SetUp();
         ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             << "these tests give input through xdotool (scripts/packages.txt lists it)";
-        resetShared();
-        showdeck::resetShowModule();
-        setDmx(&driver);
         messages = std::make_unique<ScriptedMessages>();
-        main = std::make_unique<Main>();
-        main->endProgram = [] {};
-        main->Form_Load();
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        ASSERT_TRUE(wmtest::activate(main.get()));
     }
     void TearDown() override
     {
-        main.reset();
         messages.reset();
-        destroyMessageForm();
-        setDmx(nullptr);
-        rt::setProgramFolder(QString());
-        showdeck::resetShowModule();
-        resetShared();
+        ShowOnDisplay::TearDown();
     }
 
-    RecordingDmxDriver driver;
     std::unique_ptr<ScriptedMessages> messages;
-    std::unique_ptr<Main> main;
 };
 
 TEST_F(MainMouse, ADoubleClickOnTheTitleBarPutsTheWindowBackOnTheWorkArea)
@@ -130,14 +106,9 @@ TEST_F(MainMouse, TheTitleBarMovesTheWindowWhenDraggedAndAClickMovesNothing)
 TEST_F(MainMouse, AFaderDraggedOnAWizardStepLeavesTheKeyboardWithTheStep)
 {
     // One dimmer patched, so that the wizard opens.
-    QTemporaryDir folder;
-    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("DMXlibrary"))));
-    rt::setProgramFolder(folder.path());
     auto *insert = main->findChild<InsertPanel *>();
     ASSERT_NE(insert, nullptr);
-    const QString dimmer = folder.filePath(QStringLiteral("DMXlibrary/Dimmer.dmx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ASSETS_DIR "/DMXlibrary/Dimmer.dmx"), dimmer));
-    insert->chooseFixtureFile = [dimmer](const QString &) -> std::optional<QString> { return dimmer; };
+    insert->chooseFixtureFile = [this](const QString &) -> std::optional<QString> { return dimmerFile(); };
     main->btnInsert->setValue(true);
     insert->Text2->setText(QStringLiteral("1"));
     insert->btnOK_Click();
