@@ -77,11 +77,11 @@ QString nameOf(const QWidget *w)
     return w->window()->windowTitle() + QLatin1Char('/') + (panel.isEmpty() ? windowhabits::describe(w) : panel);
 }
 
-// An edit that has the focus as its window or panel opens, on a value.
-std::string openedValue()
+// An edit of `area` that has the focus as the window or panel opens, on a value.
+std::string openedValue(const QWidget &area)
 {
     auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    if (!line || line->text().isEmpty() || line->isReadOnly())
+    if (!windowhabits::within(area, line) || line->text().isEmpty() || line->isReadOnly())
         return {};
     return windowhabits::valueNotSelected(line);
 }
@@ -107,7 +107,7 @@ protected:
         if (wasChecked(&panel))
             return;
         markChecked(panel);
-        fault(panel, QStringLiteral("opened value"), openedValue());
+        fault(panel, QStringLiteral("opened value"), openedValue(panel));
         fault(panel, QStringLiteral("Tab"), windowhabits::tabMisses(panel, ownControl));
         fault(panel, QStringLiteral("focus shown"), windowhabits::focusUnseen(panel, ownControl));
     }
@@ -123,7 +123,7 @@ protected:
         if (&window == main.get())
             return;
         windowhabits::activate(window);
-        fault(window, QStringLiteral("opened value"), openedValue());
+        fault(window, QStringLiteral("opened value"), openedValue(window));
         fault(window, QStringLiteral("Tab"), windowhabits::tabMisses(window, ownControl));
         fault(window, QStringLiteral("focus shown"), windowhabits::focusUnseen(window, ownControl));
         // A window without the window manager's frame shows no title bar.
