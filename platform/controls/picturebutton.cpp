@@ -261,8 +261,13 @@ bool DialogKeys::eventFilter(QObject *watched, QEvent *event)
                 button = m_cancel;
             if (!button)
                 break;
-            if (!key->isAutoRepeat())
-                pressButton(button);
+            if (!key->isAutoRepeat()) {
+                const bool escape = key->key() == Qt::Key_Escape;
+                // The guard may ask: the panel may be gone when it returns.
+                const QPointer<QWidget> pressed(button);
+                if (!escape || !m_escapeGuard || m_escapeGuard())
+                    pressButton(pressed);
+            }
             event->accept();
             return true;
         }

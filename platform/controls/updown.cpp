@@ -2,6 +2,7 @@
 
 #include "runtime/numbers.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,7 @@ UpDown::UpDown(int index, QWidget *parent)
     : QWidget(parent)
     , m_index(index)
 {
+    setFocusPolicy(Qt::TabFocus);
     resize(sizeHint());
 }
 
@@ -39,6 +41,33 @@ void UpDown::paintEvent(QPaintEvent *)
         p.setBrush(isEnabled() ? palette().color(QPalette::ButtonText) : palette().color(QPalette::Mid));
         p.drawPolygon(arrow);
     }
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+void UpDown::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        press(event->key() == Qt::Key_Up);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void UpDown::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void UpDown::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void UpDown::mousePressEvent(QMouseEvent *event)

@@ -17,6 +17,8 @@ namespace platform {
 // With a value source it starts each press from the value the source gives
 // (what the user sees), where it gives one. An arrow never moves against
 // itself: a value beyond the end it points to stays as it is.
+// Tab reaches it (a click leaves the keyboard where it was); with the focus
+// it shows a frame, and the Up and Down keys press its arrows.
 class UpDown : public QWidget
 {
     Q_OBJECT
@@ -45,6 +47,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int m_index;
