@@ -93,25 +93,32 @@ QWidget *askingWindow(QWidget *fallback)
     return canAsk(fallback) ? fallback : nullptr;
 }
 
+void lendOwner(QWidget &window, const QWidget *owner)
+{
+    owner = owner ? owner->window() : nullptr;
+    if (!owner || owner == &window || !window.isWindow())
+        return;
+    // Before the window is made: a change of its flags makes it anew.
+    if (!window.isVisible() && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+        && !window.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (owner->windowHandle() && window.winId())
+        window.windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 void belongToAsker(QDialog &dialog)
 {
     QWidget *owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
-    const bool lent = !owner;
-    if (lent) {
-        owner = askingWindow();
-        if (owner == &dialog)
-            owner = nullptr;
-    }
-    if (!owner)
+    if (owner) {
+        if (owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+            && !dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         return;
-    // Before the window is made: a change of its flags makes it anew.
-    if (owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
-        && !dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    // Lent through the window system only: the dialog's lifetime stays its
-    // creator's.
-    if (lent && owner->windowHandle() && dialog.winId())
-        dialog.windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    // Lent to the window that asks while it shows.
+    owner = askingWindow();
+    if (owner != &dialog)
+        lendOwner(dialog, owner);
 }
 
 void runModal(QDialog &dialog)
