@@ -117,12 +117,24 @@ namespace {
 // anew.
 void stayOnTopLike(QWidget &window, const QWidget *owner)
 {
-    if (owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+    if (!window.isVisible() && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
         && !window.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
 } // namespace
+
+void lendOwner(QWidget &window, const QWidget *owner)
+{
+    owner = owner ? owner->window() : nullptr;
+    if (!owner || owner == &window || !window.isWindow())
+        return;
+    stayOnTopLike(window, owner);
+    // Lent through the window system only: the window's lifetime stays its
+    // creator's.
+    if (owner->windowHandle() && window.winId())
+        window.windowHandle()->setTransientParent(owner->windowHandle());
+}
 
 void belongToAsker(QDialog &dialog)
 {
@@ -130,6 +142,7 @@ void belongToAsker(QDialog &dialog)
         stayOnTopLike(dialog, owner->window());
         return;
     }
+    // Lent to the window that asks while it shows.
     belongTo(dialog, askingWindow());
 }
 
@@ -137,16 +150,11 @@ void belongTo(QWidget &window, QWidget *owner)
 {
     if (!owner || owner->window() == &window)
         return;
-    owner = owner->window();
     // The window system keeps only dialogs (not plain windows) over the
     // window they belong to. Before it shows: a change of type makes it anew.
     if (window.windowType() == Qt::Window && !window.isVisible())
         window.setWindowFlags((window.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
-    stayOnTopLike(window, owner);
-    // Lent through the window system only: the window's lifetime stays its
-    // creator's.
-    if (owner->windowHandle() && window.winId())
-        window.windowHandle()->setTransientParent(owner->windowHandle());
+    lendOwner(window, owner);
 }
 
 void runModal(QDialog &dialog)

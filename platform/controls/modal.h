@@ -51,6 +51,12 @@ void belongTo(QWidget &window, QWidget *owner);
 // top as well, so it never lies under it.
 void belongToAsker(QDialog &dialog);
 
+// A window made without an owner (made before its owner, or outliving it)
+// belongs to `owner` through the window system only: it opens over it and
+// stays above it, and its lifetime stays its creator's. One whose owner
+// stays on top stays on top as well (set before the window shows).
+void lendOwner(QWidget &window, const QWidget *owner);
+
 // Installs a script for the lifetime of this object (nested scopes stack).
 class ScopedModalScript
 {

@@ -56,6 +56,17 @@ QMargins frameMargins(const QWidget *window);
 // is matches where it shows.
 void placeOver(QWidget *window, const QWidget *owner);
 
+// The outer width the window's whole title needs in a title bar: the title
+// in the title bar's font, and the bar's icon and buttons. A window shown
+// with a title bar is made at least this wide, as far as its screen allows,
+// so that the window manager never cuts its title (every window: the rule
+// is applied as windows show and as their titles change, apphabits.h).
+int titleBarWidth(const QWidget *window);
+// Widens the window to titleBarWidth, as far as its screen allows; a window
+// whose layout fixes its size gets the room as margins of that layout, so
+// that the layout goes on fixing it. Nothing without a title bar.
+void fitTitle(QWidget *window);
+
 // `outer` moved the least so that a strip of `titleHeight` along its top,
 // at least `keepWidth` of it wide (or the whole width, when narrower), lies
 // on one of `screens`; the nearest screen when on none. Unchanged when the

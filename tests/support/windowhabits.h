@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSet>
@@ -183,9 +184,32 @@ inline QList<QWidget *> tabRound(QWidget &area, bool backwards = false)
             break;
         if (!order.contains(at))
             order << at;
-        QTest::keyClick(at, backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        const Qt::Key key = backwards ? Qt::Key_Backtab : Qt::Key_Tab;
+        const Qt::KeyboardModifiers shift = backwards ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::keyClick(at, key, shift);
+        // An edit that types Tab as text is left by Ctrl+Tab.
+        if (QApplication::focusWidget() == at)
+            QTest::keyClick(at, key, shift | Qt::ControlModifier);
+        if (QApplication::focusWidget() == at)
+            break; // the keyboard is caught here
     }
     return order;
+}
+
+// Tab stops at one radio button of a group (the arrow keys go round the
+// group): reaching one reaches all.
+inline bool reachedIn(const QList<QWidget *> &round, const QWidget *c)
+{
+    if (round.contains(c))
+        return true;
+    const auto *radio = qobject_cast<const QRadioButton *>(c);
+    if (!radio || !radio->autoExclusive())
+        return false;
+    return std::any_of(round.cbegin(), round.cend(), [radio](const QWidget *w) {
+        const auto *other = qobject_cast<const QRadioButton *>(w);
+        return other && other->autoExclusive() && other->parentWidget() == radio->parentWidget()
+               && other->group() == radio->group();
+    });
 }
 
 // The enabled, shown buttons, boxes and spinners that Tab never reaches, and
@@ -196,9 +220,9 @@ inline std::string tabMisses(QWidget &area, const ControlFilter &own = {})
     const QList<QWidget *> forth = tabRound(area);
     const QList<QWidget *> back = tabRound(area, true);
     for (QWidget *c : controlsOf(area, own)) {
-        if (!forth.contains(c))
+        if (!reachedIn(forth, c))
             missed << describe(c);
-        else if (!back.contains(c))
+        else if (!reachedIn(back, c))
             missed << describe(c) + QStringLiteral(" (by Shift+Tab)");
     }
     return joined(missed);
@@ -206,8 +230,8 @@ inline std::string tabMisses(QWidget &area, const ControlFilter &own = {})
 
 // The controls Tab reaches that look the same with the focus as without it:
 // each is grabbed as Tab arrives at it and at every other stop of the round.
-// (A dialog's default button looks much as a focused one does; with another
-// button focused it does not.)
+// A push button is compared only while it is not the default button: in
+// some styles the default's look is the focus's (Return presses it).
 inline std::string focusUnseen(QWidget &area, const ControlFilter &own = {})
 {
     activate(area);
@@ -218,14 +242,18 @@ inline std::string focusUnseen(QWidget &area, const ControlFilter &own = {})
         QWidget *at = QApplication::focusWidget();
         if (!within(area, at) || focused.contains(at))
             break;
-        for (QWidget *c : controls)
+        for (QWidget *c : controls) {
+            const auto *push = qobject_cast<const QPushButton *>(c);
             if (c == at)
                 focused.insert(c, c->grab().toImage());
-            else
+            else if (!push || !push->isDefault())
                 without[c] << c->grab().toImage();
+        }
         if (!controls.contains(at))
             focused.insert(at, QImage());
         QTest::keyClick(at, Qt::Key_Tab);
+        if (QApplication::focusWidget() == at)
+            QTest::keyClick(at, Qt::Key_Tab, Qt::ControlModifier);
     }
     QStringList unseen;
     for (QWidget *c : controls) {
