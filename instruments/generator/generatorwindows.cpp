@@ -6,6 +6,7 @@
 #include "scope/tform1.h"
 
 #include "controls/modal.h"
+#include "controls/ownedwindow.h"
 #include "controls/windowplace.h"
 
 #include <QDir>
@@ -15,22 +16,13 @@
 
 namespace {
 
-void bringForward(QWidget &window)
-{
-    if (window.isMinimized())
-        window.showNormal();
-    window.show();
-    window.raise();
-    window.activateWindow();
-}
-
 // A window's close question when the generator or the program closes: its
 // unsaved text is asked about over it, brought forward first (it may lie
 // hidden, or behind the generator). Hidden once it may close.
 bool settleWindow(QWidget &window, bool edited, const std::function<bool()> &closeQuery)
 {
     if (edited)
-        bringForward(window);
+        platform::bringToFront(&window);
     const platform::AskingAs asking(&window);
     if (!closeQuery())
         return false;
@@ -81,7 +73,11 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
         };
         h.portSpeedDialog = [this] { portSpeed.run(); };
         generator->waveEditor = &waveEditor;
-        h.showWaveEditor = [this] { bringForward(waveEditor); };
+        // The editor and the sequence window belong to the generator.
+        h.showWaveEditor = [this] {
+            platform::lendOwner(waveEditor, generator.get());
+            platform::bringToFront(&waveEditor);
+        };
         h.curve_1 = [this] { waveEditor.curve_1(); };
         // A hidden editor is asked too: its text survives hiding.
         h.waveEditorMayClose = [this] {
@@ -93,7 +89,10 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
         };
         waveEditor.laske_1 = [this] { generator->laske_1(); };
         generator->waveSequence = &waveSequence;
-        h.showWaveSequence = [this] { bringForward(waveSequence); };
+        h.showWaveSequence = [this] {
+            platform::lendOwner(waveSequence, generator.get());
+            platform::bringToFront(&waveSequence);
+        };
         if (bodeHooks)
             bodeHooks(*generator);
         if (beforeCreate)

@@ -364,18 +364,23 @@ inline std::string titleCut(QWidget &window, const std::function<bool(QWidget *)
         return "no title";
     activate(window);
     QTest::qWait(150);
+    const bool active = window.isActiveWindow();
     const int shown = titleInk(titleBarImage(window));
 
     // Of the same modality too: a modal window would keep it from the front.
-    QWidget probe(window.parentWidget(), window.windowFlags());
+    // Above every other window, so nothing covers its title bar, and drawn
+    // active or not as the window was: the title bar draws the two apart.
+    QWidget probe(window.parentWidget(), window.windowFlags() | Qt::WindowStaysOnTopHint);
     probe.setWindowModality(window.windowModality());
     probe.setWindowTitle(window.windowTitle());
     probe.setWindowIcon(window.windowIcon());
+    probe.setAttribute(Qt::WA_ShowWithoutActivating, !active);
     probe.setMinimumWidth(std::min(1200, window.screen()->availableGeometry().width() - 40));
     probe.resize(probe.minimumWidth(), 60);
     if (!waitFramed(&probe))
         return "the wide window of the same title was not framed";
-    activate(probe);
+    if (active)
+        activate(probe);
     QTest::qWait(150);
     const int whole = titleInk(titleBarImage(probe));
     probe.hide();
