@@ -16,7 +16,8 @@ namespace platform {
 // each press from the number in the box and writes its value into it.
 // With a value source it starts each press from the value the source gives
 // (what the user sees), where it gives one. An arrow never moves against
-// itself: a value beyond the end it points to stays as it is.
+// itself: a value beyond the end it points to stays as it is. Where it
+// takes the keyboard (keyboardfocus.h) the arrow keys press its arrows.
 class UpDown : public QWidget
 {
     Q_OBJECT
@@ -43,8 +44,12 @@ signals:
     void Change(int index);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int m_index;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -127,6 +128,13 @@ public:
     }
 
     QMargins frame() const { return m_frame.isNull() ? frameKnownNow(m_window) : m_frame; }
+    // The user moves the window now: the place given at opening is no
+    // longer checked, and where the move ends is kept.
+    void userMoves()
+    {
+        m_watch.stop();
+        m_pending.reset();
+    }
     // Shown somewhere, or given a place, before.
     bool placed() const { return m_pending || m_place; }
     std::optional<QRect> outer() const
@@ -481,6 +489,19 @@ void keepPlace(QWidget *window)
 {
     if (window && window->isWindow())
         PlaceKeeper::make(window);
+}
+
+void moveByBody(QWidget *window, QMouseEvent *event)
+{
+    if (window) {
+        QWidget *top = window->window();
+        if (PlaceKeeper *k = PlaceKeeper::of(top))
+            k->userMoves();
+        if (QWindow *handle = top->windowHandle())
+            handle->startSystemMove();
+    }
+    if (event)
+        event->accept();
 }
 
 QSize fittedOuterSize(QWidget *window, const QSize &outer)

@@ -348,10 +348,7 @@ void frmMessage::changeEvent(QEvent *event)
 
 void frmMessage::mousePressEvent(QMouseEvent *event)
 {
-    // Dragging the body moves the window, as a title bar would.
-    if (QWindow *w = windowHandle())
-        w->startSystemMove();
-    event->accept();
+    platform::moveByBody(this, event);
 }
 
 void frmMessage::paintEvent(QPaintEvent *)
