@@ -2,6 +2,7 @@
 // in a dialog window (the main window stays mouse first), show where it is,
 // and the spinner's arrows show at any size.
 
+#include "controls/listview.h"
 #include "controls/picturebutton.h"
 #include "controls/updown.h"
 
@@ -140,4 +141,33 @@ TEST(ControlKeys, TheSpinnersArrowsShowAtEverySize)
             }
         }
     }
+}
+
+TEST(ControlKeys, TheListsArrowKeysChooseAndKeepTheChoiceInView)
+{
+    QDialog window;
+    auto *list = new platform::ListView(&window);
+    list->addColumn(80);
+    for (int i = 1; i <= 6; ++i)
+        list->add(platform::ListItem{QStringLiteral("item %1").arg(i)});
+    list->resize(92, 3 * platform::ListView::LineHeight);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(list->focusPolicy() & Qt::TabFocus);
+    list->setFocus(Qt::TabFocusReason);
+    std::vector<int> clicked;
+    QObject::connect(list, &platform::ListView::ItemClick, [&](int i) { clicked.push_back(i); });
+    const struct
+    {
+        Qt::Key key;
+        int selected, first;
+    } keys[] = {{Qt::Key_Down, 1, 1}, {Qt::Key_Down, 2, 1}, {Qt::Key_End, 6, 4},
+                {Qt::Key_Down, 6, 4}, {Qt::Key_Home, 1, 1}, {Qt::Key_Up, 1, 1}};
+    for (const auto &k : keys) {
+        QTest::keyClick(list, k.key);
+        EXPECT_EQ(list->selectedIndex(), k.selected) << "after key " << k.key;
+        EXPECT_EQ(list->firstVisibleIndex(), k.first) << "after key " << k.key;
+    }
+    EXPECT_EQ(clicked, (std::vector<int>{1, 2, 6, 1, 1}));
 }

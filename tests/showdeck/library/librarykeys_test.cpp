@@ -94,6 +94,7 @@ protected:
             const std::string n = std::to_string(r);
             stops.push_back({lib->SSCommand1[i], "function" + n});
             stops.push_back({lib->Text2[i], "name" + n});
+            stops.push_back({lib->ListView1[i], "presets" + n});
             if (lib->btnAdd[i]->isVisible()) {
                 stops.push_back({lib->btnAdd[i], "Add" + n});
                 stops.push_back({lib->btnEdit[i], "Edit" + n});
@@ -135,6 +136,21 @@ TEST_F(LibraryKeys, TabGoesRoundTheTestStripOverTheHeader)
 
 TEST_F(LibraryKeys, SpaceAndTheArrowKeysWorkTheControlWithTheFocus)
 {
+    // A preset chosen with the arrow keys is the one Delete removes.
+    choose(0, 5);
+    addPreset(0, 2, 1, QStringLiteral("0"), QStringLiteral("127"));
+    addPreset(0, 2, 7, QStringLiteral("128"), QStringLiteral("255"));
+    platform::ListView *presets = lib->ListView1[0];
+    presets->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(presets->hasFocus());
+    QTest::keyClick(presets, Qt::Key_Down);
+    QTest::keyClick(presets, Qt::Key_Down);
+    EXPECT_EQ(presets->selectedIndex(), 2);
+    lib->btnDelete[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(lib->btnDelete[0], Qt::Key_Space);
+    ASSERT_EQ(presets->count(), 1);
+    EXPECT_EQ(presets->item(1)->sub(2).text, QStringLiteral("0 --> 127")) << "the second one went";
+
     lib->btnSlider->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(lib->btnSlider->hasFocus());
     QTest::keyClick(lib->btnSlider, Qt::Key_Space);
