@@ -67,8 +67,8 @@ int benchscopeMain(int argc, char **argv)
         dialogs.message(share.notice, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Warning, QPoint());
     entries.SaveShareData = [&g, &dsoBlock] { remote::publishShareData(g, dsoBlock); };
 
-    // The oscilloscope window comes first: it is the main window.
-    TForm1 form(g, driver, hw, dialogs, entries);
+    ProgramWindows windows(g, driver, hw, dialogs, entries, remoteBlock);
+    TForm1 &form = windows.form;
     dialogs.setParent(&form);
     setHelpNotice([&dialogs, &form](const QString &text) {
         // By the scope's corner when the scope asks; over any other window
@@ -77,53 +77,67 @@ int benchscopeMain(int argc, char **argv)
         dialogs.message(text, QStringLiteral("Help"), ScopeDialogs::Kind::Warning,
                         scopeAsks ? form.pos() + QPoint(125, 200) : QPoint());
     });
-    TBtnBottomDlg2 colours(&form);
-    TBtnBottomDlg3 gsNotice(g, &form);
-    entries.showGsNotice = [&gsNotice] { gsNotice.run(); };
-    form.runColorDialog = [&colours](const std::array<uint32_t, 8> &c) { return colours.run(c); };
-    form.connectHardwareHooks();
-    HardwareWindows hardwareWindows(g, hw, form, entries);
-    form.onClosed = [&hardwareWindows] {
-        hardwareWindows.programClosed();
+    form.onClosed = [&windows] {
+        windows.hardwareWindows.programClosed();
         QCoreApplication::quit();
     };
-
-    // The scope's "Add Text" window and the note it draws on the screen.
-    ScopeState &scopeState = form.state();
-    TForm_9 note(NoteFields{scopeState.NoteShown, scopeState.NoteX, scopeState.NoteY, scopeState.NoteTransparent},
-                 [&form] { form.redrawScreen(); }, 263, &form);
-    g.Form_9 = &note;
-    connectNoteWindows(entries, g, form, note);
-
-    // The data-file loader and its "File Error" box.
-    TForm5 loader(form, dialogs, &form);
-    g.Form5 = &loader;
-    entries.loadDsoData = [&loader] { loader.LoadDsoData(); };
-
-    // The generator's settings and small windows exist from the start, its
-    // window from its first use on.
-    GeneratorWindows generatorWindows(g, driver, dialogs, form, entries);
-    GeneratorSetupKeys generatorKeys(g);
-    form.GeneratorSetupKeys = &generatorKeys;
-
-    // The Bode plotter exists (hidden) from the start; it connects the
-    // scope's Bode hooks and the generator's "&Bode Plotter".
-    BodeWindows bodeWindows(g, dialogs, form, entries, generatorWindows);
-
-    // The remote control comes last and polls from its creation on.
-    TFormx1 remoteWindow(form, remoteBlock);
-    remoteWindow.FormCreate();
-
-    form.FormCreate();
-    // The recorder after the scope's creation (which resets the globals),
-    // before its start-up timer ticks.
-    RecorderWindows recorderWindows(g, driver, hw, dialogs, form, entries);
+    windows.create();
     if (!g.HideScope)
         form.show();
     int result = 0;
     if (!form.isClosed())
         result = QApplication::exec();
-    remoteWindow.FormCloseQuery();
+    windows.remoteWindow.FormCloseQuery();
     g.DataFileName.clear();
     return result;
+}
+
+namespace {
+
+// The scope's hardware hooks come before the windows that add their own.
+InstrumentGlobals &withHardwareHooks(TForm1 &form, InstrumentGlobals &g, std::function<int64_t()> nowMs)
+{
+    form.connectHardwareHooks(std::move(nowMs));
+    return g;
+}
+
+} // namespace
+
+ProgramWindows::ProgramWindows(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, ScopeDialogs &dialogs,
+                               ScopeEntryPoints &entries, platform::SharedBlock &remoteBlock,
+                               std::function<int64_t()> nowMs)
+    : form(g, driver, hw, dialogs, entries)
+    , colours(&form)
+    , gsNotice(g, &form)
+    , hardwareWindows(withHardwareHooks(form, g, std::move(nowMs)), hw, form, entries)
+    , note(NoteFields{form.state().NoteShown, form.state().NoteX, form.state().NoteY, form.state().NoteTransparent},
+           [this] { form.redrawScreen(); }, 263, &form)
+    , loader(form, dialogs, &form)
+    , generatorWindows(g, driver, dialogs, form, entries)
+    , generatorKeys(g)
+    , bodeWindows(g, dialogs, form, entries, generatorWindows)
+    , remoteWindow(form, remoteBlock)
+    , m_g(g)
+    , m_driver(driver)
+    , m_hw(hw)
+    , m_dialogs(dialogs)
+    , m_entries(entries)
+{
+    entries.showGsNotice = [this] { gsNotice.run(); };
+    form.runColorDialog = [this](const std::array<uint32_t, 8> &c) { return colours.run(c); };
+    g.Form_9 = &note;
+    connectNoteWindows(entries, g, form, note);
+    g.Form5 = &loader;
+    entries.loadDsoData = [this] { loader.LoadDsoData(); };
+    form.GeneratorSetupKeys = &generatorKeys;
+}
+
+ProgramWindows::~ProgramWindows() = default;
+
+void ProgramWindows::create()
+{
+    remoteWindow.FormCreate();
+    form.FormCreate();
+    // The recorder before the start-up timer ticks.
+    recorderWindows = std::make_unique<RecorderWindows>(m_g, m_driver, m_hw, m_dialogs, form, m_entries);
 }

@@ -62,6 +62,7 @@ void BodeSweep::run()
         return;
     m_s.BodeRunning = true;
     m_s.BodeAutoScaleSweep = m_s.BodeAutoScale;
+    m_noFrame = false;
     BodePicture &pic = m_view.picture();
     if (!m_s.BodeMultiTrace) {
         m_view.clearMemo();
@@ -107,6 +108,8 @@ void BodeSweep::run()
         f = nextF(f, plan()); // a new step counts from here on
     }
     end(startAtt);
+    if (m_noFrame)
+        m_view.messageText(QStringLiteral("No data from the oscilloscope at %1Hz: the sweep stopped.").arg(m_pointText));
 }
 
 bool BodeSweep::point(int64_t f, bool first)
@@ -119,6 +122,7 @@ bool BodeSweep::point(int64_t f, bool first)
     const double hz = frequencyHz(f, range, span);
     m_gen.setFrequency(hz);
     const QString fText = frequencyText(hz);
+    m_pointText = fText;
     if (hz >= 10000)
         m_gen.setFrequency(generatorFrequency(f, range, span));
     if (f == 0) {
@@ -241,8 +245,11 @@ bool BodeSweep::measure(int64_t f, bool decadeChanged)
 
 bool BodeSweep::acquire()
 {
-    if (!m_g.NoScope && !m_s.BodeStopRequest)
-        m_scope.single();
+    // What the screen held before is never taken for this point's reading.
+    if (!m_g.NoScope && !m_s.BodeStopRequest && !m_scope.single() && !m_s.BodeStopRequest) {
+        m_noFrame = true;
+        m_s.BodeStopRequest = true;
+    }
     m_scope.pump();
     // The generator's program-ending close takes the signal away.
     if (!m_gen.exists())

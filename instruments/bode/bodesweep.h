@@ -10,7 +10,9 @@
 // An acquisition is one Single run to its end (its handler returns, or a
 // stop ends its wait); the sweep never waits for AcqIdle, which stays clear
 // while a Run loop lies below. Started inside a Run loop, the sweep's first
-// Single stops that loop, which ends after the sweep returns.
+// Single stops that loop, which ends after the sweep returns. Every point is
+// read from frames its own Singles acquired: a Single that ended without one
+// ends the sweep with a message, and the point is not written.
 
 #include "bodemath.h"
 #include "bodepoint.h"
@@ -37,7 +39,9 @@ public:
     virtual void triggerOff() = 0;       // trigger "OFF"
     virtual void showCh1() = 0;          // CH1 "OFF" up, CH1 shown
     virtual void show() = 0;             // the window shown
-    virtual void single() = 0;           // "Single" down and its handler; returns when it ended
+    // "Single" down and its handler; returns when it ended, true when it
+    // acquired a frame (false: stopped, or no answer in time).
+    virtual bool single() = 0;
     virtual void stopAcquisition() = 0;  // ends a Single that waits
     virtual void rmsOut() = 0;           // the RMS readout with RmsOn forced on
     virtual double phase() = 0;          // CH2 to CH1 phase in degrees
@@ -119,4 +123,6 @@ private:
     bool m_milli = false;   // the memo's voltage unit is mVrms
     double m_plotFs = 10;   // plot full scale
     int m_lastX = 0;
+    QString m_pointText;  // the current point's frequency text
+    bool m_noFrame = false; // a Single ended without a frame
 };

@@ -1,6 +1,7 @@
 #include "bodewindows.h"
 
 #include "common/scopeentrypoints.h"
+#include "controls/ownedwindow.h"
 #include "controls/windowplace.h"
 #include "generator/generatorwindows.h"
 #include "generator/genstate.h"
@@ -54,10 +55,12 @@ void ScopeAdapter::show()
     m_form.show();
 }
 
-void ScopeAdapter::single()
+bool ScopeAdapter::single()
 {
-    m_form.SpeedButtonSingle->setDown(true);
-    m_form.SpeedButtonSingleClick();
+    // Trigger off: a frame comes at once; an instrument that gives none in
+    // this time does not answer.
+    constexpr int64_t kFrameLimitMs = 5000;
+    return m_form.limitedSingle(kFrameLimitMs);
 }
 
 void ScopeAdapter::stopAcquisition()
@@ -217,10 +220,7 @@ BodeWindows::BodeWindows(InstrumentGlobals &g, ScopeDialogs &dialogs, TForm1 &sc
     };
 
     entries.showBode = [this] {
-        if (window.isMinimized())
-            window.showNormal();
-        window.show();
-        window.raise();
+        platform::bringToFront(&window);
         window.FormPaint();
     };
     entries.hideBode = [this] { window.hide(); };
@@ -277,10 +277,7 @@ void BodeWindows::showPlotter()
 {
     window.tekstit();
     window.refreshImage();
-    if (window.isMinimized())
-        window.showNormal();
-    window.show();
-    window.raise();
+    platform::bringToFront(&window);
     window.FormPaint();
     dockNote();
 }

@@ -33,7 +33,7 @@ public:
     void triggerOff() override;
     void showCh1() override;
     void show() override;
-    void single() override;
+    bool single() override;
     void stopAcquisition() override;
     void rmsOut() override;
     double phase() override;

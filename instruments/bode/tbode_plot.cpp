@@ -4,7 +4,6 @@
 #include "tbode_plot.h"
 
 #include "common/menuitems.h"
-#include "common/tform_9.h"
 
 #include "bodestate.h"
 
@@ -17,8 +16,6 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHideEvent>
-#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -453,22 +450,6 @@ void TBode_plot::closeEvent(QCloseEvent *event)
     // Closing only hides the window; a sweep ends at its next check.
     FormCloseQuery();
     event->accept();
-}
-
-void TBode_plot::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_noteAway = noteWindow && noteWindow->isVisible();
-    if (m_noteAway)
-        noteWindow->hide();
-}
-
-void TBode_plot::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_noteAway && noteWindow)
-        noteWindow->show();
-    m_noteAway = false;
 }
 
 void TBode_plot::Exit1Click()

@@ -175,9 +175,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    // The note window goes with the plotter and comes back with it.
-    void hideEvent(QHideEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     // BodeView, for the sweep.
@@ -219,5 +216,4 @@ private:
     bode::BodePicture m_picture;
     std::vector<std::unique_ptr<SpeedGroup>> m_groups;
     bool m_created = false;
-    bool m_noteAway = false; // the note was hidden with the plotter
 };

@@ -228,10 +228,8 @@ void TBode_plot::Image1MouseDown(Qt::MouseButton button, int x, int y)
             if (m_s.BodeNoteShown)
                 draw();
         }
-        if (noteWindow) {
-            noteWindow->show();
-            noteWindow->raise();
-        }
+        if (noteWindow)
+            noteWindow->open();
         return;
     }
     if (button != Qt::LeftButton || !m_s.BodeMarkersOn || m_s.BodeRunning || m_s.BodeImageLoaded)

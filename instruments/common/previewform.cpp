@@ -1,5 +1,7 @@
 #include "common/previewform.h"
 
+#include "common/printing.h"
+
 #include "controls/modal.h"
 #include "runtime/numbers.h"
 
@@ -167,20 +169,15 @@ void TPreviewForm::PrintBitmap(QPainter &p, const QImage &bitmap, int x, int y, 
 void TPreviewForm::Button1Click()
 {
     const QImage bitmap = m_screen.convertToFormat(QImage::Format_RGB888);
-    QPainter p;
-    if (!p.begin(&m_printer)) {
-        if (onError)
-            onError(QStringLiteral("Printing failed: no printer is available."));
-        return;
-    }
-    const QRect page = printerPage();
-    const PageLayout layout =
-        pageLayout(page.width(), page.height(), bitmap.size(), landscape(), m_p.landscapeMargin);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(11);
-    drawPrintPage(p, bitmap, layout, Edit1->text(), font);
-    if (!p.end() && onError)
-        onError(QStringLiteral("Printing failed."));
+    const printing::Outcome outcome = printing::printPage(m_printer, askPdfFile, [&](QPainter &p, const QRect &page) {
+        const PageLayout layout =
+            pageLayout(page.width(), page.height(), bitmap.size(), landscape(), m_p.landscapeMargin);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSize(11);
+        drawPrintPage(p, bitmap, layout, Edit1->text(), font);
+    });
+    if (outcome.result == printing::Result::Failed && onError)
+        onError(outcome.error);
 }
 
 void TPreviewForm::Button2Click()

@@ -74,6 +74,8 @@ public:
 
     // A failed print is reported through this (its text).
     std::function<void(const QString &)> onError;
+    // The PDF file a print goes to when there is no printer; empty: none.
+    std::function<QString()> askPdfFile;
 
     QPushButton *Button1 = nullptr, *Button2 = nullptr;
     QLineEdit *Edit1 = nullptr; // the caption line

@@ -1,5 +1,6 @@
 #include "common/tform_9.h"
 
+#include "controls/ownedwindow.h"
 #include "controls/windowplace.h"
 
 #include <QAction>
@@ -59,6 +60,7 @@ TForm_9::TForm_9(NoteFields fields, std::function<void()> redraw, int height, QW
     item(QKeySequence::Paste, &TForm_9::Paste1Click);
     item(QKeySequence::SelectAll, &TForm_9::SelectAll1Click);
     platform::keepPlace(this);
+    platform::followOwner(this);
     FormCreate();
 }
 
@@ -69,6 +71,12 @@ void TForm_9::FormCreate()
     m_f.transparent = false;
     CheckBox1->setChecked(false);
     placedControls(false);
+}
+
+void TForm_9::open()
+{
+    platform::bringToFront(this);
+    Memo1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm_9::placedControls(bool placed)

@@ -4,7 +4,8 @@
 // instrument's screen picture as a note. Each screen (oscilloscope,
 // recorder, Bode plotter) has its own window; what differs between them is
 // given: the note state it keeps, how its screen is redrawn, and the
-// colours the note is drawn in.
+// colours the note is drawn in. It hides and shows with the program's hides
+// and shows of its screen's window.
 
 #include <QColor>
 #include <QFont>
@@ -47,6 +48,9 @@ public:
     TForm_9(NoteFields fields, std::function<void()> redraw, int height = 263, QWidget *parent = nullptr);
 
     void FormCreate();
+    // "Add Text": the window opens, or comes to the front, active with the
+    // caret in its text, so that what the user types goes there.
+    void open();
     void Button1Click();   // "Add Text on Screen"
     void Button2Click();   // "Remove"
     void Button3Click();   // "Close"

@@ -6,10 +6,39 @@
 #include "scope/tform1.h"
 
 #include "controls/modal.h"
+#include "controls/windowplace.h"
 
 #include <QDir>
 
+#include <functional>
 #include <memory>
+
+namespace {
+
+void bringForward(QWidget &window)
+{
+    if (window.isMinimized())
+        window.showNormal();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+// A window's close question when the generator or the program closes: its
+// unsaved text is asked about over it, brought forward first (it may lie
+// hidden, or behind the generator). Hidden once it may close.
+bool settleWindow(QWidget &window, bool edited, const std::function<bool()> &closeQuery)
+{
+    if (edited)
+        bringForward(window);
+    const platform::AskingAs asking(&window);
+    if (!closeQuery())
+        return false;
+    window.hide();
+    return true;
+}
+
+} // namespace
 
 GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, ScopeDialogs &dialogs, TForm1 &scope,
                                    ScopeEntryPoints &entries)
@@ -30,44 +59,41 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
     g.Generator = &state;
     g.Form8 = &fineTune;
     waveEditor.help = openHelp;
-    entries.createGenerator = [this, &g, &driver, &dialogs, &scope] {
+    entries.createGenerator = [this, &g, &driver, &dialogs, &scope, &entries] {
         generator = std::make_unique<TForm1_fgen>(g, state, driver, dialogs);
         g.Form1_fgen = generator.get();
         generator->moreFunctions = &moreFunctions;
         GeneratorHooks &h = generator->hooks;
         h.showScope = [&scope](bool visible) { scope.setVisible(visible); };
         h.closeScope = [&scope] { scope.close(); };
+        h.recorderVisible = [&entries] { return entries.recorderVisible && entries.recorderVisible(); };
         h.help = openHelp;
         h.about = [this] { platform::runModal(about); };
+        // Fine Tune belongs to the generator: over it, on the screen.
         h.showFineTune = [this] {
             fineTune.showCalibration();
+            if (!fineTune.isVisible()) {
+                platform::belongTo(fineTune, generator.get());
+                platform::placeOver(&fineTune, generator.get());
+            }
             fineTune.show();
             fineTune.raise();
         };
         h.portSpeedDialog = [this] { portSpeed.run(); };
         generator->waveEditor = &waveEditor;
-        h.showWaveEditor = [this] {
-            if (waveEditor.isMinimized())
-                waveEditor.showNormal();
-            waveEditor.show();
-            waveEditor.raise();
-            waveEditor.activateWindow();
-        };
+        h.showWaveEditor = [this] { bringForward(waveEditor); };
         h.curve_1 = [this] { waveEditor.curve_1(); };
         // A hidden editor is asked too: its text survives hiding.
         h.waveEditorMayClose = [this] {
-            if (!waveEditor.FormCloseQuery())
-                return false;
-            waveEditor.hide();
-            return true;
+            return settleWindow(waveEditor, waveEditor.modified(), [this] { return waveEditor.FormCloseQuery(); });
+        };
+        h.waveSequenceMayClose = [this] {
+            return settleWindow(waveSequence, waveSequence.listEdited(),
+                                [this] { return waveSequence.FormCloseQuery(); });
         };
         waveEditor.laske_1 = [this] { generator->laske_1(); };
         generator->waveSequence = &waveSequence;
-        h.showWaveSequence = [this] {
-            waveSequence.show();
-            waveSequence.raise();
-            waveSequence.activateWindow();
-        };
+        h.showWaveSequence = [this] { bringForward(waveSequence); };
         if (bodeHooks)
             bodeHooks(*generator);
         if (beforeCreate)
@@ -90,10 +116,7 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
         if (generator)
             generator->generatorRecorderMenus(enabled);
     };
-    // A hidden window gets no close event from Qt: its close runs directly.
-    entries.closeGenerator = [this] {
-        return !generator || (generator->isVisible() ? generator->close() : generator->FormClose());
-    };
+    entries.closeGenerator = [this] { return !generator || generator->closeForQuit(); };
     entries.genKeepAlive = [this, &g] {
         if (g.GenCreated && generator)
             generator->Timer6Timer();

@@ -95,6 +95,13 @@ void GeneratorSetupKeys::run(const scope::SetupKey &k)
         w->TrackBar4Change();
 }
 
+void GeneratorSetupKeys::step(scope::SetupStep step)
+{
+    TForm1_fgen *w = m_g.GenCreated ? m_g.Form1_fgen : nullptr;
+    if (w && step == scope::SetupStep::ApplyGenerator)
+        w->applyWhole();
+}
+
 bool GeneratorSetupKeys::created() const
 {
     return m_g.GenCreated && m_g.Form1_fgen;

@@ -21,6 +21,7 @@ public:
     int position(const scope::SetupKey &key) const override;
     void setPosition(const scope::SetupKey &key, int value) override;
     void run(const scope::SetupKey &key) override;
+    void step(scope::SetupStep step) override;
     bool created() const override;
     double frequency() const override;
     double amplitude() const override;

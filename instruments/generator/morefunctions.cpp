@@ -32,6 +32,12 @@ QString padded(const char *text, int width)
 
 // ---- More Functions ----
 
+void TBtnBottomDlg1_fgen::showEvent(QShowEvent *event)
+{
+    platform::lendOwner(*this, generator());
+    QDialog::showEvent(event);
+}
+
 TBtnBottomDlg1_fgen::TBtnBottomDlg1_fgen(InstrumentGlobals &g, QWidget *parent)
     : QDialog(parent)
     , m_g(g)

@@ -48,6 +48,10 @@ public:
     // The DC buttons, off while an offset mode is on.
     void enableDc(bool enabled);
 
+protected:
+    // Made before the generator window, it belongs to it from its showing on.
+    void showEvent(QShowEvent *event) override;
+
 private:
     TForm1_fgen *generator() const;
     // A group button released: output off. Returns true when it is down.

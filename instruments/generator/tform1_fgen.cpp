@@ -53,6 +53,8 @@ void keepSpace(QWidget *w)
     w->setSizePolicy(policy);
 }
 
+// An edit that opens over its display when the display is clicked: in no
+// layout, so that it takes the display's place and size.
 QLineEdit *hiddenEdit(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
@@ -141,12 +143,12 @@ QWidget *TForm1_fgen::buildFrequencyBox()
     Image9->onClick = [this] { Image5Click(); };
     Image9->hide();
     Edit1 = hiddenEdit(box);
-    Edit2 = hiddenEdit(box);
+    Edit2 = new QLineEdit(box); // the unit, beside the display
+    Edit2->hide();
     Edit2->setReadOnly(true);
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { Edit1Enter(); });
     auto *freqRow = new QHBoxLayout;
     freqRow->addWidget(Image5);
-    freqRow->addWidget(Edit1);
     freqRow->addWidget(Edit2);
     freqRow->addStretch();
     v->addLayout(freqRow);
@@ -304,13 +306,12 @@ QWidget *TForm1_fgen::buildOutputBox()
     Image7->onClick = [this] { Image7Click(); };
     grid->addWidget(Image7, 1, 0);
     Edit5 = hiddenEdit(box);
-    grid->addWidget(Edit5, 2, 0);
     connect(Edit5, &QLineEdit::returnPressed, this, [this] { Edit5Enter(); });
     TrackBar2 = new platform::TrackBar(Qt::Vertical, box);
     TrackBar2->setRange(0, 255);
     TrackBar2->setTickPosition(QSlider::TicksRight);
     TrackBar2->setTickInterval(127);
-    setPosition(TrackBar2, 127);
+    setOffsetPosition();
     connect(TrackBar2, &QSlider::valueChanged, this, [this] { TrackBar2Change(); });
     grid->addWidget(TrackBar2, 3, 0, Qt::AlignHCenter);
 
@@ -324,7 +325,6 @@ QWidget *TForm1_fgen::buildOutputBox()
     amp->addWidget(Label3);
     grid->addLayout(amp, 1, 1);
     Edit6 = hiddenEdit(box);
-    grid->addWidget(Edit6, 2, 1);
     connect(Edit6, &QLineEdit::returnPressed, this, [this] { Edit6Enter(); });
     TrackBar3 = new platform::TrackBar(Qt::Vertical, box);
     TrackBar3->setRange(0, 99);
@@ -341,7 +341,6 @@ QWidget *TForm1_fgen::buildOutputBox()
     Label21 = new QLabel(QStringLiteral("VRMS"), box);
     vrms->addWidget(Label21);
     Edit8 = hiddenEdit(Panel9);
-    vrms->addWidget(Edit8);
     connect(Edit8, &QLineEdit::returnPressed, this, [this] { Edit8Enter(); });
     grid->addWidget(Panel9, 4, 0, 1, 2);
     Panel9->hide();

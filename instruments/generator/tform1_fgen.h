@@ -73,6 +73,9 @@ struct GeneratorHooks
     // The wave editor's close question; false when its "Save changes to
     // file?" was cancelled.
     std::function<bool()> waveEditorMayClose;
+    // The wave sequence's, when the program ends; false when the user kept
+    // its edited list.
+    std::function<bool()> waveSequenceMayClose;
     std::function<void()> showBodePlotter; // with its axis texts and note window
     std::function<void()> closeBodePlotter;
     std::function<void()> showWaveSequence;
@@ -116,6 +119,9 @@ public:
     // The close: false when the generator stayed open (the wave editor's
     // save question was cancelled).
     bool FormClose();
+    // The close at the program's end (the oscilloscope closes); false when
+    // the user kept a window's unsaved text and so the program open.
+    bool closeForQuit();
     FGenPlaces places() const;
 
     // ---- Port protocol and synthesis ----
@@ -151,6 +157,9 @@ public:
     // ---- Apply ----
     void Timer8Timer();
     void set_fg(double frequency, double offset, double amplitude);
+    // Applies every setting at once, the samples rebuilt, also after the
+    // offset bar alone moved (a set-up recall sets them all, then applies).
+    void applyWhole();
     void read_edit34();
 
     // ---- Ranges ----
@@ -260,6 +269,7 @@ private:
     double offsetVolts() const;
     void setFrequencyPosition();
     void setAmplitudePosition();
+    void setOffsetPosition();
     void offsetMode(bool peak);
 
     InstrumentGlobals &m_g;
@@ -272,4 +282,5 @@ private:
     std::mt19937 m_random;
     bool m_created = false;
     bool m_closing = false;
+    bool m_quitting = false;
 };

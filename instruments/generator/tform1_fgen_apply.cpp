@@ -6,6 +6,7 @@
 #include "genstate.h"
 #include "morefunctions.h"
 
+#include "controls/editover.h"
 #include "runtime/numbers.h"
 #include "runtime/textformat.h"
 
@@ -121,6 +122,13 @@ void TForm1_fgen::setAmplitudePosition()
     setPosition(TrackBar3, trackPosition((10 - m_s.GenAmplitude) * 10));
 }
 
+void TForm1_fgen::setOffsetPosition()
+{
+    // The bar's top is the highest output, the byte's lowest value: set-up
+    // files keep the position.
+    setPosition(TrackBar2, 255 - m_s.GenOffsetByte);
+}
+
 void TForm1_fgen::showPanel(QWidget *panel)
 {
     for (QWidget *p : {Panel5, Panel6, Panel7, Panel8})
@@ -233,7 +241,13 @@ void TForm1_fgen::set_fg(double frequency, double offset, double amplitude)
     m_s.GenFrequency = std::clamp(m_s.GenFrequency, m_s.GenRangeMin, m_s.GenRangeMax);
     setFrequencyPosition();
     setAmplitudePosition();
-    setPosition(TrackBar2, 255 - m_s.GenOffsetByte);
+    setOffsetPosition();
+}
+
+void TForm1_fgen::applyWhole()
+{
+    m_s.GenOffsetOnly = false;
+    Timer8Timer();
 }
 
 // ---- Ranges ----
@@ -481,11 +495,9 @@ std::optional<double> TForm1_fgen::typed(const QLineEdit *edit)
     return v;
 }
 
-void TForm1_fgen::openEdit(QLineEdit *edit, GenPicture *, const QString &text)
+void TForm1_fgen::openEdit(QLineEdit *edit, GenPicture *over, const QString &text)
 {
-    edit->setText(text);
-    edit->show();
-    edit->setFocus();
+    platform::openEditOver(edit, over, text);
 }
 
 void TForm1_fgen::Image5Click()
@@ -524,11 +536,11 @@ void TForm1_fgen::Edit5Enter()
     Edit5->hide();
     if (const auto typedValue = typed(Edit5)) {
         const double x = std::clamp(*typedValue, -5.0, 5.0);
-        drawOffset(x);
         m_s.GenOffsetByte = static_cast<int32_t>(rt::roundHalfEven(x * 127 * 0.2)) + 127;
+        drawOffset(offsetVolts()); // the step the output takes
         processMessages();
         Curve();
-        setPosition(TrackBar2, 255 - m_s.GenOffsetByte);
+        setOffsetPosition();
     }
     Timer8.setEnabled(true);
 }

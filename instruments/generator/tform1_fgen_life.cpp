@@ -56,6 +56,7 @@ void TForm1_fgen::FormCreate(const QString &iniPath)
     RangeButtons[3]->setDown(true); // "1k"
     setFrequencyPosition();
     setAmplitudePosition();
+    setOffsetPosition();
     drawFrequency();
     drawOffset(0);
     drawAmplitude();
@@ -100,6 +101,10 @@ bool TForm1_fgen::FormClose()
             hooks.showWaveEditor();
         return false;
     }
+    // A close that ends the program ends the wave sequence window too.
+    const bool programEnds = m_g.HideScope || m_quitting;
+    if (programEnds && hooks.waveSequenceMayClose && !hooks.waveSequenceMayClose())
+        return false;
     m_closing = true;
     Timer8.setEnabled(false);
     Disable();
@@ -126,6 +131,15 @@ bool TForm1_fgen::FormClose()
             hooks.closeScope();
     }
     return true;
+}
+
+bool TForm1_fgen::closeForQuit()
+{
+    m_quitting = true;
+    // A hidden window gets no close event from Qt: its close runs directly.
+    const bool closed = isVisible() ? close() : FormClose();
+    m_quitting = false;
+    return closed;
 }
 
 // ---- Transfers ----

@@ -298,7 +298,7 @@ void TForm900::Button2Click()
     openPort();
 }
 
-bool TForm900::mayDiscardList()
+bool TForm900::mayDiscardList(bool closing)
 {
     if (!listEdited())
         return true;
@@ -309,6 +309,8 @@ bool TForm900::mayDiscardList()
         // A save that did not happen keeps the list: as Cancel.
         return Saveas1Click();
     case ScopeDialogs::Answer::No:
+        if (closing)
+            Memo1->document()->setModified(false);
         return true;
     case ScopeDialogs::Answer::Cancel:
         break;
@@ -471,14 +473,19 @@ void TForm900::Timer3Timer()
         Button4->setFocus();
 }
 
-void TForm900::FormCloseQuery()
+bool TForm900::FormCloseQuery()
 {
+    if (!mayDiscardList(true))
+        return false;
     selectFile();
     m_engine.stop();
+    return true;
 }
 
 void TForm900::closeEvent(QCloseEvent *event)
 {
-    FormCloseQuery();
-    event->accept();
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
 }

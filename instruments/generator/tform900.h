@@ -67,8 +67,10 @@ public:
     void ComPort1Open();
     void ComPort1RxChar(int count);
     void Timer3Timer();
-    // Stops the sequence (the output ends off) and closes the port.
-    void FormCloseQuery();
+    // An edited list is saved or given up first ("save changes?"); false
+    // when the user kept it (the window and a closing program stay open).
+    // Then stops the sequence (the output ends off) and closes the port.
+    bool FormCloseQuery();
 
     // ---- Controls ----
     QPlainTextEdit *Memo1 = nullptr;
@@ -100,8 +102,8 @@ private:
     void openList();
     bool openPort();
     // An edited list: "save changes?"; false when the user cancelled (or
-    // the save did not happen).
-    bool mayDiscardList();
+    // the save did not happen). Closing, No gives the edits up.
+    bool mayDiscardList(bool closing = false);
     void selectFile();
     void caption(const QString &fileName);
     void portError(const QString &text);

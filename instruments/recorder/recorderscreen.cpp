@@ -120,11 +120,11 @@ uint32_t RecorderScreen::voltMarkerPen() const
     return channelPen(m_s.ch1On ? 1 : 2);
 }
 
-void RecorderScreen::polyline(const std::vector<QPoint> &pts, uint32_t pen, bool copy)
+void RecorderScreen::polyline(QImage &target, const std::vector<QPoint> &pts, uint32_t pen, bool copy)
 {
     if (pts.empty())
         return;
-    QPainter p(&m_image);
+    QPainter p(&target);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setCompositionMode(copy ? QPainter::CompositionMode_Source : QPainter::RasterOp_NotSourceXorDestination);
     p.setPen(QPen(qcolour(pen), 0));
@@ -232,7 +232,7 @@ void RecorderScreen::piirra(int channel)
     const int shown = std::clamp(m_store.shownCount, 0, RecorderStore::Entries);
     for (int x = OriginX; int(p) < shown && x < OriginX + 545; x += 2, p += step)
         pts.emplace_back(x, OriginY + (samples[size_t(int(p))] & 0xFF));
-    polyline(pts, channelPen(channel), false);
+    polyline(m_image, pts, channelPen(channel), false);
 }
 
 void RecorderScreen::poisto()
@@ -301,7 +301,11 @@ void RecorderScreen::zeroMark(int channel)
         pts = {{x - 9, y - 2}, {x - 8, y - 3}, {x - 8, y + 4}};
     else
         pts = {{x - 6, y - 2}, {x - 5, y - 3}, {x - 4, y - 3}, {x - 3, y - 2}, {x - 3, y}, {x - 6, y + 3}, {x - 2, y + 3}};
-    polyline(pts, channelPen(channel), m_s.printMode);
+    polyline(m_image, pts, channelPen(channel), m_s.printMode);
+    // The live picture shows the mark as the picture does (the live lines
+    // never reach left of the grid, where the marks lie).
+    if (m_s.live)
+        polyline(m_live, pts, channelPen(channel), m_s.printMode);
 }
 
 void RecorderScreen::y1_viiva()

@@ -140,7 +140,7 @@ public:
 private:
     void refresh();
     void zeroMark(int channel);
-    void polyline(const std::vector<QPoint> &pts, uint32_t pen, bool copy);
+    void polyline(QImage &target, const std::vector<QPoint> &pts, uint32_t pen, bool copy);
 
     InstrumentGlobals &m_g;
     RecorderStore &m_store;

@@ -1,15 +1,13 @@
 #include "recorderwindows.h"
 
 #include "common/aboutbox.h"
+#include "common/printing.h"
 #include "common/scopeentrypoints.h"
 #include "scope/globals.h"
 #include "scope/scopedialogs.h"
 #include "scope/tform1.h"
 
-#include "controls/modal.h"
-
 #include <QApplication>
-#include <QPageSetupDialog>
 
 PreviewParams recorderPreviewParams()
 {
@@ -42,10 +40,7 @@ RecorderWindows::RecorderWindows(InstrumentGlobals &g, PortDriver &driver, Scope
     note.FormCreate();
     g.Form_9rec = &note;
     RecorderHooks &h = recorder.hooks;
-    h.showNote = [this] {
-        note.show();
-        note.raise();
-    };
+    h.showNote = [this] { note.open(); };
     h.hideNote = [this] { note.hide(); };
     h.noteVisible = [this] { return note.isVisible(); };
     h.noteLines = [this] { return note.lines(); };
@@ -56,18 +51,13 @@ RecorderWindows::RecorderWindows(InstrumentGlobals &g, PortDriver &driver, Scope
     h.printPreview = [this, &dialogs](const QImage &picture) {
         TPreviewForm preview(printer, recorderPreviewParams(), &recorder);
         preview.setWindowTitle(QStringLiteral("Print Preview"));
-        preview.onError = [&dialogs, this](const QString &text) {
-            dialogs.message(text, QStringLiteral("Transient Recorder"), ScopeDialogs::Kind::Error,
-                            recorder.pos() + QPoint(125, 200));
-        };
+        printing::connectPreview(preview, dialogs, QStringLiteral("Transient Recorder"),
+                                 [this] { return recorder.pos() + QPoint(125, 200); });
         preview.SetPage(picture);
         preview.DrawPage();
         preview.run();
     };
-    h.printSetup = [this] {
-        QPageSetupDialog setup(&printer, &recorder);
-        platform::runModal(setup);
-    };
+    h.printSetup = [this] { printing::printSetup(printer, &recorder); };
 
     entries.recorderColors = [this](const std::array<uint32_t, 8> &colours, bool ok, bool defaults) {
         recorder.screen().state().colours = colours;

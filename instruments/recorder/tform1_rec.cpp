@@ -417,6 +417,9 @@ void TForm1_rec::showRecorder()
     // The tick is put opposite and toggled back: the grid colour follows.
     BrightGrid1->setChecked(!m_g.RecBrightGrid);
     BrightGrid1Click();
+    // The instrument buttons show the instrument on the screen, whichever
+    // of them was pressed to leave.
+    SpeedButton6->setDown(true);
     show();
     raise();
 }

@@ -239,6 +239,8 @@ void TForm1_rec::OpenClick()
 {
     FileQuestion q;
     q.caption = QStringLiteral("Open");
+    // Where Save Image puts them.
+    q.folder = QStringLiteral("data");
     q.filter = QStringLiteral("Bitmaps (*.bmp);;All Files (*.*)");
     const QString path = m_dialogs.openFile(q);
     if (path.isEmpty())

@@ -1,5 +1,6 @@
 #include "remote/tformx1.h"
 
+#include "recorder/tform1_rec.h"
 #include "remote/remotemailbox.h"
 #include "scope/globals.h"
 #include "scope/speedbutton.h"
@@ -11,11 +12,11 @@
 
 namespace {
 
-void press(SpeedButton *button, void (TForm1::*handler)(), TForm1 &scope)
+template <typename Window> void press(SpeedButton *button, void (Window::*handler)(), Window &window)
 {
     if (button)
         button->setDown(true);
-    (scope.*handler)();
+    (window.*handler)();
 }
 
 // Remote time/div 0..14 against the time base's rows: the row the scope
@@ -95,6 +96,10 @@ void applyRemoteAction(TForm1 &scope, const remote::RemoteAction &a)
     }
     case K::ShowScope:
         if (a.on) {
+            // One instrument at a time: the recorder hands the screen and
+            // the hardware back, as its "Oscilloscope" does.
+            if (TForm1_rec *recorder = scope.globals().Form1_rec; recorder && recorder->isVisible())
+                press(recorder->SpeedButton5, &TForm1_rec::SpeedButton5Click, *recorder);
             scope.setWindowState(scope.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
             scope.show();
         } else {

@@ -16,10 +16,7 @@ void connectNoteWindows(ScopeEntryPoints &entries, InstrumentGlobals &g, TForm1 
         note.note(p, NoteLook{QColor::fromRgb(bgrToRgb(d.noteTextColour())),
                               QColor::fromRgb(bgrToRgb(d.noteBrushColour())), screenFont()});
     };
-    entries.showNoteWindow = [&note] {
-        note.show();
-        note.raise();
-    };
+    entries.showNoteWindow = [&note] { note.open(); };
     entries.noteWindowVisible = [&note] { return note.isVisible(); };
     // Both "Add Text" windows sit at the top right corner of the scope.
     entries.dockNoteWindows = [&g](const QRect &scope, const QSize &size, const QSize &recSize) {

@@ -386,6 +386,7 @@ QStringList recallSetup(const QString &path, SetupBinding &b)
         b.setGenerator(frequency, 0, amplitude);
         recall.apply(keyAt("Signal", "Offset"));
         recall.apply(keyAt("Signal", "Symmetry"));
+        b.step(SetupStep::ApplyGenerator);
     }
     return recall.errors();
 }

@@ -52,6 +52,7 @@ enum class SetupStep {
     SpectrumMode,      // set "Spectrum Analyzer" down and run fft1Click
     ScopeClearPending,
     ShowGenerator,     // "Function Generator" (SpeedButton25Click)
+    ApplyGenerator,    // the generator's keys are in: one whole apply
 };
 
 class SetupBinding
@@ -100,7 +101,8 @@ public:
     virtual void setPosition(const SetupKey &, int) {}
     virtual void run(const SetupKey &key) = 0;
 
-    // The recorder: its whole-window steps and whether it shows.
+    // The recorder and the generator: their whole-window steps; whether
+    // the recorder shows.
     virtual void step(SetupStep) {}
     virtual bool visible() const { return false; }
 

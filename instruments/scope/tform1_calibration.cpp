@@ -113,6 +113,10 @@ void TForm1::CalibrateExit1Click()
     if (!m_g.DemoMode) {
         m_g.FirstRunCal = true;
         testHardware();
+    } else {
+        m_dialogs.message(QStringLiteral("The program runs in demo mode, without the oscilloscope hardware:\r"
+                                         "nothing was calibrated."),
+                          QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Information, dialogAt(80, 200));
     }
     close();
 }

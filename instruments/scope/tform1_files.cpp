@@ -223,6 +223,10 @@ public:
         case S::ShowGenerator:
             m_f.SpeedButton25Click();
             break;
+        case S::ApplyGenerator:
+            if (m_f.GeneratorSetupKeys)
+                m_f.GeneratorSetupKeys->step(s);
+            break;
         case S::ShowRecorder:
             m_f.SpeedButton27Click();
             break;

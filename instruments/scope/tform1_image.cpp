@@ -8,7 +8,7 @@
 
 #include "common/imagefile.h"
 #include "common/previewform.h"
-#include "controls/modal.h"
+#include "common/printing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QMimeData>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 
 namespace {
@@ -90,9 +89,8 @@ TPreviewForm &TForm1::previewForm()
 {
     if (!m_preview) {
         m_preview = std::make_unique<TPreviewForm>(printer(), PreviewParams{}, this);
-        m_preview->onError = [this](const QString &text) {
-            m_dialogs.message(text, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Error, dialogAt(125, 200));
-        };
+        printing::connectPreview(*m_preview, m_dialogs, QStringLiteral("Oscilloscope"),
+                                 [this] { return dialogAt(125, 200); });
         m_g.PreviewForm = m_preview.get();
     }
     return *m_preview;
@@ -114,8 +112,7 @@ void TForm1::Print1Click()
 
 void TForm1::PrintSetup1Click()
 {
-    QPrintDialog dialog(&printer(), this);
-    platform::runModal(dialog);
+    printing::printSetup(printer(), this);
 }
 
 bool TForm1::saveImageTo(const QString &path)

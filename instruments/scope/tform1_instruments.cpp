@@ -82,8 +82,9 @@ void TForm1::SpeedButton27Click()
         callEntry(m_entries.generatorRecorderMenus, false);
     m_g.RecSwitch = false;
     m_entries.recorderShow();
-    hide();
+    // The note stays away when the scope comes back.
     hideScopeNote();
+    hide();
     // The parameters window waits, ticked, for the scope's return.
     TForm_99 *parameters = m_g.Form_99;
     const bool parametersShown = parameters && parameters->isVisible();

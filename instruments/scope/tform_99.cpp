@@ -68,6 +68,8 @@ TForm_99::TForm_99(QWidget *parent)
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::NoSelection);
     StringGrid1->setFocusPolicy(Qt::NoFocus);
+    // Tab goes from box to box and on to the buttons, not from cell to cell.
+    StringGrid1->setTabKeyNavigation(false);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -5,10 +5,10 @@
 
 namespace platform {
 
-void offerKeyboard(QWidget &control)
+void offerKeyboard(QWidget &control, Qt::FocusPolicy policy)
 {
     if (control.focusPolicy() == Qt::NoFocus && control.window()->windowType() == Qt::Dialog)
-        control.setFocusPolicy(Qt::StrongFocus);
+        control.setFocusPolicy(policy);
 }
 
 void drawFocusMark(QPainter &painter, const QRect &frame)

@@ -77,7 +77,22 @@ private:
     QList<QPointer<QWidget>> m_windows;
 };
 
+QPointer<QWidget> &askingAs()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
 } // namespace
+
+AskingAs::AskingAs(QWidget *window)
+    : m_previous(std::exchange(askingAs(), window))
+{}
+
+AskingAs::~AskingAs()
+{
+    askingAs() = m_previous;
+}
 
 QWidget *askingWindow(QWidget *fallback)
 {
@@ -86,6 +101,8 @@ QWidget *askingWindow(QWidget *fallback)
     const ActiveTrail &trail = ActiveTrail::get();
     if (QWidget *modal = QApplication::activeModalWidget(); canAsk(modal))
         return modal;
+    if (QWidget *chosen = askingAs(); canAsk(chosen))
+        return chosen;
     if (QWidget *active = QApplication::activeWindow(); canAsk(active))
         return active;
     if (QWidget *recent = trail.recent())
@@ -93,25 +110,51 @@ QWidget *askingWindow(QWidget *fallback)
     return canAsk(fallback) ? fallback : nullptr;
 }
 
+namespace {
+
+// A window over a stay-on-top owner stays on top as well, so that it never
+// lies under it. Before the window is made: a change of its flags makes it
+// anew.
+void stayOnTopLike(QWidget &window, const QWidget *owner)
+{
+    if (!window.isVisible() && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+        && !window.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+} // namespace
+
+void lendOwner(QWidget &window, const QWidget *owner)
+{
+    owner = owner ? owner->window() : nullptr;
+    if (!owner || owner == &window || !window.isWindow())
+        return;
+    stayOnTopLike(window, owner);
+    // Lent through the window system only: the window's lifetime stays its
+    // creator's.
+    if (owner->windowHandle() && window.winId())
+        window.windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 void belongToAsker(QDialog &dialog)
 {
-    QWidget *owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
-    const bool lent = !owner;
-    if (lent) {
-        owner = askingWindow();
-        if (owner == &dialog)
-            owner = nullptr;
-    }
-    if (!owner)
+    if (QWidget *owner = dialog.parentWidget()) {
+        stayOnTopLike(dialog, owner->window());
         return;
-    // Before the window is made: a change of its flags makes it anew.
-    if (owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
-        && !dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    // Lent through the window system only: the dialog's lifetime stays its
-    // creator's.
-    if (lent && owner->windowHandle() && dialog.winId())
-        dialog.windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    // Lent to the window that asks while it shows.
+    belongTo(dialog, askingWindow());
+}
+
+void belongTo(QWidget &window, QWidget *owner)
+{
+    if (!owner || owner->window() == &window)
+        return;
+    // The window system keeps only dialogs (not plain windows) over the
+    // window they belong to. Before it shows: a change of type makes it anew.
+    if (window.windowType() == Qt::Window && !window.isVisible())
+        window.setWindowFlags((window.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    lendOwner(window, owner);
 }
 
 void runModal(QDialog &dialog)

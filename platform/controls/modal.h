@@ -23,11 +23,39 @@ void runModal(QDialog &dialog);
 // is at hand, and no window when the fallback is hidden too.
 QWidget *askingWindow(QWidget *fallback = nullptr);
 
+// While it lives, `window` is the window that asks (after a modal dialog in
+// front): a window brought forward to put a question (a closing program
+// asks about a window's unsaved text over that window) asks before the
+// window manager has made it the active one, and it asks when another is.
+class AskingAs
+{
+public:
+    explicit AskingAs(QWidget *window);
+    ~AskingAs();
+    AskingAs(const AskingAs &) = delete;
+    AskingAs &operator=(const AskingAs &) = delete;
+
+private:
+    QWidget *m_previous;
+};
+
+// `window`, a window of its own made without an owner, belongs to `owner`
+// while it shows: the window manager keeps it over the owner, and over
+// every window when the owner stays on top. A plain window, set before it
+// shows, becomes a dialog of the owner for that.
+void belongTo(QWidget &window, QWidget *owner);
+
 // A message box or file dialog belongs to the window that asks: it opens over
 // that window and raises no other. A dialog made without an owner is lent to
 // the window that asks while it shows; one whose owner stays on top stays on
 // top as well, so it never lies under it.
 void belongToAsker(QDialog &dialog);
+
+// A window made without an owner (made before its owner, or outliving it)
+// belongs to `owner` through the window system only: it opens over it and
+// stays above it, and its lifetime stays its creator's. One whose owner
+// stays on top stays on top as well (set before the window shows).
+void lendOwner(QWidget &window, const QWidget *owner);
 
 // Installs a script for the lifetime of this object (nested scopes stack).
 class ScopedModalScript

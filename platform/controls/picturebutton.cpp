@@ -183,8 +183,10 @@ DialogKeys *DialogKeys::install(QWidget &panel, QWidget *defaultButton, QWidget 
 void DialogKeys::takeInChildren()
 {
     for (QWidget *w : m_panel.findChildren<QWidget *>()) {
-        if (qobject_cast<PictureButton *>(w) || qobject_cast<UpDown *>(w))
+        if (qobject_cast<PictureButton *>(w))
             w->setFocusPolicy(Qt::StrongFocus);
+        else if (qobject_cast<UpDown *>(w))
+            w->setFocusPolicy(Qt::TabFocus); // a click leaves the keyboard with the box
         if (auto *push = qobject_cast<QPushButton *>(w))
             push->setAutoDefault(true); // Return presses it while it has the focus
         // Tab is taken by the widget before it could reach the panel.
@@ -266,8 +268,13 @@ bool DialogKeys::eventFilter(QObject *watched, QEvent *event)
                 button = m_cancel;
             if (!button)
                 break;
-            if (!key->isAutoRepeat())
-                pressButton(button);
+            if (!key->isAutoRepeat()) {
+                const bool escape = key->key() == Qt::Key_Escape;
+                // The guard may ask: the panel may be gone when it returns.
+                const QPointer<QWidget> pressed(button);
+                if (!escape || !m_escapeGuard || m_escapeGuard())
+                    pressButton(pressed);
+            }
             event->accept();
             return true;
         }

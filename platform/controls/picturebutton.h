@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace platform {
 
 // The two-state picture button: shows a picture (and an optional caption),
@@ -68,6 +70,8 @@ private:
 //   when the widget with the focus has not taken the key itself.
 // A role left empty lets its key go on to the window that holds the panel.
 // Picture buttons are pressed as a click presses them, push buttons clicked.
+// Where the cancel button throws work away, an escape guard decides first
+// (it asks the user): a key never throws work away without a question.
 class DialogKeys : public QObject
 {
     Q_OBJECT
@@ -78,6 +82,8 @@ public:
 
     void setDefaultButton(QWidget *button) { m_default = button; }
     void setCancelButton(QWidget *button) { m_cancel = button; }
+    // Asked before Escape presses the cancel button; false keeps it unpressed.
+    void setEscapeGuard(std::function<bool()> guard) { m_escapeGuard = std::move(guard); }
     QWidget *defaultButton() const { return m_default; }
     QWidget *cancelButton() const { return m_cancel; }
     // The first field, as a Show gives it the focus.
@@ -100,6 +106,7 @@ private:
     QPointer<QWidget> m_default;
     QPointer<QWidget> m_cancel;
     QPointer<QWidget> m_focusBefore;
+    std::function<bool()> m_escapeGuard;
 };
 
 } // namespace platform

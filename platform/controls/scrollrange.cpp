@@ -10,6 +10,12 @@
 
 namespace platform {
 
+ScrollPanel::ScrollPanel(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
 namespace {
 
 // The viewport's width as the panel's size gives it. The viewport's own

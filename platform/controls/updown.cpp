@@ -4,8 +4,8 @@
 
 #include "runtime/numbers.h"
 
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -21,7 +21,7 @@ UpDown::UpDown(int index, QWidget *parent)
 bool UpDown::event(QEvent *event)
 {
     if (event->type() == QEvent::Polish || event->type() == QEvent::ParentChange)
-        offerKeyboard(*this);
+        offerKeyboard(*this, Qt::TabFocus); // a click leaves the keyboard with the box
     return QWidget::event(event);
 }
 

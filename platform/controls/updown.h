@@ -17,7 +17,9 @@ namespace platform {
 // With a value source it starts each press from the value the source gives
 // (what the user sees), where it gives one. An arrow never moves against
 // itself: a value beyond the end it points to stays as it is. Where it
-// takes the keyboard (keyboardfocus.h) the arrow keys press its arrows.
+// takes the keyboard (keyboardfocus.h) Tab reaches it (a click leaves the
+// keyboard where it was); with the focus it shows a frame, and the arrow
+// keys press its arrows.
 class UpDown : public QWidget
 {
     Q_OBJECT

@@ -1,9 +1,13 @@
 #include "windowplace.h"
 
+#include "apphabits.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLayout>
-#include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -346,7 +350,73 @@ int stripOverlap(const QRect &strip, const QRect &screen)
     return i.isEmpty() ? 0 : i.width();
 }
 
+// ---- Room for the title ----
+
+// The icon and the three buttons of a title bar, and its ends: each about
+// as wide as the bar is high.
+constexpr int kTitleBarSquares = 5;
+constexpr char kTitlePad[] = "platform_title_pad";
+
+QFont titleFont()
+{
+    // Window managers draw titles bold, most of them; a bold font is never
+    // too narrow.
+    QFont f = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    f.setBold(true);
+    return f;
+}
+
+bool hasTitleBar(const QWidget *w)
+{
+    const QString platform = QGuiApplication::platformName();
+    return w->isWindow() && decorated(w) && !w->windowFlags().testFlag(Qt::FramelessWindowHint)
+           && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 } // namespace
+
+// The application-wide habits start with every program that places windows.
+Q_COREAPP_STARTUP_FUNCTION(installAppHabits)
+
+void fitTitle(QWidget *w)
+{
+    if (!w || !hasTitleBar(w) || w->windowTitle().isEmpty())
+        return;
+    const QMargins frame = frameKnownNow(w);
+    const QScreen *screen = w->screen();
+    const int room = screen ? screen->availableGeometry().width() - frame.left() - frame.right() : INT_MAX;
+    const int need = std::min(titleBarWidth(w) - frame.left() - frame.right(), room);
+    if (QLayout *l = w->layout(); l && l->sizeConstraint() == QLayout::SetFixedSize) {
+        const int pad = w->property(kTitlePad).toInt();
+        const int without = l->totalSizeHint().width() - pad;
+        const int wanted = std::max(0, need - without);
+        if (wanted != pad) {
+            const QMargins m = l->contentsMargins();
+            const int left = m.left() - pad / 2 + wanted / 2;
+            const int right = m.right() - (pad - pad / 2) + (wanted - wanted / 2);
+            w->setProperty(kTitlePad, wanted);
+            l->setContentsMargins(left, m.top(), right, m.bottom());
+            l->activate();
+        }
+        return;
+    }
+    if (w->minimumWidth() >= need)
+        return;
+    if (w->maximumWidth() < need)
+        w->setMaximumWidth(need);
+    w->setMinimumWidth(need);
+    if (w->width() < need)
+        w->resize(need, w->height());
+}
+
+int titleBarWidth(const QWidget *window)
+{
+    if (!window)
+        return 0;
+    const int bar = std::max(frameKnownNow(window).top(), kTitleHeight);
+    const QFontMetrics fm(titleFont());
+    return fm.horizontalAdvance(window->windowTitle()) + kTitleBarSquares * bar;
+}
 
 QMargins frameMargins(const QWidget *window)
 {
@@ -422,6 +492,9 @@ void placeOver(QWidget *window, const QWidget *owner)
         setOuterGeometry(window, *k->outer());
         return;
     }
+    // Never sized yet: its own size, as a first showing would give it.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
     QRect over;
     if (owner && owner->window()->isVisible())
         over = outerGeometry(owner->window());
@@ -491,17 +564,15 @@ void keepPlace(QWidget *window)
         PlaceKeeper::make(window);
 }
 
-void moveByBody(QWidget *window, QMouseEvent *event)
+void startUserMove(QWidget *window)
 {
-    if (window) {
-        QWidget *top = window->window();
-        if (PlaceKeeper *k = PlaceKeeper::of(top))
-            k->userMoves();
-        if (QWindow *handle = top->windowHandle())
-            handle->startSystemMove();
-    }
-    if (event)
-        event->accept();
+    if (!window)
+        return;
+    QWidget *top = window->window();
+    if (PlaceKeeper *k = PlaceKeeper::of(top))
+        k->userMoves();
+    if (QWindow *handle = top->windowHandle())
+        handle->startSystemMove();
 }
 
 QSize fittedOuterSize(QWidget *window, const QSize &outer)

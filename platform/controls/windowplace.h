@@ -41,11 +41,10 @@ void resizeOuter(QWidget *window, const QSize &outerSize);
 // it). Windows placed or read through the calls here do so already.
 void keepPlace(QWidget *window);
 
-// A press on the body of a window without a title bar, outside its
-// controls, lets the window manager move the window with the pointer as if
-// its title bar had been grabbed; where it ends up is kept like any user
-// move (keepPlace, placeOver). Called from the window's mouse press.
-void moveByBody(QWidget *window, QMouseEvent *event);
+// The window manager moves the window with the pointer, as if its title bar
+// had been grabbed; where it ends up is kept like any user move (keepPlace,
+// placeOver). WindowDrag calls it once a drag has begun.
+void startUserMove(QWidget *window);
 
 // The outer size the window takes when given `outer`: within its least and
 // largest client size, the least its layout needs included.
@@ -58,9 +57,21 @@ QMargins frameMargins(const QWidget *window);
 
 // Places a window that opens over another (a dialog over its owner): where
 // it was last shown in this run, the user's moves included, else centred
-// over the owner's outer frame; its title bar on a screen. Set before every
-// showing, so that Qt's idea of where it is matches where it shows.
+// over the owner's outer frame, at its own size when never sized; its title
+// bar on a screen. Set before every showing, so that Qt's idea of where it
+// is matches where it shows.
 void placeOver(QWidget *window, const QWidget *owner);
+
+// The outer width the window's whole title needs in a title bar: the title
+// in the title bar's font, and the bar's icon and buttons. A window shown
+// with a title bar is made at least this wide, as far as its screen allows,
+// so that the window manager never cuts its title (every window: the rule
+// is applied as windows show and as their titles change, apphabits.h).
+int titleBarWidth(const QWidget *window);
+// Widens the window to titleBarWidth, as far as its screen allows; a window
+// whose layout fixes its size gets the room as margins of that layout, so
+// that the layout goes on fixing it. Nothing without a title bar.
+void fitTitle(QWidget *window);
 
 // `outer` moved the least so that a strip of `titleHeight` along its top,
 // at least `keepWidth` of it wide (or the whole width, when narrower), lies

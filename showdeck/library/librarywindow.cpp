@@ -15,6 +15,7 @@
 
 #include "runtime/filelookup.h"
 
+#include "controls/windowdrag.h"
 #include "controls/windowplace.h"
 
 #include "ornscroller.h"
@@ -131,6 +132,8 @@ Library::Library(QWidget *owner)
     buildRowsPanel();
     buildChooser();
     buildWizard();
+    // A drag on the band or the body outside the controls moves the window.
+    platform::WindowDrag::install(*this);
 }
 
 Library::~Library() = default;
@@ -605,5 +608,6 @@ void Library::paintEvent(QPaintEvent *)
 
 void Library::mousePressEvent(QMouseEvent *event)
 {
-    platform::moveByBody(this, event);
+    // Dragging the band or the body moves the window (WindowDrag).
+    event->accept();
 }

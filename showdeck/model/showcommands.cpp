@@ -14,12 +14,23 @@ QString ShowCommands::showsFolder()
     return QFileInfo(folder).isDir() ? folder : QString();
 }
 
+QString ShowCommands::startFolder() const
+{
+    if (!m_lastShowFile.isEmpty()) {
+        const QString last = QFileInfo(m_lastShowFile).absolutePath();
+        if (QFileInfo(last).isDir())
+            return last;
+    }
+    const QString shows = showsFolder();
+    return shows.isEmpty() ? rt::programFolder() : shows;
+}
+
 CommandResult ShowCommands::save()
 {
     if (m_flags.Playing)
         return CommandResult::Refused;
     // A show without scenes is saved too: patching alone is worth keeping.
-    const QString path = m_host.chooseSaveFile(showsFolder());
+    const QString path = m_host.chooseSaveFile(startFolder());
     if (path.isEmpty())
         return CommandResult::Cancelled;
     QString error;
@@ -27,6 +38,7 @@ CommandResult ShowCommands::save()
         m_host.messageDialog(QStringLiteral("OK"), QStringLiteral("The show could not be saved.\n%1").arg(error));
         return CommandResult::Failed;
     }
+    m_lastShowFile = path;
     return CommandResult::Done;
 }
 
@@ -63,7 +75,7 @@ CommandResult ShowCommands::open()
     const bool wasModified = m_flags.Modified;
     if (savedFirst())
         return CommandResult::Abandoned;
-    const QString path = m_host.chooseOpenFile(showsFolder());
+    const QString path = m_host.chooseOpenFile(startFolder());
     if (path.isEmpty())
         return CommandResult::Cancelled;
 
@@ -77,14 +89,23 @@ CommandResult ShowCommands::open()
         m_host.messageDialog(QStringLiteral("OK"), read.message(path));
         return CommandResult::Failed;
     }
+    m_lastShowFile = path;
     clear();
     applyShowFile(
         std::move(read.show), [this](const QString &fileName, int16_t count) { m_host.patchFixture(fileName, count); },
         m_flags);
     m_host.showScenes();
+    // Patching ran with Loading set, so no fader has sent its level or shown
+    // it yet. Every patched fader's event now runs once, as after an insert,
+    // with the level of scene 1, step 1 where that step has one: the lights,
+    // counters, icons and previews then agree with the faders.
     const std::vector<int16_t> values = firstStepValues();
-    for (size_t k = 0; k < values.size(); ++k)
-        m_host.setFaderValue(static_cast<int>(k), values[k]);
+    for (int k = 0; k < m_flags.UsedChannels; ++k) {
+        if (static_cast<size_t>(k) < values.size())
+            m_host.setFaderValue(k, values[static_cast<size_t>(k)]);
+        else
+            m_host.raiseFaderEvent(k);
+    }
     m_host.setBusy(false);
     if (read.status == ShowFileReadResult::Status::Damaged)
         m_host.messageDialog(QStringLiteral("OK"), read.message(path));

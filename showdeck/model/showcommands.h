@@ -36,6 +36,9 @@ public:
     // Writes a fader's Value (raising its fader event); index from 0. An
     // index without a fader is ignored.
     virtual void setFaderValue(int index, int16_t value) = 0;
+    // Writes a fader's own Value again, so that its fader event runs with
+    // it; an index without a fader is ignored.
+    virtual void raiseFaderEvent(int index) = 0;
     // The hourglass pointer while Open reads and patches.
     virtual void setBusy(bool busy) = 0;
 };
@@ -51,9 +54,12 @@ enum class CommandResult {
 class ShowCommands
 {
 public:
-    ShowCommands(ShowCommandHost &host, const ShowFlags &flags)
+    // lastShowFile is where the window keeps the show file opened or saved
+    // last; the file dialogs start in its folder.
+    ShowCommands(ShowCommandHost &host, const ShowFlags &flags, QString &lastShowFile)
         : m_host(host)
         , m_flags(flags)
+        , m_lastShowFile(lastShowFile)
     {}
 
     CommandResult save();
@@ -62,6 +68,9 @@ public:
 
     // "Shows" beside the program, when it exists.
     static QString showsFolder();
+    // Where the show file dialogs start: the folder of the last show, else
+    // Shows, else the program's folder (never where another dialog was last).
+    QString startFolder() const;
 
 private:
     // Asks "Save the changes?" while the show is modified; true when the
@@ -71,6 +80,7 @@ private:
 
     ShowCommandHost &m_host;
     ShowFlags m_flags;
+    QString &m_lastShowFile;
 };
 
 } // namespace showdeck

@@ -108,6 +108,8 @@ FaderStrip::FaderStrip(Main &main)
             [this](int) { ScrollPanel_Scrolled(); });
     connect(m_main.ScrollPanel->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int) { updateBlocksInView(); });
+    // The strip scrolls sideways only: its content takes the viewport's height.
+    m_main.ScrollPanel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_viewport = m_main.ScrollPanel->viewport();
     m_viewport->installEventFilter(this);
     fitContent();
@@ -362,8 +364,10 @@ bool FaderStrip::eventFilter(QObject *watched, QEvent *event)
 {
     // Only the pointer is compared: the window may be half destroyed when
     // its viewport sends its last events.
-    if (event->type() == QEvent::Resize && watched == m_viewport)
+    if (event->type() == QEvent::Resize && watched == m_viewport) {
+        fitContent();
         updateBlocksInView();
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -703,7 +707,7 @@ void FaderStrip::placeFixture(int f, const strip::Box &label, const strip::Box &
 void FaderStrip::fitContent()
 {
     const int width = std::max({px(m_stageWidth), px(m_contentRight) + px(strip::FixtureGap), stage->width()});
-    m_main.ScrollContent->resize(width, std::max(m_main.ScrollContent->height(), px(5160)));
+    m_main.ScrollContent->resize(width, m_main.ScrollPanel->viewport()->height());
 }
 
 std::vector<PatchedGroup> FaderStrip::earlierGroups() const
@@ -747,6 +751,10 @@ void FaderStrip::showMessage(const QString &text)
 
 void FaderStrip::clearStrip()
 {
+    // The channels of the show go dark with it: the fader resets below run
+    // with Loading set and send nothing.
+    for (int c = 1; c <= state.UsedChannels; ++c)
+        dmx().SetData(c, 0);
     auto dropAbove0 = [](auto &list) {
         while (list.size() > 1) {
             delete list.back();

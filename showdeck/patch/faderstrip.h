@@ -102,8 +102,9 @@ public:
     // address for the overlap test.
     // typedStart 0 or less means the next free channel.
     void PatchFixture(const QString &fileName, int count, int typedStart = 0);
-    // New's part: only an empty, hidden element 0 stays; fader 0 goes to
-    // 255 with Loading set; no channel in use; fresh preview state.
+    // New's part: level 0 sent on every channel in use; only an empty,
+    // hidden element 0 stays; fader 0 goes to 255 with Loading set; no
+    // channel in use; fresh preview state.
     void clearStrip();
     // Shows the stage and the viewport (the end of Open).
     void showStrip();

@@ -1,17 +1,23 @@
 #include "patch/insertpanel.h"
 
+#include "model/showactions.h"
 #include "model/showmodule.h"
 #include "patch/faderstrip.h"
 #include "patch/insertrules.h"
+#include "patch/patchfixturefile.h"
+#include "patch/patchplan.h"
 #include "patch/plate.h"
 #include "patch/stripgeometry.h"
 #include "shell/mainwindow.h"
+#include "services/messagedialog.h"
 #include "services/sharedstate.h"
 
 #include "controls/filechoice.h"
 #include "controls/keyfilter.h"
 #include "controls/picturebutton.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +49,12 @@ QImage buttonPicture(bool ok)
             p.drawLine(c + QPointF(-6, 6), c + QPointF(6, -6));
         }
     });
+}
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll();
 }
 
 } // namespace
@@ -131,6 +143,54 @@ void InsertPanel::releaseInsertButton()
     m_main.btnInsert->setValue(false);
 }
 
+void InsertPanel::showStartAddress()
+{
+    Text1->setText(QString::number(m_strip.state.UsedChannels + 1));
+}
+
+std::optional<QString> InsertPanel::nameInLibrary(const QString &chosen)
+{
+    const QFileInfo file(chosen);
+    const QString name = file.fileName();
+    const QString library = FaderStrip::libraryFolder();
+    const QString libraryPath = QFileInfo(library).canonicalFilePath();
+    if (!libraryPath.isEmpty() && QFileInfo(file.absolutePath()).canonicalFilePath() == libraryPath)
+        return name;
+
+    // Shows keep bare names and patching reads them from the library, so a
+    // file from elsewhere is patched from there, and never swapped for
+    // another file of the same name.
+    const QString where = QDir::toNativeSeparators(library);
+    if (!readPatchFixture(file.absolutePath(), name)) {
+        MessageDialog(QStringLiteral("OK"), unreadableFixtureMessage(name));
+        return std::nullopt;
+    }
+    const QString there = showdeck::bareFileIn(library, name);
+    if (!there.isEmpty()) {
+        if (sameBytes(chosen, there))
+            return QFileInfo(there).fileName();
+        MessageDialog(QStringLiteral("OK"),
+                      QStringLiteral("Fixtures are patched from the DMXlibrary folder:\n%1\n\nIt holds another "
+                                     "fixture file named \"%2\". Choose that one, or copy yours there under a new "
+                                     "name.")
+                          .arg(where, name));
+        return std::nullopt;
+    }
+    if (!MessageDialog(QStringLiteral("YesNo"),
+                       QStringLiteral("Fixtures are patched from the DMXlibrary folder:\n%1\n\nCopy \"%2\" there "
+                                      "and patch it?")
+                           .arg(where, name)))
+        return std::nullopt;
+    const QString copy = QDir(library).filePath(name);
+    if (!QDir().mkpath(library) || !QFile::copy(chosen, copy)) {
+        MessageDialog(QStringLiteral("OK"),
+                      QStringLiteral("The fixture file \"%1\" could not be copied to the DMXlibrary folder:\n%2")
+                          .arg(name, where));
+        return std::nullopt;
+    }
+    return name;
+}
+
 void InsertPanel::btnInsert_Click(bool value)
 {
     if (!value)
@@ -144,8 +204,13 @@ void InsertPanel::btnInsert_Click(bool value)
         releaseInsertButton();
         return;
     }
-    InsertFileName = QFileInfo(*chosen).fileName();
-    Text1->setText(QString::number(m_strip.state.UsedChannels + 1));
+    const std::optional<QString> name = nameInLibrary(*chosen);
+    if (!name) {
+        releaseInsertButton();
+        return;
+    }
+    InsertFileName = *name;
+    showStartAddress();
     Text2->setText(QStringLiteral("1"));
     m_main.Picture4->show();
     m_main.Picture4->raise();
@@ -167,6 +232,8 @@ void InsertPanel::btnOK_Click()
         shared().Modified = true;
     if (m_strip.state.InsertFailed) {
         m_strip.state.InsertFailed = false;
+        // Fixtures of the group that fitted stay: OK goes on after them.
+        showStartAddress();
         m_strip.stage->show();
         m_main.ScrollPanel->hide();
         m_strip.setBusy(false);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The insert panel (Main.Picture4): the toolbar's insert button lets the
-// user choose a fixture file from the library folder, then the panel shows
+// user choose a fixture file (fixtures are patched from the library folder;
+// a file from elsewhere may be copied there), then the panel shows
 // the start address (the next free channel; fixtures are patched back to
 // back, so it cannot be edited) and the number of fixtures. OK patches the
 // group; a refused patch keeps the panel open; Cancel closes it.
@@ -51,6 +52,13 @@ public:
 private:
     // Normal picture back on the insert button, which is released.
     void releaseInsertButton();
+    // The start box shows the address OK patches at: the next free channel.
+    void showStartAddress();
+    // The name under which patching finds the chosen file in the library
+    // folder. A file from elsewhere is copied there when the user agrees
+    // and no file of its name is there yet; nothing when it cannot be used
+    // (the user was told why) or the user declined.
+    std::optional<QString> nameInLibrary(const QString &chosen);
 
     Main &m_main;
     FaderStrip &m_strip;

@@ -90,12 +90,13 @@ void Playback::resetClock()
     m_host.setTimeText(kClockZero);
 }
 
-void Playback::setFadersToTargets(const SceneChannel *levels)
+void Playback::setFadersToTargets(const SceneChannel *levels, bool onlyThoseAway)
 {
     const int32_t n = std::min<int32_t>(countOf(levels), m_host.faderCount());
     for (int32_t j = 1; j <= n; ++j)
         if (const SlidersPtr s = levels->Item(j))
-            m_host.setFaderValue(j - 1, s->ChannelValue);
+            if (!onlyThoseAway || m_host.faderValue(j - 1) != s->ChannelValue)
+                m_host.setFaderValue(j - 1, s->ChannelValue);
     m_host.markFrame();
 }
 
@@ -171,7 +172,10 @@ void Playback::btnScene_Click(int16_t Index, int16_t Value)
     int index = Index;
     if (Paused) {
         if (resumePositionValid()) {
-            resumeWith(TransportButton::Play);
+            // The paused scene goes on; the button clicked does not stay down.
+            if (Index != CurrentScene - 1)
+                m_host.setScenePressed(Index, false);
+            resumeWith(LoopAll ? TransportButton::Loop : TransportButton::Play);
             return;
         }
         // The show changed while paused: what was paused is gone.
@@ -199,6 +203,10 @@ void Playback::startScene(int index)
     FadeIncrement.assign(static_cast<size_t>(n), 0);
 
     m_playing = true;
+    // Only the scene that plays shows pressed.
+    for (int i = 0; i < ShowScenes().Count(); ++i)
+        if (i != index)
+            m_host.setScenePressed(i, false);
     CurrentScene = static_cast<int16_t>(index + 1);
     CurrentStep = 1;
     CurrentLoop = 1;
@@ -244,11 +252,14 @@ void Playback::PrepareStep(Variant variant)
     const QString fadeTime = step ? step->FadeTime : QString();
     const QString waitTime = step ? step->WaitTime : QString();
     m_leadDistance = 0;
+    m_holdMs = 0;
     for (int32_t i = 1; i <= n; ++i) {
         const SlidersPtr s = levels->Item(i);
         if (!s)
             continue;
-        if (s->Changed ? fadeTime == kNoTime : waitTime != kNoTime) {
+        // Without a fade time the step sets its levels at once and waits.
+        // With one it fades, marked entries or not, and waits afterwards.
+        if (fadeTime == kNoTime && (s->Changed || waitTime != kNoTime)) {
             startWait(variant, s->Changed, *step, levels.get());
             return;
         }
@@ -261,6 +272,14 @@ void Playback::PrepareStep(Variant variant)
     }
 
     const float f = StepTimeToSeconds(fadeTime);
+    m_fadeMs = wholeInterval(fadeDuration(f, speed()), false);
+    if (waitTime != kNoTime)
+        m_holdMs = std::max<int64_t>(waitInterval(variant, false, waitTime, speed()), 0);
+    if (m_leadDistance == 0 && m_fadeMs > 0) {
+        // Nothing moves: the fade time passes as a hold, and the wait after it.
+        waitFor(m_fadeMs + m_holdMs, levels.get(), true);
+        return;
+    }
     m_playTimer.setInterval(tickInterval(variant, f, leadDif, speed()));
     if (m_playTimer.interval() <= 0)
         m_playTimer.setInterval(1);
@@ -275,8 +294,13 @@ void Playback::PrepareStep(Variant variant)
 
 void Playback::startWait(Variant variant, bool reachedThroughMarked, const SceneStep &step, const SceneChannel *levels)
 {
-    const int64_t ms = waitInterval(variant, reachedThroughMarked, step.WaitTime, speed());
-    setFadersToTargets(levels);
+    waitFor(waitInterval(variant, reachedThroughMarked, step.WaitTime, speed()), levels, false);
+}
+
+void Playback::waitFor(int64_t ms, const SceneChannel *levels, bool onlyThoseAway)
+{
+    m_holdMs = 0;
+    setFadersToTargets(levels, onlyThoseAway);
     // The tick after the wait places every entry at its level at once.
     FadeTicks = 1;
     FadeTick = 0;
@@ -383,6 +407,8 @@ void Playback::PlayTimer_Timer()
         m_host.commitFrame();
     else
         m_host.markFrame(); // the end of a wait too: the fade after it follows at once
+    if (m_fading && m_holdMs > 0 && holdAfterFade(now))
+        return;
     m_handOver = stepEnd(now);
     advance();
     m_handOver.reset();
@@ -456,6 +482,23 @@ void Playback::sleepThroughSkippedTicks(int64_t now)
         m_playTimer.delayNext(next - now);
 }
 
+bool Playback::holdAfterFade(int64_t now)
+{
+    // From here the step is a wait that began with the step: it ends its
+    // fade time and its wait time after the step's start on the clock,
+    // however the fade's ticks fell.
+    m_playTimer.setEnabled(false);
+    m_fading = false;
+    m_waitMs = m_fadeMs + m_holdMs;
+    m_holdMs = 0;
+    const int64_t start = m_stepStart ? *m_stepStart : now;
+    m_stepStart = start;
+    if (now - start >= m_waitMs)
+        return false; // its time is already over: on to the next step
+    armWait(m_waitMs - (now - start));
+    return true;
+}
+
 int32_t Playback::tickDue(int64_t now)
 {
     int32_t k = FadeTick < FadeTicks ? FadeTick + 1 : FadeTicks;
@@ -512,28 +555,25 @@ void Playback::advance()
     }
 
     CurrentStep = 1;
-    setFadersToTargets(levelsOf(CurrentScene, 1).get());
     if (nextLoop <= loops) {
+        setFadersToTargets(levelsOf(CurrentScene, 1).get());
         m_host.setLoopText(rt::integerText(CurrentLoop));
         prepareNext();
         return;
     }
 
+    // Another scene follows: this scene's first levels are not played next,
+    // so they are not set; the next scene's start sets its own. From the
+    // last scene the looped show goes on with scene 1 the same way.
     const int32_t nextScene = int32_t(CurrentScene) + 1;
-    CurrentScene = saturated16(nextScene);
-    if (nextScene <= ShowScenes().Count()) {
+    const int32_t scenes = ShowScenes().Count();
+    if (nextScene <= scenes || (LoopAll && scenes > 0)) {
         m_playTimer.setEnabled(false);
-        m_host.setScenePressed(nextScene - 1, true);
+        m_host.setScenePressed(nextScene <= scenes ? nextScene - 1 : 0, true);
         prepareNext();
         return;
     }
-    if (LoopAll) {
-        CurrentScene = 1;
-        CurrentLoop = 1;
-        m_host.setLoopText(QStringLiteral("1"));
-        prepareNext();
-        return;
-    }
+    CurrentScene = saturated16(nextScene);
     btnStop_Click(1);
 }
 
@@ -672,6 +712,13 @@ void Playback::startFromTransport(bool go, int index, TransportButton button)
 {
     if (go) {
         m_timeTimer.setEnabled(false);
+        if (Paused) {
+            // Paused, Next and Previous start their scene all the same.
+            Paused = false;
+            m_host.setButtonPressed(TransportButton::Pauze, false);
+            if (LoopAll)
+                m_host.setButtonEnabled(TransportButton::Loop, false);
+        }
         resetClock();
         m_host.setScenePressed(index, true);
         m_host.setButtonEnabled(TransportButton::Play, false);

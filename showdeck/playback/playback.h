@@ -78,6 +78,11 @@ private:
     // The scene and step that a resume would go on with still exist.
     bool resumePositionValid() const;
     void startWait(Variant variant, bool reachedThroughMarked, const SceneStep &step, const SceneChannel *levels);
+    // Sets the step's levels and waits ms from the step's start on the clock.
+    void waitFor(int64_t ms, const SceneChannel *levels, bool onlyThoseAway);
+    // A fade that is over begins the wait after it; false when that wait's
+    // time has passed already.
+    bool holdAfterFade(int64_t now);
     // The tick this event applies: the next one, or the one the clock has
     // reached since the step began when that is further, never past the end.
     int32_t tickDue(int64_t now);
@@ -93,8 +98,9 @@ private:
     void endOfPlayReset();
     void stopTimers();
     void resetClock();
-    // Faders 0.. take the ChannelValue of every entry (those the strip has).
-    void setFadersToTargets(const SceneChannel *levels);
+    // Faders 0.. take the ChannelValue of every entry (those the strip has),
+    // or only those not there yet.
+    void setFadersToTargets(const SceneChannel *levels, bool onlyThoseAway = false);
     double speed() const;
     double pacedSpacing() const;
     bool tickSkipped(int64_t now, double preciseNow) const;
@@ -119,6 +125,10 @@ private:
     bool m_lastTickMoved = false; // whether that tick moved a fader
     int32_t m_leadDistance = 0;   // the farthest any fader of the fade moves
     int64_t m_waitMs = 0;
+    // The fade's time on the clock, and the wait that follows it (0: none
+    // left to come).
+    int64_t m_fadeMs = 0;
+    int64_t m_holdMs = 0;
     // When Pause stopped a step whose clock ran.
     std::optional<int64_t> m_pausedAtMs;
     int64_t m_waitStartedMs = 0;

@@ -10,6 +10,10 @@
 
 namespace {
 
+// The pictures of "White" and "Gobo Open".
+constexpr int WhiteColour = 14;
+constexpr int OpenGobo = 24;
+
 // The speed effects time their timer by the fader's speed; near the end of
 // a preset range the speed comes out at 0 or below, which means fastest.
 int speedInterval(int speed)
@@ -103,8 +107,15 @@ void FixturePreview::fixturePrepared(int f)
     if (size_t(f) < m_drawings.size())
         m_drawings[size_t(f)].reset();
     FixtureDrawing *d = drawingFor(f);
-    if (d)
-        show(f, *d);
+    if (!d)
+        return;
+    // A fixture without colours or gobos of its own has a white beam through
+    // an open gobo: its dimmer and shutter show it at their level.
+    const FixturePreviewState *s = m_host.previewStates().at(f);
+    if (s && s->ColorChannel == 0 && !s->HasGobo &&
+        previewframe::recordCompose(*d, m_images, WhiteColour, OpenGobo, false) && s->LightOn)
+        previewframe::recordBlend(*d, m_images, s->DimmerLevel);
+    show(f, *d);
 }
 
 void FixturePreview::show(int f, FixtureDrawing &d)

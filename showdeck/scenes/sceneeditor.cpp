@@ -178,6 +178,11 @@ void SceneEditor::tell(const QString &text)
     MessageDialog(QStringLiteral("OK"), text);
 }
 
+bool SceneEditor::ask(const QString &text)
+{
+    return MessageDialog(QStringLiteral("YesNo"), text, MessageDefault::No);
+}
+
 QFrame *SceneEditor::panelOf(WizardPanel panel) const
 {
     switch (panel) {
@@ -199,11 +204,22 @@ QFrame *SceneEditor::panelOf(WizardPanel panel) const
     return m_main.Picture6;
 }
 
+bool SceneEditor::isQuestion(const QFrame *panel) const
+{
+    return panel == m_main.Picture5 || panel == m_main.Picture6;
+}
+
 void SceneEditor::showPanel(WizardPanel panel)
 {
     QFrame *p = panelOf(panel);
     p->show();
     p->raise();
+    // A question holds the step it lies over: no click or key reaches the
+    // step until the question is answered.
+    if (isQuestion(p))
+        for (QFrame *step : {m_main.Scene1, m_main.Scene2, m_main.Scene3, m_main.Scene4, m_main.Scene5})
+            if (step->isVisible())
+                step->setEnabled(false);
 }
 
 void SceneEditor::hidePanel(WizardPanel panel)
@@ -211,6 +227,10 @@ void SceneEditor::hidePanel(WizardPanel panel)
     QFrame *p = panelOf(panel);
     if (m_dragged == p)
         m_dragged = nullptr;
+    // The steps first, so that the keyboard can go back to the one it left.
+    if (isQuestion(p))
+        for (QFrame *step : {m_main.Scene1, m_main.Scene2, m_main.Scene3, m_main.Scene4, m_main.Scene5})
+            step->setEnabled(true);
     p->hide();
 }
 

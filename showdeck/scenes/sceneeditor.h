@@ -84,6 +84,7 @@ public:
     void clearFaderTags() override;
     int patchedChannels() const override;
     void tell(const QString &text) override;
+    bool ask(const QString &text) override;
     void showPanel(showdeck::WizardPanel panel) override;
     void hidePanel(showdeck::WizardPanel panel) override;
     void placePanel(showdeck::WizardPanel panel, showdeck::WizardPanel other) override;
@@ -118,6 +119,7 @@ private:
     void buildGrid();
     void buildSceneButtons();
     QFrame *panelOf(showdeck::WizardPanel panel) const;
+    bool isQuestion(const QFrame *panel) const;
     platform::PictureButton *wizardButton(QWidget *panel, const QString &caption, int x, int y,
                                           void (showdeck::SceneWizard::*handler)());
     void spin(platform::MaskEdit *box, const std::vector<platform::UpDown *> &spinners, int index);

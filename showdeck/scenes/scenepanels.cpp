@@ -261,8 +261,9 @@ void SceneEditor::buildWizard()
     connect(SSCommand3, &QPushButton::clicked, this, [this] { m_wizard.SSCommand3_Click(); });
 
     // Each panel answers the keyboard: Return goes on (Record on step 3),
-    // Escape cancels. The edit question has no cancel: a key never answers
-    // No to saving the changes.
+    // Escape cancels, but asks first where that would drop recorded steps.
+    // The edit question has no cancel: a key never answers No to saving the
+    // changes.
     const struct
     {
         QFrame *panel;
@@ -274,8 +275,17 @@ void SceneEditor::buildWizard()
         {m_main.Scene5, SSRibbon13, SSRibbon7},   {m_main.Picture5, SSCommand1, SSCommand2},
         {m_main.Picture6, SSCommand4, nullptr},
     };
-    for (const auto &k : keys)
-        platform::DialogKeys::install(*k.panel, k.ok, k.cancel);
+    for (const auto &k : keys) {
+        platform::DialogKeys *dialogKeys = platform::DialogKeys::install(*k.panel, k.ok, k.cancel);
+        if (!isQuestion(k.panel)) // a question's cancel only goes back to its step
+            dialogKeys->setEscapeGuard([this] { return m_wizard.mayCancelByKey(); });
+    }
+    // Step 4: Tab goes from each box through its own arrows, then to the
+    // buttons (once the panel's keys have made the arrows tab stops).
+    const QList<QWidget *> step4Order = {Fade,       UpDown1[0], UpDown1[1], UpDown1[2], Wait,
+                                         UpDown2[0], UpDown2[1], UpDown2[2], SSRibbon4,  SSRibbon5};
+    for (qsizetype i = 1; i < step4Order.size(); ++i)
+        QWidget::setTabOrder(step4Order[i - 1], step4Order[i]);
 }
 
 void SceneEditor::buildGrid()

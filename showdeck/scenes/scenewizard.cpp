@@ -258,6 +258,19 @@ void SceneWizard::cancel(WizardPanel own)
     m_host.releaseSceneButton();
 }
 
+bool SceneWizard::cancelDropsRecordedSteps() const
+{
+    return runOpen() && !m_editMode && m_sceneAdded && m_scene && m_scene->Steps()->Count() > 0 &&
+           runScenePosition() > 0;
+}
+
+bool SceneWizard::mayCancelByKey()
+{
+    if (!cancelDropsRecordedSteps())
+        return true;
+    return m_host.ask(QString::fromLatin1(DiscardRecordedSteps));
+}
+
 void SceneWizard::SSRibbon6_Click()
 {
     cancel(WizardPanel::Scene1);

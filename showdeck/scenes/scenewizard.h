@@ -27,6 +27,8 @@ enum class WizardPanel { Scene1, Scene2, Scene3, Scene4, Scene5, Picture5, Pictu
 
 // Why a new scene cannot be recorded yet.
 inline constexpr const char *NothingToRecord = "Nothing is patched: insert a fixture.";
+// Asked before a key cancels a new scene that holds recorded steps.
+inline constexpr const char *DiscardRecordedSteps = "Discard the recorded steps?";
 
 class SceneEditorHost
 {
@@ -43,6 +45,8 @@ public:
     virtual int patchedChannels() const = 0;
     // A notice through the program's message dialog, answered with OK.
     virtual void tell(const QString &text) = 0;
+    // A Yes/No question through the message dialog, No first; true for Yes.
+    virtual bool ask(const QString &text) = 0;
 
     // ---- Wizard panels ----
     virtual void showPanel(WizardPanel panel) = 0; // where it stands
@@ -118,6 +122,12 @@ public:
     void SSCommand2_Click(); // end confirmation Cancel
     void SSCommand3_Click(); // edit confirmation No
     void SSCommand4_Click(); // edit confirmation Yes
+
+    // Escape on a step presses its Cancel only when this allows it: where
+    // Cancel would drop recorded steps, it asks first (No keeps them).
+    bool mayCancelByKey();
+    // Cancel now would drop steps recorded in this run.
+    bool cancelDropsRecordedSteps() const;
 
     // ---- Grid and step drop-down ----
     void Grid_RowChanged();

@@ -4,6 +4,7 @@
 #include "services/sharedstate.h"
 
 #include "controls/modal.h"
+#include "controls/windowdrag.h"
 #include "controls/windowplace.h"
 #include "runtime/numbers.h"
 
@@ -18,7 +19,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +203,7 @@ frmMessage::frmMessage(QWidget *parent)
         b->setPalette(pal);
     }
     m_keys = platform::DialogKeys::install(*this, Command1);
+    platform::WindowDrag::install(*this);
     connect(Command1, &platform::PictureButton::Click, this, &frmMessage::Command1_Click);
     connect(Command2, &platform::PictureButton::Click, this, &frmMessage::Command2_Click);
     setAttribute(Qt::WA_TranslucentBackground, false);
@@ -348,7 +349,8 @@ void frmMessage::changeEvent(QEvent *event)
 
 void frmMessage::mousePressEvent(QMouseEvent *event)
 {
-    platform::moveByBody(this, event);
+    // Dragging the body moves the window, as a title bar would (WindowDrag).
+    event->accept();
 }
 
 void frmMessage::paintEvent(QPaintEvent *)
@@ -377,7 +379,7 @@ void destroyMessageForm()
     }
 }
 
-bool MessageDialog(const QString &Kind, const QString &Text)
+bool MessageDialog(const QString &Kind, const QString &Text, MessageDefault first)
 {
     if (!g_hourglassFromNotice)
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -421,6 +423,8 @@ bool MessageDialog(const QString &Kind, const QString &Text)
     // Escape closes a notice whose only answer is OK; a question waits for
     // its answer.
     form.keys()->setCancelButton(Kind == QLatin1String("OK") ? form.Command1 : nullptr);
+    form.keys()->setDefaultButton(first == MessageDefault::No && Kind == QLatin1String("YesNo") ? form.Command2
+                                                                                                : form.Command1);
     if (Kind != QLatin1String("None")) {
         QApplication::restoreOverrideCursor();
         if (g_script) {
@@ -475,6 +479,7 @@ void ScriptedMessages::run(frmMessage &form, const QString &kind, const QString 
     a.yesCaption = form.Command1->caption();
     a.noCaption = form.Command2->caption();
     a.yesLeft = form.Command1->x();
+    a.noFirst = form.keys()->defaultButton() == form.Command2;
     m_asked.push_back(a);
     bool yes = !a.noVisible;
     if (!m_answers.empty()) {

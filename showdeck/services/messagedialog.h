@@ -48,10 +48,11 @@ public:
     static QRegion MakeRegion(int width, int height);
 
     // Only the buttons close the dialog, so no old answer is ever handed
-    // back. From the keyboard: Return or Enter presses Yes (or OK), Tab
-    // goes between the buttons, Space presses the one with the focus.
-    // Escape and the window manager's close press OK where it is the only
-    // answer, and do nothing to a question: a key never answers No.
+    // back. From the keyboard: Return or Enter presses the default button
+    // (Yes or OK, or No where the caller puts No first), Tab goes between
+    // the buttons, Space presses the one with the focus. Escape and the
+    // window manager's close press OK where it is the only answer, and do
+    // nothing to a question: Escape never answers it.
     void reject() override;
     platform::DialogKeys *keys() const { return m_keys; }
 
@@ -75,7 +76,11 @@ frmMessage &messageForm();
 // Destroys the instance (tests and program end).
 void destroyMessageForm();
 
-bool MessageDialog(const QString &Kind, const QString &Text);
+// The button that Return presses and that has the focus first. A question
+// whose Yes throws work away has No first.
+enum class MessageDefault { Yes, No };
+
+bool MessageDialog(const QString &Kind, const QString &Text, MessageDefault first = MessageDefault::Yes);
 
 // Answers message dialogs in tests: presses Yes/OK (true) or No (false) for
 // each dialog in turn and records what was asked. With no answer queued it
@@ -93,6 +98,7 @@ public:
         QString yesCaption;
         QString noCaption;
         int yesLeft = 0;
+        bool noFirst = false; // No is the default button
     };
 
     explicit ScriptedMessages(std::deque<bool> answers = {});
@@ -105,7 +111,7 @@ public:
     QStringList texts() const;
 
 private:
-    friend bool MessageDialog(const QString &, const QString &);
+    friend bool MessageDialog(const QString &, const QString &, MessageDefault);
     void run(frmMessage &form, const QString &kind, const QString &text);
 
     std::deque<bool> m_answers;

@@ -11,6 +11,8 @@
 
 #include "library/librarywindow.h"
 
+#include "controls/scrollrange.h"
+#include "controls/windowdrag.h"
 #include "controls/windowplace.h"
 #include "controls/workarea.h"
 
@@ -19,7 +21,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QWindow>
 
 namespace {
 
@@ -128,8 +129,10 @@ void Main::buildSkin()
     Image9->setToolTip(QStringLiteral("Minimise"));
     Image11->setToolTip(QStringLiteral("Close"));
 
+    // The title bar moves the window when dragged; a double click, which
+    // a move started at the press would swallow, puts it on the work area.
     for (SkinPicture *bar : {Image10, Image5, Image3}) {
-        connect(bar, &SkinPicture::MouseDown, this, [this] { titleDrag(); });
+        platform::WindowDrag::install(*bar);
         connect(bar, &SkinPicture::DblClick, this, [this] { fitToWorkArea(); });
     }
     connect(Image9, &SkinPicture::MouseDown, this, &Main::Image9_MouseDown);
@@ -147,7 +150,7 @@ void Main::buildSkin()
 
 void Main::buildPanels()
 {
-    ScrollPanel = new QScrollArea(this);
+    ScrollPanel = new platform::ScrollPanel(this);
     ScrollPanel->setObjectName(QStringLiteral("ScrollPanel"));
     ScrollPanel->setFrameShape(QFrame::NoFrame);
     ScrollPanel->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
@@ -180,7 +183,7 @@ void Main::buildPanels()
     Picture7->setStyleSheet(QStringLiteral(
         "QFrame#Picture7 { background: rgb(10, 34, 58); border: 1px solid rgb(78, 124, 160); border-radius: 4px; }"));
     Picture8 = panel(this, "Picture8", 130, 78, true);
-    ScenePanel = new QScrollArea(this);
+    ScenePanel = new platform::ScrollPanel(this);
     ScenePanel->setObjectName(QStringLiteral("ScenePanel"));
     ScenePanel->resize(217, 121);
     ScenePanel->setFrameShape(QFrame::NoFrame);
@@ -445,11 +448,6 @@ void Main::Form_Load()
 void Main::Form_Activate()
 {
     update();
-}
-
-void Main::titleDrag()
-{
-    platform::moveByBody(this, nullptr);
 }
 
 void Main::makeLibrary()

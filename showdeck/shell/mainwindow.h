@@ -98,9 +98,6 @@ public:
     void Form_Activate();
     void Form_Resize();
     void Form_Unload();
-    void Image10_MouseDown() { titleDrag(); }
-    void Image5_MouseDown() { titleDrag(); }
-    void Image3_MouseDown() { titleDrag(); }
     void Image10_DblClick() { fitToWorkArea(); }
     void Image5_DblClick() { fitToWorkArea(); }
     void Image3_DblClick() { fitToWorkArea(); }
@@ -165,7 +162,6 @@ private:
     void buildToolbar();
     void buildPanels();
     void buildFaders();
-    void titleDrag();
     // The library window, made once, its test strip told the faders' levels.
     void makeLibrary();
     // The common ending of a one-shot command: normal picture, released.

@@ -64,7 +64,7 @@ CommandResult ShowFiles::run(CommandResult (ShowCommands::*command)())
 {
     SharedModule &s = shared();
     int16_t &used = usedChannels();
-    ShowCommands commands(*this, ShowFlags{s.Modified, s.Loading, used, s.Playing});
+    ShowCommands commands(*this, ShowFlags{s.Modified, s.Loading, used, s.Playing}, m_lastShowFile);
     m_lastResult = (commands.*command)();
     return m_lastResult;
 }
@@ -170,11 +170,23 @@ void ShowFiles::showScenes()
         editor->showScenes();
 }
 
+OrnScroller *ShowFiles::fader(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_main.Channel.size()))
+        return nullptr;
+    return m_main.Channel[static_cast<size_t>(index)];
+}
+
 void ShowFiles::setFaderValue(int index, int16_t value)
 {
-    if (index < 0 || index >= static_cast<int>(m_main.Channel.size()) || !m_main.Channel[static_cast<size_t>(index)])
-        return;
-    m_main.Channel[static_cast<size_t>(index)]->setValue(value);
+    if (OrnScroller *f = fader(index))
+        f->setValue(value);
+}
+
+void ShowFiles::raiseFaderEvent(int index)
+{
+    if (OrnScroller *f = fader(index))
+        f->setValue(f->Value());
 }
 
 // The strip's hourglass: patching ends it after the first group, as it

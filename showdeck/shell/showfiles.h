@@ -18,6 +18,7 @@
 #include <memory>
 
 class Main;
+class OrnScroller;
 class QWidget;
 
 // The show file dialogs ("Show Files (*.shw)", default extension ".shw").
@@ -91,6 +92,7 @@ public:
     void patchFixture(const QString &fileName, int16_t count) override;
     void showScenes() override;
     void setFaderValue(int index, int16_t value) override;
+    void raiseFaderEvent(int index) override;
     void setBusy(bool busy) override;
 
 private:
@@ -99,11 +101,14 @@ private:
     void release(int k, showdeck::CommandResult result);
     int16_t &usedChannels();
     ShowFileDialogs &dialogs();
+    // Fader `index` of the strip, or nullptr.
+    OrnScroller *fader(int index) const;
 
     Main &m_main;
     std::unique_ptr<QtShowFileDialogs> m_desktopDialogs;
     ShowFileDialogs *m_dialogs = nullptr;
     int16_t m_usedChannels = 0; // when no fader strip keeps its own
+    QString m_lastShowFile;     // opened or saved last: the dialogs start in its folder
     showdeck::CommandResult m_lastResult = showdeck::CommandResult::Cancelled;
 };
 

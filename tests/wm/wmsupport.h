@@ -5,12 +5,14 @@
 // and their frames are what the window manager gives them.
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QList>
 #include <QRect>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -20,9 +22,11 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <ostream>
 
 // Places read as numbers in the failure texts.
@@ -168,9 +172,9 @@ inline bool stackedAbove(const QWidget *upper, const QWidget *lower)
     return u >= 0 && l >= 0 && u > l;
 }
 
-// Moves the window's frame to `frameTopLeft` as the user does, through the
-// window manager: Qt only hears where the window went.
-inline void userMove(const QWidget *w, QPoint frameTopLeft)
+// A message to the window manager about the window, as another client
+// (a pager, a task bar) sends it.
+inline void sendToRoot(const QWidget *w, const char *type, std::initializer_list<uint32_t> data)
 {
     xcb_connection_t *c = xConnection();
     if (!c)
@@ -179,14 +183,68 @@ inline void userMove(const QWidget *w, QPoint frameTopLeft)
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = static_cast<xcb_window_t>(w->winId());
-    event.type = xAtom("_NET_MOVERESIZE_WINDOW");
-    // North-west gravity, x and y given, sent on the user's behalf (a pager).
-    event.data.data32[0] = 1u | (1u << 8) | (1u << 9) | (2u << 12);
-    event.data.data32[1] = static_cast<uint32_t>(frameTopLeft.x());
-    event.data.data32[2] = static_cast<uint32_t>(frameTopLeft.y());
+    event.type = xAtom(type);
+    int i = 0;
+    for (uint32_t v : data)
+        if (i < 5)
+            event.data.data32[i++] = v;
     xcb_send_event(c, 0, xRoot(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&event));
     xcb_flush(c);
+}
+
+// Moves the window's frame to `frameTopLeft` as the user does, through the
+// window manager: Qt only hears where the window went.
+inline void userMove(const QWidget *w, QPoint frameTopLeft)
+{
+    // North-west gravity, x and y given, sent on the user's behalf (a pager).
+    sendToRoot(w, "_NET_MOVERESIZE_WINDOW",
+               {1u | (1u << 8) | (1u << 9) | (2u << 12), static_cast<uint32_t>(frameTopLeft.x()),
+                static_cast<uint32_t>(frameTopLeft.y())});
+}
+
+// The ICCCM state the window manager gives the window: what the user sees
+// of it, whatever Qt believes.
+enum class WmState { Withdrawn = 0, Normal = 1, Iconic = 3 };
+
+inline void PrintTo(WmState state, std::ostream *os)
+{
+    *os << (state == WmState::Normal ? "normal" : state == WmState::Iconic ? "iconic" : "withdrawn");
+}
+
+inline WmState wmState(const QWidget *w)
+{
+    xcb_connection_t *c = xConnection();
+    if (!c)
+        return WmState::Withdrawn;
+    const xcb_atom_t atom = xAtom("WM_STATE");
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(c, 0, static_cast<xcb_window_t>(w->winId()), atom, atom, 0, 2);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
+    WmState state = WmState::Withdrawn;
+    if (reply && xcb_get_property_value_length(reply) >= int(sizeof(uint32_t)))
+        state = static_cast<WmState>(*static_cast<const uint32_t *>(xcb_get_property_value(reply)));
+    std::free(reply);
+    return state;
+}
+
+// Waits until the window manager has the window in `state`.
+inline bool waitForWmState(const QWidget *w, WmState state, int ms = 5000)
+{
+    return QTest::qWaitFor([w, state] { return wmState(w) == state; }, ms);
+}
+
+// Minimises the window as the user does with its title bar button.
+inline void userMinimize(const QWidget *w)
+{
+    sendToRoot(w, "WM_CHANGE_STATE", {3u}); // IconicState
+}
+
+// Brings the window back as the user does from the window manager's list of
+// windows (a pager's activation).
+inline void userActivate(const QWidget *w)
+{
+    sendToRoot(w, "_NET_ACTIVE_WINDOW", {2u, 0u, 0u});
 }
 
 // Makes the window the active one, on top of the stack, and waits until Qt
@@ -198,6 +256,45 @@ inline bool activate(QWidget *w)
     if (!QTest::qWaitForWindowActive(w, 5000))
         return false;
     return QTest::qWaitFor([w] { return !stackingOrder().isEmpty() && stackingOrder().last() == w->winId(); }, 5000);
+}
+
+// What a dialog was like while it showed.
+struct SeenDialog
+{
+    bool shown = false;
+    bool aboveAsker = false;  // over the window that asked
+    bool askerOverOther = false; // the other window stayed behind the asker
+    QRect frame;
+};
+
+// Runs `call`, which opens a modal dialog; once the window manager has it in
+// its stack, notes how it lies and cancels it. A dialog that never settles
+// is cancelled all the same: nothing waits for a user.
+inline SeenDialog watchDialog(const QWidget *asker, const QWidget *other, const std::function<void()> &call)
+{
+    SeenDialog seen;
+    int ready = 0;
+    int rounds = 0;
+    QTimer watch;
+    watch.setInterval(30);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        const bool stacked = dialog->isVisible() && wmtest::stackingOrder().contains(dialog->winId());
+        ready = stacked ? ready + 1 : 0;
+        if (ready < 4 && ++rounds < 200)
+            return;
+        seen.shown = stacked;
+        seen.aboveAsker = stackedAbove(dialog, asker);
+        seen.askerOverOther = stackedAbove(asker, other);
+        seen.frame = wmtest::outerNow(dialog);
+        dialog->reject();
+    });
+    watch.start();
+    call();
+    watch.stop();
+    return seen;
 }
 
 } // namespace wmtest

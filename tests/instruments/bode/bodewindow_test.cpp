@@ -170,12 +170,17 @@ struct StartedRig : WindowRig
     StartedRig() { start(); }
 };
 
+// The generator made by the scope's "Function Generator" button, or by its
+// "Circuit Analyzer", which shows the plotter too.
 struct RealGenerator
 {
-    RealGenerator()
+    explicit RealGenerator(bool circuitAnalyzer = false)
     {
         generator.beforeCreate = [](TForm1_fgen &w) { w.pump = [] {}; };
-        rig.form->SpeedButton25Click();
+        if (circuitAnalyzer)
+            rig.form->SpeedButton26Click();
+        else
+            rig.form->SpeedButton25Click();
     }
     StartedRig rig;
     GeneratorWindows generator{rig.g, rig.driver, rig.dialogs, *rig.form, rig.entries};
@@ -213,6 +218,46 @@ TEST(BodeWindow, RealGeneratorInDemoMode)
     bode.state.BodePhasePlot = false;
     bode.window.PhasePlot1Click();
     EXPECT_TRUE(gs.Bode.PhasePlot);
+}
+
+// From a fresh start in demo mode, the scope never run: the "Circuit
+// Analyzer" button opens the plotter, and every point of a sweep is measured
+// from a Single of its own.
+TEST(BodeWindow, SweepWithTheScopeStoppedMeasuresEveryPoint)
+{
+    RealGenerator fresh(true);
+    fresh.bode.window.rangeClick(0); // 1kHz
+    fresh.bode.window.startClick(3); // 100Hz: ten points
+    ASSERT_TRUE(fresh.rig.g.DemoMode);
+    ASSERT_FALSE(fresh.rig.form->SpeedButtonRun->isDown());
+    ASSERT_TRUE(fresh.bode.window.isVisible());
+    fresh.bode.window.SpeedButton1Click();
+    const QStringList memo = fresh.bode.window.memoLines();
+    ASSERT_EQ(memo.size(), 1 + 10);
+    for (const QString &line : memo.mid(1))
+        EXPECT_GT(line.split(QLatin1Char('\t')).value(1).toDouble(), 0.1) << line.toStdString();
+}
+
+// The user releases the scope's "Single" while the sweep's acquisition
+// waits: that point got no frame. It is reported, and no reading is made up
+// from what the screen held (nothing, after a fresh start).
+TEST(BodeWindow, APointWithoutAFrameIsReportedNeverWrittenAsZero)
+{
+    RealGenerator fresh(true);
+    TForm1 &scope = *fresh.rig.form;
+    bool released = false;
+    fresh.rig.onPump = [&] {
+        if (!released && fresh.bode.state.BodeRunning && scope.SpeedButtonSingle->isDown()) {
+            released = true;
+            scope.SpeedButtonSingle->setDown(false);
+            scope.SpeedButtonSingleClick();
+        }
+    };
+    fresh.bode.window.SpeedButton1Click();
+    ASSERT_TRUE(released);
+    EXPECT_EQ(fresh.bode.window.memoLines(), QStringList{QStringLiteral("  Hz\t Vrms\tdBV\tdeg")});
+    EXPECT_EQ(fresh.bode.window.Label5->text().toStdString(), "No data from the oscilloscope at 10.0Hz: the sweep stopped.");
+    EXPECT_FALSE(fresh.bode.state.BodeRunning);
 }
 
 // The plotter's place goes into "FGen.ini" when the generator closes and

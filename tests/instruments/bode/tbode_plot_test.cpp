@@ -28,7 +28,8 @@ struct PlotRig
 {
     PlotRig()
         : window(s, g, dialogs)
-        , note(NoteFields{s.BodeNoteShown, s.BodeNoteX, s.BodeNoteY, s.BodeNoteTransparent}, [this] { window.draw(); })
+        , note(NoteFields{s.BodeNoteShown, s.BodeNoteX, s.BodeNoteY, s.BodeNoteTransparent}, [this] { window.draw(); }, 263,
+               &window)
     {
         window.FormCreate();
         note.FormCreate();

@@ -186,3 +186,71 @@ TEST(GeneratorSwitching, ToolsMenuShowsTheWaveSequenceWhereFGenIniPutsIt)
     const QByteArray ini = testutil::readBytes(s.rig.dir.filePath(QStringLiteral("FGen.ini")));
     EXPECT_TRUE(ini.contains("[Wave_Sequence]\r\nTop=110\r\nLeft=130\r\nHeight=420\r\nWidth=500\r\n")) << ini.toStdString();
 }
+
+TEST(GeneratorSwitching, WhileTheRecorderShowsClosingTheGeneratorLeavesTheScopeHidden)
+{
+    Switching s;
+    s.rig.start();
+    bool recorder = true;
+    s.rig.entries.recorderVisible = [&recorder] { return recorder; };
+    // The recorder's "Function Generator": it keeps the screen.
+    s.rig.form->SpeedButton25Click();
+    s.rig.form->hide();
+    s.rig.entries.generatorRecorderMenus(false);
+    TForm1_fgen &gen = *s.windows.generator;
+    EXPECT_TRUE(gen.close());
+    EXPECT_FALSE(s.rig.form->isVisible()) << "the oscilloscope came up over the recorder";
+    EXPECT_EQ(s.scopeClosed, 0);
+
+    // The recorder hands the screen back: the generator's items return.
+    recorder = false;
+    s.rig.form->show();
+    s.rig.entries.generatorRecorderMenus(true);
+    s.rig.form->SpeedButton25Click();
+    EXPECT_TRUE(gen.HideOscilloscope1->isEnabled());
+    EXPECT_TRUE(gen.close());
+    EXPECT_TRUE(s.rig.form->isVisible());
+}
+
+// An edited wave sequence list is asked about when its window closes and
+// when the program ends: Yes saves, No gives it up, Cancel keeps the window
+// and the program open.
+TEST(GeneratorSwitching, AnEditedSequenceListIsNeverLostSilently)
+{
+    using Answer = ScopeDialogs::Answer;
+    const QString asked = QStringLiteral("The text in the edit window has changed.\rDo you want to save changes?");
+    Switching s;
+    s.rig.start();
+    s.rig.form->SpeedButton25Click();
+    TForm900 &sequence = s.windows.waveSequence;
+    s.windows.generator->WaveSequence1Click();
+    sequence.Memo1->insertPlainText(QStringLiteral("1 1000 0 5 2"));
+
+    // Cancel, quitting and closing the window: everything stays.
+    s.rig.dialogs.yesNoCancelAnswers = {Answer::Cancel, Answer::Cancel};
+    EXPECT_FALSE(s.rig.form->close());
+    EXPECT_FALSE(sequence.close());
+    EXPECT_EQ(s.rig.dialogs.yesNoCancels, QStringList({asked, asked}));
+    EXPECT_EQ(s.scopeClosed, 0);
+    EXPECT_FALSE(s.rig.form->isClosed());
+    EXPECT_TRUE(sequence.isVisible());
+    EXPECT_TRUE(s.windows.generator->isVisible());
+    EXPECT_TRUE(sequence.listEdited());
+
+    // No, closing the window: it closes, and the end asks no more.
+    s.rig.dialogs.yesNoCancelAnswers = {Answer::No};
+    EXPECT_TRUE(sequence.close());
+    EXPECT_FALSE(sequence.isVisible());
+    EXPECT_EQ(s.rig.dialogs.yesNoCancels.size(), 3);
+
+    // Yes, quitting: the list is saved, then the program ends.
+    s.windows.generator->WaveSequence1Click();
+    sequence.Memo1->insertPlainText(QStringLiteral("\n3 500 0 2 1"));
+    const QString path = s.rig.dir.filePath(QStringLiteral("steps.txt"));
+    s.rig.dialogs.yesNoCancelAnswers = {Answer::Yes};
+    s.rig.dialogs.fileAnswers = {path};
+    EXPECT_TRUE(s.rig.form->close());
+    EXPECT_EQ(s.rig.dialogs.yesNoCancels.size(), 4);
+    EXPECT_EQ(s.scopeClosed, 1);
+    EXPECT_TRUE(testutil::readBytes(path).contains("3 500 0 2 1"));
+}

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QSlider>
+#include <QTest>
+
+#include <functional>
 
 using testsupport::WindowRig;
 
@@ -85,4 +89,93 @@ TEST(GeneratorSetupKeys, RangeFunctionBarsFrequencyAndAmplitudeComeBack)
     EXPECT_DOUBLE_EQ(r.windows.state.GenFrequency, 47);
     EXPECT_DOUBLE_EQ(r.windows.state.GenAmplitude, 2.5);
     EXPECT_EQ(gen->TrackBar4->value(), 30);
+}
+
+// A value typed into a display replaces the one shown; the set-up file keeps
+// what was taken (the offset as its bar's position, 255 - byte).
+TEST(GeneratorSetupKeys, ATypedValueReplacesTheOneShown)
+{
+    GenSetupRig r;
+    r.rig.form->SpeedButton25Click();
+    TForm1_fgen *gen = r.windows.generator.get();
+    ASSERT_TRUE(gen && gen->isVisible());
+    press(gen->SpeedButton10); // sine
+    struct Case
+    {
+        GenPicture *display;
+        QLineEdit *edit;
+        const char *typed;
+        const char *shown;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {gen->Image5, gen->Edit1, "750", "750.00", "Frequency=750\r\n"},
+        {gen->Image8, gen->Edit6, "3", "3.00", "Amplitude=3\r\n"},
+        {gen->Image7, gen->Edit5, "-2", "-2.01", "Offset=179\r\n"},
+    };
+    for (const Case &c : cases) {
+        QTest::mouseClick(c.display, Qt::LeftButton);
+        ASSERT_TRUE(c.edit->isVisible()) << c.typed;
+        EXPECT_EQ(c.edit->geometry(), QRect(c.display->mapTo(c.edit->parentWidget(), QPoint()), c.display->size()))
+            << c.typed << ": the edit opens over its display, at its size";
+        EXPECT_EQ(c.edit->selectedText(), c.edit->text()) << c.typed;
+        QTest::keyClicks(c.edit, QString::fromLatin1(c.typed));
+        QTest::keyClick(c.edit, Qt::Key_Return);
+        EXPECT_FALSE(c.edit->isVisible()) << c.typed;
+        EXPECT_TRUE(c.display->shownText.trimmed().startsWith(QLatin1String(c.shown)))
+            << c.typed << ": " << c.display->shownText.toStdString();
+    }
+    EXPECT_EQ(r.windows.state.GenOffsetByte, 76);
+    const QString file = r.rig.dir.filePath(QStringLiteral("t.set"));
+    ASSERT_TRUE(r.rig.form->saveSetupTo(file));
+    const QString text = r.setupText(file);
+    for (const Case &c : cases)
+        EXPECT_TRUE(text.contains(QLatin1String(c.stored))) << c.stored << text.toStdString();
+}
+
+// Save Settings then Recall Settings gives back the offset, the samples and
+// the picture that were saved, whatever the generator did in between.
+TEST(GeneratorSetupKeys, ARecallAppliesTheSavedSignalWhole)
+{
+    GenSetupRig r;
+    r.rig.form->SpeedButton25Click();
+    TForm1_fgen *gen = r.windows.generator.get();
+    ASSERT_TRUE(gen);
+    GeneratorState &s = r.windows.state;
+    struct Saved
+    {
+        const char *name;
+        std::function<void()> set; // from a fresh start, the sine pressed
+        const char *offsetKey;
+        QString offsetShown;
+    };
+    const Saved cases[] = {
+        {"fresh", [] {}, "Offset=128\r\n", QStringLiteral("0.00")},
+        {"-3 V, 2 Vpp",
+         [&] {
+             gen->set_fg(1000, -3, 2);
+             gen->Timer8Timer();
+         },
+         "Offset=204\r\n", QStringLiteral("-2.99")},
+    };
+    for (const Saved &c : cases) {
+        press(gen->SpeedButton10);
+        c.set();
+        const std::vector<int32_t> samples = s.GenSamples;
+        const QImage picture = gen->Image6->image();
+        const QString file = r.rig.dir.filePath(QStringLiteral("r.set"));
+        ASSERT_TRUE(r.rig.form->saveSetupTo(file));
+        EXPECT_TRUE(r.setupText(file).contains(QLatin1String(c.offsetKey))) << c.name;
+
+        press(gen->SpeedButton11); // square, offset 0, 9 Vpp
+        gen->set_fg(1000, 0, 9);
+        gen->Timer8Timer();
+        ASSERT_NE(s.GenSamples, samples) << c.name;
+        r.rig.form->recallSetupFrom(file);
+        EXPECT_EQ(gen->Image7->shownText.trimmed(), c.offsetShown) << c.name;
+        EXPECT_EQ(s.GenSamples, samples) << c.name;
+        EXPECT_EQ(gen->Image6->image(), picture) << c.name;
+        // What the recall put in place is applied: nothing waits for the timer.
+        EXPECT_FALSE(gen->Timer8.isEnabled()) << c.name;
+    }
 }

@@ -260,9 +260,17 @@ TEST(Calibration, CalibrateAndExit)
         ASSERT_TRUE(rig.g.DemoMode);
         bool calibrated = false;
         rig.entries.calibrate = [&] { return calibrated = true; };
+        rig.dialogs.messages.clear();
+        rig.dialogs.places.clear();
         rig.form->CalibrateExit1Click();
         EXPECT_FALSE(calibrated);
         EXPECT_TRUE(rig.form->isClosed());
+        // Not without a word: the user hears that nothing was calibrated.
+        ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+        EXPECT_EQ(rig.dialogs.messages[0],
+                  QStringLiteral("The program runs in demo mode, without the oscilloscope hardware:\r"
+                                 "nothing was calibrated."));
+        EXPECT_EQ(rig.dialogs.places[0], rig.form->pos() + QPoint(80, 200));
     }
     {
         SCOPED_TRACE("instrument");

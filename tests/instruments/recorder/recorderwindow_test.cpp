@@ -138,6 +138,27 @@ TEST(RecorderWindowTest, ThePositionThumbMovesWithTheZeroLevelMark)
     }
 }
 
+// While recording, a new position shows its zero-level mark on the live
+// picture at once, as it does the samples; the samples stay as they were.
+TEST(RecorderWindowTest, APositionMovedWhileRecordingMovesTheLiveMarkAtOnce)
+{
+    RecorderRig r;
+    r.rec().SpeedButtonRun->setDown(true);
+    r.rec().SpeedButtonRunClick();
+    for (int i = 0; i < 50; ++i)
+        r.rec().FastTimer1Timer();
+    const auto stored = r.rec().store().ch1;
+    const int before = r.view().ch1Level;
+    r.rec().TrackBar1->setValue(r.rec().TrackBar1->value() + 20); // as the user moves it
+    ASSERT_NE(r.view().ch1Level, before);
+    // Left of the grid, where the marks lie, the live picture is the picture.
+    const QRect marks(0, 0, kOx, RecorderScreen::kHeight);
+    EXPECT_TRUE(r.rec().screen().live().copy(marks) == r.rec().screen().image().copy(marks));
+    EXPECT_TRUE(r.rec().store().ch1 == stored);
+    r.rec().SpeedButtonRun->setDown(false);
+    r.rec().SpeedButtonRunClick();
+}
+
 TEST(RecorderWindowTest, ReadoutsOfTheMarkers)
 {
     struct Case
@@ -576,6 +597,36 @@ TEST(RecorderWindowTest, AFullDiskIsShownOnceAndTheRecordingGoesOn)
 }
 
 } // namespace
+
+// The instrument buttons show the instrument on the screen, also after
+// leaving through "Spectrum Analyzer" and while recording.
+TEST(RecorderWindowTest, TheInstrumentButtonsShowTheRecorderWhenItComesBack)
+{
+    RecorderRig r;
+    for (SpeedButton *leave : {r.rec().SpeedButton7, r.rec().SpeedButton5}) {
+        SCOPED_TRACE(leave->text().toStdString());
+        r.scope.form->SpeedButton27Click();
+        ASSERT_TRUE(r.rec().isVisible());
+        r.press(leave);
+        ASSERT_FALSE(r.rec().isVisible());
+        r.scope.form->SpeedButton27Click();
+        EXPECT_TRUE(r.rec().SpeedButton6->isDown());
+        EXPECT_FALSE(r.rec().SpeedButton7->isDown());
+        EXPECT_FALSE(r.rec().SpeedButton5->isDown());
+        r.press(r.rec().SpeedButtonRun);
+        EXPECT_TRUE(r.rec().SpeedButton6->isDown());
+        r.press(r.rec().SpeedButtonRun);
+    }
+}
+
+// Open Image starts in the data folder, as the other file dialogs do.
+TEST(RecorderWindowTest, OpenImageStartsInTheDataFolder)
+{
+    RecorderRig r;
+    r.rec().OpenClick();
+    ASSERT_EQ(r.scope.dialogs.fileQuestions.size(), 1u);
+    EXPECT_EQ(r.scope.dialogs.fileQuestions[0].folder, QStringLiteral("data"));
+}
 
 TEST(RecorderWindowTest, EveryCaptionIsWholeAtTheFirstAndTheLeastSize)
 {

@@ -90,7 +90,8 @@ public:
     void step(SetupStep s) override
     {
         static const char *names[] = {"RecorderScope", "ScopeMode", "ScopeModeDown", "ShowRecorder", "RecClearPending",
-                                      "RecorderSpectrum", "SpectrumMode", "ScopeClearPending", "ShowGenerator"};
+                                      "RecorderSpectrum", "SpectrumMode", "ScopeClearPending", "ShowGenerator",
+                                      "ApplyGenerator"};
         log << QStringLiteral("step:") + QLatin1String(names[static_cast<int>(s)]);
         if (s == SetupStep::ScopeMode)
             spectrum = false;
@@ -270,6 +271,7 @@ TEST_F(SetupFile, DeviceKeys)
         g);
     EXPECT_EQ(errors, QStringList({"'abc' is not a valid floating point value"}));
     EXPECT_TRUE(g.steps().contains(QStringLiteral("step:ShowGenerator")));
+    EXPECT_EQ(g.log.last(), QStringLiteral("step:ApplyGenerator")); // after every generator key
     EXPECT_TRUE(g.flags.value(QStringLiteral("Freq/10Hz")));
     EXPECT_FALSE(g.flags.value(QStringLiteral("Freq/1kHz")));
     EXPECT_EQ(g.log.filter(QStringLiteral("set_fg")), QStringList({"set_fg 1000 0 1.5"}));

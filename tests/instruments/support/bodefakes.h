@@ -28,13 +28,14 @@ public:
     void triggerOff() override { calls << QStringLiteral("triggerOff"); }
     void showCh1() override { calls << QStringLiteral("ch1"); }
     void show() override { calls << QStringLiteral("show"); }
-    void single() override
+    bool single() override
     {
         ++singles;
         if (record)
             calls << QStringLiteral("single");
         if (onSingle)
             onSingle();
+        return true;
     }
     void stopAcquisition() override { ++stops; }
     void rmsOut() override

@@ -1,14 +1,12 @@
 #pragma once
 
 // Working a dialog or tool window from the keyboard alone: which of its
-// buttons Tab never reaches.
+// buttons Tab never reaches (the shared window checks,
+// support/windowhabits.h, go further: boxes, spinners, Shift+Tab).
+
+#include "support/windowhabits.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QSet>
-#include <QStringList>
-#include <QTest>
-#include <QWidget>
 
 #include <string>
 
@@ -19,24 +17,12 @@ namespace testsupport {
 // focused on the way, joined by commas.
 inline std::string buttonsTabMisses(QWidget &window)
 {
-    window.show();
-    window.activateWindow();
-    (void)QTest::qWaitForWindowActive(&window);
-    if (!window.focusWidget())
-        window.nextInFocusChain()->setFocus(Qt::TabFocusReason);
-    QSet<QWidget *> focused;
-    for (int i = 0; i < 300; ++i) {
-        QWidget *at = QApplication::focusWidget();
-        if (!at || !window.isAncestorOf(at))
-            break;
-        focused.insert(at);
-        QTest::keyClick(at, Qt::Key_Tab);
-    }
+    const QList<QWidget *> reached = windowhabits::tabRound(window);
     QStringList missed;
     for (QAbstractButton *b : window.findChildren<QAbstractButton *>())
-        if (b->isVisible() && b->isEnabled() && !focused.contains(b))
+        if (b->isVisible() && b->isEnabled() && !reached.contains(b))
             missed << (b->text().isEmpty() ? b->objectName() : b->text());
-    return missed.join(QStringLiteral(", ")).toStdString();
+    return windowhabits::joined(missed);
 }
 
 } // namespace testsupport

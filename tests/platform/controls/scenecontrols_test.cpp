@@ -279,6 +279,31 @@ TEST(UpDown, TheUpperHalfCountsUpTheLowerDown)
     EXPECT_NE(img.pixel(8, 18), img.pixel(2, 18));
 }
 
+TEST(UpDown, TabReachesItItShowsTheFocusAndTheArrowKeysPressIt)
+{
+    QWidget window(nullptr, Qt::Dialog);
+    QLineEdit box(&window);
+    UpDown spin(0, &window);
+    spin.setGeometry(100, 0, 17, 24);
+    spin.setRange(0, 9);
+    spin.setBuddy(&box);
+    box.setText("4");
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box.setFocus();
+    EXPECT_TRUE(spin.focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(spin.focusPolicy() & Qt::ClickFocus) << "a click leaves the keyboard where it was";
+    const QImage without = spin.grab().toImage();
+    QTest::keyClick(&box, Qt::Key_Tab);
+    ASSERT_EQ(window.focusWidget(), &spin);
+    EXPECT_NE(spin.grab().toImage(), without);
+    QTest::keyClick(&spin, Qt::Key_Up);
+    QTest::keyClick(&spin, Qt::Key_Up);
+    QTest::keyClick(&spin, Qt::Key_Down);
+    EXPECT_EQ(box.text(), "5");
+}
+
 TEST(UpDown, ABuddyBoxFollowsTheValueAndIsReadBeforeAPress)
 {
     QLineEdit box;

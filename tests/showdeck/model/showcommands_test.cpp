@@ -23,8 +23,9 @@ QByteArray golden(const char *name)
 class FakeHost : public ShowCommandHost
 {
 public:
-    explicit FakeHost(bool &loading)
+    FakeHost(bool &loading, int16_t &usedChannels)
         : m_loading(loading)
+        , m_usedChannels(usedChannels)
     {}
 
     bool answer = false; // for "YesNo"
@@ -54,13 +55,16 @@ public:
     {
         log << QString("patch %1 x%2%3").arg(fileName).arg(count).arg(m_loading ? " loading" : "");
         ShowFixtures().Item(ShowFixtures().Count())->Channels = 2;
+        m_usedChannels = int16_t(m_usedChannels + 2 * count);
     }
     void showScenes() override { log << QString("scenes %1").arg(ShowScenes().Count()); }
     void setFaderValue(int index, int16_t value) override { log << QString("fader %1=%2").arg(index).arg(value); }
+    void raiseFaderEvent(int index) override { log << QString("fader %1 again").arg(index); }
     void setBusy(bool busy) override { log << (busy ? "busy" : "idle"); }
 
 private:
     bool &m_loading;
+    int16_t &m_usedChannels;
 };
 
 class ShowCommandsTest : public ::testing::Test
@@ -91,8 +95,9 @@ protected:
     bool Loading = false;
     int16_t UsedChannels = 0;
     bool Playing = false;
-    FakeHost host{Loading};
-    ShowCommands commands{host, ShowFlags{Modified, Loading, UsedChannels, Playing}};
+    FakeHost host{Loading, UsedChannels};
+    QString LastShow;
+    ShowCommands commands{host, ShowFlags{Modified, Loading, UsedChannels, Playing}, LastShow};
 };
 
 } // namespace
@@ -188,6 +193,35 @@ TEST_F(ShowCommandsTest, OpenReadsPatchesShowsAndSendsTheFirstStep)
     ASSERT_EQ(ShowScenes().Count(), 1);
     EXPECT_EQ(ShowScenes().Item(1)->SceneName, "Intro");
     EXPECT_EQ(ShowFixtures().Item(1)->StartChannel, 1);
+}
+
+// Patching ran with Loading set: every patched fader's event then runs once,
+// with the level of scene 1, step 1 where the step has one.
+TEST_F(ShowCommandsTest, OpenRaisesEveryPatchedFaderOnce)
+{
+    const QByteArray twoPars = "1\r\nPar.dmx\r\n2\r\n2\r\n";
+    const QByteArray oneLevel = "1\r\n1\r\nLook\r\n1\r\n1\r\n1\r\n00:01.0\r\n00:00.0\r\n"
+                                "40\r\nTrue\r\n0\r\n0\r\n\r\n";
+    const struct
+    {
+        const char *name;
+        QByteArray scenes;
+        QStringList faders;
+    } cases[] = {
+        {"no scenes", "0\r\n", {"fader 0 again", "fader 1 again", "fader 2 again", "fader 3 again"}},
+        {"a step shorter than the patch", oneLevel, {"fader 0=40", "fader 1 again", "fader 2 again", "fader 3 again"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.log.clear();
+        host.openFile = dir.filePath("levels.shw");
+        ASSERT_TRUE(testutil::writeBytes(host.openFile, twoPars + c.scenes));
+        EXPECT_EQ(commands.open(), CommandResult::Done);
+        EXPECT_EQ(UsedChannels, 4);
+        const QStringList faders = host.log.filter("fader");
+        EXPECT_EQ(faders, c.faders);
+        EXPECT_EQ(host.log.last(), "idle");
+    }
 }
 
 TEST_F(ShowCommandsTest, OpenOfAMissingFileKeepsTheShowAndSaysSo)

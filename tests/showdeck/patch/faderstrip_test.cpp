@@ -19,6 +19,7 @@
 #include "controls/workarea.h"
 #include "ornscroller.h"
 #include "runtime/filelookup.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <deque>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -296,6 +299,104 @@ TEST_F(FaderStripTest, TheUniverseLimitFromTheInsertPanel)
     EXPECT_GE(main->ScrollContent->width(), inContent(strip->Channel[511]).right());
 }
 
+TEST_F(FaderStripTest, ARefusedInsertProposesTheAddressAfterTheFixturesThatFitted)
+{
+    writeDimmers(QStringLiteral("200.dmx"), 200);
+    insert(QStringLiteral("200.dmx"), QStringLiteral("3"));
+    ASSERT_EQ(messages->texts(), QStringList{"You are over the available 512 channels!"});
+    ASSERT_EQ(strip->channelCount(), 400);
+    EXPECT_FALSE(main->Picture4->isHidden());
+    EXPECT_EQ(panel->Text1->text(), QStringLiteral("401"));
+}
+
+// A fixture file chosen outside the library folder: shows name their
+// fixtures by bare file name, read from the library folder.
+TEST_F(FaderStripTest, AFixtureFileFromAnotherFolder)
+{
+    const QString elsewhere = folder.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString libraryFolder = QDir::toNativeSeparators(folder.filePath(QStringLiteral("DMXlibrary")));
+    const QByteArray headInLibrary = testutil::readBytes(library(QStringLiteral("Moving Head.dmx")));
+    struct Case
+    {
+        const char *name;
+        const char *file;
+        std::optional<FixtureDefinition> definition; // nothing: a damaged file
+        std::deque<bool> answers;
+        QString message;           // start of the one message shown, empty: none
+        bool asked;                // a question came before it
+        QString patchedAs;         // empty: no panel
+    };
+    const Case cases[] = {
+        {"the same file as the library's", "Dimmer.dmx", ourfixtures::dimmer(), {}, {}, false, "Dimmer.dmx"},
+        {"another file of a library file's name", "Moving Head.dmx", ourfixtures::dimmer(), {},
+         "Fixtures are patched from the DMXlibrary folder:\n" + libraryFolder, false, {}},
+        {"a new file, copied", "Par Can.dmx", ourfixtures::scanner(), {true},
+         "Fixtures are patched from the DMXlibrary folder:\n" + libraryFolder, true, "Par Can.dmx"},
+        {"a new file, not copied", "Strobe.dmx", ourfixtures::scanner(), {false},
+         "Fixtures are patched from the DMXlibrary folder:\n" + libraryFolder, true, {}},
+        {"a damaged file", "Broken.dmx", std::nullopt, {}, "The fixture file \"Broken.dmx\" is missing or damaged",
+         false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.reset(); // before the next one takes its place
+        messages = std::make_unique<ScriptedMessages>(c.answers);
+        main->Picture4->hide();
+        panel->InsertFileName.clear();
+        const QString chosen = QDir(elsewhere).filePath(QString::fromLatin1(c.file));
+        if (c.definition)
+            ASSERT_TRUE(writeFixtureFile(chosen, *c.definition));
+        else
+            ASSERT_TRUE(testutil::writeBytes(chosen, "Broken\r\n1\r\n"));
+        const bool wasInLibrary = QFile::exists(library(QString::fromLatin1(c.file)));
+        panel->chooseFixtureFile = [&](const QString &) -> std::optional<QString> { return chosen; };
+        main->btnInsert->setValue(true);
+
+        EXPECT_FALSE(main->btnInsert->value());
+        ASSERT_EQ(messages->asked().size(), c.message.isEmpty() ? 0u : 1u);
+        if (!c.message.isEmpty()) {
+            EXPECT_TRUE(messages->texts()[0].startsWith(c.message)) << messages->texts()[0].toStdString();
+            EXPECT_EQ(messages->asked()[0].kind, c.asked ? "YesNo" : "OK");
+        }
+        EXPECT_EQ(main->Picture4->isHidden(), c.patchedAs.isEmpty());
+        EXPECT_EQ(panel->InsertFileName, c.patchedAs);
+        // The library holds the file chosen, or what it held before.
+        const QString inLibrary = library(QString::fromLatin1(c.file));
+        if (!c.patchedAs.isEmpty()) {
+            EXPECT_EQ(testutil::readBytes(inLibrary), testutil::readBytes(chosen));
+        } else if (!wasInLibrary) {
+            EXPECT_FALSE(QFile::exists(inLibrary));
+        }
+    }
+    EXPECT_EQ(testutil::readBytes(library(QStringLiteral("Moving Head.dmx"))), headInLibrary);
+
+    // The copied file patches as the library's.
+    panel->chooseFixtureFile = [&](const QString &) -> std::optional<QString> {
+        return QDir(elsewhere).filePath(QStringLiteral("Par Can.dmx"));
+    };
+    main->btnInsert->setValue(true);
+    panel->btnOK_Click();
+    EXPECT_EQ(strip->DMXname[0]->text(), ourfixtures::scanner().Name);
+    EXPECT_EQ(showdeck::ShowFixtures().Item(1)->FileName, QStringLiteral("Par Can.dmx"));
+}
+
+TEST_F(FaderStripTest, TheStripScrollsSidewaysOnly)
+{
+    main->show();
+    writeDimmers(QStringLiteral("300.dmx"), 300);
+    insert(QStringLiteral("300.dmx"));
+    QApplication::processEvents();
+    EXPECT_GT(main->ScrollPanel->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(main->ScrollPanel->verticalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(main->ScrollPanel->verticalScrollBar()->isVisible());
+    EXPECT_EQ(main->ScrollContent->height(), main->ScrollPanel->viewport()->height());
+    // Every strip control lies inside the viewport's height.
+    for (const QWidget *w : std::initializer_list<const QWidget *>{strip->Image1[0], strip->Channel[0],
+                                                                   strip->Down[0], strip->lblChannelNr[0]})
+        EXPECT_LE(inContent(w).bottom(), main->ScrollPanel->viewport()->height()) << w->metaObject()->className();
+}
+
 TEST_F(FaderStripTest, KeyFilterAndCountBox)
 {
     panel->chooseFixtureFile = [this](const QString &) -> std::optional<QString> {
@@ -407,7 +508,7 @@ TEST_F(FaderStripTest, StripPlacesColumnsAndLabelsInContentCoordinates)
     EXPECT_FALSE(strip->stage->isHidden());
     EXPECT_GE(strip->stage->width(), strip->DMXname[1]->geometry().right());
 
-    // New empties the strip back to a hidden element 0, sending nothing.
+    // New empties the strip back to a hidden element 0; its channels go dark.
     driver.calls.clear();
     showdeck::resetShowModule(); // the model's part of New
     strip->clearStrip();
@@ -415,7 +516,10 @@ TEST_F(FaderStripTest, StripPlacesColumnsAndLabelsInContentCoordinates)
     EXPECT_TRUE(strip->Channel[0]->isHidden());
     EXPECT_EQ(strip->DMXname.size(), 1u);
     EXPECT_EQ(strip->channelCount(), 0);
-    EXPECT_TRUE(sends().isEmpty());
+    QStringList zeros;
+    for (int c = 1; c <= 8; ++c)
+        zeros << QStringLiteral("SetData %1 0").arg(c);
+    EXPECT_EQ(sends(), zeros);
     insert(QStringLiteral("Dimmer.dmx"));
     EXPECT_EQ(strip->Channel.size(), 1u);
     EXPECT_FALSE(strip->Channel[0]->isHidden());

@@ -112,7 +112,7 @@ TEST(FadeTime, EveryEntryArrivesOnTheLastTickOfTheFadeTime)
                     }
 }
 
-TEST(FadeTime, AFirstStepInPlaceIsDoneOnItsFirstTickWithoutAWrite)
+TEST(FadeTime, AFirstStepInPlaceHoldsItsFadeTimeWithoutAWrite)
 {
     Rig rig(17);
     auto scene = addScene("A", 1);
@@ -121,9 +121,16 @@ TEST(FadeTime, AFirstStepInPlaceIsDoneOnItsFirstTickWithoutAWrite)
         values.push_back(static_cast<int16_t>(i * 15));
     recordStep(scene, "00:03.0", kNone, values); // Prev = ChannelValue
     recordStep(scene, kNone, QStringLiteral("10:00.0"), values);
-    rig.engine->btnScene_Click(0, 1);
     rig.host.writes.clear();
-    rig.PlayTimer.fire();
+    rig.engine->btnScene_Click(0, 1);
+    EXPECT_EQ(rig.host.writes.size(), values.size()) << "the scene start's";
+    rig.host.writes.clear();
+    // Nothing moves: the fade time passes as a hold, with no tick.
+    EXPECT_FALSE(rig.PlayTimer.isEnabled());
+    ASSERT_TRUE(rig.WaitTimer.isEnabled());
+    EXPECT_EQ(rig.WaitTimer.interval(), 3000);
+    rig.step();
+    rig.step();
     EXPECT_EQ(CurrentStep, 2);
     // The second step's wait sets its levels, which are the faders' own.
     for (const Write &w : rig.host.writes)

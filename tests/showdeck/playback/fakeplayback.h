@@ -25,6 +25,7 @@ struct Write
 {
     int index;
     int16_t value;
+    int64_t at; // the fake clock's time of the write
 };
 
 class FakeHost : public showdeck::playback::PlaybackHost
@@ -41,7 +42,7 @@ public:
         // The fader keeps its value within 0..255 and reports every write.
         const auto v = static_cast<int16_t>(std::clamp<int>(value, 0, 255));
         faders.at(static_cast<size_t>(index)) = v;
-        writes.push_back({index, v});
+        writes.push_back({index, v, now});
     }
     void updateFader(int index) override { redraws.push_back(index); }
     int16_t speedValue() const override { return speed; }
@@ -85,8 +86,21 @@ public:
     }
     double frameSpacingMs() const override { return frameSpacing; }
     // Each mark: where it fell among the writes.
-    void markFrame() override { markAt.push_back(writes.size()); }
+    void markFrame() override
+    {
+        markAt.push_back(writes.size());
+        marks.push_back(faders);
+    }
 
+    // The value of one fader at a moment: its last write then, else 0.
+    int16_t valueAt(int index, int64_t at) const
+    {
+        int16_t v = 0;
+        for (const Write &w : writes)
+            if (w.index == index && w.at <= at)
+                v = w.value;
+        return v;
+    }
     // The values written to one fader, in order.
     std::vector<int16_t> writesTo(int index) const
     {
@@ -125,6 +139,7 @@ public:
     std::vector<size_t> commitAt;
     std::vector<size_t> markAt;
     std::vector<std::vector<int16_t>> commits;
+    std::vector<std::vector<int16_t>> marks; // the faders at each mark
     double frameSpacing = 0; // no frames: every tick applies
     Playback *engine = nullptr;
 };

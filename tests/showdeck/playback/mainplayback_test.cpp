@@ -198,14 +198,14 @@ TEST_F(MainPlaybackTest, AnOpenedShowPlaysThroughTheFaders)
     EXPECT_EQ(std::vector<int>(ch1.begin(), ch1.begin() + static_cast<long>(fadeDown.size())), fadeDown);
     // Every channel ends each fade on its recorded level: channel 2 reaches
     // 255 - 0 = 255 at the jump of step 3; channel 3 ends scene 2 on
-    // 255 - 255 = 0, is put back to the scene's step 1 (20) as the pass
-    // ends, and the end of the show puts scene 1, step 1 out (0).
+    // 255 - 255 = 0, and the end of the show puts scene 1, step 1 out (0)
+    // without scene 2's first level (20) in between.
     const std::vector<int> ch2 = levelsSent(2);
     EXPECT_NE(std::find(ch2.begin(), ch2.end(), 255), ch2.end());
     EXPECT_NE(std::find(ch2.begin(), ch2.end(), 245), ch2.end());
     const std::vector<int> ch3 = levelsSent(3);
     ASSERT_GE(ch3.size(), 3u);
-    EXPECT_EQ(std::vector<int>(ch3.end() - 3, ch3.end()), (std::vector<int>{0, 20, 0}));
+    EXPECT_EQ(std::vector<int>(ch3.end() - 3, ch3.end()), (std::vector<int>{1, 0, 0}));
     // The end puts scene 1, step 1 out again.
     EXPECT_EQ(ch1.back(), 0);
     EXPECT_EQ(levelsSent(2).back(), 0);
@@ -311,7 +311,7 @@ TEST_F(MainPlaybackTest, PauseStopAndTheClockInTheWindow)
 
     main->btnLoop->setValue(true);
     EXPECT_TRUE(shared().Playing);
-    EXPECT_TRUE(pb->PlayTimer->isEnabled());
+    EXPECT_TRUE(pb->PlayTimer->isEnabled() || pb->WaitTimer->isEnabled());
 
     main->Channel[2]->setValue(100);
     main->btnStop->setValue(true);
@@ -361,6 +361,13 @@ TEST_F(MainPlaybackTest, SceneButtonsStartTheirScenes)
     EXPECT_FALSE(editor->btnScene[1]->value());
     EXPECT_EQ(CurrentScene, 2);
 
+    // A click on another scene while one plays: only the new one shows pressed.
+    QTest::mouseClick(editor->btnScene[0], Qt::LeftButton);
+    QTest::mouseClick(editor->btnScene[1], Qt::LeftButton);
+    EXPECT_FALSE(editor->btnScene[0]->value());
+    EXPECT_TRUE(editor->btnScene[1]->value());
+    main->btnStop->setValue(true);
+
     // Play presses the first button, the tick the second.
     main->btnPlay->setValue(true);
     EXPECT_TRUE(editor->btnScene[0]->value());
@@ -388,6 +395,11 @@ TEST_F(MainPlaybackTest, LoopStartsEveryScenePassAfresh)
     const std::vector<std::pair<int, int>> first(seen.begin(), seen.begin() + 7);
     EXPECT_EQ(first, expected);
     EXPECT_TRUE(shared().Playing);
+    // After the wrap only the scene that plays shows pressed.
+    SceneEditor *editor = SceneEditor::of(*main);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->btnScene[0]->value(), CurrentScene == 1);
+    EXPECT_EQ(editor->btnScene[1]->value(), CurrentScene == 2);
 
     // While the show plays, New refuses; after Stop it works.
     main->btnNew->setValue(true);

@@ -56,7 +56,7 @@ TEST(SceneStart, FastFadeAndTheLeadChannel)
         {"largest marked Dif leads", {{10, true, 10, 0}, {50, true, 50, 0}, {25, true, 25, 0}}, 10},
         {"unmarked larger Dif does not lead", {{10, true, 10, 0}, {250, false, 250, 0}}, 50},
         {"equal largest Dif", {{25, true, 25, 0}, {25, true, 25, 0}}, 20},
-        {"no Dif above 0: no lead", {{0, true, 0, 0}}, 10},
+        {"no Dif above 0: no lead", {{0, true, 0, 0}, {30, false, 0, 0}}, 10},
     };
     for (const Case &c : cases) {
         Rig rig(12);
@@ -85,7 +85,7 @@ TEST(SceneStart, StepsThatWait)
     const Case cases[] = {
         {"no fade, marked, 0.5 s", "00:00.0", "00:00.5", {{30, true, 30, 0}, {60, false, 0, 60}}, 10, 500},
         {"the same at speed 20", "00:00.0", "00:00.5", {{30, true, 30, 0}, {60, false, 0, 60}}, 20, 1000},
-        {"fade and wait, an unmarked entry", "00:02.0", "00:01.0", {{30, true, 30, 0}, {60, false, 0, 60}}, 10, 1000},
+        {"fade and wait, an unmarked entry: fades first", "00:02.0", "00:01.0", {{30, true, 30, 0}, {60, false, 0, 60}}, 10, 0},
         {"fade and wait, all marked", "00:02.0", "00:01.0", {{30, true, 30, 0}, {60, true, 60, 0}}, 10, 0},
         {"speed 7, 0.7 s, rounded at scene start", "00:00.0", "00:00.7", {{30, true, 30, 0}}, 7, 490},
     };
@@ -112,17 +112,16 @@ TEST(SceneStart, AllUnmarkedWithoutWaitHoldsAtTheSpeedFadersPace)
 {
     Rig rig(3);
     rig.host.speed = 13;
-    addStep(addScene("A", 1), "00:03.0", kNone, {{5, false, 0, 5}, {9, false, 0, 9}});
+    addStep(addScene("A", 1), "00:03.0", kNone, {{5, false, 0, 0}, {9, false, 0, 9}});
+    const int64_t start = rig.host.now;
     rig.engine->btnScene_Click(0, 1);
     EXPECT_EQ(FadeOffset, (std::vector<int16_t>{0, 0}));
-    EXPECT_EQ(FadeIncrement, (std::vector<int16_t>{0, 0}));
+    EXPECT_EQ(FadeIncrement, (std::vector<int16_t>{5, 0}));
     EXPECT_EQ(rig.PlayTimer.interval(), 13);
-    // Nothing moves: done on the first tick; the only writes are those of
-    // the end of play.
-    rig.host.writes.clear();
-    rig.step();
+    // The fade lasts its time at that speed: 3 s x 1.3.
+    rig.run();
     EXPECT_FALSE(rig.Playing);
-    EXPECT_EQ(rig.host.writes.size(), 2u);
+    EXPECT_NEAR(double(rig.host.now - start), 3900.0, 13.0);
 }
 
 TEST(SceneStart, StopsTheWaitAndTickOfTheSceneBefore)

@@ -81,7 +81,7 @@ TEST(Tick, NeverPassesTheTarget)
     EXPECT_EQ(*std::max_element(w2.begin(), w2.end()), 250);
 }
 
-TEST(Tick, FirstStepAlreadyInPlaceIsDoneWithoutWrites)
+TEST(Tick, FirstStepAlreadyInPlaceHoldsItsFadeTimeWithoutWrites)
 {
     Rig rig(3);
     auto scene = addScene("A", 1);
@@ -89,7 +89,9 @@ TEST(Tick, FirstStepAlreadyInPlaceIsDoneWithoutWrites)
     recordStep(scene, "00:01.0", kNone, {10, 20, 30});
     rig.engine->btnScene_Click(0, 1);
     rig.host.writes.clear();
-    rig.step();
+    EXPECT_EQ(rig.WaitTimer.interval(), 1000);
+    rig.step(); // the hold's end
+    rig.step(); // the tick that finds the step done
     EXPECT_TRUE(rig.host.writes.empty());
     EXPECT_EQ(CurrentStep, 2);
 }
@@ -193,6 +195,8 @@ TEST(Tick, EmptyScenesAndStepsMoveOnOneTickAtATime)
     EXPECT_EQ(CurrentLoop, 2);
     rig.step(); // pass 2 ends it
     EXPECT_EQ(CurrentScene, 2);
+    EXPECT_EQ(rig.WaitTimer.interval(), 1000) << "nothing to move: the fade time is a hold";
+    rig.step();
     rig.step();
     EXPECT_EQ(CurrentScene, 3);
     rig.run();
@@ -217,7 +221,7 @@ TEST(Tick, TickVariantCutsItsIntervalAndTheTicksFollowIt)
     // by the tick, so 231 ticks; the scene start rounds to 14 ms, 214 ticks.
     Rig rig(12);
     auto scene = addScene("A", 1);
-    recordStep(scene, "00:01.0", kNone, std::vector<int16_t>(12, 0));
+    recordStep(scene, kNone, kNone, std::vector<int16_t>(12, 0));
     std::vector<int16_t> second(12, 0);
     second[0] = 221;
     second[1] = 100;
@@ -250,11 +254,11 @@ TEST(Tick, WaitsReachedByTheTick)
         Rig rig(2);
         rig.host.speed = 7;
         auto scene = addScene("A", 1);
-        recordStep(scene, "00:01.0", kNone, {0, 0});
+        recordStep(scene, kNone, kNone, {0, 0});
         if (c.marked)
             recordStep(scene, kNone, "00:00.7", {40, 0}, {true, false});
         else
-            recordStep(scene, "00:01.0", "00:00.7", {40, 0}, {false, false});
+            recordStep(scene, kNone, "00:00.7", {40, 0}, {false, false});
         rig.engine->btnScene_Click(0, 1);
         rig.step();
         ASSERT_EQ(CurrentStep, 2) << c.name;
@@ -302,11 +306,11 @@ TEST(Tick, ZeroWaitsEndAtOnce)
         const char *wait;
     };
     const Case cases[] = {{"marked, no wait", true, "00:00.0", "00:00.0"},
-                          {"unmarked, empty wait", false, "00:01.0", ""}};
+                          {"unmarked, empty wait", false, "00:00.0", ""}};
     for (const Case &c : cases) {
         Rig rig(2);
         auto scene = addScene("A", 1);
-        recordStep(scene, "00:01.0", kNone, {0, 0});
+        recordStep(scene, kNone, kNone, {0, 0});
         recordStep(scene, c.fade, c.wait, {40, 0}, {c.marked, false});
         recordStep(scene, "00:00.1", kNone, {40, 9});
         rig.engine->btnScene_Click(0, 1);
@@ -330,7 +334,7 @@ TEST(Tick, EntriesAddedAfterThePreparationDoNotHoldTheStep)
     // never saw cannot move, so they must not keep the step from ending.
     Rig rig(3);
     auto scene = addScene("A", 1);
-    recordStep(scene, "00:01.0", kNone, {0});
+    recordStep(scene, kNone, kNone, {0});
     auto second = recordStep(scene, "00:00.1", kNone, {10});
     rig.engine->btnScene_Click(0, 1);
     rig.step();

@@ -16,7 +16,7 @@ void addScenes(int n)
 {
     for (int k = 1; k <= n; ++k) {
         auto s = addScene(QStringLiteral("S%1").arg(k), 1);
-        recordStep(s, "00:01.0", kNone, {0, 0});
+        recordStep(s, kNone, kNone, {0, 0});
         recordStep(s, "00:09.0", kNone, {static_cast<int16_t>(10 * k), 0});
     }
 }
@@ -330,7 +330,7 @@ TEST(Transport, AResumeKeepsTheRestOfAWaitAndTheClock)
     // Speed 10; scene 1: a step in place, then a 5 s wait, then a fade.
     Rig rig(2);
     auto scene = addScene("A", 1);
-    recordStep(scene, "00:01.0", kNone, {0, 0});
+    recordStep(scene, kNone, kNone, {0, 0});
     recordStep(scene, kNone, "00:05.0", {40, 0}, {true, false});
     recordStep(scene, "00:01.0", kNone, {40, 90});
     const int64_t start = rig.host.now;
@@ -405,7 +405,7 @@ TEST(Transport, StopAndAFreshStartForgetWhatPauseKept)
         addScene("in place", 1);
         auto waits = addScene("waits", 1);
         recordStep(waits, kNone, "00:05.0", {40, 0}, {true, false});
-        recordStep(ShowScenes().Item(1), "00:01.0", kNone, {0, 0});
+        recordStep(ShowScenes().Item(1), kNone, kNone, {0, 0});
         rig.host.setScenePressed(1, true);
         ASSERT_TRUE(rig.WaitTimer.isEnabled()) << c.name;
         rig.host.now += 3000;

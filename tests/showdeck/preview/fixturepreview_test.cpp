@@ -642,13 +642,47 @@ TEST_F(FixturePreviewTest, ARepatchedFixtureStartsWithEmptyPictures)
     state().HasGobo = false;
     effect(7);
     ASSERT_EQ(centre(), Red);
-    window.states.prepare(0, FixturePreviewState{});
+    FixturePreviewState colours;
+    colours.ColorChannel = 6;
+    window.states.prepare(0, colours);
     preview.fixturePrepared(0);
     EXPECT_EQ(centre(), Black);
     state().DimmerLevel = 255;
     state().LightOn = true;
     effect(56);
     EXPECT_EQ(centre(), Black);
+}
+
+// Without colours or gobos of its own a fixture's beam is white through an
+// open gobo, shown at its dimmer's level once its light is on.
+TEST_F(FixturePreviewTest, AFixtureWithoutColoursOrGobosShowsWhiteAtItsLevel)
+{
+    const QRgb White = 0xFFFFFFFF, Grey = 0xFF808080;
+    const struct
+    {
+        const char *name;
+        bool hasDimmer, hasShutter;
+        QRgb patched, atHalf;
+    } cases[] = {
+        {"a plain dimmer", true, false, Black, Grey},
+        {"no dimmer, no shutter", false, false, White, Grey},
+        {"a shutter still closed", true, true, Black, Black},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FixturePreviewState s;
+        s.HasDimmer = c.hasDimmer;
+        s.HasShutter = c.hasShutter;
+        s.DimmerLevel = c.hasDimmer ? 0 : 255;
+        s.LightOn = s.BeamVisible = !c.hasShutter;
+        window.states.prepare(0, s);
+        preview.fixturePrepared(0);
+        EXPECT_EQ(centre(), c.patched);
+        state().DimmerLevel = 128;
+        effect(56);
+        EXPECT_EQ(centre(), c.atHalf);
+        EXPECT_EQ(window.shown[0].pixel(1, 1), Black); // outside the open gobo
+    }
 }
 
 TEST_F(FixturePreviewTest, ARotationOutOfViewWaitsBoundedAndShowsTheSamePicture)

@@ -31,6 +31,8 @@ public:
     std::vector<QString> buttons;
     int patched = -1; // channels patched; -1: one per fader
     QStringList told;
+    QStringList asked;
+    std::vector<bool> answers; // given in turn; No when none is left
 
     bool shown(showdeck::WizardPanel p) const
     {
@@ -63,6 +65,12 @@ public:
     }
     int patchedChannels() const override { return patched < 0 ? int(faders.size()) : patched; }
     void tell(const QString &text) override { told << text; }
+    bool ask(const QString &text) override
+    {
+        const size_t n = size_t(asked.size());
+        asked << text;
+        return n < answers.size() && answers[n];
+    }
     void clearFaderTags() override
     {
         for (auto &f : faders)

@@ -25,6 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <string>
+
 using namespace showdeck;
 
 namespace {
@@ -560,4 +563,183 @@ TEST_F(SceneEditorTest, TheWizardIsWalkedWithTheKeyboardAlone)
     EXPECT_FALSE(shown(main->Picture6));
     EXPECT_EQ(e.Grid->rowText(0), "1\tTyped\t2\t1\t00:05.0");
     EXPECT_EQ(captions(e), QStringList{"Typed"});
+}
+
+// Escape on a step asks before it drops recorded steps, No first; where no
+// recorded step would go it cancels as the step's Cancel does. The Cancel
+// button itself drops the new scene as it always did.
+TEST_F(SceneEditorTest, EscapeNeverDropsRecordedStepsWithoutAQuestion)
+{
+    SceneEditor &e = load(2);
+    main->show();
+    const auto escape = [this] {
+        QTest::keyClick(main->focusWidget() ? main->focusWidget() : main.get(), Qt::Key_Escape);
+    };
+    const auto stepsKept = [] {
+        return ShowScenes().Count() == 1 ? int(ShowScenes().Item(1)->Steps()->Count()) : -1;
+    };
+    // Each case starts on step 2 of a new scene.
+    const struct
+    {
+        const char *where;
+        std::function<void()> reach;
+        QFrame *panel;
+        platform::PictureButton *cancel;
+        bool recorded;
+    } cases[] = {
+        {"step 4 after Record", [&] { press(e.SSRibbon3), press(e.SSRibbon10); }, main->Scene4, e.SSRibbon5, true},
+        {"step 3 after OK", [&] { press(e.SSRibbon3), press(e.SSRibbon10), press(e.SSRibbon4); }, main->Scene3,
+         e.SSRibbon9, true},
+        {"step 5",
+         [&] {
+             press(e.SSRibbon3), press(e.SSRibbon10), press(e.SSRibbon4), press(e.SSRibbon1);
+             e.SSCommand1->click();
+         },
+         main->Scene5, e.SSRibbon7, true},
+        {"step 2, back from step 3",
+         [&] { press(e.SSRibbon3), press(e.SSRibbon10), press(e.SSRibbon4), press(e.SSRibbon2); }, main->Scene2,
+         e.SSRibbon12, true},
+        {"step 3, nothing recorded", [&] { press(e.SSRibbon3); }, main->Scene3, e.SSRibbon9, false},
+        {"step 5, nothing recorded",
+         [&] {
+             press(e.SSRibbon3), press(e.SSRibbon1);
+             e.SSCommand1->click();
+         },
+         main->Scene5, e.SSRibbon7, false},
+    };
+    for (const auto &c : cases) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.where) + (yes ? ", answered Yes" : ", answered No"));
+            main->cmdScene->setValue(true);
+            type(e.Text3, QStringLiteral("Rec"));
+            press(e.SSRibbon8);
+            c.reach();
+            ASSERT_TRUE(c.panel->isVisible());
+            ASSERT_TRUE(c.panel->isAncestorOf(main->focusWidget()));
+            const size_t asked = messages->asked().size();
+            if (yes)
+                messages->answer(true);
+            escape();
+            if (!c.recorded) {
+                EXPECT_EQ(messages->asked().size(), asked) << "nothing recorded is lost: no question";
+                EXPECT_FALSE(e.wizard().runOpen());
+                EXPECT_EQ(ShowScenes().Count(), 0);
+                EXPECT_FALSE(main->cmdScene->value());
+                break;
+            }
+            ASSERT_EQ(messages->asked().size(), asked + 1);
+            const ScriptedMessages::Asked &q = messages->asked().back();
+            EXPECT_EQ(q.kind, "YesNo");
+            EXPECT_EQ(q.text, "Discard the recorded steps?");
+            EXPECT_TRUE(q.noFirst);
+            if (yes) {
+                EXPECT_FALSE(c.panel->isVisible());
+                EXPECT_FALSE(e.wizard().runOpen());
+                EXPECT_EQ(ShowScenes().Count(), 0);
+                EXPECT_FALSE(main->cmdScene->value());
+                continue;
+            }
+            EXPECT_TRUE(c.panel->isVisible());
+            EXPECT_TRUE(e.wizard().runOpen());
+            EXPECT_EQ(stepsKept(), 1);
+            press(c.cancel);
+            EXPECT_EQ(messages->asked().size(), asked + 1) << "Cancel asks nothing";
+            EXPECT_FALSE(e.wizard().runOpen());
+            EXPECT_EQ(ShowScenes().Count(), 0);
+        }
+    }
+}
+
+// While End's question is up, the step behind it takes no clicks or keys:
+// quick second clicks change nothing, and Escape answers only the question.
+TEST_F(SceneEditorTest, TheEndQuestionHoldsTheStepBehindIt)
+{
+    SceneEditor &e = load(2);
+    main->show();
+    main->cmdScene->setValue(true);
+    type(e.Text3, QStringLiteral("Held"));
+    press(e.SSRibbon8);
+    press(e.SSRibbon3);
+    press(e.SSRibbon10);
+    press(e.SSRibbon4);
+    press(e.SSRibbon1);
+    ASSERT_TRUE(main->Picture5->isVisible());
+    for (platform::PictureButton *b : {e.SSRibbon1, e.SSRibbon2, e.SSRibbon10, e.SSRibbon9})
+        press(b);
+    EXPECT_TRUE(main->Scene3->isVisible());
+    EXPECT_FALSE(main->Scene2->isVisible());
+    EXPECT_FALSE(main->Scene4->isVisible());
+    EXPECT_TRUE(e.wizard().runOpen());
+    ASSERT_TRUE(main->Picture5->isAncestorOf(main->focusWidget()));
+    QTest::keyClick(main->focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(main->Picture5->isAncestorOf(main->focusWidget())) << "Tab stays in the question";
+
+    QTest::keyClick(main->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(main->Picture5->isVisible());
+    EXPECT_TRUE(main->Scene3->isVisible());
+    ASSERT_EQ(ShowScenes().Count(), 1);
+    EXPECT_EQ(ShowScenes().Item(1)->Steps()->Count(), 1);
+    EXPECT_TRUE(messages->asked().empty());
+    // The step is the user's again.
+    EXPECT_EQ(main->focusWidget(), e.SSRibbon1);
+    press(e.SSRibbon2);
+    EXPECT_TRUE(main->Scene2->isVisible());
+}
+
+// A fader dragged with the mouse on step 3 leaves the keyboard with the step:
+// Return still records, and Tab goes on round the step's buttons.
+TEST_F(SceneEditorTest, AFaderDraggedOnStep3LeavesTheKeyboardWithTheStep)
+{
+    SceneEditor &e = load(2);
+    main->show();
+    main->cmdScene->setValue(true);
+    type(e.Text3, QStringLiteral("Dragged"));
+    press(e.SSRibbon8);
+    press(e.SSRibbon3);
+    ASSERT_EQ(main->focusWidget(), e.SSRibbon10);
+
+    OrnScroller *f = main->Channel[1];
+    const QPoint from(f->width() / 2, f->height() / 2);
+    QTest::mousePress(f, Qt::LeftButton, {}, from);
+    QTest::mouseMove(f, from + QPoint(0, 20));
+    QTest::mouseRelease(f, Qt::LeftButton, {}, from + QPoint(0, 20));
+    const int16_t dragged = f->Value();
+    EXPECT_NE(dragged, 255) << "the fader moved";
+    EXPECT_EQ(main->focusWidget(), e.SSRibbon10);
+    EXPECT_FALSE(main->ScrollPanel->focusPolicy() & Qt::TabFocus) << "the fader strip's viewport is no tab stop";
+    EXPECT_FALSE(main->ScenePanel->focusPolicy() & Qt::TabFocus) << "nor the scene buttons' panel";
+
+    QTest::keyClick(main->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(main->focusWidget(), e.SSRibbon2);
+    QTest::keyClick(main->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(main->focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(main->Scene4->isVisible()) << "Return pressed Record";
+    ASSERT_EQ(ShowScenes().Count(), 1);
+    ASSERT_EQ(ShowScenes().Item(1)->Steps()->Count(), 1);
+    EXPECT_EQ(ShowScenes().Item(1)->Steps()->Item(1)->SceneChannel()->Item(2)->ChannelValue, dragged);
+}
+
+// On step 4 Tab goes from each time box through its own arrows, which the
+// Up and Down keys press, and on to the buttons.
+TEST_F(SceneEditorTest, Step4TabGoesThroughEachBoxAndItsArrows)
+{
+    SceneEditor &e = load(2);
+    main->show();
+    main->cmdScene->setValue(true);
+    press(e.SSRibbon8);
+    press(e.SSRibbon3);
+    press(e.SSRibbon10);
+    ASSERT_EQ(main->focusWidget(), e.Fade);
+    const QList<QWidget *> expected = {e.UpDown1[0], e.UpDown1[1], e.UpDown1[2], e.Wait,      e.UpDown2[0],
+                                       e.UpDown2[1], e.UpDown2[2], e.SSRibbon4,  e.SSRibbon5, e.Fade};
+    QList<QWidget *> order;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(main->focusWidget(), Qt::Key_Tab);
+        order << main->focusWidget();
+    }
+    EXPECT_EQ(order, expected);
+    // The seconds' arrow of the wait time, from the keyboard.
+    e.UpDown2[1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(e.UpDown2[1], Qt::Key_Up);
+    EXPECT_EQ(e.Wait->Text(), "00:01.0");
 }

@@ -612,3 +612,34 @@ TEST_F(SceneWizardTest, AShowReplacedUnderAnOpenRunLeavesNoStrayRow)
     EXPECT_FALSE(wizard.runOpen());
     EXPECT_TRUE(host.shownPanels().empty());
 }
+
+// A key may cancel a run without a question only where nothing recorded
+// is dropped: a new scene's recorded steps are asked for (Yes drops them),
+// an edit keeps what it wrote whatever the answer.
+TEST_F(SceneWizardTest, AKeyCancelsWithoutAQuestionOnlyWhereNoRecordedStepIsDropped)
+{
+    EXPECT_TRUE(wizard.mayCancelByKey()) << "no run";
+    wizard.cmdScene_Click();
+    host.name = "New";
+    wizard.SSRibbon8_Click();
+    wizard.SSRibbon3_Click();
+    EXPECT_TRUE(wizard.mayCancelByKey()) << "nothing recorded yet";
+    wizard.SSRibbon10_Click();
+    EXPECT_TRUE(host.asked.isEmpty());
+    EXPECT_FALSE(wizard.mayCancelByKey()) << "No keeps the step";
+    host.answers = {false, true}; // the first question had No
+    EXPECT_TRUE(wizard.mayCancelByKey()) << "Yes lets it go";
+    EXPECT_EQ(host.asked, (QStringList{DiscardRecordedSteps, DiscardRecordedSteps}));
+    wizard.SSRibbon5_Click();
+    EXPECT_TRUE(ShowScenes().Count() == 0);
+
+    recordScene("Kept", "1", {10});
+    host.currentRow = 0;
+    host.chosenStep = 0;
+    wizard.StepCombo_StepChosen();
+    ASSERT_TRUE(wizard.SceneEditMode());
+    wizard.SSRibbon10_Click();
+    const qsizetype asked = host.asked.size();
+    EXPECT_TRUE(wizard.mayCancelByKey()) << "an edit drops nothing";
+    EXPECT_EQ(host.asked.size(), asked);
+}

@@ -333,29 +333,42 @@ TEST_F(MessageDialogTest, ActivationBringsTheDialogBackToTheScreensCentre)
 TEST_F(MessageDialogTest, TheKeyboardAnswersButNeverSaysNoByItself)
 {
     // Each case: the keys pressed, one at a time, until the dialog closes.
+    // A question whose Yes throws work away has No first.
+    using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
     const struct
     {
         const char *what;
         const char *kind;
-        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        MessageDefault first;
+        Keys keys;
         bool closes;
         bool answer;
     } cases[] = {
-        {"Return presses Yes", "YesNo", {{Qt::Key_Return, {}}}, true, true},
-        {"keypad Enter presses Yes", "YesNo", {{Qt::Key_Enter, Qt::KeypadModifier}}, true, true},
-        {"Space presses the focused Yes", "YesNo", {{Qt::Key_Space, {}}}, true, true},
-        {"Tab to No, then Space", "YesNo", {{Qt::Key_Tab, {}}, {Qt::Key_Space, {}}}, true, false},
-        {"Tab to No, then Return", "YesNo", {{Qt::Key_Tab, {}}, {Qt::Key_Return, {}}}, true, false},
-        {"Tab, Tab back to Yes", "YesNo", {{Qt::Key_Tab, {}}, {Qt::Key_Tab, {}}, {Qt::Key_Return, {}}}, true, true},
-        {"Escape leaves a question up", "YesNo", {{Qt::Key_Escape, {}}}, false, false},
-        {"Return presses OK", "OK", {{Qt::Key_Return, {}}}, true, true},
-        {"Escape closes a notice as OK", "OK", {{Qt::Key_Escape, {}}}, true, true},
+        {"Return presses Yes", "YesNo", MessageDefault::Yes, {{Qt::Key_Return, {}}}, true, true},
+        {"keypad Enter presses Yes", "YesNo", MessageDefault::Yes, {{Qt::Key_Enter, Qt::KeypadModifier}}, true, true},
+        {"Space presses the focused Yes", "YesNo", MessageDefault::Yes, {{Qt::Key_Space, {}}}, true, true},
+        {"Tab to No, then Space", "YesNo", MessageDefault::Yes, {{Qt::Key_Tab, {}}, {Qt::Key_Space, {}}}, true, false},
+        {"Tab to No, then Return", "YesNo", MessageDefault::Yes, {{Qt::Key_Tab, {}}, {Qt::Key_Return, {}}}, true,
+         false},
+        {"Tab, Tab back to Yes", "YesNo", MessageDefault::Yes,
+         {{Qt::Key_Tab, {}}, {Qt::Key_Tab, {}}, {Qt::Key_Return, {}}}, true, true},
+        {"Escape leaves a question up", "YesNo", MessageDefault::Yes, {{Qt::Key_Escape, {}}}, false, false},
+        {"Return presses OK", "OK", MessageDefault::Yes, {{Qt::Key_Return, {}}}, true, true},
+        {"Escape closes a notice as OK", "OK", MessageDefault::Yes, {{Qt::Key_Escape, {}}}, true, true},
+        {"No first: Return presses No", "YesNo", MessageDefault::No, {{Qt::Key_Return, {}}}, true, false},
+        {"No first: Space presses the focused No", "YesNo", MessageDefault::No, {{Qt::Key_Space, {}}}, true, false},
+        {"No first: Tab to Yes, then Space", "YesNo", MessageDefault::No, {{Qt::Key_Tab, {}}, {Qt::Key_Space, {}}},
+         true, true},
+        {"No first: Escape leaves the question up", "YesNo", MessageDefault::No, {{Qt::Key_Escape, {}}}, false,
+         false},
+        {"No first means nothing to a notice", "OK", MessageDefault::No, {{Qt::Key_Return, {}}}, true, true},
     };
     for (const auto &c : cases) {
         bool closed = false;
+        const bool noFirst = c.first == MessageDefault::No && QLatin1String(c.kind) == QLatin1String("YesNo");
         platform::ScopedModalScript modal([&](QDialog &d) {
             auto &form = static_cast<frmMessage &>(d);
-            EXPECT_EQ(form.focusWidget(), form.Command1) << c.what;
+            EXPECT_EQ(form.focusWidget(), noFirst ? form.Command2 : form.Command1) << c.what;
             for (const auto &[key, modifiers] : c.keys)
                 if (form.isVisible())
                     QTest::keyClick(form.focusWidget() ? form.focusWidget() : &form, key, modifiers);
@@ -364,7 +377,7 @@ TEST_F(MessageDialogTest, TheKeyboardAnswersButNeverSaysNoByItself)
                 form.Command2->setValue(true); // the answer still comes from a button
         });
         shared().MessageAnswer = !c.answer;
-        const bool answer = MessageDialog(QString::fromLatin1(c.kind), QStringLiteral("Save the changes?"));
+        const bool answer = MessageDialog(QString::fromLatin1(c.kind), QStringLiteral("Save the changes?"), c.first);
         EXPECT_EQ(closed, c.closes) << c.what;
         if (c.closes) {
             EXPECT_EQ(answer, c.answer) << c.what;

@@ -3,15 +3,18 @@
 #include "model/showfile.h"
 #include "model/scenerows.h"
 #include "patch/faderstrip.h"
+#include "patch/insertpanel.h"
 #include "scenes/sceneeditor.h"
 
 #include "controls/datagrid.h"
+#include "controls/modal.h"
 #include "controls/picturebutton.h"
 
 #include "ornscroller.h"
 #include "testutil.h"
 
 #include <QDir>
+#include <QFileDialog>
 
 using namespace showdeck;
 
@@ -56,12 +59,61 @@ TEST_F(ShowFilesTest, SaveButtonWritesTheShowAndEndsReleased)
     EXPECT_EQ(files->lastResult(), CommandResult::Done);
 }
 
-TEST_F(ShowFilesTest, SaveDialogStartsInItsOwnFolderWithoutShows)
+TEST_F(ShowFilesTest, ShowDialogsStartInShowsOrWhereTheLastShowCameFrom)
 {
     introShow();
+    // Without a Shows folder: the program's folder, and none is made.
     main->btnSave_Click(true);
-    EXPECT_EQ(dialogs.asked, QStringList{"save "});
-    EXPECT_FALSE(QDir(path("Shows")).exists()); // never created
+    EXPECT_EQ(dialogs.asked, QStringList{"save " + dir.path()});
+    EXPECT_FALSE(QDir(path("Shows")).exists());
+
+    // Shows, until a show comes from elsewhere.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Shows"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("elsewhere"));
+    testutil::writeBytes(path("elsewhere/a.shw"), golden("intro.shw"));
+    dialogs.asked.clear();
+    dialogs.openAnswers = {path("elsewhere/a.shw")};
+    main->btnOpen_Click(true);
+    main->btnSave_Click(true);
+    main->btnOpen_Click(true);
+    EXPECT_EQ(dialogs.asked,
+              (QStringList{"open " + path("Shows"), "save " + path("elsewhere"), "open " + path("elsewhere")}));
+}
+
+// The desktop's dialogs: after an insert's dialog chose a fixture in the
+// library folder, the show dialogs still start among the shows.
+TEST_F(ShowFilesTest, ShowDialogsNeverStartInTheFixtureLibraryAfterAnInsert)
+{
+    files->setDialogs(nullptr);
+    auto *panel = main->findChild<InsertPanel *>();
+    ASSERT_TRUE(panel);
+    QStringList folders;
+    const auto answer = [&folders](const QString &name) -> platform::ModalScript {
+        return [&folders, name](QDialog &d) {
+            auto *dialog = qobject_cast<QFileDialog *>(&d);
+            ASSERT_TRUE(dialog);
+            folders << QDir(dialog->directory()).absolutePath();
+            if (name.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(name);
+            d.accept();
+        };
+    };
+    {
+        platform::ScopedModalScript script(answer(path("DMXlibrary/Par.dmx")));
+        main->btnInsert->setValue(true);
+    }
+    ASSERT_EQ(panel->InsertFileName, "Par.dmx");
+    panel->SSCommand5_Click();
+    {
+        platform::ScopedModalScript script(answer(QString()));
+        main->btnSave_Click(true);
+        ASSERT_TRUE(QDir(dir.path()).mkpath("Shows"));
+        main->btnOpen_Click(true);
+    }
+    EXPECT_EQ(folders, (QStringList{path("DMXlibrary"), dir.path(), path("Shows")}));
 }
 
 TEST_F(ShowFilesTest, CancelledSaveStaysSilentAndKeepsModified)
@@ -330,7 +382,7 @@ TEST_F(ShowFilesTest, OpenOfAModifiedShow)
     dialogs.openAnswers = {file};
     main->btnOpen_Click(true);
     EXPECT_EQ(testutil::readBytes(path("kept.shw")), golden("intro.shw"));
-    EXPECT_EQ(dialogs.asked, QStringList{"save "});
+    EXPECT_EQ(dialogs.asked, QStringList{"save " + dir.path()});
     EXPECT_EQ(ShowScenes().Item(1)->SceneName, "Intro");
     EXPECT_FALSE(shared().Modified);
     EXPECT_EQ(files->lastResult(), CommandResult::Abandoned);
@@ -347,13 +399,15 @@ TEST_F(ShowFilesTest, OpenOfAModifiedShow)
     EXPECT_TRUE(log.isEmpty());
 }
 
-TEST_F(ShowFilesTest, OpenWithoutScenesSendsNothing)
+TEST_F(ShowFilesTest, OpenWithoutScenesRaisesThePatchedFadersAsTheyStand)
 {
     recordParts();
     testutil::writeBytes(path("patch.shw"), "1\r\nPar.dmx\r\n2\r\n1\r\n0\r\n");
     dialogs.openAnswers = {path("patch.shw")};
     main->btnOpen_Click(true);
-    EXPECT_EQ(log, (QStringList{"clear strip", "clear scenes", "patch Par.dmx x1 at 1 loading", "show scenes 0"}));
+    // This window has fader 0 only; the second channel has no fader to raise.
+    EXPECT_EQ(log, (QStringList{"clear strip", "clear scenes", "patch Par.dmx x1 at 1 loading", "show scenes 0",
+                                QStringLiteral("scroll 0=%1").arg(main->Channel.at(0)->Value())}));
     EXPECT_EQ(ShowFixtures().Count(), 1);
     EXPECT_TRUE(messages->asked().empty());
 }
@@ -436,7 +490,7 @@ TEST_F(ShowFilesTest, OpenPatchesFillsTheGridAndButtonsAndSendsTheFirstStep)
     EXPECT_EQ(testutil::readBytes(path("again.shw")), golden("several.shw"));
 }
 
-TEST_F(ShowFilesTest, NewAfterOpenEmptiesTheStripGridAndButtonsAndSendsNothing)
+TEST_F(ShowFilesTest, NewAfterOpenEmptiesTheStripGridAndButtonsAndDarkensItsChannels)
 {
     testutil::writeBytes(path("several.shw"), golden("several.shw"));
     dialogs.openAnswers = {path("several.shw")};
@@ -454,7 +508,10 @@ TEST_F(ShowFilesTest, NewAfterOpenEmptiesTheStripGridAndButtonsAndSendsNothing)
     EXPECT_EQ(ShowScenes().Count(), 0);
     EXPECT_FALSE(shared().Loading);
     EXPECT_FALSE(shared().Modified); // the fader resets change no show
-    EXPECT_TRUE(driver.calls.isEmpty());
+    QStringList zeros;
+    for (int c = 1; c <= 10; ++c)
+        zeros << QStringLiteral("SetData %1 0").arg(c);
+    EXPECT_EQ(driver.calls, zeros);
     EXPECT_TRUE(messages->asked().empty());
     SceneEditor *editor = SceneEditor::of(*main);
     EXPECT_EQ(editor->Grid->rows(), 0);

@@ -10,9 +10,7 @@
 
 #include "controls/windowplace.h"
 
-#include <QDialog>
 #include <QDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -20,47 +18,10 @@
 
 namespace {
 
+using wmtest::SeenDialog;
 using wmtest::showFramed;
 using wmtest::stackedAbove;
-
-// What a dialog was like while it showed.
-struct SeenDialog
-{
-    bool shown = false;
-    bool aboveAsker = false;  // over the window that asked
-    bool askerOverOther = false; // the other window stayed behind the asker
-    QRect frame;
-};
-
-// Runs `call`, which opens a modal dialog; once the window manager has it in
-// its stack, notes how it lies and cancels it. A dialog that never settles
-// is cancelled all the same: nothing waits for a user.
-SeenDialog watchDialog(const QWidget *asker, const QWidget *other, const std::function<void()> &call)
-{
-    SeenDialog seen;
-    int ready = 0;
-    int rounds = 0;
-    QTimer watch;
-    watch.setInterval(30);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        const bool stacked = dialog->isVisible() && wmtest::stackingOrder().contains(dialog->winId());
-        ready = stacked ? ready + 1 : 0;
-        if (ready < 4 && ++rounds < 200)
-            return;
-        seen.shown = stacked;
-        seen.aboveAsker = stackedAbove(dialog, asker);
-        seen.askerOverOther = stackedAbove(asker, other);
-        seen.frame = wmtest::outerNow(dialog);
-        dialog->reject();
-    });
-    watch.start();
-    call();
-    watch.stop();
-    return seen;
-}
+using wmtest::watchDialog;
 
 class DialogOwners : public ::testing::Test
 {

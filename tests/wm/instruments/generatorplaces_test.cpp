@@ -64,7 +64,9 @@ TEST(GeneratorPlaces, MoreFunctionsOpensAtItsContentsSizeAndAStoredPlaceOnlyMove
         r.create(true);
         ASSERT_TRUE(showFramed(r.more.get()));
         const QRect frame = settledFrame(r.more.get());
-        EXPECT_EQ(r.more->size(), r.more->sizeHint()) << ini.size();
+        // Its content's size, but never narrower than its whole title.
+        EXPECT_EQ(r.more->size(), r.more->sizeHint().expandedTo(r.more->minimumSize())) << ini.size();
+        EXPECT_GE(settledFrame(r.more.get()).width(), platform::titleBarWidth(r.more.get())) << ini.size();
         if (!ini.isEmpty()) {
             EXPECT_EQ(frame.topLeft(), QPoint(700, 300));
         }

@@ -6,6 +6,7 @@
 #include "wm/wmsupport.h"
 
 #include "common/tform_9.h"
+#include "remote/tformx1.h"
 #include "scope/tform_99.h"
 
 #include "controls/windowplace.h"
@@ -182,6 +183,25 @@ TEST_F(ScopePlaces, SwitchesToTheRecorderAndTheSpectrumKeepThePlace)
         ASSERT_TRUE(scope.isVisible());
         EXPECT_EQ(settledFrame(&scope), start) << "scope, round " << round;
     }
+}
+
+// The remote command that shows the scope, given while the recorder
+// records: the recorder stops and hands over, the scope shows in its place,
+// and only the scope shows.
+TEST_F(ScopePlaces, TheRemoteShowScopeTakesTheRecordersPlace)
+{
+    RecorderRig r(false, placeIni(140, 70, 800, 640));
+    TForm1 &scope = *r.scope.form;
+    ASSERT_TRUE(showFramed(&scope));
+    const QRect start = settledFrame(&scope);
+    scope.SpeedButton27Click();
+    ASSERT_EQ(settledFrame(&r.rec()), start);
+    r.press(r.rec().SpeedButtonRun);
+    applyRemoteAction(scope, {remote::RemoteAction::ShowScope, 0, true});
+    EXPECT_FALSE(r.rec().recording());
+    EXPECT_FALSE(r.rec().isVisible());
+    ASSERT_TRUE(scope.isVisible());
+    EXPECT_EQ(settledFrame(&scope), start);
 }
 
 TEST_F(ScopePlaces, RecallsOfSettingsKeepThePlace)

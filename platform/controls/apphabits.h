@@ -1,0 +1,20 @@
+#pragma once
+
+class QEvent;
+class QObject;
+
+namespace platform {
+
+// The habits every window of a program keeps without asking, kept by one
+// filter on the application, installed as the application starts (with the
+// window places, controls/windowplace.cpp):
+// - a window with a title bar is at least as wide as its whole title needs
+//   (fitTitle in windowplace.h), as it shows and as its title changes;
+// - Ctrl+Tab (Ctrl+Shift+Tab) leaves an edit that types Tab as text, as
+//   Tab leaves every other control.
+void installAppHabits();
+
+// The filter's part for one event; true when it took the event.
+bool appHabitsFilter(QObject *watched, QEvent *event);
+
+} // namespace platform

@@ -1,0 +1,66 @@
+#include "controls/ownedwindow.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <utility>
+
+namespace platform {
+
+void bringToFront(QWidget *window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+namespace {
+
+// Watches the owner; a child of the tool window, so it goes with it.
+class OwnerFollower : public QObject
+{
+public:
+    OwnerFollower(QWidget *toolWindow, QWidget *owner)
+        : QObject(toolWindow)
+        , m_tool(toolWindow)
+    {
+        owner->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // A spontaneous hide or show is the window manager's minimise or
+        // restore: it takes the tool window along itself.
+        if (event->spontaneous())
+            return false;
+        if (event->type() == QEvent::Hide) {
+            m_away = m_tool->isVisible();
+            if (m_away)
+                m_tool->hide();
+        } else if (event->type() == QEvent::Show) {
+            if (std::exchange(m_away, false))
+                m_tool->show();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_tool;
+    bool m_away = false; // hidden with the owner
+};
+
+} // namespace
+
+void followOwner(QWidget *toolWindow)
+{
+    QWidget *parent = toolWindow ? toolWindow->parentWidget() : nullptr;
+    if (!parent)
+        return;
+    new OwnerFollower(toolWindow, parent->window());
+}
+
+} // namespace platform

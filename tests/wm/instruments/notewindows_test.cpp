@@ -1,0 +1,177 @@
+// The "Add Text" note of each screen (scope, recorder, Bode plotter) under a
+// real window manager: it opens active with the caret in its text, it
+// minimises and restores with its screen's window, and a minimised Bode
+// plotter comes back, note and all, by every way that opens it.
+
+#include "instruments/recorder/recorderrig.h"
+#include "wm/wmsupport.h"
+
+#include "bode/bodewindows.h"
+#include "common/tform_9.h"
+#include "generator/generatorwindows.h"
+#include "generator/tform1_fgen.h"
+#include "scope/notewindows.h"
+#include "scope/tform1.h"
+
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using testsupport::RecorderRig;
+using wmtest::showFramed;
+using wmtest::WmState;
+using wmtest::wmState;
+
+// The program's windows as it makes them: the scope with its note, the
+// recorder, the generator (made on first use) and the Bode plotter.
+struct Program
+{
+    Program()
+    {
+        r.scope.g.Form_9 = &scopeNote;
+        connectNoteWindows(r.scope.entries, r.scope.g, *r.scope.form, scopeNote);
+        generator.beforeCreate = [](TForm1_fgen &w) { w.pump = [] {}; };
+    }
+    ~Program() { r.scope.g.Form_9 = nullptr; }
+
+    TForm1 &scope() { return *r.scope.form; }
+
+    RecorderRig r;
+    ScopeState &ss = r.scope.form->state();
+    TForm_9 scopeNote{NoteFields{ss.NoteShown, ss.NoteX, ss.NoteY, ss.NoteTransparent}, [] {}, 263, r.scope.form.get()};
+    GeneratorWindows generator{r.scope.g, r.scope.driver, r.dialogs, *r.scope.form, r.scope.entries};
+    BodeWindows bode{r.scope.g, r.dialogs, *r.scope.form, r.scope.entries, generator};
+};
+
+// One screen: how it is brought up, its window and note, and the user's
+// right click on its picture.
+struct Screen
+{
+    const char *name;
+    std::function<QWidget *(Program &)> open; // shows the window, returns it
+    std::function<TForm_9 &(Program &)> note;
+    std::function<void(Program &)> rightClick;
+};
+
+const Screen kScreens[] = {
+    {"scope",
+     [](Program &p) -> QWidget * { return &p.scope(); },
+     [](Program &p) -> TForm_9 & { return p.scopeNote; },
+     [](Program &p) { p.scope().Image1MouseDown(Qt::RightButton, 120, 90); }},
+    {"recorder",
+     [](Program &p) -> QWidget * {
+         p.scope().SpeedButton27Click();
+         return &p.r.rec();
+     },
+     [](Program &p) -> TForm_9 & { return p.r.windows->note; },
+     [](Program &p) { p.r.rec().Image1MouseDown(Qt::RightButton, 120, 90); }},
+    {"Bode plotter",
+     [](Program &p) -> QWidget * {
+         p.scope().SpeedButton26Click(); // "Circuit Analyzer"
+         return &p.bode.window;
+     },
+     [](Program &p) -> TForm_9 & { return p.bode.note; },
+     [](Program &p) { p.bode.window.Image1MouseDown(Qt::RightButton, 120, 90); }},
+};
+
+class NoteWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override { wmtest::requireWindowManager(); }
+
+    // The screen's window shown and active, its note opened by a right click.
+    static QWidget *openWithNote(Program &p, const Screen &screen)
+    {
+        showFramed(&p.scope());
+        QWidget *owner = screen.open(p);
+        if (!showFramed(owner) || !wmtest::activate(owner))
+            return nullptr;
+        screen.rightClick(p);
+        if (!wmtest::waitForWmState(&screen.note(p), WmState::Normal))
+            return nullptr;
+        return owner;
+    }
+};
+
+} // namespace
+
+TEST_F(NoteWindows, AddTextOpensTheNoteActiveWithTheCaretInItsText)
+{
+    for (const Screen &screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        Program p;
+        ASSERT_TRUE(openWithNote(p, screen));
+        TForm_9 &note = screen.note(p);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&note, 3000));
+        EXPECT_TRUE(note.Memo1->hasFocus());
+        // What the user types goes into the note.
+        if (QWidget *focus = QApplication::focusWidget())
+            QTest::keyClicks(focus, QStringLiteral("Gain"));
+        EXPECT_EQ(note.Memo1->toPlainText(), QStringLiteral("Gain"));
+    }
+}
+
+TEST_F(NoteWindows, TheNoteMinimisesAndRestoresWithItsWindow)
+{
+    for (const Screen &screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        Program p;
+        QWidget *owner = openWithNote(p, screen);
+        ASSERT_TRUE(owner);
+        TForm_9 &note = screen.note(p);
+        wmtest::userMinimize(owner);
+        ASSERT_TRUE(wmtest::waitForWmState(owner, WmState::Iconic));
+        QTest::qWait(200);
+        EXPECT_EQ(wmState(&note), WmState::Iconic);
+        wmtest::userActivate(owner);
+        EXPECT_TRUE(wmtest::waitForWmState(owner, WmState::Normal));
+        EXPECT_TRUE(wmtest::waitForWmState(&note, WmState::Normal));
+    }
+}
+
+// Minimised with its note open, the plotter comes back from the window
+// manager's list, the scope's "Circuit Analyzer" and the generator's
+// Tools | Bode Plotter.
+TEST_F(NoteWindows, AMinimisedBodePlotterComesBackByEveryWayThatOpensIt)
+{
+    struct Way
+    {
+        const char *name;
+        std::function<void(Program &)> open;
+    };
+    const Way ways[] = {
+        {"window list", [](Program &p) { wmtest::userActivate(&p.bode.window); }},
+        {"Circuit Analyzer", [](Program &p) { p.scope().SpeedButton26Click(); }},
+        {"Tools | Bode Plotter", [](Program &p) { p.generator.generator->BodePlot1Click(); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        Program p;
+        ASSERT_TRUE(openWithNote(p, kScreens[2]));
+        wmtest::userMinimize(&p.bode.window);
+        ASSERT_TRUE(wmtest::waitForWmState(&p.bode.window, WmState::Iconic));
+        QTest::qWait(200);
+        way.open(p);
+        EXPECT_TRUE(wmtest::waitForWmState(&p.bode.window, WmState::Normal));
+        EXPECT_TRUE(wmtest::waitForWmState(&p.bode.note, WmState::Normal));
+        EXPECT_FALSE(p.bode.window.isMinimized());
+    }
+}
+
+// The program's own hide of the plotter (the recorder takes over) takes the
+// note along; its next opening brings both back.
+TEST_F(NoteWindows, TheProgramsHideOfThePlotterTakesTheNoteAlong)
+{
+    Program p;
+    ASSERT_TRUE(openWithNote(p, kScreens[2]));
+    p.r.scope.entries.hideBode();
+    EXPECT_TRUE(wmtest::waitForWmState(&p.bode.note, WmState::Withdrawn));
+    EXPECT_FALSE(p.bode.note.isVisible());
+    p.scope().SpeedButton26Click();
+    EXPECT_TRUE(wmtest::waitForWmState(&p.bode.window, WmState::Normal));
+    EXPECT_TRUE(wmtest::waitForWmState(&p.bode.note, WmState::Normal));
+}
