@@ -1,7 +1,9 @@
 #include "listview.h"
 
 #include "imagelist.h"
+#include "keyboardfocus.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -118,6 +120,48 @@ void ListView::resizeEvent(QResizeEvent *)
     clampFirst();
 }
 
+bool ListView::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish || event->type() == QEvent::ParentChange)
+        offerKeyboard(*this);
+    // The focus mark comes and goes with the focus.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        update();
+    return QWidget::event(event);
+}
+
+void ListView::keyPressEvent(QKeyEvent *event)
+{
+    int to = 0;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        to = std::max(1, m_selected - 1);
+        break;
+    case Qt::Key_Down:
+        to = m_selected + 1;
+        break;
+    case Qt::Key_Home:
+        to = 1;
+        break;
+    case Qt::Key_End:
+        to = count();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!item(to))
+        return;
+    // Chosen as a click chooses, and brought into view.
+    setSelectedIndex(to);
+    if (to < m_first)
+        setFirstVisibleIndex(to);
+    else if (to >= m_first + visibleLines())
+        setFirstVisibleIndex(to - visibleLines() + 1);
+    emit ItemClick(to);
+}
+
 void ListView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -172,6 +216,8 @@ void ListView::paintEvent(QPaintEvent *)
     p.setPen(QColor(120, 120, 120));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(0, 0, -1, -1));
+    if (hasFocus())
+        drawFocusMark(p, r.adjusted(1, 1, -2, -2));
 }
 
 void ListView::mousePressEvent(QMouseEvent *event)

@@ -16,7 +16,8 @@ class ImageList;
 // column, sub-items in the others). Items count from 1. It keeps the
 // selected item and the first visible one; the wheel and the arrows of its
 // scroll column move the view. Painted by itself, with no child widgets,
-// so that hundreds of lists stay light.
+// so that hundreds of lists stay light. Where it takes the keyboard
+// (keyboardfocus.h) the arrow keys, Home and End move the selection.
 class ListView : public QWidget
 {
     Q_OBJECT
@@ -67,7 +68,9 @@ signals:
     void ItemClick(int index);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -1,5 +1,8 @@
 #include "picturebutton.h"
 
+#include "keyboardfocus.h"
+#include "updown.h"
+
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,6 +18,13 @@ PictureButton::PictureButton(QWidget *parent)
 {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
+}
+
+bool PictureButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish || event->type() == QEvent::ParentChange)
+        offerKeyboard(*this);
+    return QWidget::event(event);
 }
 
 void PictureButton::setPicture(const QImage &picture)
@@ -65,13 +75,8 @@ void PictureButton::paintEvent(QPaintEvent *)
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.drawLine(r.topRight(), r.bottomRight());
     }
-    if (hasFocus()) {
-        // The keyboard's place, drawn as the desktop draws it on a button.
-        QPen pen(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r.adjusted(3, 3, -4, -4));
-    }
+    if (hasFocus())
+        drawFocusMark(p, r.width() > 12 && r.height() > 12 ? r.adjusted(2, 2, -3, -3) : r.adjusted(0, 0, -1, -1));
     if (!isEnabled())
         p.fillRect(r, QColor(128, 128, 128, 90));
 }
@@ -143,7 +148,7 @@ bool isButton(const QWidget *w)
 // A field the user types into or chooses in; a box that only shows is none.
 bool isField(const QWidget *w)
 {
-    if (isButton(w))
+    if (isButton(w) || qobject_cast<const UpDown *>(w)) // a spinner goes with its box
         return false;
     if (const auto *line = qobject_cast<const QLineEdit *>(w))
         return !line->isReadOnly();
@@ -178,8 +183,10 @@ DialogKeys *DialogKeys::install(QWidget &panel, QWidget *defaultButton, QWidget 
 void DialogKeys::takeInChildren()
 {
     for (QWidget *w : m_panel.findChildren<QWidget *>()) {
-        if (auto *picture = qobject_cast<PictureButton *>(w))
-            picture->setFocusPolicy(Qt::StrongFocus);
+        if (qobject_cast<PictureButton *>(w))
+            w->setFocusPolicy(Qt::StrongFocus);
+        else if (qobject_cast<UpDown *>(w))
+            w->setFocusPolicy(Qt::TabFocus); // a click leaves the keyboard with the box
         if (auto *push = qobject_cast<QPushButton *>(w))
             push->setAutoDefault(true); // Return presses it while it has the focus
         // Tab is taken by the widget before it could reach the panel.

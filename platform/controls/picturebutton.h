@@ -39,6 +39,8 @@ signals:
     void HoverLeave();
 
 protected:
+    // Polished in a dialog, the button takes the keyboard (keyboardfocus.h).
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -62,7 +64,8 @@ private:
 //   gets the focus, and when it is hidden the focus goes back to where it
 //   was before, if that is still shown;
 // - Tab and Shift+Tab go round its fields and buttons, and its picture
-//   buttons take the focus (elsewhere the program stays mouse first);
+//   buttons and spinners take the focus (elsewhere in the main window the
+//   program stays mouse first);
 // - Return or Enter presses the default button, Escape the cancel button,
 //   when the widget with the focus has not taken the key itself.
 // A role left empty lets its key go on to the window that holds the panel.

@@ -1,5 +1,7 @@
 #include "updown.h"
 
+#include "keyboardfocus.h"
+
 #include "runtime/numbers.h"
 
 #include <QKeyEvent>
@@ -13,8 +15,14 @@ UpDown::UpDown(int index, QWidget *parent)
     : QWidget(parent)
     , m_index(index)
 {
-    setFocusPolicy(Qt::TabFocus);
     resize(sizeHint());
+}
+
+bool UpDown::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish || event->type() == QEvent::ParentChange)
+        offerKeyboard(*this, Qt::TabFocus); // a click leaves the keyboard with the box
+    return QWidget::event(event);
 }
 
 void UpDown::paintEvent(QPaintEvent *)
@@ -22,40 +30,53 @@ void UpDown::paintEvent(QPaintEvent *)
     QPainter p(this);
     const int w = width();
     const int h = height() / 2;
+    // The arrow fills about half of its half: seen on a tall narrow spinner
+    // and on a wide flat one.
+    const int s = std::max(2, std::min(w / 3, h * 2 / 3));
     for (int half = 0; half < 2; ++half) {
         const QRect r(0, half * h, w, h);
         p.fillRect(r.adjusted(0, 0, -1, -1), palette().color(QPalette::Button));
         p.setPen(palette().color(QPalette::Mid));
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
-        // The arrow: a small triangle pointing up on top, down below.
+        // A triangle pointing up on top, down below: base 2s + 1, height s.
         const int cx = w / 2;
-        const int cy = r.center().y();
-        const int s = std::max(2, std::min(w, h) / 4);
+        const int tip = r.top() + (h - s) / 2;
         QPolygon arrow;
         if (half == 0)
-            arrow << QPoint(cx - s, cy + s / 2) << QPoint(cx + s, cy + s / 2) << QPoint(cx, cy - s / 2 - 1);
+            arrow << QPoint(cx - s, tip + s) << QPoint(cx + s, tip + s) << QPoint(cx, tip);
         else
-            arrow << QPoint(cx - s, cy - s / 2) << QPoint(cx + s, cy - s / 2) << QPoint(cx, cy + s / 2 + 1);
+            arrow << QPoint(cx - s, tip) << QPoint(cx + s, tip) << QPoint(cx, tip + s);
         p.setPen(Qt::NoPen);
         p.setBrush(isEnabled() ? palette().color(QPalette::ButtonText) : palette().color(QPalette::Mid));
         p.drawPolygon(arrow);
     }
-    if (hasFocus()) {
-        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
+    if (hasFocus())
+        drawFocusMark(p, rect().adjusted(0, 0, -1, -1));
+}
+
+void UpDown::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        press(event->position().y() < height() / 2.0);
 }
 
 void UpDown::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-        press(event->key() == Qt::Key_Up);
-        event->accept();
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        press(true);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+        press(false);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
         return;
     }
-    QWidget::keyPressEvent(event);
+    event->accept();
 }
 
 void UpDown::focusInEvent(QFocusEvent *event)
@@ -68,12 +89,6 @@ void UpDown::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
     update();
-}
-
-void UpDown::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        press(event->position().y() < height() / 2.0);
 }
 
 void UpDown::setValue(int value)

@@ -16,9 +16,10 @@ namespace platform {
 // each press from the number in the box and writes its value into it.
 // With a value source it starts each press from the value the source gives
 // (what the user sees), where it gives one. An arrow never moves against
-// itself: a value beyond the end it points to stays as it is.
-// Tab reaches it (a click leaves the keyboard where it was); with the focus
-// it shows a frame, and the Up and Down keys press its arrows.
+// itself: a value beyond the end it points to stays as it is. Where it
+// takes the keyboard (keyboardfocus.h) Tab reaches it (a click leaves the
+// keyboard where it was); with the focus it shows a frame, and the arrow
+// keys press its arrows.
 class UpDown : public QWidget
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ signals:
     void Change(int index);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,9 +1,10 @@
 #include "windowdrag.h"
 
+#include "windowplace.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
-#include <QWindow>
 
 namespace platform {
 
@@ -38,8 +39,7 @@ bool WindowDrag::eventFilter(QObject *watched, QEvent *event)
             break;
         m_armed = false;
         // From here the window manager has the pointer until the release.
-        if (QWindow *window = m_handle.window()->windowHandle())
-            window->startSystemMove();
+        startUserMove(&m_handle);
         return true;
     }
     case QEvent::MouseButtonRelease:

@@ -132,6 +132,13 @@ public:
     }
 
     QMargins frame() const { return m_frame.isNull() ? frameKnownNow(m_window) : m_frame; }
+    // The user moves the window now: the place given at opening is no
+    // longer checked, and where the move ends is kept.
+    void userMoves()
+    {
+        m_watch.stop();
+        m_pending.reset();
+    }
     // Shown somewhere, or given a place, before.
     bool placed() const { return m_pending || m_place; }
     std::optional<QRect> outer() const
@@ -555,6 +562,17 @@ void keepPlace(QWidget *window)
 {
     if (window && window->isWindow())
         PlaceKeeper::make(window);
+}
+
+void startUserMove(QWidget *window)
+{
+    if (!window)
+        return;
+    QWidget *top = window->window();
+    if (PlaceKeeper *k = PlaceKeeper::of(top))
+        k->userMoves();
+    if (QWindow *handle = top->windowHandle())
+        handle->startSystemMove();
 }
 
 QSize fittedOuterSize(QWidget *window, const QSize &outer)

@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QSize>
 
+class QMouseEvent;
 class QWidget;
 
 namespace platform {
@@ -39,6 +40,11 @@ void resizeOuter(QWidget *window, const QSize &outerSize);
 // place was ever given to it (the window manager chose one, the user moved
 // it). Windows placed or read through the calls here do so already.
 void keepPlace(QWidget *window);
+
+// The window manager moves the window with the pointer, as if its title bar
+// had been grabbed; where it ends up is kept like any user move (keepPlace,
+// placeOver). WindowDrag calls it once a drag has begun.
+void startUserMove(QWidget *window);
 
 // The outer size the window takes when given `outer`: within its least and
 // largest client size, the least its layout needs included.

@@ -52,6 +52,13 @@ inline QRect rowControlRect(RowControl c, int r)
 // ------------------------------------------------------------- test strip
 constexpr int SetPitch = 515;
 
+// The strip covers the whole header; its controls keep the places they had
+// in the design's smaller panel, which lay at (360, 120) in the header.
+constexpr QRect inStrip(const QRect &r)
+{
+    return r.translated(twips(360), twips(120));
+}
+
 enum SetControl { SetCounter, SetUp, SetFader, SetDown, SetChannelNr };
 
 inline QRect setControlRect(SetControl c, int i)
@@ -64,7 +71,7 @@ inline QRect setControlRect(SetControl c, int i)
         {1920, 0, 300, 150}, {1890, 255, 360, 360}, {1920, 660, 315, 1395}, {1890, 2100, 360, 360}, {1920, 2520, 300, 150},
     };
     const Design d = design[c];
-    return twipsRect(d.left + SetPitch * i, d.top, d.width, d.height);
+    return inStrip(twipsRect(d.left + SetPitch * i, d.top, d.width, d.height));
 }
 
 } // namespace librarygeometry

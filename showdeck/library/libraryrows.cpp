@@ -43,6 +43,7 @@ void Library::buildRowsPanel()
     SV2 = new QScrollArea(Picture2);
     SV2->setGeometry(twipsRect(120, 600, 10320, 2340));
     SV2->setFrameShape(QFrame::NoFrame);
+    SV2->setFocusPolicy(Qt::NoFocus); // Tab goes to the rows' controls
     SV2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rowsContent = new QWidget;
     m_rowsContent->setObjectName(QStringLiteral("rows"));
@@ -79,18 +80,24 @@ void Library::buildChooser()
     const QCursor pointer(QPixmap::fromImage(libraryartwork::chooserPointer()), 1, 1);
     for (const ChannelFunctionInfo &f : channelFunctions()) {
         const int top = 495 * f.chooserPlace;
-        auto *image = new QLabel(content);
+        // A picture to click, or to reach with Tab and press with Space.
+        auto *image = new QToolButton(content);
         image->setGeometry(twipsRect(90, top, 450, 450));
-        image->setPixmap(QPixmap::fromImage(fixturepictures::functionIcon(f.icon, twips(450))));
+        image->setAutoRaise(true);
+        image->setIconSize(image->size() - QSize(4, 4));
+        image->setIcon(QPixmap::fromImage(fixturepictures::functionIcon(f.icon, twips(450))));
         image->setCursor(pointer);
         image->setToolTip(QString::fromLatin1(f.name));
-        image->installEventFilter(this);
+        connect(image, &QToolButton::clicked, this, [this, code = f.code] { Image6_Click(code); });
         Image6[size_t(f.code)] = image;
         auto *caption = new QLabel(QString::fromLatin1(f.name), content);
         caption->setGeometry(twips(675), twips(top), 140, twips(450));
         Label4[size_t(f.code)] = caption;
     }
     platform::refreshScrollRange(*SV1);
+    SV1->setFocusPolicy(Qt::NoFocus);
+    // While it is open Tab goes round its pictures.
+    platform::DialogKeys::install(*SV1);
     SV1->hide();
 }
 
@@ -143,6 +150,12 @@ void Library::createRow(int r)
     // An empty Tag marks a row just made.
     function->setProperty("Tag", QString());
 
+    // Tab goes along the rows in their order, whenever they were made.
+    if (r >= 1 && rowExists(r - 1)) {
+        QWidget *order[] = {btnDelete[size_t(r) - 1], function, name, add, edit, del};
+        for (size_t k = 1; k < std::size(order); ++k)
+            QWidget::setTabOrder(order[k - 1], order[k]);
+    }
     Label5.push_back(number);
     SSCommand1.push_back(function);
     Text2.push_back(name);

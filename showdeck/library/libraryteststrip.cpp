@@ -1,6 +1,9 @@
 // The test strip of the library window: one live fader per channel of the
 // fixture, each sending its level to the DMX interface at the start
 // address + its index, shown and hidden by the toolbar's strip button.
+// A channel a fader has set is a tested one: a new start takes the tested
+// levels along to the new channels, and closing the strip gives every
+// tested channel back the level the main window's fader shows.
 
 #include "librarywindow.h"
 
@@ -15,23 +18,34 @@
 #include "ornscroller.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QToolButton>
+
+#include <map>
 
 using namespace librarygeometry;
 using namespace librarycontrols;
 
 namespace {
 
-QLineEdit *smallBox(QWidget *parent, const QRect &at)
+constexpr int DmxChannels = 512;
+
+// A box that only shows a number, white as a text box: no stop for Tab.
+void boxLook(QLabel &box)
 {
-    auto *box = new QLineEdit(QStringLiteral("0"), parent);
-    box->setReadOnly(true);
-    box->setFrame(false);
-    box->setAlignment(Qt::AlignCenter);
-    box->setTextMargins(0, 0, 0, 0);
+    box.setAlignment(Qt::AlignCenter);
+    box.setAutoFillBackground(true);
+    QPalette pal = box.palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+    pal.setColor(QPalette::WindowText, pal.color(QPalette::Text));
+    box.setPalette(pal);
+}
+
+QLabel *smallBox(QWidget *parent, const QRect &at)
+{
+    auto *box = new QLabel(QStringLiteral("0"), parent);
+    boxLook(*box);
     box->setContentsMargins(0, 0, 0, 0);
     QFont f = box->font();
     f.setPixelSize(std::max(8, at.height()));
@@ -45,6 +59,11 @@ QToolButton *nudge(QWidget *parent, const QRect &at, Qt::ArrowType arrow)
     auto *b = new QToolButton(parent);
     b->setArrowType(arrow);
     b->setGeometry(at);
+    // The arrow is drawn in the text colour, which the window makes white
+    // for its captions: on the button it takes the button's text colour.
+    QPalette pal = b->palette();
+    pal.setColor(QPalette::WindowText, pal.color(QPalette::ButtonText));
+    b->setPalette(pal);
     return b;
 }
 
@@ -53,7 +72,9 @@ QToolButton *nudge(QWidget *parent, const QRect &at, Qt::ArrowType arrow)
 void Library::buildTestStrip()
 {
     SliderView = new QScrollArea(Picture1);
-    SliderView->setGeometry(twipsRect(360, 120, 9615, 3015));
+    SliderView->setGeometry(Picture1->rect());
+    SliderView->setFrameShape(QFrame::NoFrame);
+    SliderView->setFocusPolicy(Qt::NoFocus);
     SliderView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_stripContent = new QWidget;
     m_stripContent->setAutoFillBackground(true);
@@ -64,15 +85,16 @@ void Library::buildTestStrip()
     SliderView->setWidget(m_stripContent);
     SliderView->viewport()->setPalette(pal);
     SliderView->viewport()->setAutoFillBackground(true);
-    lblStart = label(m_stripContent, QStringLiteral("Start Channel:"), QRect(0, twips(120), 100, 18));
-    Text5 = new QLineEdit(QStringLiteral("1"), m_stripContent);
-    Text5->setReadOnly(true);
-    Text5->setAlignment(Qt::AlignCenter);
-    Text5->setGeometry(twipsRect(240, 480, 975, 375));
+    lblStart = label(m_stripContent, QStringLiteral("Start Channel:"), inStrip(QRect(0, twips(120), 100, 18)));
+    Text5 = new QLabel(QStringLiteral("1"), m_stripContent);
+    boxLook(*Text5);
+    Text5->setFrameShape(QFrame::Panel);
+    Text5->setFrameShadow(QFrame::Sunken);
+    Text5->setGeometry(inStrip(twipsRect(240, 480, 975, 375)));
     UpDown6 = new platform::UpDown(0, m_stripContent);
-    UpDown6->setRange(0, 512);
+    UpDown6->setRange(1, DmxChannels);
     UpDown6->setValue(1);
-    UpDown6->setGeometry(twips(0), twips(960), twips(1545), 20);
+    UpDown6->setGeometry(inStrip(twipsRect(0, 960, 1545, 240)));
     connect(UpDown6, &platform::UpDown::Change, this, [this](int) { UpDown6_Change(); });
 
     // Set 0 is part of the design: its fader is loaded from the window's
@@ -92,6 +114,7 @@ void Library::buildTestStrip()
     for (QWidget *w : {static_cast<QWidget *>(Counter[0]), static_cast<QWidget *>(lblChannelNr[0]),
                        static_cast<QWidget *>(Up[0]), static_cast<QWidget *>(Down[0])})
         w->hide();
+    m_tested.assign(1, false);
     SliderView->hide();
 }
 
@@ -112,6 +135,10 @@ void Library::makeSliderSet(int i)
     Down.push_back(nudge(m_stripContent, setControlRect(SetDown, i), Qt::DownArrow));
     connect(Up.back(), &QToolButton::clicked, this, [this, i] { Up_Click(i); });
     connect(Down.back(), &QToolButton::clicked, this, [this, i] { Down_Click(i); });
+    m_tested.push_back(false);
+    // Tab goes along the sets in their order, whenever they were made.
+    QWidget::setTabOrder(Down[size_t(i) - 1], Up.back());
+    QWidget::setTabOrder(Up.back(), Down.back());
     for (QWidget *w : {static_cast<QWidget *>(fader), static_cast<QWidget *>(Counter.back()),
                        static_cast<QWidget *>(lblChannelNr.back()), static_cast<QWidget *>(Up.back()),
                        static_cast<QWidget *>(Down.back())})
@@ -128,6 +155,7 @@ void Library::destroySliderSets()
         delete Down[i];
     }
     Channel.resize(1);
+    m_tested.resize(1);
     Counter.resize(1);
     lblChannelNr.resize(1);
     Up.resize(1);
@@ -144,11 +172,34 @@ void Library::placeAddresses()
     }
 }
 
+int Library::faderAddress(size_t i) const
+{
+    return Counter[i]->property("Tag").toString().toInt();
+}
+
+int Library::mainLevel(int address) const
+{
+    return mainWindowLevel ? mainWindowLevel(address) : 0;
+}
+
+void Library::releaseTestedChannels()
+{
+    for (size_t i = 0; i < m_tested.size() && i < Counter.size(); ++i) {
+        if (!m_tested[i])
+            continue;
+        m_tested[i] = false;
+        const int address = faderAddress(i);
+        dmx().SetData(address, mainLevel(address));
+    }
+}
+
 void Library::closeTestStrip()
 {
+    releaseTestedChannels();
     destroySliderSets();
     if (!SliderView->isHidden()) {
         SliderView->hide();
+        m_headerContent->show();
         Picture7->setPixmap(QPixmap::fromImage(ImageList3.picture(12)));
     }
 }
@@ -164,9 +215,7 @@ void Library::btnSlider_Click(bool value)
 void Library::CreateSliders()
 {
     if (!SliderView->isHidden()) {
-        destroySliderSets();
-        SliderView->hide();
-        Picture7->setPixmap(QPixmap::fromImage(ImageList3.picture(12)));
+        closeTestStrip();
         return;
     }
     const int n = UpDown4->value();
@@ -177,9 +226,13 @@ void Library::CreateSliders()
         w->setVisible(n > 0);
     for (int i = 1; i < n; ++i)
         makeSliderSet(i);
+    // Every fader's channel lies within the interface's 512.
+    UpDown6->setRange(1, DmxChannels - std::max(0, n - 1));
+    Text5->setText(QString::number(UpDown6->value()));
     placeAddresses();
     m_stripContent->setUpdatesEnabled(true);
     platform::refreshScrollRange(*SliderView);
+    m_headerContent->hide();
     SliderView->show();
     SliderView->raise();
     Picture7->setPixmap(QPixmap::fromImage(ImageList3.picture(13)));
@@ -187,8 +240,23 @@ void Library::CreateSliders()
 
 void Library::UpDown6_Change()
 {
+    // The tested levels go along to the new channels; the channels left
+    // behind get the main window's levels back.
+    std::map<int, int> moved; // new address -> level
+    std::vector<int> left;
+    for (size_t i = 0; i < m_tested.size() && i < Counter.size(); ++i)
+        if (m_tested[i])
+            left.push_back(faderAddress(i));
     Text5->setText(QString::number(UpDown6->value()));
     placeAddresses();
+    for (size_t i = 0; i < m_tested.size() && i < Counter.size(); ++i)
+        if (m_tested[i])
+            moved[faderAddress(i)] = Counter[i]->text().toInt();
+    for (int address : left)
+        if (!moved.count(address))
+            dmx().SetData(address, mainLevel(address));
+    for (const auto &[address, level] : moved)
+        dmx().SetData(address, level);
 }
 
 void Library::Channel_Scroll(int index, int)
@@ -197,7 +265,9 @@ void Library::Channel_Scroll(int index, int)
         return;
     const int level = 255 - Channel[size_t(index)]->Value();
     Counter[size_t(index)]->setText(QString::number(level));
-    dmx().SetData(Counter[size_t(index)]->property("Tag").toString().toInt(), Counter[size_t(index)]->text().toInt());
+    if (size_t(index) < m_tested.size())
+        m_tested[size_t(index)] = true;
+    dmx().SetData(faderAddress(size_t(index)), Counter[size_t(index)]->text().toInt());
 }
 
 void Library::Up_Click(int index)

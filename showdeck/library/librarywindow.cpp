@@ -15,6 +15,9 @@
 
 #include "runtime/filelookup.h"
 
+#include "controls/windowdrag.h"
+#include "controls/windowplace.h"
+
 #include "ornscroller.h"
 
 #include <QCloseEvent>
@@ -125,10 +128,12 @@ Library::Library(QWidget *owner)
     fillPictureLists();
     buildToolbar();
     buildHeader();
-    buildRowsPanel();
     buildTestStrip();
+    buildRowsPanel();
     buildChooser();
     buildWizard();
+    // A drag on the band or the body outside the controls moves the window.
+    platform::WindowDrag::install(*this);
 }
 
 Library::~Library() = default;
@@ -203,18 +208,27 @@ void Library::buildHeader()
 {
     Picture1 = new QWidget(this);
     Picture1->setGeometry(0, ToolbarHeight, WindowWidth, HeaderHeight);
+    // The header's controls, hidden together while the test strip covers them.
+    m_headerContent = new QWidget(Picture1);
+    m_headerContent->setGeometry(Picture1->rect());
+    QWidget *const header = m_headerContent;
     Label1.assign(12, nullptr);
     Label2.assign(1, nullptr);
 
-    SSRibbon2 = ribbon(Picture1, QStringLiteral("Name:"), QRect(16, 12, 60, 24));
+    SSRibbon2 = ribbon(header, QStringLiteral("Name:"), QRect(16, 12, 60, 24));
     connect(SSRibbon2, &platform::PictureButton::Click, this, &Library::SSRibbon2_Click);
-    Label2[0] = label(Picture1, QString(), QRect(86, 12, 360, 24));
-    QFont big = Label2[0]->font();
+    auto *name = new NameDisplay(header);
+    QFont big = name->font();
     big.setPointSize(big.pointSize() + 3);
     big.setBold(true);
-    Label2[0]->setFont(big);
-    Label1[5] = label(Picture1, QStringLiteral("Please give a name:"), QRect(86, 12, 130, 24));
-    Text1 = new QLineEdit(Picture1);
+    name->setFont(big);
+    // As tall as the font's letters need, centred on the Name button.
+    const int nameHeight = std::max(24, QFontMetrics(big).height() + 2);
+    name->setGeometry(86, 24 - nameHeight / 2, 360, nameHeight);
+    name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label2[0] = name;
+    Label1[5] = label(header, QStringLiteral("Please give a name:"), QRect(86, 12, 130, 24));
+    Text1 = new QLineEdit(header);
     Text1->setGeometry(218, 12, 220, 24);
     connect(Text1, &QLineEdit::textChanged, this, [] { shared().LibraryModified = true; });
     connect(Text1, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -222,7 +236,7 @@ void Library::buildHeader()
         if (one != text)
             Text1->setText(one);
     });
-    SSRibbon1 = new platform::PictureButton(Picture1);
+    SSRibbon1 = new platform::PictureButton(header);
     SSRibbon1->setPicture(libraryartwork::confirmPicture());
     SSRibbon1->setGeometry(444, 14, 20, 20);
     SSRibbon1->setToolTip(QStringLiteral("Take this name"));
@@ -231,10 +245,10 @@ void Library::buildHeader()
     connect(Text1, &QLineEdit::returnPressed, this, [this] { platform::DialogKeys::pressButton(SSRibbon1); });
     setNameMode(false);
 
-    Label1[0] = label(Picture1, QStringLiteral("Type: Moving Head"), QRect(16, 48, 220, 22));
-    SSRibbon15 = ribbon(Picture1, QStringLiteral("Change"), QRect(240, 47, 64, 24));
+    Label1[0] = label(header, QStringLiteral("Type: Moving Head"), QRect(16, 48, 220, 22));
+    SSRibbon15 = ribbon(header, QStringLiteral("Change"), QRect(240, 47, 64, 24));
     connect(SSRibbon15, &platform::PictureButton::Click, this, &Library::SSRibbon15_Click);
-    ImageCombo1 = new platform::ImageCombo(Picture1);
+    ImageCombo1 = new platform::ImageCombo(header);
     ImageCombo1->setImageList(&ImageList1);
     ImageCombo1->setIconSize(QSize(24, 24));
     ImageCombo1->setGeometry(16, 74, 220, 30);
@@ -244,7 +258,7 @@ void Library::buildHeader()
     const int imageTop = 108;
     const int captionTop = 162;
     auto picture = [&](int left, int n) {
-        auto *l = new QLabel(Picture1);
+        auto *l = new QLabel(header);
         l->setGeometry(left, imageTop, 48, 48);
         l->setPixmap(pixmap(ImageList1.picture(n)));
         return l;
@@ -254,19 +268,19 @@ void Library::buildHeader()
     Image3 = picture(380, 3);
     Image4 = picture(550, 4);
     auto spinner = [&](int left, int max, int value) {
-        auto *u = new platform::UpDown(0, Picture1);
+        auto *u = new platform::UpDown(0, header);
         u->setRange(0, max);
         u->setValue(value);
         u->setGeometry(left, captionTop - 2, 17, 24);
         return u;
     };
-    Label1[1] = label(Picture1, QStringLiteral("Channels: 4"), QRect(16, captionTop, 110, 20), Qt::AlignRight);
+    Label1[1] = label(header, QStringLiteral("Channels: 4"), QRect(16, captionTop, 110, 20), Qt::AlignRight);
     UpDown4 = spinner(130, MaxFixtureChannels, 4);
-    Label1[2] = label(Picture1, QStringLiteral("Tilt Angle: 300°"), QRect(166, captionTop, 124, 20), Qt::AlignRight);
+    Label1[2] = label(header, QStringLiteral("Tilt Angle: 300°"), QRect(166, captionTop, 124, 20), Qt::AlignRight);
     UpDown1 = spinner(294, 360, 300);
-    Label1[4] = label(Picture1, QStringLiteral("Pan Angle: 360°"), QRect(336, captionTop, 124, 20), Qt::AlignRight);
+    Label1[4] = label(header, QStringLiteral("Pan Angle: 360°"), QRect(336, captionTop, 124, 20), Qt::AlignRight);
     UpDown2 = spinner(464, 360, 360);
-    Label1[3] = label(Picture1, QStringLiteral("Beam Angle: 12°"), QRect(506, captionTop, 124, 20), Qt::AlignRight);
+    Label1[3] = label(header, QStringLiteral("Beam Angle: 12°"), QRect(506, captionTop, 124, 20), Qt::AlignRight);
     UpDown3 = spinner(634, 360, 12);
     connect(UpDown1, &platform::UpDown::Change, this, [this](int) { UpDown1_Change(); });
     connect(UpDown2, &platform::UpDown::Change, this, [this](int) { UpDown2_Change(); });
@@ -414,6 +428,8 @@ void Library::SSRibbon14_Click(bool value)
         return;
     }
     shared().LibraryModified = false;
+    // The tested channels go back to the main window's levels.
+    closeTestStrip();
     m_hiding = true;
     done(QDialog::Accepted);
     hide();
@@ -590,14 +606,8 @@ void Library::paintEvent(QPaintEvent *)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-bool Library::eventFilter(QObject *watched, QEvent *event)
+void Library::mousePressEvent(QMouseEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        for (size_t k = 0; k < Image6.size(); ++k)
-            if (watched == Image6[k]) {
-                Image6_Click(int(k));
-                return true;
-            }
-    }
-    return QDialog::eventFilter(watched, event);
+    // Dragging the band or the body moves the window (WindowDrag).
+    event->accept();
 }

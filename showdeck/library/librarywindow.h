@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,7 +91,7 @@ public:
     // function chooser
     QScrollArea *SV1 = nullptr;
     QLabel *Label3 = nullptr;
-    std::vector<QLabel *> Image6; // by function code
+    std::vector<QToolButton *> Image6; // by function code
     std::vector<QLabel *> Label4;
 
     // ------------------------------------------------------- preset wizard
@@ -112,15 +113,21 @@ public:
     platform::PictureButton *SSRibbon13 = nullptr; // Finish
 
     // ---------------------------------------------------------- test strip
+    // It covers the header while shown. The boxes that only show a number
+    // are labels: Tab passes them by.
     QScrollArea *SliderView = nullptr;
     QLabel *lblStart = nullptr;
-    QLineEdit *Text5 = nullptr;
-    platform::UpDown *UpDown6 = nullptr;
-    std::vector<QLineEdit *> Counter;
+    QLabel *Text5 = nullptr;
+    platform::UpDown *UpDown6 = nullptr; // 1 .. 512 - (faders - 1)
+    std::vector<QLabel *> Counter;
     std::vector<QToolButton *> Up;
     std::vector<OrnScroller *> Channel;
     std::vector<QToolButton *> Down;
-    std::vector<QLineEdit *> lblChannelNr;
+    std::vector<QLabel *> lblChannelNr;
+
+    // The level the main window's fader of a DMX channel shows (0 where it
+    // has none): what a tested channel gets back. Set by the main window.
+    std::function<int(int channel)> mainWindowLevel;
 
     // --------------------------------------------------------------- state
     int16_t ChooserRow = 0;
@@ -198,7 +205,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // A press on the toolbar or the body outside the controls drags the
+    // window, as the message window's does.
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     class Replay;
@@ -229,6 +238,10 @@ private:
     void destroySliderSets();
     void nudgeFader(int index, int step);
     void placeAddresses();
+    int faderAddress(size_t set) const;
+    int mainLevel(int address) const;
+    // Every tested channel back to the main window's level.
+    void releaseTestedChannels();
     void closeTestStrip();
     FixtureFileDialogs &dialogs();
     QString libraryFolder() const;
@@ -242,6 +255,8 @@ private:
     int m_rows = 0;
     bool m_countByNewOrOpen = false;
     bool m_makingSet = false;
+    // Per fader set: it has sent a level since the strip was shown.
+    std::vector<bool> m_tested;
     // The preset Edit opened: its item and what it held then.
     uint64_t m_editedItem = 0;
     ChannelPreset m_editedPreset;
@@ -254,4 +269,5 @@ private:
     QString m_fixtureFile;
     QWidget *m_rowsContent = nullptr;
     QWidget *m_stripContent = nullptr;
+    QWidget *m_headerContent = nullptr;
 };

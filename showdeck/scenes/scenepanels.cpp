@@ -231,11 +231,6 @@ void SceneEditor::buildWizard()
     }
     SSRibbon4 = wizardButton(s, QStringLiteral("OK"), w - 190, 196, &SceneWizard::SSRibbon4_Click);
     SSRibbon5 = wizardButton(s, QStringLiteral("Cancel"), w - 96, 196, &SceneWizard::SSRibbon5_Click);
-    // Tab goes from each box through its own arrows, then to the buttons.
-    const QList<QWidget *> step4Order = {Fade,       UpDown1[0], UpDown1[1], UpDown1[2], Wait,
-                                         UpDown2[0], UpDown2[1], UpDown2[2], SSRibbon4,  SSRibbon5};
-    for (qsizetype i = 1; i < step4Order.size(); ++i)
-        QWidget::setTabOrder(step4Order[i - 1], step4Order[i]);
 
     // Step 5
     s = m_main.Scene5;
@@ -285,6 +280,12 @@ void SceneEditor::buildWizard()
         if (!isQuestion(k.panel)) // a question's cancel only goes back to its step
             dialogKeys->setEscapeGuard([this] { return m_wizard.mayCancelByKey(); });
     }
+    // Step 4: Tab goes from each box through its own arrows, then to the
+    // buttons (once the panel's keys have made the arrows tab stops).
+    const QList<QWidget *> step4Order = {Fade,       UpDown1[0], UpDown1[1], UpDown1[2], Wait,
+                                         UpDown2[0], UpDown2[1], UpDown2[2], SSRibbon4,  SSRibbon5};
+    for (qsizetype i = 1; i < step4Order.size(); ++i)
+        QWidget::setTabOrder(step4Order[i - 1], step4Order[i]);
 }
 
 void SceneEditor::buildGrid()

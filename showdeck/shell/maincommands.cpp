@@ -84,7 +84,7 @@ void Main::btnDMX_Click(bool value)
         return;
     }
     if (!m_library) {
-        m_library = new Library(this);
+        makeLibrary();
         m_library->Form_Load();
     }
     platform::runModal(*m_library);

@@ -7,6 +7,8 @@
 #include "services/sharedstate.h"
 #include "shell/skinsegments.h"
 
+#include "patch/faderevent.h"
+
 #include "library/librarywindow.h"
 
 #include "controls/scrollrange.h"
@@ -432,8 +434,7 @@ void Main::Form_Load()
     setWindowTitle(QStringLiteral("DMX-Showdeck"));
     if (hooks.bindStepDropDown)
         hooks.bindStepDropDown();
-    if (!m_library)
-        m_library = new Library(this);
+    makeLibrary();
     m_library->Form_Load();
     ImageList1.setMaskColor(QColor(255, 255, 255));
     auto &colours = shared().FixtureColor;
@@ -447,6 +448,17 @@ void Main::Form_Load()
 void Main::Form_Activate()
 {
     update();
+}
+
+void Main::makeLibrary()
+{
+    if (m_library)
+        return;
+    m_library = new Library(this);
+    m_library->mainWindowLevel = [this](int channel) {
+        const int i = channel - 1;
+        return i >= 0 && size_t(i) < Channel.size() ? faderevent::levelOf(Channel[size_t(i)]->Value()) : 0;
+    };
 }
 
 void Main::Image9_MouseDown()

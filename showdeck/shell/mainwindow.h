@@ -162,6 +162,8 @@ private:
     void buildToolbar();
     void buildPanels();
     void buildFaders();
+    // The library window, made once, its test strip told the faders' levels.
+    void makeLibrary();
     // The common ending of a one-shot command: normal picture, released.
     void finishCommand(int k);
     void dispatch(int k, const std::function<void(bool)> &hook, bool value);

@@ -281,7 +281,7 @@ TEST(UpDown, TheUpperHalfCountsUpTheLowerDown)
 
 TEST(UpDown, TabReachesItItShowsTheFocusAndTheArrowKeysPressIt)
 {
-    QWidget window;
+    QWidget window(nullptr, Qt::Dialog);
     QLineEdit box(&window);
     UpDown spin(0, &window);
     spin.setGeometry(100, 0, 17, 24);

@@ -6,7 +6,10 @@
 
 #include "controls/modal.h"
 
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QDirIterator>
 #include <QFileDialog>
 
@@ -279,6 +282,47 @@ TEST_F(LibraryRig, NameBoxes)
     lib->Text2[1]->insert(QStringLiteral("Spot\r\nY"));
     EXPECT_EQ(lib->Text2[1]->text(), QStringLiteral("Spot"));
     EXPECT_TRUE(shared().LibraryModified) << "a renamed channel is a change";
+}
+
+// The name shows whole letters only: a name longer than its place ends in
+// an ellipsis and shows whole on hover.
+TEST_F(LibraryRig, TheNameIsNeverCutMidLetter)
+{
+    const struct
+    {
+        QString name;
+        bool cut;
+    } cases[] = {{QStringLiteral("XL"), false},
+                 {QStringLiteral("Spot 575 Moving Head with Prism and Frost, Twin Gobo Wheel Fixture Deluxe"), true}};
+    for (const auto &c : cases) {
+        press(lib->SSRibbon2);
+        lib->Text1->setText(c.name);
+        press(lib->SSRibbon1);
+        QLabel *shown = lib->Label2[0];
+        EXPECT_EQ(shown->text(), c.name) << "the name itself is kept whole";
+        EXPECT_LE(QFontMetrics(shown->font()).height(), shown->contentsRect().height()) << "letters cut at the foot";
+
+        // No letter runs into the right edge: what is drawn ends inside.
+        const QImage image = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb ground = image.pixel(image.width() - 1, 0);
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != ground)
+                    right = std::max(right, x);
+        EXPECT_GE(right, 0) << c.name.toStdString();
+        EXPECT_LT(right, image.width() - 1) << c.name.toStdString() << ": drawn up to the edge";
+
+        QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), shown->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(shown, &hover);
+        if (c.cut) {
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), c.name);
+        } else {
+            EXPECT_TRUE(!QToolTip::isVisible() || QToolTip::text().isEmpty());
+        }
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(LibraryRig, SaveChecksTheNameThenTheFixture)

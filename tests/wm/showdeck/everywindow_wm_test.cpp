@@ -48,11 +48,7 @@ namespace {
 
 // Windows and panels whose faults are known and being mended elsewhere:
 // reported, but not failed. Remove an entry once its branch is merged.
-const QStringList KnownFailures = {
-    // The fixture library window: its Tab order and focus display are being
-    // mended on branch wip-sd-lib.
-    QStringLiteral("DMX Library"),
-};
+const QStringList KnownFailures = {};
 
 // The program's own controls that the keyboard must reach.
 bool ownControl(const QWidget *w)

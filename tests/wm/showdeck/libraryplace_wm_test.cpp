@@ -3,6 +3,7 @@
 // user last put it in this run, and its drop-down lists open under their
 // boxes. Both hold over many openings and in a program just started.
 
+#include "wm/userpointer.h"
 #include "wm/wmsupport.h"
 
 #include "library/librarywindow.h"
@@ -16,6 +17,7 @@
 #include "controls/picturebutton.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,48 @@ TEST(ShowdeckLibraryPlace, OpensWhereTheUserLastPutIt)
     });
     for (int opening = 1; opening < 4; ++opening)
         program.openLibrary([&](Library &library) { expectPlacedWithListUnderBox(library, moved, opening); });
+}
+
+// The library has no title bar: a drag on its top band or its body, outside
+// its controls, moves it as the message window's body does; a drag that
+// starts on a control does not. It opens again where it was dragged to.
+TEST(ShowdeckLibraryPlace, ADragOnItsBandOrBodyMovesIt)
+{
+    wmtest::requireWindowManager();
+    wmtest::UserPointer pointer;
+    ASSERT_TRUE(pointer.usable()) << "no XTEST on the test display (libXtst from x11-utils)";
+    ShowProgram program;
+    ASSERT_TRUE(program.exposed());
+    const struct
+    {
+        const char *where;
+        std::function<QPoint(Library &)> grip; // in the library
+        bool moves;
+    } cases[] = {
+        {"the top band between the file buttons and the strip button", [](Library &) { return QPoint(240, 22); }, true},
+        {"the body beside the type pictures", [](Library &) { return QPoint(690, 110); }, true},
+        {"a channel's name box", [](Library &l) { return l.Text2[0]->mapTo(&l, QPoint(20, 8)); }, false},
+    };
+    const QPoint by(-120, 70);
+    for (const auto &c : cases) {
+        std::optional<QPoint> left;
+        program.openLibrary([&](Library &library) {
+            QTest::qWait(300); // a quick hand: the place given at opening may still be checked
+            const std::optional<QPoint> at = wmtest::shownAt(&library);
+            ASSERT_TRUE(at) << c.where;
+            const QPoint grip = *at + c.grip(library);
+            pointer.drag(grip, grip + by);
+            wmtest::settledFrame(&library);
+            left = wmtest::shownAt(&library);
+            ASSERT_TRUE(left) << c.where;
+            EXPECT_EQ(*left, c.moves ? *at + by : *at) << c.where;
+        });
+        if (!left)
+            return;
+        program.openLibrary([&](Library &library) {
+            EXPECT_EQ(wmtest::shownAt(&library), left) << c.where << ": opened again where it was left";
+        });
+    }
 }
 
 // The message window has no owner and no frame: it opens in the screen's
