@@ -8,16 +8,17 @@
 
 namespace platform {
 
-WindowDrag::WindowDrag(QWidget &handle)
+WindowDrag::WindowDrag(QWidget &handle, Start start)
     : QObject(&handle)
     , m_handle(handle)
+    , m_start(start)
 {
     handle.installEventFilter(this);
 }
 
-WindowDrag *WindowDrag::install(QWidget &handle)
+WindowDrag *WindowDrag::install(QWidget &handle, Start start)
 {
-    return new WindowDrag(handle);
+    return new WindowDrag(handle, start);
 }
 
 bool WindowDrag::eventFilter(QObject *watched, QEvent *event)
@@ -26,6 +27,10 @@ bool WindowDrag::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        if (m_start == Start::OnPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            startUserMove(&m_handle);
+            return true;
+        }
         m_armed = true;
         m_pressedAt = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
         break;

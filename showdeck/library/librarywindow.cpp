@@ -133,7 +133,7 @@ Library::Library(QWidget *owner)
     buildChooser();
     buildWizard();
     // A drag on the band or the body outside the controls moves the window.
-    platform::WindowDrag::install(*this);
+    platform::WindowDrag::install(*this, platform::WindowDrag::Start::OnPress);
 }
 
 Library::~Library() = default;
