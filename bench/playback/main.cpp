@@ -1,6 +1,6 @@
-// bench_playback [timing|tick|repaint]: the fade timing with real timers,
-// the cost of one tick on a full strip and of one full repaint of the
-// preview; all three without an argument.
+// bench_playback [timing|tick|repaint|frames]: the fade timing with real
+// timers, the cost of one tick on a full strip, of one full repaint of the
+// preview and of the frames of a small fade; all four without an argument.
 
 #include <QApplication>
 
@@ -9,6 +9,7 @@
 void runFadeTiming();
 void runTickCost();
 void runRepaint();
+void runFadeFrames();
 
 int main(int argc, char **argv)
 {
@@ -20,6 +21,8 @@ int main(int argc, char **argv)
         runTickCost();
     if (!*which || std::strcmp(which, "repaint") == 0)
         runRepaint();
+    if (!*which || std::strcmp(which, "frames") == 0)
+        runFadeFrames();
     if (!*which || std::strcmp(which, "timing") == 0)
         runFadeTiming();
     return 0;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 // Our fixture library copied into a program folder of its own while this
@@ -53,6 +54,14 @@ inline void patch(FaderStrip &strip, const QString &file, int count)
     showdeck::ShowFixtures().Add(QString::number(showdeck::ShowFixtures().Count()), file, 0,
                                  static_cast<int16_t>(count), static_cast<int16_t>(strip.channelCount() + 1));
     strip.PatchFixture(file, count);
+}
+
+// The calling thread's processor time, ms.
+inline double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 // Median, p90 and maximum of the times (ms), each run counted as `unit`.

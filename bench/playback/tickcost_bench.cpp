@@ -106,13 +106,6 @@ std::vector<double> measureEngineAlone()
     return ticks;
 }
 
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
 struct PaintedTicks
 {
     std::vector<double> wall; // on the clock, waits for the display server included

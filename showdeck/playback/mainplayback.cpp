@@ -26,7 +26,15 @@ QLabel *displayLabel(QWidget *parent, const char *name, const QString &text, con
     font.setPointSize(pointSize);
     font.setBold(true);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: rgb(120, 230, 255); background: transparent;"));
+    // Opaque in the panel's own colour: the clock changes ten times a
+    // second, and a see-through label would repaint the panel and the skin
+    // behind it each time. A palette, not a style sheet, so the paint does
+    // not go through the style-sheet style.
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QColor(120, 230, 255));
+    pal.setColor(QPalette::Window, QColor(Main::DisplayPanelColour));
+    label->setPalette(pal);
+    label->setAutoFillBackground(true);
     return label;
 }
 

@@ -180,8 +180,9 @@ void Main::buildPanels()
     Grid->setStyleSheet(
         QStringLiteral("QFrame#Grid { background: rgb(232, 240, 246); border: 1px solid rgb(10, 34, 58); }"));
     Picture7 = panel(this, "Picture7", 118, 63, true);
-    Picture7->setStyleSheet(QStringLiteral(
-        "QFrame#Picture7 { background: rgb(10, 34, 58); border: 1px solid rgb(78, 124, 160); border-radius: 4px; }"));
+    Picture7->setStyleSheet(
+        QStringLiteral("QFrame#Picture7 { background: %1; border: 1px solid rgb(78, 124, 160); border-radius: 4px; }")
+            .arg(QColor(DisplayPanelColour).name()));
     Picture8 = panel(this, "Picture8", 130, 78, true);
     ScenePanel = new platform::ScrollPanel(this);
     ScenePanel->setObjectName(QStringLiteral("ScenePanel"));

@@ -31,6 +31,7 @@
 #include "controls/imagelist.h"
 #include "controls/picturebutton.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
@@ -73,6 +74,7 @@ public:
     QFrame *Scene1, *Scene2, *Scene3, *Scene4, *Scene5; // wizard steps
     QFrame *Grid;                                       // holds the scene list grid
     QFrame *Picture7;                                   // clock, loop and speed displays
+    static constexpr QRgb DisplayPanelColour = qRgb(10, 34, 58); // Picture7's face, under its displays
     QFrame *Picture8;                                   // transport buttons
     QScrollArea *ScenePanel;                            // scene buttons
 

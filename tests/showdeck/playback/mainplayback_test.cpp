@@ -18,6 +18,7 @@
 #include "ornscroller.h"
 #include "runtime/filelookup.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -116,6 +117,41 @@ void demoShow()
 }
 
 } // namespace
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The clock changes ten times a second while a show plays: its new text
+// repaints the clock alone, not the panel (nor the skin) behind it, and it
+// keeps the panel's colours.
+TEST_F(MainPlaybackTest, ClockChangeRepaintsTheClockAlone)
+{
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    QApplication::processEvents();
+    PaintCounter panel(main->Picture7), clock(pb->lblTime);
+    pb->setTimeText(QStringLiteral("00:01.3"));
+    QTRY_VERIFY(clock.paints > 0);
+    QApplication::processEvents();
+    EXPECT_EQ(panel.paints, 0);
+    for (QLabel *l : {pb->lblTime, pb->lblLoop, pb->lblSpeed}) {
+        EXPECT_EQ(l->palette().color(QPalette::Window), QColor(Main::DisplayPanelColour)) << l->objectName().toStdString();
+        EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(120, 230, 255)) << l->objectName().toStdString();
+    }
+}
 
 TEST_F(MainPlaybackTest, TransportControlsAndLabels)
 {
