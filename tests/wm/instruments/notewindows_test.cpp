@@ -106,7 +106,10 @@ TEST_F(NoteWindows, AddTextOpensTheNoteActiveWithTheCaretInItsText)
         Program p;
         ASSERT_TRUE(openWithNote(p, screen));
         TForm_9 &note = screen.note(p);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&note, 3000));
+        // The window the keyboard goes to: Qt counts a tool window active
+        // with its owner already, before the window manager has even mapped
+        // it, so qWaitForWindowActive() would not wait.
+        EXPECT_TRUE(QTest::qWaitFor([&note] { return QApplication::activeWindow() == &note; }, 3000));
         EXPECT_TRUE(note.Memo1->hasFocus());
         // What the user types goes into the note.
         if (QWidget *focus = QApplication::focusWidget())
