@@ -93,6 +93,10 @@ protected:
         screen.rightClick(p);
         if (!wmtest::waitForWmState(&screen.note(p), WmState::Normal))
             return nullptr;
+        // Its activation, asked for once the window is mapped, arrives
+        // after the state above: a minimise sent before it would be undone
+        // by it, as the window manager brings back a window it activates.
+        QTest::qWaitFor([&] { return QApplication::activeWindow() == &screen.note(p); }, 3000);
         return owner;
     }
 };
@@ -106,7 +110,10 @@ TEST_F(NoteWindows, AddTextOpensTheNoteActiveWithTheCaretInItsText)
         Program p;
         ASSERT_TRUE(openWithNote(p, screen));
         TForm_9 &note = screen.note(p);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&note, 3000));
+        // The window the keyboard goes to: Qt counts a tool window active
+        // with its owner already, before the window manager has even mapped
+        // it, so qWaitForWindowActive() would not wait.
+        EXPECT_TRUE(QTest::qWaitFor([&note] { return QApplication::activeWindow() == &note; }, 3000));
         EXPECT_TRUE(note.Memo1->hasFocus());
         // What the user types goes into the note.
         if (QWidget *focus = QApplication::focusWidget())
@@ -158,7 +165,8 @@ TEST_F(NoteWindows, AMinimisedBodePlotterComesBackByEveryWayThatOpensIt)
         way.open(p);
         EXPECT_TRUE(wmtest::waitForWmState(&p.bode.window, WmState::Normal));
         EXPECT_TRUE(wmtest::waitForWmState(&p.bode.note, WmState::Normal));
-        EXPECT_FALSE(p.bode.window.isMinimized());
+        // Qt hears of the window manager's state a little later.
+        EXPECT_TRUE(QTest::qWaitFor([&p] { return !p.bode.window.isMinimized(); }, 3000));
     }
 }
 
