@@ -160,7 +160,12 @@ inline void activate(QWidget &area)
         area.show();
     window->raise();
     window->activateWindow();
-    (void)QTest::qWaitForWindowActive(window, 2000);
+    // Qt counts a tool window active with its owner at once: it waits until
+    // the tool window is the active one itself, which comes once it is mapped.
+    if (window->windowType() == Qt::Tool)
+        (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000);
+    else
+        (void)QTest::qWaitForWindowActive(window, 2000);
     if (!within(area, QApplication::focusWidget())) {
         QWidget *first = area.nextInFocusChain();
         for (int i = 0; first && first != &area && i < 2000; ++i, first = first->nextInFocusChain())
