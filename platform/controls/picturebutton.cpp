@@ -122,18 +122,6 @@ void PictureButton::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void PictureButton::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void PictureButton::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
-}
-
 // ---------------------------------------------------------------------------
 // DialogKeys
 // ---------------------------------------------------------------------------

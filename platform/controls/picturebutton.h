@@ -48,8 +48,6 @@ protected:
     void leaveEvent(QEvent *event) override;
     // A button that has the focus is pressed by Space, Return or Enter.
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QImage m_picture;

@@ -79,18 +79,6 @@ void UpDown::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-void UpDown::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void UpDown::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
-}
-
 void UpDown::setValue(int value)
 {
     m_value = std::clamp(value, m_min, m_max);
