@@ -299,7 +299,10 @@ private:
     // it is drawn once, when it is painted or read (a fade writes every
     // fader on every tick, most of them out of view).
     void placeFlood();
-    void paintFloodAndCenterLine();
+    // `overBase`: the surface is the clear just copied, so the flood comes
+    // from the cached clear with the flood over its whole band.
+    void paintFloodAndCenterLine(bool overBase = false);
+    bool copyFloodFromFloodedBase(const QRect &dest, int alpha);
     void drawSurfaceIfStale();
     QRegion MakeScrollerRegion();
     QRegion MakeKnobRegion();
@@ -366,6 +369,18 @@ private:
     bool m_baseValid = false;
     bool m_surfaceStale = false;
     QRect m_floodDest; // where the flood bar goes, set by placeFlood()
+    // The clear with the flood blended over the whole band the bar can
+    // take (the full height of a vertical fader's bar column, the full
+    // width of a horizontal one's row), and what it was made from. A value
+    // write then copies its bar instead of blending it again.
+    struct FloodedBase
+    {
+        QImage image;
+        qint64 baseKey = 0;
+        QRgb colour = 0;
+        int alpha = -1;
+        QRect band;
+    } m_floodedBase;
     QRegion m_controlRegion;
 
     Alive *m_guards = nullptr; // the innermost guard on the stack

@@ -171,7 +171,7 @@ void OrnScroller::drawSurfaceIfStale()
         return;
     m_surfaceStale = false;
     clearSurface();
-    paintFloodAndCenterLine();
+    paintFloodAndCenterLine(true);
 }
 
 bool OrnScroller::KnobMoved()
@@ -230,7 +230,39 @@ void OrnScroller::placeFlood()
     }
 }
 
-void OrnScroller::paintFloodAndCenterLine()
+bool OrnScroller::copyFloodFromFloodedBase(const QRect &dest, int alpha)
+{
+    if (!m_baseValid || m_base.isNull() || m_base.size() != m_surface.size() ||
+        m_surface.format() != QImage::Format_RGB32 || m_base.format() != QImage::Format_RGB32)
+        return false;
+    // The source is one colour throughout, so every pixel of the bar is the
+    // clear's pixel under it mixed with that colour, wherever the bar ends.
+    const QRgb colour = m_floodSource.pixel(0, 0);
+    const QRect band = vertical() ? QRect(dest.x(), 0, dest.width(), m_base.height())
+                                  : QRect(0, dest.y(), m_base.width(), dest.height());
+    FloodedBase &f = m_floodedBase;
+    if (f.image.isNull() || f.baseKey != m_base.cacheKey() || f.colour != colour || f.alpha != alpha ||
+        f.band != band) {
+        f.image = m_base.copy();
+        if (f.image.isNull())
+            return false;
+        oscroller::alphaBlend(f.image, band, m_floodSource, QRect(0, 0, 1, 1), alpha);
+        f.baseKey = m_base.cacheKey();
+        f.colour = colour;
+        f.alpha = alpha;
+        f.band = band;
+    }
+    const QRect bar = dest & m_surface.rect();
+    if (bar.isEmpty())
+        return true;
+    const size_t bytes = size_t(bar.width()) * sizeof(QRgb);
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+        std::memcpy(reinterpret_cast<QRgb *>(m_surface.scanLine(y)) + bar.left(),
+                    reinterpret_cast<const QRgb *>(f.image.constScanLine(y)) + bar.left(), bytes);
+    return true;
+}
+
+void OrnScroller::paintFloodAndCenterLine(bool overBase)
 {
     const double sw = width(), sh = height();
     const double mmb = m_minMaxBorder;
@@ -251,8 +283,10 @@ void OrnScroller::paintFloodAndCenterLine()
                                        QImage::Format_RGB32);
                 m_floodSource.fill(colour);
             }
-            AlphaBlend(m_surface, dest.x(), dest.y(), dest.width(), dest.height(), m_floodSource, 0, 0, srcW, srcH,
-                       *alpha);
+            // A bar of no size draws nothing, as the blend refuses it.
+            if (!overBase || dest.width() <= 0 || dest.height() <= 0 || !copyFloodFromFloodedBase(dest, *alpha))
+                AlphaBlend(m_surface, dest.x(), dest.y(), dest.width(), dest.height(), m_floodSource, 0, 0, srcW,
+                           srcH, *alpha);
         }
     }
     if (m_centerLine) {

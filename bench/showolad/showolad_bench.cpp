@@ -274,6 +274,7 @@ struct Figures
     double msPerTick = 0; // GUI thread, ms per tick of the fade
     int ticks = 0;
     qint64 interval = 0;
+    double drawnPerSecond = 0; // frames the window drew during the fade step
 };
 
 // Plays scene 1 with the window's own timers until it stops; a picture
@@ -283,6 +284,7 @@ struct Played
     Clock::time_point begin, fadeStart, end;
     int ticks = 0;
     qint64 interval = 0;
+    double drawnPerSecond = 0;
 };
 
 // With SHOW_PERF_CTL naming perf's control fifo (perf record -D -1
@@ -310,12 +312,14 @@ Played play(Main &main, const QString &shot = {})
     QTimer poll;
     poll.setTimerType(Qt::PreciseTimer);
     int shotsTaken = shot.isEmpty() ? 4 : 0;
+    int64_t drawnAtFade = 0;
     std::vector<QPixmap> pictures; // saved once the play is over: writing them would hold up the ticks
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (r.ticks == 0 && showdeck::CurrentStep == 2) {
             r.fadeStart = Clock::now();
             r.ticks = pb->engine().FadeTicks;
             r.interval = pb->PlayTimer->interval();
+            drawnAtFade = main.framePacer().framesDrawn();
             perfControl(true);
             // Without pictures to take, the next look comes after the fade:
             // the fade's figures then hold none of the poll's wake-ups.
@@ -324,6 +328,11 @@ Played play(Main &main, const QString &shot = {})
         }
         if (r.ticks > 0 && showdeck::CurrentStep == 3) {
             perfControl(false);
+            if (r.drawnPerSecond == 0) {
+                const double span = std::chrono::duration<double>(Clock::now() - r.fadeStart).count();
+                if (span > 0)
+                    r.drawnPerSecond = double(main.framePacer().framesDrawn() - drawnAtFade) / span;
+            }
             if (poll.interval() != PollMs)
                 poll.start(PollMs);
         }
@@ -406,6 +415,7 @@ Figures runCase(Main &main, const std::string &name, int channels, Listener *lis
     const Played r = play(main);
     f.ticks = r.ticks;
     f.interval = r.interval;
+    f.drawnPerSecond = r.drawnPerSecond;
     std::optional<std::pair<Clock::time_point, Clock::time_point>> span;
     if (listener) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the last frames on their way
@@ -436,8 +446,8 @@ Figures runCase(Main &main, const std::string &name, int channels, Listener *lis
 
 void printHeader()
 {
-    std::printf("%-44s %5s  %-16s %8s %9s %6s %8s %8s %8s\n", "case", "load", "fade on the wire", "frames/s",
-                "gap (ms)", "torn", "CPU s/s", "GUI s/s", "ms/tick");
+    std::printf("%-44s %5s  %-16s %8s %9s %6s %8s %8s %8s %8s\n", "case", "load", "fade on the wire", "frames/s",
+                "gap (ms)", "torn", "CPU s/s", "GUI s/s", "ms/tick", "drawn/s");
 }
 
 void printRow(const Figures &f)
@@ -451,8 +461,8 @@ void printRow(const Figures &f)
         std::snprintf(gap, sizeof gap, "%.1f", f.longestGapMs);
         std::snprintf(torn, sizeof torn, "%d", f.torn);
     }
-    std::printf("%-44s %5.1f  %-16s %8s %9s %6s %8.3f %8.3f %8.2f\n", f.name.c_str(), f.load, wire, fps, gap, torn,
-                f.cpu, f.gui, f.msPerTick);
+    std::printf("%-44s %5.1f  %-16s %8s %9s %6s %8.3f %8.3f %8.2f %8.1f\n", f.name.c_str(), f.load, wire, fps, gap,
+                torn, f.cpu, f.gui, f.msPerTick, f.drawnPerSecond);
     std::fflush(stdout);
 }
 
@@ -588,7 +598,8 @@ int main(int argc, char **argv)
     }
     std::printf("\nfade: first frame that leaves 0 to the first frame at full, against %.1f s; gap: longest between\n"
                 "two frames in the fade; CPU: whole process (every thread but the capture), s per s of the fade;\n"
-                "GUI: the GUI thread alone; ms/tick: the GUI thread's time per tick of the fade; load: 1-minute.\n",
+                "GUI: the GUI thread alone; ms/tick: the GUI thread's time per tick of the fade; drawn/s: frames\n"
+                "the window drew a second of the fade step (44 or fewer is one a DMX frame); load: 1-minute.\n",
                 FadeSeconds);
     printHeader();
     for (const auto &[f, v] : rows)

@@ -7,6 +7,7 @@
 #include "patch/faderevent.h"
 #include "patch/fixturenames.h"
 #include "patch/insertrules.h"
+#include "patch/previewpicture.h"
 #include "patch/plate.h"
 #include "patch/stripgeometry.h"
 #include "services/dmxdriver.h"
@@ -156,12 +157,12 @@ void FaderStrip::buildElement0()
     name->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     name->setGeometry(pixels({0, 1800, 2625, 285}));
     DMXname.push_back(name);
-    auto *picture = new QLabel(stage);
+    auto *picture = new PreviewPicture(stage);
     picture->setAutoFillBackground(true);
     QPalette pal = picture->palette();
     pal.setColor(QPalette::Window, Qt::black);
     picture->setPalette(pal);
-    picture->setGeometry(pixels({2385, 135, 1500, 1500}));
+    picture->place(pixels({2385, 135, 1500, 1500}));
     Picture1.push_back(picture);
     auto *work = new QLabel(m_parkedPictures); // never shown
     work->setGeometry(pixels({4320, 135, 795, 375}));
@@ -421,10 +422,10 @@ void FaderStrip::addFixtureControls(int f, const QString &name)
         label->setStyleSheet(DMXname[0]->styleSheet());
         label->setGeometry(DMXname[0]->geometry());
         DMXname.push_back(label);
-        auto *picture = new QLabel(m_parkedPictures);
+        auto *picture = new PreviewPicture(m_parkedPictures);
         picture->setAutoFillBackground(true);
         picture->setPalette(Picture1[0]->palette());
-        picture->setGeometry(Picture1[0]->geometry());
+        picture->place(Picture1[0]->geometry());
         Picture1.push_back(picture);
         auto *work = new QLabel(m_parkedPictures); // never shown
         work->setGeometry(Picture3[0]->geometry());
@@ -697,7 +698,7 @@ void FaderStrip::placeFixture(int f, const strip::Box &label, const strip::Box &
         m_labelWanted.resize(size_t(f) + 1, false);
     m_labelWanted[size_t(f)] = true;
     showLabelIfInView(size_t(f), viewInContent());
-    Picture1[size_t(f)]->setGeometry(pixels(picture));
+    Picture1[size_t(f)]->place(pixels(picture));
     showPictureIfInView(size_t(f), stageView());
     m_stageWidth = stageWidth;
     stage->resize(std::max(px(stageWidth), px(11715)), stage->height());

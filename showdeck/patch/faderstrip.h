@@ -26,6 +26,7 @@
 #include "controls/hourglass.h"
 #include "patch/levelreadout.h"
 #include "patch/patcher.h"
+#include "patch/previewpicture.h"
 #include "patch/previewstate.h"
 
 #include <QObject>
@@ -79,7 +80,7 @@ public:
     // ---------------------------------------------------------- fixtures
     QWidget *stage = nullptr; // the main window's stage picture (picture2), holding the previews
     std::vector<QLabel *> DMXname;
-    std::vector<QLabel *> Picture1;
+    std::vector<PreviewPicture *> Picture1;
     std::vector<QLabel *> Picture3;
     std::vector<rt::Timer *> StroboTimer, GoboTimer, ColorTimer, GoboRotTimer;
 

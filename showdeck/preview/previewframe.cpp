@@ -3,6 +3,7 @@
 #include "controls/imagelist.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 FixtureDrawing::FixtureDrawing()
@@ -126,21 +127,88 @@ void clear(FixtureDrawing &d)
     d.shownBlack = true;
 }
 
+namespace {
+
+// The surface as the next blend reads it. Every drawing on the surface
+// changes its cache key.
+const QImage &blendSourceOf(FixtureDrawing &d)
+{
+    if (d.blendSourceKey != d.surface.cacheKey() || d.blendSource.isNull()) {
+        d.blendSource = opaqueSource(d.surface);
+        d.blendSourceKey = d.surface.cacheKey();
+    }
+    return d.blendSource;
+}
+
+// Each channel x / 255 rounded without a division, in 16 bits (exact for
+// every x the blends make, and the loops run many channels at once).
+inline uchar div255(uint16_t x)
+{
+    return uchar((x + 1 + (x >> 8)) >> 8);
+}
+
+// The surface over a black picture, as clear and blend make it, for the
+// few last (surface, alpha) pairs: fixtures that show the same picture at
+// the same level (a row of dimmers in one fade) share one result, and a
+// frame draws it once for all of them. Each entry holds its surface, so
+// its key cannot come back for other pixels while it is kept.
+struct OverBlack
+{
+    QImage source;
+    int32_t alpha = 0;
+    QImage result;
+};
+
+constexpr size_t KeptOverBlack = 16;
+
+QImage overBlack(const QImage &src, int32_t alpha, const QImage &like)
+{
+    static std::array<OverBlack, KeptOverBlack> kept;
+    static size_t next = 0;
+    for (const OverBlack &k : kept)
+        if (k.alpha == alpha && !k.source.isNull() && k.source.cacheKey() == src.cacheKey() &&
+            k.result.size() == like.size() && k.result.devicePixelRatio() == like.devicePixelRatio())
+            return k.result;
+    QImage out(like.size(), QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    out.setDevicePixelRatio(like.devicePixelRatio());
+    out.setDotsPerMeterX(like.dotsPerMeterX());
+    out.setDotsPerMeterY(like.dotsPerMeterY());
+    // What blend makes over black, without reading the black: each colour
+    // channel src * a / 255; both pictures are opaque, so the alpha byte
+    // mixes to 255.
+    const auto a = uint32_t(alpha);
+    const int width = out.width();
+    for (int y = 0; y < out.height(); ++y) {
+        auto *dst = reinterpret_cast<uint32_t *>(out.scanLine(y));
+        const auto *from = reinterpret_cast<const uint32_t *>(src.constScanLine(y));
+        for (int i = 0; i < width; ++i) {
+            // Two channels side by side in the two halves of one word (each
+            // half stays under 65536): red and blue, then green and alpha.
+            const auto mix = [a](uint32_t pair) {
+                pair = pair * a + 0x007f007fu;
+                return ((pair + 0x00010001u + ((pair >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+            };
+            const uint32_t s = from[i];
+            dst[i] = 0xff000000u | mix(s & 0x00ff00ffu) | mix((s >> 8) & 0x00ff00ffu) << 8;
+        }
+    }
+    kept[next] = OverBlack{src, alpha, out};
+    next = (next + 1) % KeptOverBlack;
+    return out;
+}
+
+} // namespace
+
 void blend(FixtureDrawing &d, int32_t alpha)
 {
     alpha = std::clamp(alpha, 0, 255);
     if (alpha == 0 || d.surface.isNull())
         return;
     // Constant opacity over what is shown: dst = src * a / 255 + dst * (255 - a) / 255,
-    // the work picture stretched onto the whole shown picture. Every
-    // drawing on the surface changes its cache key.
-    if (d.blendSourceKey != d.surface.cacheKey() || d.blendSource.isNull()) {
-        d.blendSource = opaqueSource(d.surface);
-        d.blendSourceKey = d.surface.cacheKey();
-    }
-    const QImage &src = d.blendSource;
-    // Each channel x / 255 rounded without a division, in 16 bits (exact
-    // for every x this can make, and the loop runs many channels at once).
+    // the work picture stretched onto the whole shown picture.
+    const QImage &src = blendSourceOf(d);
     // Both pictures are opaque, so the alpha bytes mix to 255.
     d.shownBlack = false;
     const auto a = uint16_t(alpha);
@@ -150,11 +218,26 @@ void blend(FixtureDrawing &d, int32_t alpha)
     for (int y = 0; y < height; ++y) {
         uchar *dst = d.shown.scanLine(y);
         const uchar *from = src.constScanLine(y);
-        for (int i = 0; i < bytes; ++i) {
-            const auto x = uint16_t(from[i] * a + dst[i] * b + 127);
-            dst[i] = uchar((x + 1 + (x >> 8)) >> 8);
-        }
+        for (int i = 0; i < bytes; ++i)
+            dst[i] = div255(uint16_t(from[i] * a + dst[i] * b + 127));
     }
+}
+
+void clearAndBlend(FixtureDrawing &d, int32_t alpha)
+{
+    alpha = std::clamp(alpha, 0, 255);
+    if (alpha == 0 || d.surface.isNull()) {
+        clear(d);
+        return;
+    }
+    QImage out = overBlack(blendSourceOf(d), alpha, d.shown);
+    if (out.isNull()) {
+        clear(d);
+        blend(d, alpha);
+        return;
+    }
+    d.shown = std::move(out);
+    d.shownBlack = false;
 }
 
 void close(FixtureDrawing &d)
@@ -248,10 +331,15 @@ void draw(FixtureDrawing &d, const platform::ImageList &list)
         render(d, true, angle);
         close(d);
     }
-    if (p.cleared)
+    size_t blended = 0;
+    if (p.cleared && !p.blends.empty()) {
+        clearAndBlend(d, p.blends.front());
+        blended = 1;
+    } else if (p.cleared) {
         clear(d);
-    for (int32_t alpha : p.blends)
-        blend(d, alpha);
+    }
+    for (size_t i = blended; i < p.blends.size(); ++i)
+        blend(d, p.blends[i]);
 }
 
 } // namespace previewframe

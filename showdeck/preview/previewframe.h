@@ -73,6 +73,9 @@ void clear(FixtureDrawing &d);
 // (alpha outside 0..255 is taken as the nearest end). Alpha 0 changes
 // nothing.
 void blend(FixtureDrawing &d, int32_t alpha);
+// Clear, then blend: what the two make, without the black picture between.
+// Fixtures showing the same surface at the same alpha share the result.
+void clearAndBlend(FixtureDrawing &d, int32_t alpha);
 // Close: both drawing objects release what the frame made.
 void close(FixtureDrawing &d);
 

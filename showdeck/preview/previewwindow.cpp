@@ -186,7 +186,11 @@ void PreviewWindow::showPreview(int f, const QImage &picture)
     Shown &last = m_lastShown[size_t(f)];
     if (last.pixmapKey != 0 && shown->pixmap().cacheKey() == last.pixmapKey && samePixels(last.picture, picture))
         return;
-    shown->setPixmap(QPixmap::fromImage(picture));
+    if (m_converted.isNull() || m_convertedFrom.cacheKey() != picture.cacheKey()) {
+        m_converted = QPixmap::fromImage(picture);
+        m_convertedFrom = picture;
+    }
+    shown->setPixmap(m_converted);
     last.picture = picture;
     last.pixmapKey = shown->pixmap().cacheKey();
 }

@@ -8,6 +8,7 @@
 #include "preview/fixturepreview.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QObject>
 
 #include <vector>
@@ -58,6 +59,10 @@ private:
         qint64 pixmapKey = 0; // the label's pixmap made of it
     };
     std::vector<Shown> m_lastShown; // by fixture
+    // The last picture made into a pixmap, and the pixmap: fixtures that
+    // show one picture (a row of dimmers at one level) share one pixmap.
+    QImage m_convertedFrom;
+    QPixmap m_converted;
 };
 
 void attachPreview(Main &main);

@@ -309,3 +309,54 @@ TEST(FaderPainting, ValueWritesBetweenTwoPaintsShowTheLastValueAsAFullRedrawDoes
         EXPECT_EQ(written.renderImage(), redrawn.renderImage()) << run.size();
     }
 }
+
+TEST(FaderPainting, AWrittenFloodBarIsTheBarAFullRedrawBlends)
+{
+    // A value write copies its bar from the clear with the flood blended
+    // over the bar's whole band; a full redraw blends the bar itself. Both
+    // must give the same pixels, through changes of colour, transparency
+    // and size between writes.
+    using Bag = void (*)(oscroller::MemoryPropertyBag &);
+    using Change = void (*)(OrnScroller &);
+    const Bag vertical = [](oscroller::MemoryPropertyBag &) {};
+    const Bag horizontal = [](oscroller::MemoryPropertyBag &bag) {
+        bag.set("Direction", 0);
+        bag.set("Picture", fadertest::trackPicture(120, 24));
+        bag.set("GradientUse", true);
+        bag.set("FloodTransparency", 35);
+    };
+    const struct
+    {
+        const char *name;
+        Bag bag;
+        Change between; // after the first writes, before the last
+    } cases[] = {
+        {"channel fader", vertical, [](OrnScroller &) {}},
+        {"new flood colour", vertical, [](OrnScroller &f) { f.setFloodColor(0x00FF00); }},
+        {"new transparency", vertical, [](OrnScroller &f) { f.setFloodTransparency(80); }},
+        {"resized", vertical, [](OrnScroller &f) { f.resize(f.width() + 6, f.height() + 30); }},
+        {"horizontal over a gradient", horizontal, [](OrnScroller &f) { f.setFloodColor(0x123456); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        oscroller::MemoryPropertyBag bag = fadertest::channelFaderBag();
+        c.bag(bag);
+        OrnScroller written, redrawn;
+        for (OrnScroller *f : {&written, &redrawn}) {
+            ASSERT_TRUE(f->ReadProperties(bag));
+            f->UpdateScroller();
+        }
+        ASSERT_EQ(written.Direction(), c.bag == horizontal ? 0 : 1);
+        for (qint16 v : {0, 200, 37})
+            written.setValue(v);
+        (void)written.surfaceImage(); // drawn here, before the change
+        c.between(written);
+        c.between(redrawn);
+        for (qint16 v : {255, 128, 3}) {
+            written.setValue(v);
+            redrawn.setValue(v);
+            redrawn.UpdateScroller();
+            EXPECT_EQ(written.surfaceImage(), redrawn.surfaceImage()) << v;
+        }
+    }
+}

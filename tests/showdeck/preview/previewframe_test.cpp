@@ -253,3 +253,50 @@ TEST(PreviewFrame, BlendIsTheRoundedMixOfEveryChannelValueAndFollowsTheSurface)
     previewframe::blend(d, 255);
     EXPECT_EQ(d.shown.pixel(5, 7), over.pixel(5, 7));
 }
+
+TEST_F(PreviewFrameTest, AFrameOfClearAndBlendShowsWhatTheTwoStepsShowAndSharesItsPicture)
+{
+    // A frame that clears and then blends makes its picture without the
+    // black one between; fixtures at the same picture and level share it.
+    const struct
+    {
+        int colour, gobo;
+        bool plain;
+        int16_t turn; // 0: unturned
+    } pictures[] = {{14, 24, false, 0}, {15, 0, true, 0}, {7, 31, false, 0}, {1, 24, false, 40}};
+    for (const auto &pic : pictures) {
+        for (int alpha : {1, 77, 128, 254, 255, 0, -5, 300}) {
+            SCOPED_TRACE(testing::Message() << "colour " << pic.colour << " gobo " << pic.gobo << " alpha " << alpha);
+            FixtureDrawing framed, other, stepped;
+            for (FixtureDrawing *f : {&framed, &other}) {
+                ASSERT_TRUE(previewframe::recordCompose(*f, list, pic.colour, pic.gobo, pic.plain));
+                if (pic.turn)
+                    previewframe::recordTurn(*f, list, pic.turn);
+                previewframe::recordClear(*f);
+                previewframe::recordBlend(*f, list, alpha);
+                previewframe::draw(*f, list);
+            }
+            ASSERT_TRUE(pic.plain ? previewframe::composePlain(stepped, list, pic.colour)
+                                  : previewframe::composeOverlay(stepped, list, pic.colour, pic.gobo));
+            if (pic.turn) {
+                previewframe::render(stepped, true, pic.turn);
+                previewframe::close(stepped);
+            }
+            previewframe::blend(stepped, 255); // something shown, for the clear to clear
+            previewframe::clear(stepped);
+            previewframe::blend(stepped, alpha);
+            EXPECT_EQ(framed.shown, stepped.shown);
+            EXPECT_EQ(framed.shown.format(), QImage::Format_RGB32);
+            EXPECT_EQ(framed.shownBlack, stepped.shownBlack);
+            if (!pic.turn && alpha > 0) {
+                EXPECT_EQ(framed.shown.cacheKey(), other.shown.cacheKey());
+            }
+
+            // A later blend onto one of them leaves the other's picture alone.
+            const QImage before = other.shown.copy();
+            previewframe::recordBlend(framed, list, 128);
+            previewframe::draw(framed, list);
+            EXPECT_EQ(other.shown, before);
+        }
+    }
+}
