@@ -26,6 +26,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <functional>
+
 using strip::Part;
 using strip::px;
 
@@ -225,7 +228,17 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
     fetchColumnAhead(size_t(index));
     const std::span<const PresetRange> presets = presetRanges(index + 1);
     const FaderEventOutcome o = faderevent::outcome(index, newValue, Channel[size_t(index)]->Value(), &presets);
-    Counter[size_t(index)]->setText(o.counterText);
+    // The readouts' repaints are asked for together, just before the frame
+    // that shows them.
+    if (Counter[size_t(index)]->storeText(o.counterText)) {
+        if (m_readoutWaits.size() <= size_t(index))
+            m_readoutWaits.resize(size_t(index) + 1, false);
+        if (!m_readoutWaits[size_t(index)]) {
+            m_readoutWaits[size_t(index)] = true;
+            m_readoutsWaiting.push_back(index);
+        }
+        m_main.framePacer().beforeFrame(this, [this] { paintWaitingReadouts(); });
+    }
     dmx().SetData(o.channel, o.level);
     Channel[size_t(index)]->setTag(QStringLiteral("C"));
     if (!o.presetHit)
@@ -240,6 +253,25 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
     }
     if (PreviewEffect)
         PreviewEffect(int16_t(o.effect), int16_t(o.previewArg));
+}
+
+// Qt adds each repainted widget to the window's region of changes, and a
+// widget below or right of all the others (above or left of all, in the
+// order they come) joins it at once, where any other is merged through the
+// whole region. A fade's faders, written in turn on each tick, come in
+// order along their row; their readouts, in a row above them, then come
+// right to left.
+void FaderStrip::paintWaitingReadouts()
+{
+    std::vector<int> waiting;
+    waiting.swap(m_readoutsWaiting);
+    std::sort(waiting.begin(), waiting.end(), std::greater<int>());
+    for (int index : waiting) {
+        if (size_t(index) < m_readoutWaits.size())
+            m_readoutWaits[size_t(index)] = false;
+        if (size_t(index) < Counter.size())
+            Counter[size_t(index)]->requestPaint();
+    }
 }
 
 namespace {

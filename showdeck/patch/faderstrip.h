@@ -185,6 +185,7 @@ private:
     void nudge(int index, bool up);
     const QPixmap &effectPixmap(int code);
     void showIcon(int index, const QPixmap &picture);
+    void paintWaitingReadouts();
 
     Main &m_main;
     Patcher m_patcher;
@@ -201,6 +202,8 @@ private:
     std::unordered_map<int, QPixmap> m_effectPixmaps; // the preset pictures, made once
     std::shared_ptr<ReadoutFaces> m_readoutFaces;     // the level readouts' faces, shared
     std::vector<qint64> m_iconShown;                  // the picture each icon shows (its cache key)
+    std::vector<int> m_readoutsWaiting;               // readouts with a new text, not yet asked to paint
+    std::vector<bool> m_readoutWaits;                 // by channel: listed there
     std::vector<ChannelRanges> m_channelRanges;       // by DMX channel, read through presetRanges()
     std::vector<PresetRange> m_presetRanges;          // their presets, one after the other
     uint64_t m_presetChanges = 0;                     // the preset lists' change count they were copied at

@@ -76,10 +76,21 @@ LevelReadout::LevelReadout(std::shared_ptr<ReadoutFaces> faces, QWidget *parent)
 
 void LevelReadout::setText(const QString &text)
 {
+    if (storeText(text))
+        requestPaint();
+}
+
+bool LevelReadout::storeText(const QString &text)
+{
     if (text == m_text)
-        return;
+        return false;
     m_text = text;
     m_faceValid = false;
+    return true;
+}
+
+void LevelReadout::requestPaint()
+{
     // Written more often than drawn in a fade: one update until it is painted.
     if (m_paintPending && updatesEnabled() && isVisible())
         return;

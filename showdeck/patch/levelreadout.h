@@ -70,6 +70,10 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString &text);
+    // setText in two halves, for a caller that asks for the repaints of many
+    // readouts together: the text (true when it changed), then the repaint.
+    bool storeText(const QString &text);
+    void requestPaint();
     // Where the readout stands on the backdrop (set after it is placed).
     void setBackdropArea(const QRect &area);
 

@@ -12,6 +12,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 
 PreviewWindow::PreviewWindow(Main &main, FaderStrip &strip)
@@ -101,6 +102,10 @@ void PreviewWindow::presentInView()
     };
     std::vector<int> listed;
     listed.swap(m_stale);
+    // Right to left along the stage, above the rows of the strip: each
+    // picture joins the window's region of changes at its start (see
+    // FaderStrip::paintWaitingReadouts).
+    std::sort(listed.begin(), listed.end(), std::greater<int>());
     for (int f : listed) {
         if (m_preview.stale(f) && !shownNow(f)) {
             m_stale.push_back(f); // still waiting

@@ -36,6 +36,7 @@
 #include <QTest>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -702,4 +703,35 @@ TEST_F(FaderStripTest, TheInsertPanelIsAnsweredWithTheKeyboardAlone)
     main->btnInsert->setValue(true);
     QTest::keyClick(main->focusWidget() ? main->focusWidget() : main.get(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(strip->channelCount(), 20);
+}
+
+TEST_F(FaderStripTest, MovedFadersRepaintTheirReadoutsWithTheNewLevels)
+{
+    writeDimmers(QStringLiteral("three.dmx"), 3);
+    insert(QStringLiteral("three.dmx"));
+    main->show();
+    QApplication::processEvents();
+    struct Paints : QObject
+    {
+        std::map<QObject *, int> count;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            count[o] += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    for (int i = 0; i < 3; ++i)
+        strip->Counter[size_t(i)]->installEventFilter(&paints);
+
+    // The readouts' repaints are asked for together, after the faders moved.
+    strip->Channel[0]->setValue(55);
+    strip->Channel[2]->setValue(5);
+    strip->Channel[0]->setValue(35);
+    EXPECT_EQ(strip->Counter[0]->text(), QStringLiteral("220"));
+    EXPECT_EQ(strip->Counter[2]->text(), QStringLiteral("250"));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_GT(paints.count[strip->Counter[0]], 0);
+    EXPECT_GT(paints.count[strip->Counter[2]], 0);
+    EXPECT_EQ(paints.count[strip->Counter[1]], 0);
 }
