@@ -181,6 +181,7 @@ run() {
     local task name
     for task in /proc/$pid/task/*; do
         read -r name < "$task/comm"
+        [[ ${task##*/} != "$pid" ]] || name="GUI thread"
         echo "${task##*/} ${name// /_}"
     done > "$out.names"
     kill $pid
@@ -233,5 +234,5 @@ for row in "${rows[@]}"; do
     printf "%-12s %3s %6s %10s %12s %8s %12s\n" "$c" "$r" "$l" "$f" "$a" "$cpu" "$ticks"
 done
 echo
-echo "Threads, s per s of the fade (by name, 0.0005 and more):"
+echo "Threads, s per s of the fade (by name, 0.0005 and more; threads that set no name of their own carry the program's):"
 printf "%s\n" "${shares[@]}"
