@@ -5,6 +5,7 @@
 # each show on a quiet machine and again with one busy loop per processor,
 # and prints one table.
 # Usage: show.sh [build dir] [bench_showolad options, e.g. --case 512 --quiet-only --shot picture.png]
+# The real program from outside (openbox, Open dialog, whole process from /proc): outside.sh
 # A Release build gives the figures that count:
 #   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON
 #   cmake --build build/release --target bench_showolad && bench/showolad/show.sh build/release

@@ -21,13 +21,18 @@
 //   - the load average when the case ran.
 // Usage: bench_showolad [--quiet-only | --busy-only] [--case 17|512|heads]
 //                       [--fade seconds] [--shot picture.png]
+//        bench_showolad --save show.shw [--case 17|512|heads] [--fade seconds]
 // --fade plays the fade in that many seconds instead of 3 (0.1 to 59.9);
 // --shot saves pictures of the window at a fifth, two fifths, three and four
 // fifths of a second play of the fade (picture-1.png .. picture-4.png), for
 // the heads or the one case chosen.
+// --save builds the one case's show (17 without --case) as a play would and
+// writes it as the program's Save does, then ends: outside.sh opens it in
+// the program itself.
 // Without root or a network namespace the shows play without olad and only
 // the processor figures are given.
 
+#include "model/showactions.h"
 #include "model/showmodule.h"
 #include "oladsandbox.h"
 #include "patch/faderstrip.h"
@@ -261,6 +266,58 @@ void buildShow(int channels)
     }
 }
 
+struct Case
+{
+    std::string key, name;
+    int channels;
+};
+
+const Case Cases[] = {
+    {"17", "17 dimmers", 17},
+    {"512", "512 dimmers", 512},
+    {"heads", "36 heads + dimmers, previews", 512},
+};
+
+// New, the case's fixtures patched and its show built.
+void setUpCase(Main &main, const Case &c)
+{
+    FaderStrip *strip = FaderStrip::of(main);
+    showdeck::resetShowModule();
+    strip->clearStrip();
+    if (c.key == "heads") {
+        patch(*strip, QStringLiteral("Moving Head.dmx"), 36);
+        patch(*strip, QStringLiteral("Dimmer.dmx"), c.channels - strip->channelCount());
+    } else {
+        patch(*strip, QStringLiteral("Dimmer.dmx"), c.channels);
+    }
+    strip->showStrip();
+    QApplication::processEvents();
+    buildShow(c.channels);
+}
+
+// Writes the case's show as the Save command does once its dialog has a
+// name (the command itself would answer a failure with a modal message).
+int saveCase(int argc, char **argv, const Case &c, const QString &path)
+{
+    ::setenv("Z5174D_OLA", "off", 1);
+    if (::getenv("QT_QPA_PLATFORM") == nullptr)
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    rt::setProgramFolder(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
+    auto main = std::make_unique<Main>();
+    main->Form_Load();
+    setUpCase(*main, c);
+    QString error;
+    const bool saved = showdeck::saveShow(path, shared().Modified, &error);
+    if (saved)
+        std::printf("%s: %s, fade %.1f s\n", qPrintable(path), c.name.c_str(), FadeSeconds);
+    else
+        std::printf("%s: the show was not saved: %s\n", qPrintable(path), qPrintable(error));
+    main.reset();
+    showdeck::resetShowModule();
+    return saved ? 0 : 1;
+}
+
 struct Figures
 {
     std::string name;
@@ -404,7 +461,6 @@ void wireFigures(Figures &f, const std::vector<Listener::Frame> &frames, size_t 
 Figures runCase(Main &main, const std::string &name, int channels, Listener *listener, CpuSampler &sampler,
                 const QString &shot)
 {
-    buildShow(channels);
     QApplication::processEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     QApplication::processEvents();
@@ -496,7 +552,7 @@ int main(int argc, char **argv)
 {
     bool quiet = true, busy = true;
     std::string only;
-    QString shot;
+    QString shot, save;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--quiet-only")
@@ -507,15 +563,25 @@ int main(int argc, char **argv)
             only = argv[++i];
         else if (a == "--shot" && i + 1 < argc)
             shot = QString::fromLocal8Bit(argv[++i]);
+        else if (a == "--save" && i + 1 < argc)
+            save = QFileInfo(QString::fromLocal8Bit(argv[++i])).absoluteFilePath();
         else if (a == "--fade" && i + 1 < argc && std::atof(argv[i + 1]) >= 0.1 && std::atof(argv[i + 1]) < 60)
             FadeSeconds = std::atof(argv[++i]);
         else {
             std::printf("usage: %s [--quiet-only | --busy-only] [--case 17|512|heads] [--fade seconds] "
-                        "[--shot picture.png]\n",
-                        argv[0]);
+                        "[--shot picture.png]\n"
+                        "       %s --save show.shw [--case 17|512|heads] [--fade seconds]\n",
+                        argv[0], argv[0]);
             return 2;
         }
     }
+    const auto known = std::find_if(std::begin(Cases), std::end(Cases), [&](const Case &c) { return c.key == only; });
+    if (!only.empty() && known == std::end(Cases)) {
+        std::printf("no case %s: 17, 512 or heads\n", only.c_str());
+        return 2;
+    }
+    if (!save.isEmpty())
+        return saveCase(argc, argv, only.empty() ? Cases[0] : *known, save);
 
     const std::string isolation = z5174d::sandbox::isolateNetwork();
     ::unsetenv("Z5174D_LOG");
@@ -552,19 +618,8 @@ int main(int argc, char **argv)
     auto main = std::make_unique<Main>();
     main->Form_Load();
     main->show();
-    FaderStrip *strip = FaderStrip::of(*main);
     sampler.start();
 
-    struct Case
-    {
-        std::string key, name;
-        int channels;
-    };
-    const Case cases[] = {
-        {"17", "17 dimmers", 17},
-        {"512", "512 dimmers", 512},
-        {"heads", "36 heads + dimmers, previews", 512},
-    };
     Listener *wire = haveOlad ? &listener : nullptr;
     std::vector<std::pair<Figures, std::string>> rows;
     for (const bool withBusy : {false, true}) {
@@ -573,19 +628,10 @@ int main(int argc, char **argv)
         BusyLoops loops;
         if (withBusy)
             loops.start();
-        for (const Case &c : cases) {
+        for (const Case &c : Cases) {
             if (!only.empty() && only != c.key)
                 continue;
-            showdeck::resetShowModule(); // New
-            strip->clearStrip();
-            if (c.key == "heads") {
-                patch(*strip, QStringLiteral("Moving Head.dmx"), 36);
-                patch(*strip, QStringLiteral("Dimmer.dmx"), c.channels - strip->channelCount());
-            } else {
-                patch(*strip, QStringLiteral("Dimmer.dmx"), c.channels);
-            }
-            strip->showStrip();
-            QApplication::processEvents();
+            setUpCase(*main, c);
             const std::string name =
                 c.name + (withBusy ? ", " + std::to_string(loops.count()) + " busy loops" : ", quiet");
             const QString picture = !withBusy && (!only.empty() || c.key == "heads") ? shot : QString();
