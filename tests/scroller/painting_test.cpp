@@ -360,3 +360,35 @@ TEST(FaderPainting, AWrittenFloodBarIsTheBarAFullRedrawBlends)
         }
     }
 }
+
+TEST(FaderPainting, WhatIsPaintedIsTheSurfaceWithTheKnobOnItWhereverTheKnobStands)
+{
+    // A paint copies one picture made of the surface and the knob; the
+    // knob laid on by the control's own drawing is the reference, also
+    // where the knob runs over the control's edges.
+    const struct
+    {
+        const char *name;
+        QSize size;
+        qint16 knobHeight;
+    } cases[] = {
+        {"channel fader", {20, 92}, 9},
+        {"knob taller than the track", {20, 30}, 40},
+        {"narrow control", {6, 92}, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrnScroller fader;
+        ASSERT_TRUE(fader.ReadProperties(fadertest::channelFaderBag()));
+        fader.resize(c.size);
+        fader.setKnobHeight(c.knobHeight);
+        fader.setKnobCornerRadius(3);
+        fader.UpdateScroller();
+        for (qint16 v : {0, 1, 128, 254, 255, 60}) {
+            fader.setValue(v);
+            EXPECT_EQ(fader.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                      fader.renderImage().convertToFormat(QImage::Format_RGB32))
+                << v;
+        }
+    }
+}
