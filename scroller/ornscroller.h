@@ -369,14 +369,6 @@ private:
     bool m_baseValid = false;
     bool m_surfaceStale = false;
     QRect m_floodDest; // where the flood bar goes, set by placeFlood()
-    // What a paint shows: the surface with the knob laid on, made again
-    // when either changes. One picture copied to the screen costs less than
-    // the surface and the knob drawn one over the other.
-    QImage m_shown;
-    qint64 m_shownFrom = 0;  // the surface's cache key
-    qint64 m_shownKnob = 0;  // the shaped knob's cache key
-    QPoint m_shownKnobAt;
-    const QImage &shownImage();
     // The clear with the flood blended over the whole band the bar can
     // take (the full height of a vertical fader's bar column, the full
     // width of a horizontal one's row), and what it was made from. A value

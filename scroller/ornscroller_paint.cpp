@@ -255,15 +255,10 @@ bool OrnScroller::copyFloodFromFloodedBase(const QRect &dest, int alpha)
     const QRect bar = dest & m_surface.rect();
     if (bar.isEmpty())
         return true;
-    // A bar is a few pixels wide: copied pixel by pixel, not by a call a row.
-    uchar *to = m_surface.bits() + qsizetype(bar.top()) * m_surface.bytesPerLine();
-    const uchar *from = f.image.constBits() + qsizetype(bar.top()) * f.image.bytesPerLine();
-    for (int y = bar.top(); y <= bar.bottom(); ++y) {
-        std::copy_n(reinterpret_cast<const QRgb *>(from) + bar.left(), bar.width(),
-                    reinterpret_cast<QRgb *>(to) + bar.left());
-        to += m_surface.bytesPerLine();
-        from += f.image.bytesPerLine();
-    }
+    const size_t bytes = size_t(bar.width()) * sizeof(QRgb);
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+        std::memcpy(reinterpret_cast<QRgb *>(m_surface.scanLine(y)) + bar.left(),
+                    reinterpret_cast<const QRgb *>(f.image.constScanLine(y)) + bar.left(), bytes);
     return true;
 }
 
@@ -347,42 +342,13 @@ void OrnScroller::refresh()
     update();
 }
 
-const QImage &OrnScroller::shownImage()
-{
-    drawSurfaceIfStale();
-    const QImage &knob = shapedKnobFace();
-    const QPoint at(rounded(m_knob.left), rounded(m_knob.top));
-    if (!m_shown.isNull() && m_shownFrom == m_surface.cacheKey() && m_shownKnob == knob.cacheKey() &&
-        m_shownKnobAt == at)
-        return m_shown;
-    if (m_shown.size() != m_surface.size() || m_shown.format() != QImage::Format_RGB32 || !m_shown.isDetached())
-        m_shown = QImage(m_surface.size(), QImage::Format_RGB32);
-    if (!m_shown.isNull() && m_surface.format() == QImage::Format_RGB32)
-        std::memcpy(m_shown.bits(), m_surface.constBits(), size_t(m_surface.sizeInBytes()));
-    else if (!m_shown.isNull())
-        m_shown = m_surface.convertToFormat(QImage::Format_RGB32);
-    // The shaped knob is opaque inside its region and clear outside it,
-    // nothing between: its opaque pixels are copied, as drawing it would.
-    if (!knob.isNull() && knob.format() == QImage::Format_ARGB32_Premultiplied) {
-        const QRect onShown = QRect(at, knob.size()) & m_shown.rect();
-        for (int y = onShown.top(); y <= onShown.bottom(); ++y) {
-            const auto *from = reinterpret_cast<const QRgb *>(knob.constScanLine(y - at.y())) - at.x();
-            auto *to = reinterpret_cast<QRgb *>(m_shown.scanLine(y));
-            for (int x = onShown.left(); x <= onShown.right(); ++x)
-                if (qAlpha(from[x]) == 255)
-                    to[x] = from[x];
-        }
-    }
-    m_shownFrom = m_surface.cacheKey();
-    m_shownKnob = knob.cacheKey();
-    m_shownKnobAt = at;
-    return m_shown;
-}
-
 void OrnScroller::paintEvent(QPaintEvent *)
 {
     m_paintPending = false;
+    drawSurfaceIfStale();
     // Qt clips the painting to the region being repainted.
     QPainter p(this);
-    p.drawImage(0, 0, shownImage());
+    p.drawImage(0, 0, m_surface);
+    const QPoint at(rounded(m_knob.left), rounded(m_knob.top));
+    p.drawImage(at, shapedKnobFace());
 }
