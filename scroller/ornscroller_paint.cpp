@@ -336,9 +336,15 @@ QImage OrnScroller::renderImage() const
 // sight, nothing is painted and every write asks again.
 void OrnScroller::refresh()
 {
-    if (m_paintPending && updatesEnabled() && isVisible())
+    // Out of sight Qt drops the update at once: a fade's faders out of
+    // view are not asked at all.
+    if (!updatesEnabled() || !isVisible()) {
+        m_paintPending = false;
         return;
-    m_paintPending = updatesEnabled() && isVisible();
+    }
+    if (m_paintPending)
+        return;
+    m_paintPending = true;
     update();
 }
 

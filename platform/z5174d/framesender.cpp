@@ -162,6 +162,9 @@ void FrameSender::say(const std::string &line)
 
 void FrameSender::run()
 {
+    // Named, so that a look at the program's threads (top, ps, a profile)
+    // tells the sender apart.
+    pthread_setname_np(pthread_self(), "DMX sender");
     std::unique_lock<std::mutex> lk(m_lock);
     // The last frame of any kind, for the keep-alive, and the slot of the
     // last frame with changes, which sets the cadence of the next one.

@@ -679,6 +679,8 @@ void FaderStrip::showPictureIfInView(size_t f, const QRect &view)
     if (later != Picture1.end())
         picture->stackUnder(*later);
     picture->show();
+    if (previews.cameIntoView)
+        previews.cameIntoView(int(f));
 }
 
 void FaderStrip::movePicture(int f, const QPoint &to)

@@ -91,10 +91,15 @@ bool LevelReadout::storeText(const QString &text)
 
 void LevelReadout::requestPaint()
 {
-    // Written more often than drawn in a fade: one update until it is painted.
-    if (m_paintPending && updatesEnabled() && isVisible())
+    // Written more often than drawn in a fade: one update until it is
+    // painted. Out of sight Qt drops the update at once.
+    if (!updatesEnabled() || !isVisible()) {
+        m_paintPending = false;
         return;
-    m_paintPending = updatesEnabled() && isVisible();
+    }
+    if (m_paintPending)
+        return;
+    m_paintPending = true;
     update();
 }
 

@@ -57,6 +57,9 @@ public:
     // Runs after prepare() has put fixture f's fresh entry in place, so the
     // preview can start that fixture's pictures afresh too.
     std::function<void(int f)> prepared;
+    // Runs when the strip shows fixture f's picture again, come into view:
+    // a picture that waited out of view is drawn.
+    std::function<void(int f)> cameIntoView;
 
 private:
     std::vector<FixturePreviewState> m_states;

@@ -176,23 +176,20 @@ QImage overBlack(const QImage &src, int32_t alpha, const QImage &like)
     out.setDotsPerMeterX(like.dotsPerMeterX());
     out.setDotsPerMeterY(like.dotsPerMeterY());
     // What blend makes over black, without reading the black: each colour
-    // channel src * a / 255; both pictures are opaque, so the alpha byte
-    // mixes to 255.
-    const auto a = uint32_t(alpha);
+    // channel src * a / 255 (channel by channel, as blend runs); both
+    // pictures are opaque, so the alpha byte mixes to 255.
+    const auto a = uint16_t(alpha);
     const int width = out.width();
-    for (int y = 0; y < out.height(); ++y) {
-        auto *dst = reinterpret_cast<uint32_t *>(out.scanLine(y));
-        const auto *from = reinterpret_cast<const uint32_t *>(src.constScanLine(y));
-        for (int i = 0; i < width; ++i) {
-            // Two channels side by side in the two halves of one word (each
-            // half stays under 65536): red and blue, then green and alpha.
-            const auto mix = [a](uint32_t pair) {
-                pair = pair * a + 0x007f007fu;
-                return ((pair + 0x00010001u + ((pair >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-            };
-            const uint32_t s = from[i];
-            dst[i] = 0xff000000u | mix(s & 0x00ff00ffu) | mix((s >> 8) & 0x00ff00ffu) << 8;
-        }
+    const int bytes = width * 4;
+    const int height = out.height();
+    for (int y = 0; y < height; ++y) {
+        uchar *dst = out.scanLine(y);
+        const uchar *from = src.constScanLine(y);
+        for (int i = 0; i < bytes; ++i)
+            dst[i] = div255(uint16_t(from[i] * a + 127));
+        auto *pixels = reinterpret_cast<uint32_t *>(dst);
+        for (int i = 0; i < width; ++i)
+            pixels[i] |= 0xff000000u;
     }
     kept[next] = OverBlack{src, alpha, out};
     next = (next + 1) % KeptOverBlack;

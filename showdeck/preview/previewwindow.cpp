@@ -25,9 +25,10 @@ PreviewWindow::PreviewWindow(Main &main, FaderStrip &strip)
     // Scrolling brings waiting pictures into view.
     if (main.ScrollPanel)
         connect(main.ScrollPanel->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-                [this](int) { schedulePresent(); });
-    // So does showing the stage or its viewport again: a frame drawn while
-    // they were hidden (behind a message) left the pictures waiting.
+                [this](int) { viewChanged(); });
+    // So does showing the stage or its viewport again (a frame drawn while
+    // they were hidden, behind a message, left the pictures waiting), and a
+    // new size of either.
     for (QWidget *w : {static_cast<QWidget *>(strip.stage), static_cast<QWidget *>(main.ScrollPanel)})
         if (w)
             w->installEventFilter(this);
@@ -35,9 +36,16 @@ PreviewWindow::PreviewWindow(Main &main, FaderStrip &strip)
 
 bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show && !m_stale.empty())
-        schedulePresent();
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
+        viewChanged();
     return QObject::eventFilter(watched, event);
+}
+
+void PreviewWindow::viewChanged()
+{
+    m_viewChanged = true;
+    if (!m_stale.empty() || !m_outOfView.empty())
+        schedulePresent();
 }
 
 void PreviewWindow::previewStale(int f)
@@ -102,13 +110,21 @@ void PreviewWindow::presentInView()
     };
     std::vector<int> listed;
     listed.swap(m_stale);
+    // Pictures out of view at the last drawing stay out of view until the
+    // view changes: a fade over a full universe would otherwise look at
+    // hundreds of them on every frame.
+    if (m_viewChanged) {
+        m_viewChanged = false;
+        listed.insert(listed.end(), m_outOfView.begin(), m_outOfView.end());
+        m_outOfView.clear();
+    }
     // Right to left along the stage, above the rows of the strip: each
     // picture joins the window's region of changes at its start (see
     // FaderStrip::paintWaitingReadouts).
     std::sort(listed.begin(), listed.end(), std::greater<int>());
     for (int f : listed) {
         if (m_preview.stale(f) && !shownNow(f)) {
-            m_stale.push_back(f); // still waiting
+            m_outOfView.push_back(f); // still waiting
             continue;
         }
         m_listed[size_t(f)] = false;
@@ -225,7 +241,7 @@ void PreviewWindow::movePreview(int f, double left, double top)
     m_strip.movePicture(f, QPoint(strip::px(left), strip::px(top)));
     // A picture that comes into view shows what it waited with.
     if (m_preview.stale(f))
-        schedulePresent();
+        viewChanged();
 }
 
 void attachPreview(Main &main)
@@ -238,4 +254,5 @@ void attachPreview(Main &main)
     FixturePreview *preview = &window->preview();
     strip->PreviewEffect = [preview](int16_t effect, int16_t level) { preview->PreviewEffect(effect, level); };
     strip->previews.prepared = [preview](int f) { preview->fixturePrepared(f); };
+    strip->previews.cameIntoView = [window](int) { window->viewChanged(); };
 }

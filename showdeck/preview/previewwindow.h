@@ -39,6 +39,10 @@ public:
     // Draws the waiting pictures of the fixtures in view; the others wait
     // until they come into view.
     void presentInView();
+    // What the stage shows has changed (a scroll, a resize, a picture that
+    // moved or came into view): the pictures waiting out of view are looked
+    // at again on the next drawing.
+    void viewChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -51,7 +55,9 @@ private:
     FaderStrip &m_strip;
     FixturePreview m_preview;
     std::vector<int> m_stale;     // fixtures whose picture waits to be shown
-    std::vector<bool> m_listed;   // by fixture: in m_stale
+    std::vector<int> m_outOfView; // of those, the ones out of view at the last drawing
+    std::vector<bool> m_listed;   // by fixture: in m_stale or m_outOfView
+    bool m_viewChanged = false;   // m_outOfView is looked at again on the next drawing
     bool m_presentWaiting = false; // presentInView is handed to the next frame
     struct Shown
     {

@@ -207,6 +207,33 @@ TEST_F(PreviewWindowTest, PicturesOutOfViewAreHiddenAndDrawnOnceScrolledIn)
               strip->stage->children().indexOf(strip->Picture1[1]));
 }
 
+TEST_F(PreviewWindowTest, APictureThatWaitedOutOfViewIsDrawnWhenAWiderStripShowsIt)
+{
+    constexpr int Heads = 30, Channels = 9;
+    strip->PatchFixture(QStringLiteral("Moving Head.dmx"), Heads);
+    main->show();
+    QCoreApplication::processEvents();
+    int beyond = 0;
+    while (beyond < Heads && !strip->Picture1[size_t(beyond)]->isHidden())
+        ++beyond;
+    ASSERT_LT(beyond, Heads - 1);
+
+    // Blue on the first head out of view, through two frames of a fade's
+    // worth of changes on the heads in view too.
+    for (int level : {100, 255}) {
+        send(beyond * Channels + Shutter, 250);
+        send(beyond * Channels + Dimmer, level);
+        send(beyond * Channels + Colour, 50);
+        send(Dimmer, level);
+        EXPECT_NE(centre(beyond), qRgb(0, 0, 255));
+    }
+    // The strip's panel grows (as it does with the window, on a wider screen).
+    main->ScrollPanel->resize(main->ScrollPanel->width() + 300, main->ScrollPanel->height());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(strip->Picture1[size_t(beyond)]->isHidden());
+    EXPECT_EQ(centre(beyond), qRgb(0, 0, 255));
+}
+
 TEST_F(PreviewWindowTest, ColourWheelAnimatesWithTheFixturesOwnTimer)
 {
     patchMovingHead();
