@@ -274,6 +274,14 @@ void FrameSender::run()
                 m_wake.wait_until(lk, due, [&] { return m_quit || !m_running; });
                 continue;
             }
+            // A change could not go out before the next slot of the frames
+            // with changes: until then nothing wakes the thread for one
+            // (a fade marks its states about twice a frame).
+            const Clock::time_point nextSlot = lastSlot + m_timing.minInterval;
+            if (now < nextSlot) {
+                m_wake.wait_until(lk, nextSlot, [&] { return m_quit || !m_running; });
+                continue;
+            }
             // A change wakes the thread, but not one made while the program
             // marks its states: it is looked at when the marks stop.
             const Clock::time_point until = marksActive(now) ? std::min(due, m_lastMark + m_timing.markHold) : due;
