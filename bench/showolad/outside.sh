@@ -13,6 +13,7 @@
 #   --busy: one busy loop per processor from just before Play to the fade's end
 #   --shot: a picture of the screen half-way through the first run's fade
 #   OUTSIDE_TRACE=1 in the environment: every command shown (set -x)
+#   OUTSIDE_SAVER=path: that bench_showolad writes the shows (for a build from before --save)
 # A Release build gives the figures that count:
 #   cmake --build build/release --target DMX_Showdeck bench_showolad && bench/showolad/outside.sh build/release
 set -euo pipefail
@@ -39,13 +40,16 @@ if [[ "${OUTSIDE_STAGE:-}" == "" ]]; then
     done
     [[ ${#cases[@]} -gt 0 ]] || cases=(17 512)
     [[ $(id -u) == 0 ]] || { echo "run as root: olad runs as the olad user in a private network namespace" >&2; exit 1; }
-    for tool in "$bin/DMX_Showdeck" "$bin/bench_showolad" /usr/bin/olad ola_recorder ola_patch xvfb-run openbox xdotool unshare perl; do
+    # OUTSIDE_SAVER: another build's bench_showolad writes the shows (to
+    # measure a build from before --save).
+    saver="${OUTSIDE_SAVER:-$bin/bench_showolad}"
+    for tool in "$bin/DMX_Showdeck" "$saver" /usr/bin/olad ola_recorder ola_patch xvfb-run openbox xdotool unshare perl; do
         command -v "$tool" > /dev/null || { echo "missing: $tool" >&2; exit 1; }
     done
     work="$(mktemp -d /tmp/outside-XXXXXX)"
     trap 'rm -rf "$work"' EXIT
     for n in "${cases[@]}"; do
-        "$bin/bench_showolad" --save "$work/dimmers$n.shw" --case "$n" > /dev/null 2>&1 ||
+        "$saver" --save "$work/dimmers$n.shw" --case "$n" > /dev/null 2>&1 ||
             { echo "bench_showolad --save failed for $n" >&2; exit 1; }
     done
     OUTSIDE_STAGE=net OUTSIDE_BIN="$bin" OUTSIDE_WORK="$work" OUTSIDE_BUSY=$busy OUTSIDE_RUNS=$runs \
