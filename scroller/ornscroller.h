@@ -369,6 +369,20 @@ private:
     bool m_baseValid = false;
     bool m_surfaceStale = false;
     QRect m_floodDest; // where the flood bar goes, set by placeFlood()
+    // What decides a value write's picture: the knob's pixel place and face,
+    // the flood bar's rectangle and source size. A write that leaves it as
+    // the surface was last drawn by a write changes nothing on the screen.
+    struct WrittenPicture
+    {
+        int knobX = 0, knobY = 0;
+        QRect flood;
+        int sourceW = 0, sourceH = 0;
+        qint64 face = 0;
+        bool operator==(const WrittenPicture &) const = default;
+    };
+    WrittenPicture writtenPicture() const;
+    WrittenPicture m_drawnPicture;
+    bool m_drawnByWrite = false; // the surface is what a write at m_drawnPicture draws
     // The clear with the flood blended over the whole band the bar can
     // take (the full height of a vertical fader's bar column, the full
     // width of a horizontal one's row), and what it was made from. A value

@@ -29,6 +29,7 @@ int rounded(double v)
 // so a value change copies it instead of painting it again.
 void OrnScroller::clearSurface()
 {
+    m_drawnByWrite = false;
     const QSize wanted = size();
     if (!m_baseValid || m_base.size() != wanted) {
         m_base = QImage(wanted, QImage::Format_RGB32);
@@ -158,9 +159,29 @@ void OrnScroller::setValue()
             m_knob.left = *offset;
     }
     placeFlood();
-    m_surfaceStale = true;
-    if (raiseScroll())
+    // A fade moves a fader by less than a pixel on most ticks: a write that
+    // leaves the picture as it is shown asks for no repaint.
+    const bool unchanged = !m_surfaceStale && m_drawnByWrite && writtenPicture() == m_drawnPicture;
+    if (!unchanged)
+        m_surfaceStale = true;
+    if (raiseScroll() && !unchanged)
         refresh();
+}
+
+OrnScroller::WrittenPicture OrnScroller::writtenPicture() const
+{
+    WrittenPicture w;
+    w.knobX = rounded(m_knob.left);
+    w.knobY = rounded(m_knob.top);
+    w.flood = m_floodUse ? m_floodDest : QRect();
+    if (m_floodUse) {
+        const QSize source = oscroller::floodSourceSize(rounded(m_floodPicture.width), rounded(m_floodPicture.height),
+                                                        m_surface.size());
+        w.sourceW = source.width();
+        w.sourceH = source.height();
+    }
+    w.face = m_knob.face.cacheKey();
+    return w;
 }
 
 // The surface as a value write would have drawn it: the clear and the flood
@@ -172,6 +193,8 @@ void OrnScroller::drawSurfaceIfStale()
     m_surfaceStale = false;
     clearSurface();
     paintFloodAndCenterLine(true);
+    m_drawnPicture = writtenPicture();
+    m_drawnByWrite = true;
 }
 
 bool OrnScroller::KnobMoved()
@@ -195,6 +218,7 @@ void OrnScroller::DrawFloodAndCenterLine()
     placeFlood();
     paintFloodAndCenterLine();
     m_surfaceStale = false;
+    m_drawnByWrite = false; // drawn over what is there, as a write does not
 }
 
 void OrnScroller::placeFlood()

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
 #include <QImage>
 
 #include <vector>
@@ -391,4 +393,60 @@ TEST(FaderPainting, WhatIsPaintedIsTheSurfaceWithTheKnobOnItWhereverTheKnobStand
                 << v;
         }
     }
+}
+
+TEST(FaderPainting, AWriteThatLeavesTheKnobOnItsPixelAsksForNoRepaintButStillTellsItsValue)
+{
+    OrnScroller fader;
+    ASSERT_TRUE(fader.ReadProperties(fadertest::channelFaderBag()));
+    fader.show();
+    QApplication::processEvents();
+    // Two neighbouring values that put the knob on the same pixel.
+    auto pixel = [&](qint16 v) {
+        fader.setValue(v);
+        return qRound(fader.knobGeometry().top());
+    };
+    qint16 v = 10;
+    while (v < 240 && pixel(v) != pixel(qint16(v + 1)))
+        ++v;
+    ASSERT_LT(v, 240);
+
+    struct Paints : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    fader.setValue(v);
+    QApplication::processEvents();
+    fader.installEventFilter(&paints);
+    std::vector<qint16> told;
+    QObject::connect(&fader, &OrnScroller::Scroll, [&](qint16 value) { told.push_back(value); });
+
+    fader.setValue(qint16(v + 1));
+    QApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
+    EXPECT_EQ(told, std::vector<qint16>{qint16(v + 1)});
+    OrnScroller redrawn;
+    ASSERT_TRUE(redrawn.ReadProperties(fadertest::channelFaderBag()));
+    redrawn.setValue(qint16(v + 1));
+    redrawn.UpdateScroller();
+    EXPECT_EQ(fader.grab().toImage(), redrawn.grab().toImage());
+
+    // A new colour redraws the whole fader; the next write on the same pixel
+    // shows it.
+    fader.setFloodColor(0x00FF00);
+    redrawn.setFloodColor(0x00FF00);
+    fader.setValue(v);
+    redrawn.setValue(v);
+    redrawn.UpdateScroller();
+    EXPECT_EQ(fader.grab().toImage(), redrawn.grab().toImage());
+
+    paints.count = 0;
+    fader.setValue(qint16(v + 40));
+    QApplication::processEvents();
+    EXPECT_GT(paints.count, 0);
 }
