@@ -6,6 +6,7 @@
 #include "fadermath.h"
 #include "gradient.h"
 #include "raster.h"
+#include "repaintonce.h"
 #include "runtime/numbers.h"
 
 #include <QPaintEvent>
@@ -356,20 +357,10 @@ QImage OrnScroller::renderImage() const
 }
 
 // A fade writes each fader more often than the window is drawn: one update
-// asked for is enough until it is painted. Without updates, or out of
-// sight, nothing is painted and every write asks again.
+// asked for is enough until it is painted.
 void OrnScroller::refresh()
 {
-    // Out of sight Qt drops the update at once: a fade's faders out of
-    // view are not asked at all.
-    if (!updatesEnabled() || !isVisible()) {
-        m_paintPending = false;
-        return;
-    }
-    if (m_paintPending)
-        return;
-    m_paintPending = true;
-    update();
+    oscroller::repaintOnce(*this, m_paintPending);
 }
 
 void OrnScroller::paintEvent(QPaintEvent *)

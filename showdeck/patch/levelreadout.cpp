@@ -1,5 +1,7 @@
 #include "patch/levelreadout.h"
 
+#include "repaintonce.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -91,16 +93,7 @@ bool LevelReadout::storeText(const QString &text)
 
 void LevelReadout::requestPaint()
 {
-    // Written more often than drawn in a fade: one update until it is
-    // painted. Out of sight Qt drops the update at once.
-    if (!updatesEnabled() || !isVisible()) {
-        m_paintPending = false;
-        return;
-    }
-    if (m_paintPending)
-        return;
-    m_paintPending = true;
-    update();
+    oscroller::repaintOnce(*this, m_paintPending);
 }
 
 void LevelReadout::setBackdropArea(const QRect &area)
