@@ -14,6 +14,8 @@
 #   --shot: a picture of the screen half-way through the first run's fade
 #   OUTSIDE_TRACE=1 in the environment: every command shown (set -x)
 #   OUTSIDE_SAVER=path: that bench_showolad writes the shows (for a build from before --save)
+#   OUTSIDE_PERF=prefix: a profile of the whole program from Play on (perf record, dwarf call graphs), in prefix-N.data;
+#     its runs read higher, so take the CPU figures from runs without it
 # A Release build gives the figures that count:
 #   cmake --build build/release --target DMX_Showdeck bench_showolad && bench/showolad/outside.sh build/release
 set -euo pipefail
@@ -172,7 +174,11 @@ run() {
     sleep 0.5
     click=$EPOCHREALTIME
     sampler $pid $(( ${click/./} + 4200000 )) > "$out.cpu" &
-    local samp=$!
+    local samp=$! perf=""
+    if [[ -n "${OUTSIDE_PERF:-}" ]]; then
+        perf record -F 3000 --call-graph dwarf,16384 -p $pid -o "$OUTSIDE_PERF-$n.data" -- sleep 3.5 > /dev/null 2>&1 &
+        perf=$!
+    fi
     # The scene's button ("fade"), beside the scene grid, plays the scene.
     xdotool mousemove --window $w 1173 927 click 1 mousemove --window $w 960 1060
     if [[ -n "$shotfile" ]]; then
@@ -180,6 +186,7 @@ run() {
         import -window root "$shotfile"
     fi
     wait $samp
+    [[ -z "$perf" ]] || wait $perf
     stopbusy
     wait $rec 2> /dev/null || true
     local task name
