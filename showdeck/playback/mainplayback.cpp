@@ -1,5 +1,6 @@
 #include "playback/mainplayback.h"
 
+#include "playback/figurelabel.h"
 #include "scenes/sceneeditor.h"
 #include "shell/mainwindow.h"
 #include "services/dmxdriver.h"
@@ -19,7 +20,9 @@ namespace {
 
 QLabel *displayLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry, int pointSize)
 {
-    auto *label = new QLabel(text, parent);
+    // Figures: each character is laid out once (the clock changes ten times
+    // a second).
+    auto *label = new FigureLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(geometry);
     QFont font = label->font();
