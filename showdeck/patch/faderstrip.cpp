@@ -161,6 +161,7 @@ void FaderStrip::buildElement0()
     name->setGeometry(pixels({0, 1800, 2625, 285}));
     DMXname.push_back(name);
     auto *picture = new PreviewPicture(stage);
+    picture->setAutoFillBackground(true);
     QPalette pal = picture->palette();
     pal.setColor(QPalette::Window, Qt::black);
     picture->setPalette(pal);
@@ -454,6 +455,7 @@ void FaderStrip::addFixtureControls(int f, const QString &name)
         label->setGeometry(DMXname[0]->geometry());
         DMXname.push_back(label);
         auto *picture = new PreviewPicture(m_parkedPictures);
+        picture->setAutoFillBackground(true);
         picture->setPalette(Picture1[0]->palette());
         picture->place(Picture1[0]->geometry());
         Picture1.push_back(picture);

@@ -190,11 +190,16 @@ void PreviewWindow::showPreview(int f, const QImage &picture)
 {
     if (f < 0 || size_t(f) >= m_strip.Picture1.size())
         return;
-    PreviewPicture *shown = m_strip.Picture1[size_t(f)];
+    QLabel *shown = m_strip.Picture1[size_t(f)];
     // Scaled to the label; a picture of the label's own size is drawn as it
-    // is, which looks the same and spares a scaled copy of every picture a
-    // fade shows.
-    shown->setScaledContents(picture.size() != shown->contentsRect().size());
+    // is, which looks the same and spares the label a scaled copy of every
+    // picture a fade shows.
+    const bool ownSize = picture.size() == shown->contentsRect().size();
+    shown->setScaledContents(!ownSize);
+    // An opaque picture that covers the label hides its black background:
+    // that is then not filled first.
+    shown->setAttribute(Qt::WA_OpaquePaintEvent, ownSize && shown->contentsRect() == shown->rect() &&
+                                                     !picture.hasAlphaChannel());
     // The same picture again (a dimmer without a picture of its own stays
     // black through a whole fade) changes nothing on the screen.
     if (m_lastShown.size() <= size_t(f))
