@@ -7,7 +7,6 @@
 #include "patch/faderevent.h"
 #include "patch/fixturenames.h"
 #include "patch/insertrules.h"
-#include "patch/previewpicture.h"
 #include "patch/plate.h"
 #include "patch/stripgeometry.h"
 #include "services/dmxdriver.h"
