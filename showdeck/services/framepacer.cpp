@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -37,14 +38,17 @@ bool FramePacer::holdUpdate(QEvent *event)
     if (event->type() != QEvent::UpdateRequest)
         return false;
     const int64_t now = m_now();
-    const int64_t spacing = m_tickFrame ? TickFrameNs : FrameNs - SlackNs;
-    m_tickFrame = false;
-    if (!m_release && m_pacing && m_pacing() && now - m_lastFrame < spacing) {
+    // A tick's frame was let through when the tick was applied.
+    const bool tickFrame = std::exchange(m_tickFrame, false);
+    if (!m_release && !tickFrame && m_pacing && m_pacing() && now - m_lastFrame < FrameNs - SlackNs) {
         m_held = true;
         scheduleDue();
         return true;
     }
+    if (tickFrame || m_releaseForTick)
+        m_lastTickFrame = now;
     m_release = false;
+    m_releaseForTick = false;
     m_held = false;
     // What the waiting work draws goes into this frame.
     runWork();
@@ -86,19 +90,38 @@ void FramePacer::frameDue()
 
 void FramePacer::tickApplied()
 {
-    if (!m_pacing || !m_pacing() || m_now() - m_lastFrame < TickFrameNs)
+    if (!m_pacing || !m_pacing())
         return;
+    const int64_t now = m_now();
+    const int64_t gap = now - m_lastTick;
+    m_tickGap = gap > 0 && gap <= TickRhythmNs ? gap : 0;
+    m_lastTick = now;
+    // Measured from the last tick drawn: a frame drawn for something else in
+    // between does not put the tick off to a wake-up of its own.
+    if (now - m_lastTickFrame < TickFrameNs) {
+        // What waits is drawn with the next tick now that its rhythm is known.
+        if (m_due.isActive()) {
+            m_due.stop();
+            scheduleDue();
+        }
+        return;
+    }
     if (!m_held) {
         // Qt has asked for the frame during the tick, or will: that request
         // draws it. (A tick that changed nothing on screen leaves the next
-        // request, whatever asks for it, drawn early once.)
+        // request, whatever asks for it, drawn early once.) The work the
+        // tick left (pictures, readouts) is done now, so that what it draws
+        // asks for this frame too.
         m_tickFrame = true;
+        m_due.stop();
+        runWork();
         return;
     }
     // A request held before the tick came: it goes through now, with the
     // tick's state.
     m_due.stop();
     releaseHeld();
+    m_releaseForTick = true;
 }
 
 void FramePacer::releaseHeld()
@@ -114,7 +137,11 @@ void FramePacer::scheduleDue()
 {
     if (m_due.isActive())
         return;
-    const int64_t left = m_lastFrame + FrameNs - m_now();
+    int64_t due = m_lastFrame + FrameNs;
+    // Ticks in rhythm: the next one draws what waits, unless it is late.
+    if (m_tickGap > 0)
+        due = std::max(due, m_lastTick + m_tickGap + SlackNs);
+    const int64_t left = due - m_now();
     m_due.start(left <= 0 ? 0 : int((left + 999'999) / 1'000'000));
 }
 

@@ -36,11 +36,18 @@ public:
     // of its own for the last moment of a frame costs more than it spares.
     static constexpr int64_t SlackNs = 2'000'000;
 
-    // A playback tick that follows at least this long after the last frame
-    // is drawn at once. Playback applies its ticks about a frame apart, so
-    // the frames then follow the ticks, in the wake-up of the tick, instead
-    // of each tick and its frame waking the program apart.
+    // A playback tick that follows at least this long after the last tick
+    // that was drawn is drawn at once. Playback applies its ticks about a
+    // frame apart, so the frames then follow the ticks, in the wake-up of the
+    // tick, instead of each tick and its frame waking the program apart.
     static constexpr int64_t TickFrameNs = FrameNs / 2;
+
+    // While ticks come at most this far apart, a change that is not a tick's
+    // (the clock, a picture's work) waits for the next tick to be drawn with
+    // it, or for SlackNs past the moment that tick was due: a frame of its
+    // own between two ticks would cost a wake-up, and the ticks after it
+    // would come too soon after a frame to be drawn in their own.
+    static constexpr int64_t TickRhythmNs = FrameNs + SlackNs;
 
     // `pacing` says whether repaints are paced now (while a show plays).
     FramePacer(QWidget &window, std::function<bool()> pacing);
@@ -78,9 +85,13 @@ private:
     QTimer m_due;
     bool m_held = false;       // an update request was held
     bool m_release = false;    // the request posted for a held frame goes through
+    bool m_releaseForTick = false; // ... and draws a tick's state
     bool m_workQueued = false; // a queued run of the work, without pacing
     bool m_tickFrame = false;  // the next request draws a tick's state
     int64_t m_lastFrame = INT64_MIN / 2;
+    int64_t m_lastTickFrame = INT64_MIN / 2; // the last frame drawn for a tick
+    int64_t m_lastTick = INT64_MIN / 2;
+    int64_t m_tickGap = 0; // between the last two ticks, while they come in rhythm
     int64_t m_frames = 0;
     struct Work
     {

@@ -72,6 +72,14 @@ protected:
         window.part.update();
         settle();
     }
+    // A playback tick: the part changes, the tick is applied, the events run.
+    void applyTick(int level)
+    {
+        window.part.level = level;
+        window.part.update();
+        window.pacer->tickApplied();
+        settle();
+    }
     static void settle()
     {
         for (int i = 0; i < 3; ++i)
@@ -131,34 +139,25 @@ TEST_F(FramePacerTest, APlaybackTickHalfAFrameAfterTheLastIsDrawnInItsOwnWakeUp)
 {
     window.pacing = true;
     window.now += FramePacer::FrameNs;
-    tick(1);
+    applyTick(1);
     ASSERT_EQ(window.part.shown, 1);
 
-    // Too soon after the last frame: held as any change.
+    // Too soon after the last tick's frame: held as any change.
     window.now += FramePacer::TickFrameNs - 1'000'000;
-    window.part.level = 2;
-    window.part.update();
-    window.pacer->tickApplied();
-    settle();
+    applyTick(2);
     EXPECT_EQ(window.part.shown, 1);
     ASSERT_TRUE(window.pacer->dueTimer().isActive());
 
     // A tick later on draws the held request at once, with its own state.
     window.now += 2'000'000;
-    window.part.level = 3;
-    window.part.update();
-    window.pacer->tickApplied();
-    settle();
+    applyTick(3);
     EXPECT_EQ(window.part.shown, 3);
     EXPECT_FALSE(window.pacer->dueTimer().isActive()) << "no frame left to wait for";
 
     // A tick whose repaint comes after it (the usual order) is drawn too;
     // another change as early is held.
     window.now += FramePacer::TickFrameNs + 1'000'000;
-    window.part.level = 4;
-    window.part.update();
-    window.pacer->tickApplied();
-    settle();
+    applyTick(4);
     EXPECT_EQ(window.part.shown, 4);
     window.now += FramePacer::TickFrameNs + 1'000'000;
     tick(5);
@@ -170,6 +169,73 @@ TEST_F(FramePacerTest, APlaybackTickHalfAFrameAfterTheLastIsDrawnInItsOwnWakeUp)
     window.pacer->frameDue();
     settle();
     EXPECT_EQ(window.part.shown, 5);
+}
+
+// Playback applies a tick about once a frame. What else changes in between
+// (the clock, a picture) is drawn with the next tick, not in a frame of its
+// own: such a frame would cost a wake-up and leave the ticks after it too
+// close to a frame to be drawn when they come.
+TEST_F(FramePacerTest, BetweenTicksInRhythmOtherChangesWaitForTheNextTick)
+{
+    constexpr int64_t Ms = 1'000'000;
+    constexpr int64_t TickNs = 22 * Ms; // two 11 ms fade ticks
+    window.pacing = true;
+    window.now += FramePacer::FrameNs;
+    applyTick(1);
+    window.now += TickNs;
+    applyTick(2);
+    ASSERT_EQ(window.part.shown, 2);
+    const int64_t frames = window.pacer->framesDrawn();
+
+    // The clock changes 5 ms after the tick: held past the frame's end,
+    // until just after the next tick is due.
+    window.now += 5 * Ms;
+    tick(3);
+    EXPECT_EQ(window.part.shown, 2);
+    ASSERT_TRUE(window.pacer->dueTimer().isActive());
+    EXPECT_EQ(window.pacer->dueTimer().interval(), int((TickNs + FramePacer::SlackNs - 5 * Ms) / Ms));
+
+    // The tick comes: one frame for both.
+    window.now += TickNs - 5 * Ms;
+    applyTick(4);
+    EXPECT_EQ(window.part.shown, 4);
+    EXPECT_EQ(window.pacer->framesDrawn(), frames + 1);
+    EXPECT_FALSE(window.pacer->dueTimer().isActive());
+
+    // A tick that is late: what waits is drawn when its time is over.
+    window.now += 5 * Ms;
+    tick(5);
+    window.now += TickNs + FramePacer::SlackNs - 5 * Ms;
+    window.pacer->frameDue();
+    settle();
+    EXPECT_EQ(window.part.shown, 5);
+
+    // The tick after that frame, though less than half a frame later, is
+    // drawn at once: the frames follow the ticks again.
+    window.now += 3 * Ms;
+    applyTick(6);
+    EXPECT_EQ(window.part.shown, 6);
+}
+
+// Work that a tick leaves (readouts, pictures) is done in the tick's own
+// wake-up, and what it draws goes into the tick's frame.
+TEST_F(FramePacerTest, WorkATickLeavesIsDrawnInTheTicksFrame)
+{
+    QObject owner;
+    window.pacing = true;
+    window.now += FramePacer::FrameNs;
+    applyTick(1);
+    ASSERT_EQ(window.part.shown, 1);
+    // The next tick, more than half a frame on and before the frame is over.
+    window.now += FramePacer::TickFrameNs + 1'000'000;
+    window.pacer->beforeFrame(&owner, [&] {
+        window.part.level = 7;
+        window.part.update();
+    });
+    window.pacer->tickApplied();
+    settle();
+    EXPECT_EQ(window.part.shown, 7);
+    EXPECT_FALSE(window.pacer->dueTimer().isActive()) << "no wake-up left for the work";
 }
 
 TEST_F(FramePacerTest, PacingEndedMidFrameDrawsTheNextChangeAtOnce)
