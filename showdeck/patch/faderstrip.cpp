@@ -547,6 +547,7 @@ QWidget *FaderStrip::columnBox(int m)
         const size_t block = m_columns.size() / ColumnsPerBlock;
         while (m_blocks.size() <= block) {
             m_blocks.push_back(new QWidget(m_main.ScrollContent));
+            m_readoutRows.push_back(new ReadoutRow(m_blocks.back()));
             m_blocks.back()->show();
         }
         m_columns.push_back(new QWidget(m_blocks[block]));
@@ -569,6 +570,10 @@ void FaderStrip::fitBlock(size_t block)
     m_blocks[block]->setGeometry(span);
     for (size_t c = first; c < end; ++c)
         m_columns[c]->setGeometry(m_columnRects[c].translated(-span.topLeft()));
+    const size_t readouts = std::min(end, Counter.size());
+    m_readoutRows[block]->setReadouts(
+        std::vector<LevelReadout *>(Counter.begin() + std::ptrdiff_t(std::min(first, readouts)),
+                                    Counter.begin() + std::ptrdiff_t(readouts)));
     updateBlockInView(block, viewInContent());
 }
 
@@ -813,6 +818,7 @@ void FaderStrip::clearStrip()
     while (m_blocks.size() > 1) {
         delete m_blocks.back();
         m_blocks.pop_back();
+        m_readoutRows.pop_back();
     }
     fitBlock(0);
     for (auto *list : {&StroboTimer, &GoboTimer, &ColorTimer, &GoboRotTimer}) {

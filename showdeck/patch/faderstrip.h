@@ -12,7 +12,8 @@
 // Controls are plain light widgets (no native windows), since a full
 // universe makes about 3,600 of them. Each column's controls sit in a
 // container of their own, and the columns in blocks of 32: Qt looks through
-// a widget's siblings on every repaint, so no widget may have thousands.
+// a widget's siblings on every repaint, so no widget may have thousands. The
+// level readouts of a block are drawn by one row over them (ReadoutRow).
 // Blocks outside the viewport are hidden and take no updates (a fade moves
 // every fader, and Qt would otherwise queue and clip a repaint for each);
 // they repaint whole when scrolling brings them into view. So are preview
@@ -194,6 +195,7 @@ private:
     std::vector<QWidget *> m_columns;                 // one container per strip element
     std::vector<QRect> m_columnRects;                 // their places in content coordinates
     std::vector<QWidget *> m_blocks;                  // containers of ColumnsPerBlock columns
+    std::vector<ReadoutRow *> m_readoutRows;          // by block: draws its readouts
     QWidget *m_parkedPictures = nullptr;              // hidden: pictures out of view, the work pictures
     QWidget *m_parkedLabels = nullptr;                // hidden: name labels out of view
     fixturenames::NamePainter *m_names = nullptr;     // draws the labels' names

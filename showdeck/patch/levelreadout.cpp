@@ -76,6 +76,19 @@ LevelReadout::LevelReadout(std::shared_ptr<ReadoutFaces> faces, QWidget *parent)
 {
 }
 
+LevelReadout::~LevelReadout()
+{
+    if (m_row)
+        m_row->release(*this);
+}
+
+void LevelReadout::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    if (m_row)
+        m_row->fit();
+}
+
 void LevelReadout::setText(const QString &text)
 {
     if (storeText(text))
@@ -93,7 +106,10 @@ bool LevelReadout::storeText(const QString &text)
 
 void LevelReadout::requestPaint()
 {
-    oscroller::repaintOnce(*this, m_paintPending);
+    if (m_row)
+        m_row->redraw(*this);
+    else
+        oscroller::repaintOnce(*this, m_paintPending);
 }
 
 void LevelReadout::setBackdropArea(const QRect &area)
@@ -101,11 +117,28 @@ void LevelReadout::setBackdropArea(const QRect &area)
     // Worked out at every placing: the backdrop may have come after the
     // readout was first placed.
     setAttribute(Qt::WA_OpaquePaintEvent, m_faces && m_faces->opaqueOver(area));
+    // A row draws opaque readouts only.
+    if (m_row && !opaque())
+        m_row->release(*this);
     if (area == m_area)
         return;
     m_area = area;
     m_faceValid = false;
-    update();
+    if (m_row)
+        m_row->redraw(*this);
+    else
+        update();
+}
+
+const QPixmap &LevelReadout::face()
+{
+    const qreal ratio = devicePixelRatio();
+    if (m_faces && (!m_faceValid || m_face.devicePixelRatio() != ratio)) {
+        // Outside the backdrop (not placed yet) the face is the text alone.
+        m_face = m_faces->face(m_text, m_area.isEmpty() ? QRect(QPoint(-size().width(), 0), size()) : m_area, ratio);
+        m_faceValid = true;
+    }
+    return m_face;
 }
 
 void LevelReadout::paintEvent(QPaintEvent *)
@@ -113,13 +146,87 @@ void LevelReadout::paintEvent(QPaintEvent *)
     m_paintPending = false;
     if (!m_faces)
         return;
-    const qreal ratio = devicePixelRatio();
-    if (!m_faceValid || m_face.devicePixelRatio() != ratio) {
-        // Outside the backdrop (not placed yet) the face is the text alone.
-        m_face = m_faces->face(m_text, m_area.isEmpty() ? QRect(QPoint(-size().width(), 0), size()) : m_area, ratio);
-        m_faceValid = true;
-    }
     // Qt clips the painting to the region being repainted.
     QPainter p(this);
-    p.drawPixmap(0, 0, m_face);
+    p.drawPixmap(0, 0, face());
+}
+
+// ---------------------------------------------------------------------------
+
+ReadoutRow::ReadoutRow(QWidget *parent)
+    : QWidget(parent)
+{
+    // It paints every pixel of its mask: the faces are opaque.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    hide();
+}
+
+ReadoutRow::~ReadoutRow()
+{
+    for (LevelReadout *r : m_readouts)
+        r->m_row = nullptr;
+}
+
+void ReadoutRow::setReadouts(const std::vector<LevelReadout *> &readouts)
+{
+    for (LevelReadout *r : m_readouts)
+        r->m_row = nullptr;
+    m_readouts.clear();
+    QWidget *over = parentWidget();
+    for (LevelReadout *r : readouts) {
+        if (!r || !r->opaque() || !over || !over->isAncestorOf(r))
+            continue;
+        if (r->m_row && r->m_row != this)
+            r->m_row->release(*r);
+        r->m_row = this;
+        m_readouts.push_back(r);
+    }
+    fit();
+}
+
+void ReadoutRow::release(LevelReadout &readout)
+{
+    readout.m_row = nullptr;
+    m_readouts.erase(std::remove(m_readouts.begin(), m_readouts.end(), &readout), m_readouts.end());
+    fit();
+}
+
+void ReadoutRow::fit()
+{
+    QWidget *over = parentWidget();
+    QRect span;
+    for (LevelReadout *r : m_readouts)
+        if (!r->isHidden())
+            span |= QRect(r->mapTo(over, QPoint(0, 0)), r->size());
+    QRegion mask;
+    for (LevelReadout *r : m_readouts) {
+        r->m_placeInRow = QRect(r->mapTo(over, QPoint(0, 0)) - span.topLeft(), r->size());
+        if (!r->isHidden())
+            mask += r->m_placeInRow;
+    }
+    if (mask.isEmpty()) {
+        hide();
+        return;
+    }
+    setGeometry(span);
+    setMask(mask);
+    // Above the columns, which may have come after it.
+    raise();
+    show();
+}
+
+void ReadoutRow::redraw(const LevelReadout &readout)
+{
+    // Out of sight (a column scrolled away) Qt would drop it anyway.
+    if (!readout.isVisible() || !readout.parentWidget() || !readout.parentWidget()->updatesEnabled())
+        return;
+    update(readout.m_placeInRow);
+}
+
+void ReadoutRow::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    for (LevelReadout *r : m_readouts)
+        if (!r->isHidden() && event->region().intersects(r->m_placeInRow))
+            p.drawPixmap(r->m_placeInRow.topLeft(), r->face());
 }

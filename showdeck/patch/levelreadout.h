@@ -61,12 +61,15 @@ private:
     std::vector<std::pair<QRect, qreal>> m_prepared; // areas whose common faces are made
 };
 
+class ReadoutRow;
+
 class LevelReadout : public QWidget
 {
     Q_OBJECT
 
 public:
     LevelReadout(std::shared_ptr<ReadoutFaces> faces, QWidget *parent);
+    ~LevelReadout() override;
 
     QString text() const { return m_text; }
     void setText(const QString &text);
@@ -76,15 +79,61 @@ public:
     void requestPaint();
     // Where the readout stands on the backdrop (set after it is placed).
     void setBackdropArea(const QRect &area);
+    // Whether the readout paints its whole face, hiding what lies behind.
+    bool opaque() const { return testAttribute(Qt::WA_OpaquePaintEvent); }
+    // The face that shows the text, over the readout's part of the backdrop.
+    const QPixmap &face();
+    // The row that draws the readout, or nullptr when it draws itself.
+    ReadoutRow *row() const { return m_row; }
+
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    friend class ReadoutRow;
     std::shared_ptr<ReadoutFaces> m_faces;
     QString m_text;
     QRect m_area;
     QPixmap m_face;
     bool m_faceValid = false;
     bool m_paintPending = false; // an update() asked for is not painted yet
+    ReadoutRow *m_row = nullptr;
+    QRect m_placeInRow;
+};
+
+// The opaque readouts of a row of columns, drawn by one widget. A fade gives
+// every readout a new text on every frame, and Qt's work for a repaint is
+// mostly its work per widget (the region arithmetic, a painter, the walk
+// down to it): one widget over all of them, masked to their places, draws
+// the faces of those that changed in one paint. The readouts keep their
+// text, place, visibility and face; a hidden one leaves its place to what
+// lies beneath, and one that is not opaque draws itself.
+class ReadoutRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // A row over the columns of `parent` (the readouts lie in its children).
+    explicit ReadoutRow(QWidget *parent);
+    ~ReadoutRow() override;
+
+    // Draws these readouts (descendants of the row's parent) from now on, at
+    // their places now; the readouts it drew before and are not listed draw
+    // themselves again.
+    void setReadouts(const std::vector<LevelReadout *> &readouts);
+    // Places the row over the readouts that show and masks it to them.
+    void fit();
+    // The readout's face is drawn again in the next frame.
+    void redraw(const LevelReadout &readout);
+    const std::vector<LevelReadout *> &readouts() const { return m_readouts; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class LevelReadout;
+    void release(LevelReadout &readout);
+    std::vector<LevelReadout *> m_readouts;
 };

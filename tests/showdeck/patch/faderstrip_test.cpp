@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QClipboard>
 #include <QDir>
 #include <QFontMetrics>
@@ -618,7 +619,7 @@ TEST_F(FaderStripTest, ColumnsSitInBlocksAndOnlyBlocksInViewTakeUpdates)
         ASSERT_TRUE(column);
         EXPECT_LE(column->children().size(), 7);
         ASSERT_TRUE(column->parentWidget());
-        EXPECT_LE(column->parentWidget()->children().size(), 32);
+        EXPECT_LE(column->parentWidget()->children().size(), 32 + 1) << "32 columns and their readouts' row";
         EXPECT_EQ(column->parentWidget()->parentWidget(), main->ScrollContent);
     }
     EXPECT_LE(main->ScrollContent->children().size(), 24);
@@ -720,8 +721,31 @@ TEST_F(FaderStripTest, MovedFadersRepaintTheirReadoutsWithTheNewLevels)
             return false;
         }
     } paints;
+    // The readouts are drawn by their row, in one paint.
+    ReadoutRow *row = strip->Counter[0]->row();
+    ASSERT_TRUE(row);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(strip->Counter[size_t(i)]->row(), row);
+    struct RowPaints : QObject
+    {
+        QRegion painted;
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint) {
+                painted += static_cast<QPaintEvent *>(e)->region();
+                ++paints;
+            }
+            return false;
+        }
+    } rowPaints;
+    row->installEventFilter(&rowPaints);
     for (int i = 0; i < 3; ++i)
         strip->Counter[size_t(i)]->installEventFilter(&paints);
+    auto inRow = [&](int i) {
+        const LevelReadout *r = strip->Counter[size_t(i)];
+        return QRect(r->mapTo(row->parentWidget(), QPoint(0, 0)) - row->pos(), r->size());
+    };
 
     // The readouts' repaints are asked for together, after the faders moved.
     strip->Channel[0]->setValue(55);
@@ -731,7 +755,10 @@ TEST_F(FaderStripTest, MovedFadersRepaintTheirReadoutsWithTheNewLevels)
     EXPECT_EQ(strip->Counter[2]->text(), QStringLiteral("250"));
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    EXPECT_GT(paints.count[strip->Counter[0]], 0);
-    EXPECT_GT(paints.count[strip->Counter[2]], 0);
-    EXPECT_EQ(paints.count[strip->Counter[1]], 0);
+    EXPECT_EQ(rowPaints.paints, 1);
+    EXPECT_TRUE(rowPaints.painted.contains(inRow(0)));
+    EXPECT_TRUE(rowPaints.painted.contains(inRow(2)));
+    EXPECT_FALSE(rowPaints.painted.intersects(inRow(1)));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(paints.count[strip->Counter[size_t(i)]], 0) << "readout " << i << " drew itself";
 }

@@ -122,4 +122,74 @@ TEST(LevelReadout, CoversWhatLiesBehindOnlyOverTheOpaquePartOfTheStrip)
     EXPECT_TRUE(readout.testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
+// Two columns side by side in a row, each with its plate and a readout
+// standing on the opaque middle of it, or over its transparent corner.
+struct TwoColumns
+{
+    QWidget row;
+    Column left, right;
+    LevelReadout *readouts[2] = {};
+    TwoColumns(const std::shared_ptr<ReadoutFaces> &faces, bool rightOverCorner)
+    {
+        row.resize(80, 30);
+        left.parent.setParent(&row);
+        right.parent.setParent(&row);
+        right.parent.move(40, 0);
+        Column *columns[2] = {&left, &right};
+        for (int i = 0; i < 2; ++i) {
+            const QRect place = i == 1 && rightOverCorner ? QRect(3, 4, 20, 10) : QRect(8, 8, 20, 10);
+            readouts[i] = new LevelReadout(faces, &columns[i]->parent);
+            readouts[i]->setGeometry(place);
+            readouts[i]->setBackdropArea(QRect(place.topLeft() - columns[i]->strip.pos(), place.size()));
+            readouts[i]->setText(QString::number(100 + i));
+        }
+    }
+    QImage shot() { return row.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+TEST(ReadoutRow, DrawsTheOpaqueReadoutsAsTheyDrewThemselves)
+{
+    auto faces = std::make_shared<ReadoutFaces>(readoutFont(), QString::fromLatin1(Sheet), Qt::AlignCenter);
+    faces->setBackdrop(plate());
+    for (const bool rightOverCorner : {false, true}) {
+        SCOPED_TRACE(rightOverCorner ? "the right readout over the plate's corner" : "both on the plate");
+        TwoColumns alone(faces, rightOverCorner);
+        TwoColumns drawn(faces, rightOverCorner);
+        auto *row = new ReadoutRow(&drawn.row);
+        row->setReadouts({drawn.readouts[0], drawn.readouts[1]});
+        EXPECT_EQ(drawn.readouts[0]->row(), row);
+        // One that does not cover what lies behind it draws itself.
+        EXPECT_EQ(drawn.readouts[1]->row(), rightOverCorner ? nullptr : row);
+        EXPECT_EQ(drawn.shot(), alone.shot());
+
+        // A new text, a hidden readout and one shown again look the same.
+        for (TwoColumns *c : {&alone, &drawn})
+            c->readouts[0]->setText(QStringLiteral("7"));
+        EXPECT_EQ(drawn.shot(), alone.shot());
+        for (TwoColumns *c : {&alone, &drawn})
+            c->readouts[0]->hide();
+        EXPECT_EQ(drawn.shot(), alone.shot());
+        for (TwoColumns *c : {&alone, &drawn})
+            c->readouts[0]->show();
+        EXPECT_EQ(drawn.shot(), alone.shot());
+
+        // Placed again where it no longer covers what lies behind, a readout
+        // draws itself.
+        for (TwoColumns *c : {&alone, &drawn})
+            c->readouts[0]->setBackdropArea(QRect(0, 0, 20, 10));
+        EXPECT_EQ(drawn.readouts[0]->row(), nullptr);
+        EXPECT_EQ(drawn.shot(), alone.shot());
+
+        // A readout that goes leaves the row; a row that goes leaves the
+        // readouts to draw themselves.
+        delete drawn.readouts[0];
+        delete alone.readouts[0];
+        EXPECT_EQ(row->readouts().size(), rightOverCorner ? 0u : 1u);
+        EXPECT_EQ(drawn.shot(), alone.shot());
+        delete row;
+        EXPECT_EQ(drawn.readouts[1]->row(), nullptr);
+        EXPECT_EQ(drawn.shot(), alone.shot());
+    }
+}
+
 } // namespace
