@@ -40,13 +40,15 @@ bool FramePacer::holdUpdate(QEvent *event)
     const int64_t now = m_now();
     // A tick's frame was let through when the tick was applied.
     const bool tickFrame = std::exchange(m_tickFrame, false);
-    if (!m_release && !tickFrame && m_pacing && m_pacing() && now - m_lastFrame < FrameNs - SlackNs) {
+    if (!m_release && !tickFrame && m_pacing && m_pacing() &&
+        (now - m_lastFrame < FrameNs - SlackNs || now < m_slot - SlackNs)) {
         m_held = true;
         scheduleDue();
         return true;
     }
     if (tickFrame || m_releaseForTick)
         m_lastTickFrame = now;
+    m_slot = std::max(m_slot, now - FrameNs) + FrameNs;
     m_release = false;
     m_releaseForTick = false;
     m_held = false;
@@ -98,7 +100,7 @@ void FramePacer::tickApplied()
     m_lastTick = now;
     // Measured from the last tick drawn: a frame drawn for something else in
     // between does not put the tick off to a wake-up of its own.
-    if (now - m_lastTickFrame < TickFrameNs) {
+    if (now - m_lastTickFrame < TickFrameNs || now < m_slot - SlackNs) {
         // What waits is drawn with the next tick now that its rhythm is known.
         if (m_due.isActive()) {
             m_due.stop();
@@ -137,7 +139,7 @@ void FramePacer::scheduleDue()
 {
     if (m_due.isActive())
         return;
-    int64_t due = m_lastFrame + FrameNs;
+    int64_t due = std::max(m_lastFrame + FrameNs, m_slot - SlackNs);
     // Ticks in rhythm: the next one draws what waits, unless it is late.
     if (m_tickGap > 0)
         due = std::max(due, m_lastTick + m_tickGap + SlackNs);

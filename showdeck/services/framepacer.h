@@ -37,8 +37,9 @@ public:
     static constexpr int64_t SlackNs = 2'000'000;
 
     // A playback tick that follows at least this long after the last tick
-    // that was drawn is drawn at once. Playback applies its ticks about a
-    // frame apart, so the frames then follow the ticks, in the wake-up of the
+    // that was drawn is drawn at once, unless that would draw more frames a
+    // second than the wire carries. Playback applies its ticks about a frame
+    // apart, so the frames then follow the ticks, in the wake-up of the
     // tick, instead of each tick and its frame waking the program apart.
     static constexpr int64_t TickFrameNs = FrameNs / 2;
 
@@ -92,6 +93,12 @@ private:
     int64_t m_lastTickFrame = INT64_MIN / 2; // the last frame drawn for a tick
     int64_t m_lastTick = INT64_MIN / 2;
     int64_t m_tickGap = 0; // between the last two ticks, while they come in rhythm
+    // Frames drawn are counted against the frame rate: the next frame's
+    // slot, which moves one frame on with each frame drawn (one frame of
+    // credit at most). Ticks a little less than a frame apart are thus drawn
+    // in their own wake-ups but for one now and then, which the next tick
+    // draws: no more frames a second than the wire carries.
+    int64_t m_slot = INT64_MIN / 2;
     int64_t m_frames = 0;
     struct Work
     {

@@ -217,6 +217,29 @@ TEST_F(FramePacerTest, BetweenTicksInRhythmOtherChangesWaitForTheNextTick)
     EXPECT_EQ(window.part.shown, 6);
 }
 
+// Ticks 22 ms apart (two fade ticks of 11 ms) come a little more often than
+// the wire's frames: each is drawn in its own wake-up but for one now and
+// then, which the next tick draws, and the window draws no more frames a
+// second than the wire carries.
+TEST_F(FramePacerTest, TicksALittleLessThanAFrameApartDrawNoMoreFramesThanTheWireCarries)
+{
+    constexpr int64_t TickNs = 22'000'000;
+    constexpr int Ticks = 300;
+    window.pacing = true;
+    const int64_t before = window.pacer->framesDrawn();
+    int drawnAtTheirTick = 0;
+    for (int k = 1; k <= Ticks; ++k) {
+        window.now += TickNs;
+        applyTick(k % 256);
+        drawnAtTheirTick += window.part.shown == k % 256;
+        if (window.pacer->dueTimer().isActive())
+            EXPECT_GT(window.pacer->dueTimer().interval(), int(TickNs / 1'000'000)) << "tick " << k;
+    }
+    const int64_t wireFrames = Ticks * TickNs / FramePacer::FrameNs;
+    EXPECT_LE(window.pacer->framesDrawn() - before, wireFrames + 1);
+    EXPECT_GE(drawnAtTheirTick, wireFrames - 1);
+}
+
 // Work that a tick leaves (readouts, pictures) is done in the tick's own
 // wake-up, and what it draws goes into the tick's frame.
 TEST_F(FramePacerTest, WorkATickLeavesIsDrawnInTheTicksFrame)
