@@ -195,12 +195,14 @@ void ReadoutRow::fit()
 {
     QWidget *over = parentWidget();
     QRect span;
-    for (LevelReadout *r : m_readouts)
+    for (LevelReadout *r : m_readouts) {
+        r->m_placeInRow = QRect(r->mapTo(over, QPoint(0, 0)), r->size());
         if (!r->isHidden())
-            span |= QRect(r->mapTo(over, QPoint(0, 0)), r->size());
+            span |= r->m_placeInRow;
+    }
     QRegion mask;
     for (LevelReadout *r : m_readouts) {
-        r->m_placeInRow = QRect(r->mapTo(over, QPoint(0, 0)) - span.topLeft(), r->size());
+        r->m_placeInRow.translate(-span.topLeft());
         if (!r->isHidden())
             mask += r->m_placeInRow;
     }

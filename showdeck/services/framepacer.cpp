@@ -46,11 +46,10 @@ bool FramePacer::holdUpdate(QEvent *event)
         scheduleDue();
         return true;
     }
-    if (tickFrame || m_releaseForTick)
+    if (tickFrame)
         m_lastTickFrame = now;
     m_slot = std::max(m_slot, now - FrameNs) + FrameNs;
     m_release = false;
-    m_releaseForTick = false;
     m_held = false;
     // What the waiting work draws goes into this frame.
     runWork();
@@ -122,8 +121,8 @@ void FramePacer::tickApplied()
     // A request held before the tick came: it goes through now, with the
     // tick's state.
     m_due.stop();
+    m_tickFrame = true;
     releaseHeld();
-    m_releaseForTick = true;
 }
 
 void FramePacer::releaseHeld()

@@ -86,7 +86,6 @@ private:
     QTimer m_due;
     bool m_held = false;       // an update request was held
     bool m_release = false;    // the request posted for a held frame goes through
-    bool m_releaseForTick = false; // ... and draws a tick's state
     bool m_workQueued = false; // a queued run of the work, without pacing
     bool m_tickFrame = false;  // the next request draws a tick's state
     int64_t m_lastFrame = INT64_MIN / 2;

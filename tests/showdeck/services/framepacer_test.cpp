@@ -232,8 +232,9 @@ TEST_F(FramePacerTest, TicksALittleLessThanAFrameApartDrawNoMoreFramesThanTheWir
         window.now += TickNs;
         applyTick(k % 256);
         drawnAtTheirTick += window.part.shown == k % 256;
-        if (window.pacer->dueTimer().isActive())
+        if (window.pacer->dueTimer().isActive()) {
             EXPECT_GT(window.pacer->dueTimer().interval(), int(TickNs / 1'000'000)) << "tick " << k;
+        }
     }
     const int64_t wireFrames = Ticks * TickNs / FramePacer::FrameNs;
     EXPECT_LE(window.pacer->framesDrawn() - before, wireFrames + 1);
