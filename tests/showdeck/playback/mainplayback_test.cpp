@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace showdeck;
 
@@ -83,17 +84,33 @@ protected:
         return out;
     }
 
+    // Fires the window's next timer by hand: the wait's while it runs, else
+    // the tick's. The window's clock is real, and a fade tick that comes
+    // within a frame of the last one after a stall of the test (9 ms or
+    // more, on a busy machine) is skipped; the next event of the real timer
+    // would come a tick later, so that much time passes before the next.
+    void fireNext()
+    {
+        if (pb->WaitTimer->isEnabled()) {
+            pb->WaitTimer->fire();
+            return;
+        }
+        const auto at = [this] {
+            const auto &e = pb->engine();
+            return std::tuple(int(CurrentScene), int(CurrentLoop), int(CurrentStep), e.FadeTick, e.FadeTicks);
+        };
+        const auto before = at();
+        pb->PlayTimer->fire();
+        if (at() == before && pb->PlayTimer->isEnabled() && !pb->WaitTimer->isEnabled())
+            QTest::qSleep(pb->PlayTimer->interval());
+    }
+
     // Fires the window's timers by hand until playback stops.
     int play(int limit = 10000)
     {
         int n = 0;
-        for (; n < limit; ++n) {
-            rt::Timer *t =
-                pb->WaitTimer->isEnabled() ? pb->WaitTimer : (pb->PlayTimer->isEnabled() ? pb->PlayTimer : nullptr);
-            if (!t)
-                break;
-            t->fire();
-        }
+        for (; n < limit && (pb->WaitTimer->isEnabled() || pb->PlayTimer->isEnabled()); ++n)
+            fireNext();
         return n;
     }
 
@@ -422,7 +439,7 @@ TEST_F(MainPlaybackTest, LoopStartsEveryScenePassAfresh)
     // when the second round reaches it, and it must start again from pass 1.
     std::vector<std::pair<int, int>> seen{{CurrentScene, CurrentLoop}};
     for (int i = 0; i < 600 && seen.size() < 9; ++i) {
-        (pb->WaitTimer->isEnabled() ? pb->WaitTimer : pb->PlayTimer)->fire();
+        fireNext();
         if (seen.back() != std::pair<int, int>(CurrentScene, CurrentLoop))
             seen.emplace_back(CurrentScene, CurrentLoop);
     }
