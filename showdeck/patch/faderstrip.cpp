@@ -160,7 +160,6 @@ void FaderStrip::buildElement0()
     name->setGeometry(pixels({0, 1800, 2625, 285}));
     DMXname.push_back(name);
     auto *picture = new PreviewPicture(stage);
-    picture->setAutoFillBackground(true);
     QPalette pal = picture->palette();
     pal.setColor(QPalette::Window, Qt::black);
     picture->setPalette(pal);
@@ -454,8 +453,7 @@ void FaderStrip::addFixtureControls(int f, const QString &name)
         label->setGeometry(DMXname[0]->geometry());
         DMXname.push_back(label);
         auto *picture = new PreviewPicture(m_parkedPictures);
-        picture->setAutoFillBackground(true);
-        picture->setPalette(Picture1[0]->palette());
+            picture->setPalette(Picture1[0]->palette());
         picture->place(Picture1[0]->geometry());
         Picture1.push_back(picture);
         auto *work = new QLabel(m_parkedPictures); // never shown
@@ -691,11 +689,14 @@ void FaderStrip::movePicture(int f, const QPoint &to)
 {
     if (f < 0 || size_t(f) >= Picture1.size())
         return;
-    QLabel *picture = Picture1[size_t(f)];
+    PreviewPicture *picture = Picture1[size_t(f)];
     // Qt counts a move to the same place as a change of the stage too.
     if (picture->pos() == to)
         return;
-    picture->move(to);
+    if (auto *pictures = qobject_cast<PreviewStage *>(stage))
+        pictures->movePicture(*picture, to);
+    else
+        picture->move(to);
     showPictureIfInView(size_t(f), stageView());
 }
 
@@ -812,6 +813,9 @@ void FaderStrip::clearStrip()
     dropAbove0(lblChannelNr);
     dropAbove0(DMXname);
     dropAbove0(Picture1);
+    // Until a picture of the next patch moves, the stage draws them.
+    if (auto *pictures = qobject_cast<PreviewStage *>(stage))
+        pictures->drawPictures();
     dropAbove0(Picture3);
     dropAbove0(m_columns);
     m_columnRects.resize(1);

@@ -130,9 +130,8 @@ void LevelReadout::setBackdropArea(const QRect &area)
         update();
 }
 
-const QPixmap &LevelReadout::face()
+const QPixmap &LevelReadout::face(qreal ratio)
 {
-    const qreal ratio = devicePixelRatio();
     if (m_faces && (!m_faceValid || m_face.devicePixelRatio() != ratio)) {
         // Outside the backdrop (not placed yet) the face is the text alone.
         m_face = m_faces->face(m_text, m_area.isEmpty() ? QRect(QPoint(-size().width(), 0), size()) : m_area, ratio);
@@ -228,7 +227,8 @@ void ReadoutRow::redraw(const LevelReadout &readout)
 void ReadoutRow::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
+    const qreal ratio = devicePixelRatio(); // the readouts' too: one window
     for (LevelReadout *r : m_readouts)
         if (!r->isHidden() && event->region().intersects(r->m_placeInRow))
-            p.drawPixmap(r->m_placeInRow.topLeft(), r->face());
+            p.drawPixmap(r->m_placeInRow.topLeft(), r->face(ratio));
 }

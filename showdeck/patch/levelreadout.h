@@ -82,7 +82,9 @@ public:
     // Whether the readout paints its whole face, hiding what lies behind.
     bool opaque() const { return testAttribute(Qt::WA_OpaquePaintEvent); }
     // The face that shows the text, over the readout's part of the backdrop.
-    const QPixmap &face();
+    const QPixmap &face() { return face(devicePixelRatio()); }
+    // The same at `pixelRatio`, the readout's own.
+    const QPixmap &face(qreal pixelRatio);
     // The row that draws the readout, or nullptr when it draws itself.
     ReadoutRow *row() const { return m_row; }
 

@@ -1,11 +1,21 @@
 #include "patch/previewpicture.h"
 
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOption>
 
 PreviewPicture::PreviewPicture(QWidget *parent)
     : QLabel(parent)
 {
+    // Its place is its picture's, whatever a window's safe area would say;
+    // so its contents rectangle is found without a walk up to the window
+    // on every new picture.
+    setAttribute(Qt::WA_ContentsMarginsRespectsSafeArea, false);
+    setAutoFillBackground(true);
+    settle();
 }
 
 void PreviewPicture::place(const QRect &area)
@@ -14,8 +24,90 @@ void PreviewPicture::place(const QRect &area)
     move(area.topLeft());
 }
 
+void PreviewPicture::setPixmap(const QPixmap &picture)
+{
+    QLabel::setPixmap(picture);
+    updateOpaque();
+    if (m_byStage)
+        redrawOnStage(geometry());
+}
+
+void PreviewPicture::setScaledContents(bool scaled)
+{
+    if (scaled == hasScaledContents())
+        return;
+    QLabel::setScaledContents(scaled);
+    updateOpaque();
+    if (m_byStage)
+        redrawOnStage(geometry());
+}
+
+void PreviewPicture::settle()
+{
+    const auto *stage = qobject_cast<const PreviewStage *>(parentWidget());
+    const bool byStage = stage && stage->drawsPictures();
+    if (byStage == m_byStage)
+        return;
+    m_byStage = byStage;
+    // Drawn by the stage, Qt does not draw it, and it hides nothing of the
+    // stage from Qt; drawn by itself, it fills its place with its palette's
+    // colour where its picture leaves any.
+    setUpdatesEnabled(!byStage);
+    setAutoFillBackground(!byStage);
+    updateOpaque();
+    if (!isHidden())
+        redrawOnStage(geometry());
+}
+
+void PreviewPicture::updateOpaque()
+{
+    // An opaque picture that covers the label hides its background: that is
+    // then not filled first.
+    const QPixmap shown = pixmap();
+    const bool covers = !m_byStage && !shown.isNull() && !shown.hasAlphaChannel() && contentsRect() == rect() &&
+                        shown.deviceIndependentSize().toSize() == size();
+    if (covers != testAttribute(Qt::WA_OpaquePaintEvent))
+        setAttribute(Qt::WA_OpaquePaintEvent, covers);
+}
+
+bool PreviewPicture::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        settle();
+        break;
+    case QEvent::Resize:
+        updateOpaque();
+        if (m_byStage) {
+            redrawOnStage(QRect(pos(), static_cast<QResizeEvent *>(event)->oldSize()));
+            redrawOnStage(geometry());
+        }
+        break;
+    case QEvent::Move:
+        if (m_byStage) {
+            redrawOnStage(QRect(static_cast<QMoveEvent *>(event)->oldPos(), size()));
+            redrawOnStage(geometry());
+        }
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+    case QEvent::EnabledChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        if (m_byStage)
+            redrawOnStage(geometry());
+        break;
+    default:
+        break;
+    }
+    return QLabel::event(event);
+}
+
 void PreviewPicture::paintEvent(QPaintEvent *event)
 {
+    if (m_byStage)
+        return; // the stage draws it
     const QPixmap shown = pixmap();
     const QRect within = contentsRect();
     // Anything else (another size, a frame, a disabled look) as a label
@@ -26,4 +118,105 @@ void PreviewPicture::paintEvent(QPaintEvent *event)
     }
     QPainter p(this);
     p.drawPixmap(within.topLeft(), shown);
+}
+
+void PreviewPicture::redrawOnStage(const QRect &place) const
+{
+    if (auto *stage = qobject_cast<PreviewStage *>(parentWidget()); stage && !place.isEmpty())
+        stage->update(place);
+}
+
+void PreviewPicture::drawOn(QPainter &painter, const QRegion &part) const
+{
+    const QRect at = geometry();
+    const QPixmap shown = pixmap();
+    const QRect within = contentsRect().translated(at.topLeft());
+    // A picture of the label's own size that covers it is copied as it is,
+    // part by part: no backdrop under it, no clipping.
+    if (!shown.isNull() && within == at && !shown.hasAlphaChannel() && isEnabled() &&
+        shown.deviceIndependentSize().toSize() == at.size()) {
+        const qreal ratio = shown.devicePixelRatio();
+        for (const QRect &r : part) {
+            const QRectF from = r.translated(-at.topLeft());
+            painter.drawPixmap(r, shown, QRectF(from.topLeft() * ratio, from.size() * ratio));
+        }
+        return;
+    }
+    // Anything else as a label draws it, over its palette's colour.
+    painter.save();
+    painter.setClipRegion(part);
+    for (const QRect &r : part)
+        painter.fillRect(r, palette().window());
+    if (!shown.isNull()) {
+        QPixmap drawn = shown;
+        if (hasScaledContents()) {
+            const QSize size = within.size() * devicePixelRatio();
+            drawn = QPixmap::fromImage(shown.toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            drawn.setDevicePixelRatio(devicePixelRatio());
+        }
+        if (!isEnabled()) {
+            QStyleOption option;
+            option.initFrom(this);
+            drawn = style()->generatedIconPixmap(QIcon::Disabled, drawn, &option);
+        }
+        style()->drawItemPixmap(&painter, within, QStyle::visualAlignment(layoutDirection(), alignment()), drawn);
+    }
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------
+
+PreviewStage::PreviewStage(QWidget *parent)
+    : QWidget(parent)
+{
+    // It fills what no picture covers with its palette's colour itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PreviewStage::movePicture(PreviewPicture &picture, const QPoint &to)
+{
+    if (picture.pos() == to)
+        return;
+    if (m_drawsPictures && picture.parentWidget() == this) {
+        m_drawsPictures = false;
+        settlePictures();
+    }
+    picture.move(to);
+}
+
+void PreviewStage::drawPictures()
+{
+    if (m_drawsPictures)
+        return;
+    m_drawsPictures = true;
+    settlePictures();
+}
+
+void PreviewStage::settlePictures()
+{
+    for (QObject *child : children())
+        if (auto *picture = qobject_cast<PreviewPicture *>(child))
+            picture->settle();
+}
+
+void PreviewStage::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    // Top picture first: each draws what is left of the region within its
+    // place, and hides that part from the pictures below it. A picture
+    // that draws itself is drawn over all of this.
+    QRegion left = event->region();
+    const QObjectList &children = this->children();
+    for (qsizetype i = children.size() - 1; i >= 0 && !left.isEmpty(); --i) {
+        const auto *picture = qobject_cast<const PreviewPicture *>(children.at(i));
+        if (!picture || picture->isHidden() || !picture->drawnByStage())
+            continue;
+        const QRect at = picture->geometry();
+        if (!left.intersects(at))
+            continue;
+        picture->drawOn(painter, left & at);
+        left -= at;
+    }
+    for (const QRect &r : left)
+        painter.fillRect(r, palette().window());
 }

@@ -1,12 +1,29 @@
 #pragma once
 
-// One fixture's preview picture on the stage: a label showing the picture
-// the preview hands it. A fade hands every picture in view a new one on
-// every frame. A picture of the label's own size is copied straight to the
-// screen, without the label's frame and style; and a label of fixed size
-// does not ask its parent to lay out again for every new picture.
+// The stage of fixture previews and its pictures. A fade hands every
+// picture in view a new one on every frame. Were each picture a widget
+// drawn by Qt, each would cost a paint of its own, and Qt would look
+// through its siblings for every one: while its pictures stay in their
+// places, the stage draws them all in one paint, as labels would draw
+// them, later ones over earlier ones.
+//
+// Once a picture moves on the stage (pan and tilt move pictures on every
+// tick of a fade), every picture on it draws itself as a label: Qt then
+// copies a moved picture to its new place instead of drawing it and the
+// stage beneath it again. The stage draws its pictures again from the next
+// patch on.
+//
+// A PreviewPicture is a label that keeps a fixture's picture, its place,
+// its size and its order on the stage. Drawn by the stage, Qt neither draws
+// it nor counts it as opaque, and whatever changes how it looks (its
+// picture, place, size, order, visibility, palette) has the stage draw its
+// place again. Drawn by itself, or on another parent, it is a label of
+// fixed size, copied straight to the screen when its picture is its size.
 
 #include <QLabel>
+
+class QPainter;
+class QRegion;
 
 class PreviewPicture : public QLabel
 {
@@ -15,9 +32,55 @@ class PreviewPicture : public QLabel
 public:
     explicit PreviewPicture(QWidget *parent);
 
-    // Puts the picture at `area`, at that size.
+    // Puts the picture at `area`, at that size (laying out the stage, not a
+    // move on it). A picture of fixed size does not ask its parent to lay
+    // out again for every new picture.
     void place(const QRect &area);
+
+    // As the label's, and the stage draws the place again (the label's own
+    // calls are not virtual: call these through a PreviewPicture).
+    void setPixmap(const QPixmap &picture);
+    void setScaledContents(bool scaled);
+
+    // Whether the stage draws it (else Qt does).
+    bool drawnByStage() const { return m_byStage; }
+
+    // Draws the picture within `part` (in the parent's coordinates).
+    void drawOn(QPainter &painter, const QRegion &part) const;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class PreviewStage;
+    // Who draws it, after its parent or its stage's rule changed.
+    void settle();
+    // Opaque to Qt when it draws itself and its picture covers it.
+    void updateOpaque();
+    void redrawOnStage(const QRect &place) const;
+
+    bool m_byStage = false;
+};
+
+class PreviewStage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PreviewStage(QWidget *parent);
+
+    // Moves a picture of the stage: from now on every picture on it draws
+    // itself.
+    void movePicture(PreviewPicture &picture, const QPoint &to);
+    // The stage draws its pictures again (a new patch).
+    void drawPictures();
+    bool drawsPictures() const { return m_drawsPictures; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    void settlePictures();
+    bool m_drawsPictures = true;
 };

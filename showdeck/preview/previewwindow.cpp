@@ -186,26 +186,35 @@ bool samePixels(const QImage &a, const QImage &b)
 
 } // namespace
 
+bool PreviewWindow::unchanged(const QImage &was, const QImage &now)
+{
+    // Pictures keep their data while they are held, and a change gives them
+    // a new key: a row of fixtures showing one picture at one level compares
+    // the same two pictures once.
+    Comparison &c = m_lastComparison;
+    if (c.was != was.cacheKey() || c.now != now.cacheKey()) {
+        c.was = was.cacheKey();
+        c.now = now.cacheKey();
+        c.same = samePixels(was, now);
+    }
+    return c.same;
+}
+
 void PreviewWindow::showPreview(int f, const QImage &picture)
 {
     if (f < 0 || size_t(f) >= m_strip.Picture1.size())
         return;
-    QLabel *shown = m_strip.Picture1[size_t(f)];
+    PreviewPicture *shown = m_strip.Picture1[size_t(f)];
     // Scaled to the label; a picture of the label's own size is drawn as it
-    // is, which looks the same and spares the label a scaled copy of every
-    // picture a fade shows.
-    const bool ownSize = picture.size() == shown->contentsRect().size();
-    shown->setScaledContents(!ownSize);
-    // An opaque picture that covers the label hides its black background:
-    // that is then not filled first.
-    shown->setAttribute(Qt::WA_OpaquePaintEvent, ownSize && shown->contentsRect() == shown->rect() &&
-                                                     !picture.hasAlphaChannel());
+    // is, which looks the same and spares a scaled copy of every picture a
+    // fade shows.
+    shown->setScaledContents(picture.size() != shown->contentsRect().size());
     // The same picture again (a dimmer without a picture of its own stays
     // black through a whole fade) changes nothing on the screen.
     if (m_lastShown.size() <= size_t(f))
         m_lastShown.resize(size_t(f) + 1);
     Shown &last = m_lastShown[size_t(f)];
-    if (last.pixmapKey != 0 && shown->pixmap().cacheKey() == last.pixmapKey && samePixels(last.picture, picture))
+    if (last.pixmapKey != 0 && shown->pixmap().cacheKey() == last.pixmapKey && unchanged(last.picture, picture))
         return;
     if (m_converted.isNull() || m_convertedFrom.cacheKey() != picture.cacheKey()) {
         m_converted = QPixmap::fromImage(picture);

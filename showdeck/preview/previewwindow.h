@@ -49,6 +49,8 @@ protected:
 
 private:
     bool inView(int f) const;
+    // Whether the picture `now` shows what `was` showed.
+    bool unchanged(const QImage &was, const QImage &now);
     void schedulePresent();
 
     Main &m_main;
@@ -69,6 +71,12 @@ private:
     // show one picture (a row of dimmers at one level) share one pixmap.
     QImage m_convertedFrom;
     QPixmap m_converted;
+    struct Comparison
+    {
+        qint64 was = 0, now = 0; // the pictures' keys
+        bool same = false;
+    };
+    Comparison m_lastComparison;
 };
 
 void attachPreview(Main &main);

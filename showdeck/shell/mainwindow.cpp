@@ -8,6 +8,7 @@
 #include "shell/skinsegments.h"
 
 #include "patch/faderevent.h"
+#include "patch/previewpicture.h"
 
 #include "library/librarywindow.h"
 
@@ -161,16 +162,16 @@ void Main::buildPanels()
     ScrollContent->setAutoFillBackground(false); // the band shows through
     ScrollPanel->viewport()->setAutoFillBackground(false);
     // 11715 x 1815 twips at design.
-    picture2 = new QWidget(ScrollContent);
+    picture2 = new PreviewStage(ScrollContent);
     picture2->setObjectName(QStringLiteral("picture2"));
     picture2->setGeometry(0, 0, 781, 121);
-    // Black by its palette: a style sheet would reach every preview picture
-    // on it, and each of their paints would go through it.
+    // Black by its palette (the stage fills what no picture covers with its
+    // window colour): a style sheet would reach every preview picture on
+    // it, and each of their paints would go through it.
     {
         QPalette black = picture2->palette();
         black.setColor(QPalette::Window, Qt::black);
         picture2->setPalette(black);
-        picture2->setAutoFillBackground(true);
     }
     picture2->hide();
 

@@ -1,5 +1,7 @@
-// The stage's preview pictures: drawn as a label draws them, without
-// asking the stage to lay out again for every new picture.
+// The stage's preview pictures: drawn as labels draw them, later ones over
+// earlier ones, by the stage in one paint until a picture moves on it and by
+// themselves after that; a new picture does not ask the stage to lay out
+// again.
 
 #include "patch/previewpicture.h"
 
@@ -7,38 +9,55 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
-QPixmap picture(int w, int h)
+QPixmap picture(int w, int h, QColor ground = Qt::darkCyan)
 {
     QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
+    image.fill(ground);
     QPainter p(&image);
     p.fillRect(w / 4, h / 4, w / 2, h / 2, QColor(250, 200, 20));
     p.drawLine(0, 0, w - 1, h - 1);
     return QPixmap::fromImage(image);
 }
 
+void blacken(QWidget &w)
+{
+    QPalette pal = w.palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    w.setPalette(pal);
+}
+
+// A preview picture fills its place itself; a plain label is told to.
 template <typename Label> void dress(Label &label, const QPixmap &shown, bool scaled, bool enabled)
 {
-    label.setAutoFillBackground(true);
-    QPalette pal = label.palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    label.setPalette(pal);
+    blacken(label);
+    if constexpr (!std::is_same_v<Label, PreviewPicture>)
+        label.setAutoFillBackground(true);
     label.setScaledContents(scaled);
     label.setEnabled(enabled);
     label.setPixmap(shown);
 }
 
-struct LayoutRequests : QObject
+struct Requests : QObject
 {
-    int count = 0;
+    int layouts = 0;
+    int paints = 0;
+    QRegion painted;
     bool eventFilter(QObject *, QEvent *e) override
     {
-        count += e->type() == QEvent::LayoutRequest;
+        layouts += e->type() == QEvent::LayoutRequest;
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent *>(e)->region();
+        }
         return false;
     }
 };
@@ -83,14 +102,144 @@ TEST(PreviewPicture, ANewPictureLeavesTheStageItsLayout)
     EXPECT_EQ(ours.geometry(), QRect(10, 20, 100, 100));
     stage.show();
     QApplication::processEvents();
-    LayoutRequests requests;
+    Requests requests;
     stage.installEventFilter(&requests);
     for (int i = 0; i < 5; ++i)
         ours.setPixmap(picture(100, 100));
     QApplication::processEvents();
-    EXPECT_EQ(requests.count, 0);
+    EXPECT_EQ(requests.layouts, 0);
 
     // Placed elsewhere at another size, it takes that size.
     ours.place(QRect(40, 5, 80, 70));
     EXPECT_EQ(ours.geometry(), QRect(40, 5, 80, 70));
+}
+
+TEST(PreviewPicture, TheStageDrawsThemAsLabelsLaterOnesOnTopUntilOneMoves)
+{
+    struct Picture
+    {
+        QRect at;
+        QPixmap shown;
+        bool scaled = false, enabled = true, hidden = false;
+    };
+    const struct
+    {
+        const char *name;
+        std::vector<Picture> pictures;
+    } cases[] = {
+        {"own size", {{{10, 20, 100, 100}, picture(100, 100)}}},
+        {"smaller, placed by the label", {{{10, 20, 100, 100}, picture(40, 60)}}},
+        {"scaled to the label", {{{10, 20, 100, 100}, picture(40, 60), true}}},
+        {"disabled", {{{10, 20, 100, 100}, picture(100, 100), false, false}}},
+        {"nothing to show, over another", {{{10, 20, 100, 100}, picture(100, 100)}, {{60, 30, 100, 100}, QPixmap()}}},
+        {"overlapping, the later on top",
+         {{{10, 20, 100, 100}, picture(100, 100)},
+          {{58, 20, 100, 100}, picture(100, 100, Qt::darkRed)},
+          {{106, 25, 100, 100}, picture(40, 60, Qt::darkGreen)},
+          {{150, 10, 100, 100}, picture(100, 100, Qt::darkBlue), false, true, true}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PreviewStage stage(nullptr);
+        QWidget reference;
+        for (QWidget *w : {static_cast<QWidget *>(&stage), &reference}) {
+            w->resize(300, 150);
+            blacken(*w);
+        }
+        reference.setAutoFillBackground(true);
+        std::vector<std::unique_ptr<PreviewPicture>> ours;
+        std::vector<std::unique_ptr<QLabel>> labels;
+        for (const Picture &p : c.pictures) {
+            ours.push_back(std::make_unique<PreviewPicture>(&stage));
+            ours.back()->place(p.at);
+            dress(*ours.back(), p.shown, p.scaled, p.enabled);
+            ours.back()->setVisible(!p.hidden);
+            labels.push_back(std::make_unique<QLabel>(&reference));
+            labels.back()->setGeometry(p.at);
+            labels.back()->setAlignment(ours.back()->alignment());
+            dress(*labels.back(), p.shown, p.scaled, p.enabled);
+            labels.back()->setVisible(!p.hidden);
+        }
+        EXPECT_TRUE(ours.front()->drawnByStage());
+        EXPECT_EQ(stage.grab().toImage(), reference.grab().toImage());
+        if (ours.size() > 1) {
+            // Put under: the first picture now lies on top.
+            ours.back()->stackUnder(ours.front().get());
+            labels.back()->stackUnder(labels.front().get());
+            ours.front()->raise();
+            labels.front()->raise();
+            EXPECT_EQ(stage.grab().toImage(), reference.grab().toImage());
+        }
+        // A picture moved on the stage: every picture draws itself, as
+        // before, in the same order.
+        stage.movePicture(*ours.front(), ours.front()->pos() + QPoint(7, 3));
+        labels.front()->move(labels.front()->pos() + QPoint(7, 3));
+        for (const auto &p : ours)
+            EXPECT_FALSE(p->drawnByStage());
+        EXPECT_EQ(stage.grab().toImage(), reference.grab().toImage());
+        // Until the stage draws them again.
+        stage.drawPictures();
+        EXPECT_TRUE(ours.back()->drawnByStage());
+        EXPECT_EQ(stage.grab().toImage(), reference.grab().toImage());
+    }
+}
+
+TEST(PreviewPicture, ChangesRedrawTheirPlaceOnTheStageInOnePaint)
+{
+    PreviewStage stage(nullptr);
+    stage.resize(400, 150);
+    std::vector<PreviewPicture *> pictures;
+    for (int i = 0; i < 5; ++i) {
+        pictures.push_back(new PreviewPicture(&stage));
+        pictures.back()->place(QRect(10 + 48 * i, 20, 100, 100));
+    }
+    stage.show();
+    QApplication::processEvents();
+    Requests onStage, onPictures;
+    stage.installEventFilter(&onStage);
+    for (PreviewPicture *p : pictures)
+        p->installEventFilter(&onPictures);
+    auto paintedAfter = [&](auto change) {
+        onStage.paints = 0;
+        onStage.painted = QRegion();
+        change();
+        QApplication::processEvents();
+        return onStage.painted;
+    };
+
+    // A new picture for each: one paint of the stage draws them all, and
+    // Qt draws no picture by itself.
+    const QRegion all = paintedAfter([&] {
+        for (PreviewPicture *p : pictures)
+            p->setPixmap(picture(100, 100));
+    });
+    EXPECT_EQ(onStage.paints, 1);
+    EXPECT_EQ(all, QRegion(QRect(10, 20, 48 * 4 + 100, 100)));
+    EXPECT_EQ(onPictures.paints, 0);
+    EXPECT_EQ(onStage.layouts, 0) << "a new picture asks for no layout";
+
+    const QRect was = pictures[1]->geometry();
+    EXPECT_EQ(paintedAfter([&] { pictures[1]->move(200, 40); }), QRegion(was) + QRect(200, 40, 100, 100));
+    EXPECT_EQ(paintedAfter([&] { pictures[2]->hide(); }), QRegion(pictures[2]->geometry()));
+    EXPECT_EQ(paintedAfter([&] { pictures[2]->show(); }), QRegion(pictures[2]->geometry()));
+    EXPECT_EQ(paintedAfter([&] { pictures[3]->stackUnder(pictures[0]); }), QRegion(pictures[3]->geometry()));
+    EXPECT_EQ(paintedAfter([&] { pictures[4]->setScaledContents(true); }), QRegion(pictures[4]->geometry()));
+    EXPECT_EQ(paintedAfter([&] { pictures[0]->place(QRect(5, 5, 80, 70)); }),
+              QRegion(QRect(10, 20, 100, 100)) + QRect(5, 5, 80, 70));
+    EXPECT_EQ(pictures[0]->geometry(), QRect(5, 5, 80, 70));
+    EXPECT_EQ(onPictures.paints, 0);
+
+    // Once a picture moves on the stage, Qt draws them: a moved picture is
+    // copied to its new place, and what it uncovered is drawn again (by the
+    // stage, and by the picture it had covered).
+    PreviewPicture *moved = pictures[4];
+    const QRect before = moved->geometry();
+    paintedAfter([&] { stage.movePicture(*moved, before.topLeft() + QPoint(0, 10)); });
+    EXPECT_FALSE(moved->drawnByStage());
+    Requests onMoved;
+    moved->installEventFilter(&onMoved);
+    const QRegion uncovered = paintedAfter([&] { stage.movePicture(*moved, before.topLeft() + QPoint(0, 20)); });
+    EXPECT_EQ(uncovered, QRegion(before.translated(0, 10)) - before.translated(0, 20) - pictures[3]->geometry());
+    EXPECT_EQ(onMoved.paints, 0) << "a moved picture is copied, not drawn";
+    EXPECT_EQ(stage.grab().toImage().pixelColor(before.center() + QPoint(10, 10)), QColor(250, 200, 20));
 }
