@@ -302,6 +302,7 @@ private:
     // `overBase`: the surface is the clear just copied, so the flood comes
     // from the cached clear with the flood over its whole band.
     void paintFloodAndCenterLine(bool overBase = false);
+    void drawCenterLine();
     bool copyFloodFromFloodedBase(const QRect &dest, int alpha);
     void drawSurfaceIfStale();
     QRegion MakeScrollerRegion();
@@ -395,6 +396,21 @@ private:
         int alpha = -1;
         QRect band;
     } m_floodedBase;
+    // What the surface holds when a write last copied its bar from the
+    // flooded base: the clear, that flooded base, the bar, and the centre
+    // line over them. A fade moves the bar's end by a pixel or two a frame;
+    // the next write then copies only the rows (or columns) where the bar
+    // grew or shrank, instead of the whole clear and the whole bar.
+    struct WrittenBar
+    {
+        bool valid = false;
+        qint64 baseKey = 0, floodedKey = 0;
+        QRect bar;
+        bool centerLine = false;
+        quint32 centerLineColor = 0;
+        qint16 minMaxBorder = 0;
+    } m_writtenBar;
+    bool moveWrittenBar();
     QRegion m_controlRegion;
 
     Alive *m_guards = nullptr; // the innermost guard on the stack

@@ -31,6 +31,7 @@ int rounded(double v)
 void OrnScroller::clearSurface()
 {
     m_drawnByWrite = false;
+    m_writtenBar.valid = false;
     const QSize wanted = size();
     if (!m_baseValid || m_base.size() != wanted) {
         m_base = QImage(wanted, QImage::Format_RGB32);
@@ -192,8 +193,10 @@ void OrnScroller::drawSurfaceIfStale()
     if (!m_surfaceStale)
         return;
     m_surfaceStale = false;
-    clearSurface();
-    paintFloodAndCenterLine(true);
+    if (!moveWrittenBar()) {
+        clearSurface();
+        paintFloodAndCenterLine(true);
+    }
     m_drawnPicture = writtenPicture();
     m_drawnByWrite = true;
 }
@@ -287,10 +290,58 @@ bool OrnScroller::copyFloodFromFloodedBase(const QRect &dest, int alpha)
     return true;
 }
 
+bool OrnScroller::moveWrittenBar()
+{
+    WrittenBar &w = m_writtenBar;
+    const FloodedBase &f = m_floodedBase;
+    if (!w.valid || !m_floodUse || !m_baseValid || m_base.isNull() || m_base.cacheKey() != w.baseKey ||
+        f.image.cacheKey() != w.floodedKey || f.baseKey != w.baseKey || m_surface.size() != m_base.size() ||
+        m_surface.format() != QImage::Format_RGB32 || w.centerLine != m_centerLine ||
+        w.centerLineColor != m_centerLineColor || w.minMaxBorder != m_minMaxBorder)
+        return false;
+    // The bar as the write places it, copied from the same flooded base:
+    // the same colour, transparency and band, a source to blend from.
+    const QRect &dest = m_floodDest;
+    const QSize source = oscroller::floodSourceSize(rounded(m_floodPicture.width), rounded(m_floodPicture.height),
+                                                    m_surface.size());
+    const auto alpha = oscroller::floodAlpha(m_floodTransparency);
+    const QRect band = vertical() ? QRect(dest.x(), 0, dest.width(), m_base.height())
+                                  : QRect(0, dest.y(), m_base.width(), dest.height());
+    if (!alpha || *alpha != f.alpha || source.width() <= 0 || source.height() <= 0 || dest.width() <= 0 ||
+        dest.height() <= 0 || oscroller::oleToRgb(m_floodPicture.colour) != f.colour || band != f.band)
+        return false;
+    const QRect bar = dest & m_surface.rect();
+    // Where the bar grew it takes the flooded base, where it shrank the clear.
+    for (const QRect &r : QRegion(bar).xored(QRegion(w.bar))) {
+        const QImage &from = bar.contains(r) ? f.image : m_base;
+        const size_t bytes = size_t(r.width()) * sizeof(QRgb);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(reinterpret_cast<QRgb *>(m_surface.scanLine(y)) + r.left(),
+                        reinterpret_cast<const QRgb *>(from.constScanLine(y)) + r.left(), bytes);
+    }
+    w.bar = bar;
+    drawCenterLine();
+    return true;
+}
+
+void OrnScroller::drawCenterLine()
+{
+    if (!m_centerLine)
+        return;
+    const double sw = width(), sh = height();
+    const QRgb colour = oscroller::oleToRgb(m_centerLineColor);
+    if (vertical()) {
+        const int x = rounded(sw / 2);
+        oscroller::drawLine(m_surface, x, 0, x, rounded(sh), colour);
+    } else {
+        const int y = rounded(sh / 2);
+        oscroller::drawLine(m_surface, m_minMaxBorder, y, rounded(sw - double(m_minMaxBorder) - 2), y, colour);
+    }
+}
+
 void OrnScroller::paintFloodAndCenterLine(bool overBase)
 {
-    const double sw = width(), sh = height();
-    const double mmb = m_minMaxBorder;
+    m_writtenBar.valid = false;
     if (m_floodUse) {
         const FloodPicture &p3 = m_floodPicture;
         const QRect &dest = m_floodDest;
@@ -309,21 +360,18 @@ void OrnScroller::paintFloodAndCenterLine(bool overBase)
                 m_floodSource.fill(colour);
             }
             // A bar of no size draws nothing, as the blend refuses it.
-            if (!overBase || dest.width() <= 0 || dest.height() <= 0 || !copyFloodFromFloodedBase(dest, *alpha))
+            if (overBase && dest.width() > 0 && dest.height() > 0 && copyFloodFromFloodedBase(dest, *alpha)) {
+                const bool ownedBase = m_floodedBase.baseKey == m_base.cacheKey();
+                m_writtenBar = WrittenBar{ownedBase,      m_base.cacheKey(), m_floodedBase.image.cacheKey(),
+                                          dest & m_surface.rect(), m_centerLine, m_centerLineColor,
+                                          m_minMaxBorder};
+            } else {
                 AlphaBlend(m_surface, dest.x(), dest.y(), dest.width(), dest.height(), m_floodSource, 0, 0, srcW,
                            srcH, *alpha);
+            }
         }
     }
-    if (m_centerLine) {
-        const QRgb colour = oscroller::oleToRgb(m_centerLineColor);
-        if (vertical()) {
-            const int x = rounded(sw / 2);
-            oscroller::drawLine(m_surface, x, 0, x, rounded(sh), colour);
-        } else {
-            const int y = rounded(sh / 2);
-            oscroller::drawLine(m_surface, m_minMaxBorder, y, rounded(sw - mmb - 2), y, colour);
-        }
-    }
+    drawCenterLine();
 }
 
 int OrnScroller::AlphaBlend(QImage &dest, int xDest, int yDest, int destWidth, int destHeight, const QImage &src,

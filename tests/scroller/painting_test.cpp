@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <QTest>
 
 #include <vector>
 
@@ -359,6 +360,66 @@ TEST(FaderPainting, AWrittenFloodBarIsTheBarAFullRedrawBlends)
             redrawn.setValue(v);
             redrawn.UpdateScroller();
             EXPECT_EQ(written.surfaceImage(), redrawn.surfaceImage()) << v;
+        }
+    }
+}
+
+TEST(FaderPainting, AFadesWritesRedrawOnlyWhereTheBarMovedAndShowWhatAFullRedrawShows)
+{
+    // Through a fade the surface is drawn after every write, and each draw
+    // changes only the rows (columns) where the bar grew or shrank: every
+    // picture is still the one a full redraw makes, centre line included,
+    // also after a drag, which paints over the surface its own way.
+    using Bag = void (*)(oscroller::MemoryPropertyBag &);
+    const struct
+    {
+        const char *name;
+        Bag bag;
+    } cases[] = {
+        {"channel fader with a centre line",
+         [](oscroller::MemoryPropertyBag &bag) {
+             bag.set("CenterLine", true);
+             bag.set("CenterLineColor", 0x00FFFF);
+         }},
+        {"horizontal over a gradient, centre line and borders",
+         [](oscroller::MemoryPropertyBag &bag) {
+             bag.set("Direction", 0);
+             bag.set("Picture", fadertest::trackPicture(120, 24));
+             bag.set("GradientUse", true);
+             bag.set("CenterLine", true);
+             bag.set("MinMaxBorder", 5);
+         }},
+    };
+    std::vector<qint16> fade;
+    for (int v = 0; v <= 255; v += 5)
+        fade.push_back(qint16(v));
+    for (int v = 255; v >= 0; v -= 9)
+        fade.push_back(qint16(v));
+    fade.insert(fade.end(), {128, 128, 129, 0, 255, 3});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        oscroller::MemoryPropertyBag bag = fadertest::channelFaderBag();
+        c.bag(bag);
+        OrnScroller written, redrawn;
+        for (OrnScroller *f : {&written, &redrawn}) {
+            ASSERT_TRUE(f->ReadProperties(bag));
+            f->UpdateScroller();
+        }
+        written.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&written));
+        for (size_t i = 0; i < fade.size(); ++i) {
+            if (i == fade.size() / 2) {
+                // A drag of the knob by a few pixels.
+                const QRectF k = written.knobGeometry();
+                const QPoint on = k.center().toPoint();
+                QTest::mousePress(&written, Qt::LeftButton, {}, on);
+                QTest::mouseMove(&written, on + QPoint(3, 3));
+                QTest::mouseRelease(&written, Qt::LeftButton, {}, on + QPoint(3, 3));
+            }
+            written.setValue(fade[i]);
+            redrawn.setValue(fade[i]);
+            redrawn.UpdateScroller();
+            ASSERT_EQ(written.surfaceImage(), redrawn.surfaceImage()) << "write " << i << ", value " << fade[i];
         }
     }
 }
