@@ -30,6 +30,22 @@ struct Horizontal
     QImage grab() { return fader.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
+// Two channel faders read from one bag, changed by `change`: one is
+// written as a fade writes it, the other redrawn in full after each write.
+struct Pair
+{
+    OrnScroller written, redrawn;
+    explicit Pair(void (*change)(oscroller::MemoryPropertyBag &))
+    {
+        oscroller::MemoryPropertyBag bag = fadertest::channelFaderBag();
+        change(bag);
+        for (OrnScroller *f : {&written, &redrawn}) {
+            EXPECT_TRUE(f->ReadProperties(bag));
+            f->UpdateScroller();
+        }
+    }
+};
+
 int blend(int src, int dst, int alpha)
 {
     return (src * alpha + dst * (255 - alpha) + 127) / 255;
@@ -342,13 +358,8 @@ TEST(FaderPainting, AWrittenFloodBarIsTheBarAFullRedrawBlends)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        oscroller::MemoryPropertyBag bag = fadertest::channelFaderBag();
-        c.bag(bag);
-        OrnScroller written, redrawn;
-        for (OrnScroller *f : {&written, &redrawn}) {
-            ASSERT_TRUE(f->ReadProperties(bag));
-            f->UpdateScroller();
-        }
+        Pair pair(c.bag);
+        OrnScroller &written = pair.written, &redrawn = pair.redrawn;
         ASSERT_EQ(written.Direction(), c.bag == horizontal ? 0 : 1);
         for (qint16 v : {0, 200, 37})
             written.setValue(v);
@@ -398,13 +409,8 @@ TEST(FaderPainting, AFadesWritesRedrawOnlyWhereTheBarMovedAndShowWhatAFullRedraw
     fade.insert(fade.end(), {128, 128, 129, 0, 255, 3});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        oscroller::MemoryPropertyBag bag = fadertest::channelFaderBag();
-        c.bag(bag);
-        OrnScroller written, redrawn;
-        for (OrnScroller *f : {&written, &redrawn}) {
-            ASSERT_TRUE(f->ReadProperties(bag));
-            f->UpdateScroller();
-        }
+        Pair pair(c.bag);
+        OrnScroller &written = pair.written, &redrawn = pair.redrawn;
         written.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&written));
         for (size_t i = 0; i < fade.size(); ++i) {
