@@ -122,7 +122,8 @@ void PreviewPicture::paintEvent(QPaintEvent *event)
 
 void PreviewPicture::redrawOnStage(const QRect &place) const
 {
-    if (auto *stage = qobject_cast<PreviewStage *>(parentWidget()); stage && !place.isEmpty())
+    QWidget *stage = parentWidget(); // a stage while m_byStage holds
+    if (m_byStage && stage && !place.isEmpty())
         stage->update(place);
 }
 
@@ -208,8 +209,12 @@ void PreviewStage::paintEvent(QPaintEvent *event)
     QRegion left = event->region();
     const QObjectList &children = this->children();
     for (qsizetype i = children.size() - 1; i >= 0 && !left.isEmpty(); --i) {
-        const auto *picture = qobject_cast<const PreviewPicture *>(children.at(i));
-        if (!picture || picture->isHidden() || !picture->drawnByStage())
+        // Pictures are of this class alone: told by their class, without a
+        // walk through the class tree of every child on every frame.
+        if (children.at(i)->metaObject() != &PreviewPicture::staticMetaObject)
+            continue;
+        const auto *picture = static_cast<const PreviewPicture *>(children.at(i));
+        if (picture->isHidden() || !picture->drawnByStage())
             continue;
         const QRect at = picture->geometry();
         if (!left.intersects(at))
