@@ -15,12 +15,44 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 int rounded(double v)
 {
     return rt::roundTo<int>(v).value_or(v < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max());
+}
+
+// The parts of two bars that only one of them covers. Bars of a fader
+// share their columns (a vertical fader's) or their rows (a horizontal
+// one's) and overlap: then at most two bands, each with the bar (a or b)
+// it belongs to; otherwise both bars whole, b's over a's.
+struct BarChange
+{
+    QRect part;
+    bool ofB = false;
+};
+std::vector<BarChange> barChanges(const QRect &a, const QRect &b)
+{
+    if (a == b)
+        return {};
+    const bool columns = a.left() == b.left() && a.right() == b.right();
+    const bool rows = a.top() == b.top() && a.bottom() == b.bottom();
+    if (a.isEmpty() || b.isEmpty() || !a.intersects(b) || (!columns && !rows))
+        return {{a, false}, {b, true}};
+    // Along the bar: [from, to] of each, in rows or columns.
+    const int aFrom = columns ? a.top() : a.left(), aTo = columns ? a.bottom() : a.right();
+    const int bFrom = columns ? b.top() : b.left(), bTo = columns ? b.bottom() : b.right();
+    const auto band = [&](int from, int to) {
+        return columns ? QRect(a.left(), from, a.width(), to - from + 1) : QRect(from, a.top(), to - from + 1, a.height());
+    };
+    std::vector<BarChange> out;
+    if (aFrom != bFrom)
+        out.push_back({band(std::min(aFrom, bFrom), std::max(aFrom, bFrom) - 1), bFrom < aFrom});
+    if (aTo != bTo)
+        out.push_back({band(std::min(aTo, bTo) + 1, std::max(aTo, bTo)), bTo > aTo});
+    return out;
 }
 
 } // namespace
@@ -312,8 +344,9 @@ bool OrnScroller::moveWrittenBar()
         return false;
     const QRect bar = dest & m_surface.rect();
     // Where the bar grew it takes the flooded base, where it shrank the clear.
-    for (const QRect &r : QRegion(bar).xored(QRegion(w.bar))) {
-        const QImage &from = bar.contains(r) ? f.image : m_base;
+    for (const BarChange &c : barChanges(w.bar, bar)) {
+        const QRect r = c.part & m_surface.rect();
+        const QImage &from = c.ofB ? f.image : m_base;
         const size_t bytes = size_t(r.width()) * sizeof(QRgb);
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::memcpy(reinterpret_cast<QRgb *>(m_surface.scanLine(y)) + r.left(),
@@ -433,7 +466,8 @@ void OrnScroller::refreshWrite()
         return; // out of sight Qt would drop it anyway
     const QSize knob = m_knob.face.size();
     QRect changed = QRect(QPoint(was.knobX, was.knobY), knob) | QRect(QPoint(now.knobX, now.knobY), knob);
-    changed |= QRegion(was.flood).xored(QRegion(now.flood)).boundingRect();
+    for (const BarChange &c : barChanges(was.flood, now.flood))
+        changed |= c.part;
     update(changed & rect());
 }
 
