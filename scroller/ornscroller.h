@@ -418,11 +418,6 @@ private:
     bool m_scrollWatched = false;   // Scroll was connected
     ScrollHandler m_scrollHandler;
     bool m_paintPending = false; // an update() asked for is not painted yet
-    // What the last paint drew, when a write had drawn the surface: a later
-    // write repaints only what moved since (refreshWrite).
-    WrittenPicture m_paintedPicture;
-    bool m_paintedByWrite = false;
-    void refreshWrite();
 
     // mouse state
     bool m_knobDragging = false;

@@ -199,7 +199,7 @@ void OrnScroller::setValue()
     if (!unchanged)
         m_surfaceStale = true;
     if (raiseScroll() && !unchanged)
-        refreshWrite();
+        refresh();
 }
 
 OrnScroller::WrittenPicture OrnScroller::writtenPicture() const
@@ -441,42 +441,13 @@ QImage OrnScroller::renderImage() const
 // asked for is enough until it is painted.
 void OrnScroller::refresh()
 {
-    // The screen is drawn whole: nothing may be taken from what it showed.
-    m_paintedByWrite = false;
     oscroller::repaintOnce(*this, m_paintPending);
-}
-
-// A value write changes the knob's place and the end of the bar, and
-// nothing else: when the screen shows what an earlier write drew, only the
-// part between the two knobs and the two bar ends is drawn again.
-void OrnScroller::refreshWrite()
-{
-    if (m_paintPending)
-        return; // the whole control is drawn again anyway
-    const WrittenPicture now = writtenPicture();
-    const WrittenPicture &was = m_paintedPicture;
-    // The bar is one colour, whatever the size of the source stretched over
-    // it; whether there is a source at all decides whether a bar is drawn.
-    const auto barDrawn = [](const WrittenPicture &w) { return w.sourceW > 0 && w.sourceH > 0; };
-    if (!m_paintedByWrite || was.face != now.face || barDrawn(was) != barDrawn(now)) {
-        refresh();
-        return;
-    }
-    if (!updatesEnabled() || !isVisible())
-        return; // out of sight Qt would drop it anyway
-    const QSize knob = m_knob.face.size();
-    QRect changed = QRect(QPoint(was.knobX, was.knobY), knob) | QRect(QPoint(now.knobX, now.knobY), knob);
-    for (const BarChange &c : barChanges(was.flood, now.flood))
-        changed |= c.part;
-    update(changed & rect());
 }
 
 void OrnScroller::paintEvent(QPaintEvent *)
 {
     m_paintPending = false;
     drawSurfaceIfStale();
-    m_paintedByWrite = m_drawnByWrite;
-    m_paintedPicture = m_drawnPicture;
     // Qt clips the painting to the region being repainted.
     QPainter p(this);
     p.drawImage(0, 0, m_surface);

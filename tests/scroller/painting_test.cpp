@@ -6,9 +6,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
-#include <QPixmap>
-#include <QScreen>
-#include <QPaintEvent>
 #include <QTest>
 
 #include <vector>
@@ -431,77 +428,6 @@ TEST(FaderPainting, AFadesWritesRedrawOnlyWhereTheBarMovedAndShowWhatAFullRedraw
             ASSERT_EQ(written.surfaceImage(), redrawn.surfaceImage()) << "write " << i << ", value " << fade[i];
         }
     }
-}
-
-TEST(FaderPainting, AFadeRepaintsOnlyBetweenTheKnobsAndTheScreenShowsWhatAFullRedrawShows)
-{
-    // Shown, each write of a fade repaints the part between the knob's old
-    // and new places and the bar's old and new ends, and what the screen
-    // then shows is the whole control as a full redraw paints it; a change
-    // of look repaints it whole.
-    struct Paints : QObject
-    {
-        QRegion painted;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent *>(e)->region();
-            return false;
-        }
-    };
-    Pair pair([](oscroller::MemoryPropertyBag &bag) { bag.set("CenterLine", true); });
-    OrnScroller &written = pair.written, &redrawn = pair.redrawn;
-    written.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&written));
-    QApplication::processEvents();
-    Paints paints;
-    written.installEventFilter(&paints);
-    auto screen = [&] { return written.screen()->grabWindow(written.winId()).toImage().convertToFormat(QImage::Format_RGB32); };
-    auto drawnWhole = [&] {
-        return redrawn.renderImage().convertToFormat(QImage::Format_RGB32);
-    };
-    // The first write after a full redraw is drawn whole; so is one that
-    // takes the bar away (at the top) or brings it back.
-    const std::vector<qint16> fade{250, 246, 240, 200, 120, 119, 30, 0, 7, 255};
-    qint16 last = written.Value();
-    for (size_t i = 0; i < fade.size(); ++i) {
-        const qint16 v = fade[i];
-        SCOPED_TRACE(testing::Message() << "from " << last << " to " << v);
-        paints.painted = QRegion();
-        written.setValue(v);
-        QApplication::processEvents();
-        redrawn.setValue(v);
-        redrawn.UpdateScroller();
-        ASSERT_EQ(screen(), drawnWhole());
-        EXPECT_TRUE(paints.painted.contains(written.knobGeometry().toRect()));
-        if (i > 0 && i + 1 < fade.size()) {
-            EXPECT_NE(paints.painted, QRegion(written.rect()));
-        }
-        last = v;
-    }
-    // A write that leaves the knob on its pixel paints nothing.
-    paints.painted = QRegion();
-    written.setValue(254);
-    QApplication::processEvents();
-    EXPECT_TRUE(paints.painted.isEmpty());
-    // Two writes before one paint: the paint covers both moves.
-    paints.painted = QRegion();
-    written.setValue(100);
-    written.setValue(60);
-    QApplication::processEvents();
-    redrawn.setValue(60);
-    redrawn.UpdateScroller();
-    EXPECT_EQ(screen(), drawnWhole());
-    // A new look: drawn whole.
-    paints.painted = QRegion();
-    written.setFloodColor(0x00FF00);
-    redrawn.setFloodColor(0x00FF00);
-    written.setValue(61);
-    QApplication::processEvents();
-    redrawn.setValue(61);
-    redrawn.UpdateScroller();
-    EXPECT_EQ(paints.painted, QRegion(written.rect()));
-    EXPECT_EQ(screen(), drawnWhole());
 }
 
 TEST(FaderPainting, WhatIsPaintedIsTheSurfaceWithTheKnobOnItWhereverTheKnobStands)
