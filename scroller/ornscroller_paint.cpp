@@ -45,7 +45,8 @@ std::vector<BarChange> barChanges(const QRect &a, const QRect &b)
     const int aFrom = columns ? a.top() : a.left(), aTo = columns ? a.bottom() : a.right();
     const int bFrom = columns ? b.top() : b.left(), bTo = columns ? b.bottom() : b.right();
     const auto band = [&](int from, int to) {
-        return columns ? QRect(a.left(), from, a.width(), to - from + 1) : QRect(from, a.top(), to - from + 1, a.height());
+        return columns ? QRect(a.left(), from, a.width(), to - from + 1)
+                       : QRect(from, a.top(), to - from + 1, a.height());
     };
     std::vector<BarChange> out;
     if (aFrom != bFrom)
@@ -334,8 +335,8 @@ bool OrnScroller::moveWrittenBar()
     // The bar as the write places it, copied from the same flooded base:
     // the same colour, transparency and band, a source to blend from.
     const QRect &dest = m_floodDest;
-    const QSize source = oscroller::floodSourceSize(rounded(m_floodPicture.width), rounded(m_floodPicture.height),
-                                                    m_surface.size());
+    const QSize source =
+        oscroller::floodSourceSize(rounded(m_floodPicture.width), rounded(m_floodPicture.height), m_surface.size());
     const auto alpha = oscroller::floodAlpha(m_floodTransparency);
     const QRect band = vertical() ? QRect(dest.x(), 0, dest.width(), m_base.height())
                                   : QRect(0, dest.y(), m_base.width(), dest.height());
@@ -394,10 +395,14 @@ void OrnScroller::paintFloodAndCenterLine(bool overBase)
             }
             // A bar of no size draws nothing, as the blend refuses it.
             if (overBase && dest.width() > 0 && dest.height() > 0 && copyFloodFromFloodedBase(dest, *alpha)) {
-                const bool ownedBase = m_floodedBase.baseKey == m_base.cacheKey();
-                m_writtenBar = WrittenBar{ownedBase,      m_base.cacheKey(), m_floodedBase.image.cacheKey(),
-                                          dest & m_surface.rect(), m_centerLine, m_centerLineColor,
-                                          m_minMaxBorder};
+                WrittenBar &w = m_writtenBar;
+                w.valid = true;
+                w.baseKey = m_base.cacheKey();
+                w.floodedKey = m_floodedBase.image.cacheKey();
+                w.bar = dest & m_surface.rect();
+                w.centerLine = m_centerLine;
+                w.centerLineColor = m_centerLineColor;
+                w.minMaxBorder = m_minMaxBorder;
             } else {
                 AlphaBlend(m_surface, dest.x(), dest.y(), dest.width(), dest.height(), m_floodSource, 0, 0, srcW,
                            srcH, *alpha);

@@ -453,7 +453,7 @@ void FaderStrip::addFixtureControls(int f, const QString &name)
         label->setGeometry(DMXname[0]->geometry());
         DMXname.push_back(label);
         auto *picture = new PreviewPicture(m_parkedPictures);
-            picture->setPalette(Picture1[0]->palette());
+        picture->setPalette(Picture1[0]->palette());
         picture->place(Picture1[0]->geometry());
         Picture1.push_back(picture);
         auto *work = new QLabel(m_parkedPictures); // never shown
