@@ -28,8 +28,7 @@ void PreviewPicture::setPixmap(const QPixmap &picture)
 {
     QLabel::setPixmap(picture);
     updateOpaque();
-    if (m_byStage)
-        redrawOnStage(geometry());
+    redrawOnStage(geometry());
 }
 
 void PreviewPicture::setScaledContents(bool scaled)
@@ -38,8 +37,7 @@ void PreviewPicture::setScaledContents(bool scaled)
         return;
     QLabel::setScaledContents(scaled);
     updateOpaque();
-    if (m_byStage)
-        redrawOnStage(geometry());
+    redrawOnStage(geometry());
 }
 
 void PreviewPicture::settle()
@@ -78,16 +76,12 @@ bool PreviewPicture::event(QEvent *event)
         break;
     case QEvent::Resize:
         updateOpaque();
-        if (m_byStage) {
-            redrawOnStage(QRect(pos(), static_cast<QResizeEvent *>(event)->oldSize()));
-            redrawOnStage(geometry());
-        }
+        redrawOnStage(QRect(pos(), static_cast<QResizeEvent *>(event)->oldSize()));
+        redrawOnStage(geometry());
         break;
     case QEvent::Move:
-        if (m_byStage) {
-            redrawOnStage(QRect(static_cast<QMoveEvent *>(event)->oldPos(), size()));
-            redrawOnStage(geometry());
-        }
+        redrawOnStage(QRect(static_cast<QMoveEvent *>(event)->oldPos(), size()));
+        redrawOnStage(geometry());
         break;
     case QEvent::Show:
     case QEvent::Hide:
@@ -95,8 +89,7 @@ bool PreviewPicture::event(QEvent *event)
     case QEvent::EnabledChange:
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
-        if (m_byStage)
-            redrawOnStage(geometry());
+        redrawOnStage(geometry());
         break;
     default:
         break;
@@ -120,6 +113,7 @@ void PreviewPicture::paintEvent(QPaintEvent *event)
     p.drawPixmap(within.topLeft(), shown);
 }
 
+// Only while the stage draws the picture: drawn by itself, Qt repaints it.
 void PreviewPicture::redrawOnStage(const QRect &place) const
 {
     QWidget *stage = parentWidget(); // a stage while m_byStage holds
