@@ -59,7 +59,8 @@ void buildFade()
             pb.engine().PlayTimer_Timer();
             if (f % 4 == 0)
                 pb.engine().TimeTimer_Timer();
-            // The pacer draws a frame at most once a frame's time.
+            // A frame's time between ticks, as the wire paces them: the
+            // pacer draws every other one.
             std::this_thread::sleep_for(std::chrono::nanoseconds(FramePacer::FrameNs + 1'000'000));
             for (int i = 0; i < 3; ++i)
                 QApplication::processEvents();
@@ -90,6 +91,13 @@ void runFadeFrames()
     MainPlayback *pb = playbackOf(main);
     std::printf("Fade frames, %d dimmers, %s window, clock every fourth frame, GUI thread's CPU a frame:\n", kDimmers,
                 qPrintable(QGuiApplication::platformName()));
-    reportTimes("fade frames", fadeFrames(*pb), "frames");
+    const std::vector<double> frames = fadeFrames(*pb);
+    reportTimes("fade frames", frames, "frames");
+    // The window draws every other frame: the median falls between the
+    // frames it draws and those it does not, the mean counts both.
+    double total = 0;
+    for (double ms : frames)
+        total += ms;
+    std::printf("  %-28s mean %.3f ms\n", "", frames.empty() ? 0.0 : total / double(frames.size()));
     std::printf("\n");
 }

@@ -645,7 +645,7 @@ int main(int argc, char **argv)
     std::printf("\nfade: first frame that leaves 0 to the first frame at full, against %.1f s; gap: longest between\n"
                 "two frames in the fade; CPU: whole process (every thread but the capture), s per s of the fade;\n"
                 "GUI: the GUI thread alone; ms/tick: the GUI thread's time per tick of the fade; drawn/s: frames\n"
-                "the window drew a second of the fade step (44 or fewer is one a DMX frame); load: 1-minute.\n",
+                "the window drew a second of the fade step (about 22: every other DMX frame); load: 1-minute.\n",
                 FadeSeconds);
     printHeader();
     for (const auto &[f, v] : rows)

@@ -41,7 +41,7 @@ bool FramePacer::holdUpdate(QEvent *event)
     // A tick's frame was let through when the tick was applied.
     const bool tickFrame = std::exchange(m_tickFrame, false);
     if (!m_release && !tickFrame && m_pacing && m_pacing() &&
-        (now - m_lastFrame < FrameNs - SlackNs || now < m_slot - SlackNs)) {
+        (now - m_lastFrame < DrawNs - SlackNs || now < m_slot - SlackNs)) {
         m_held = true;
         scheduleDue();
         return true;
@@ -138,7 +138,7 @@ void FramePacer::scheduleDue()
 {
     if (m_due.isActive())
         return;
-    int64_t due = std::max(m_lastFrame + FrameNs, m_slot - SlackNs);
+    int64_t due = std::max(m_lastFrame + DrawNs, m_slot - SlackNs);
     // Ticks in rhythm: the next one draws what waits, unless it is late.
     if (m_tickGap > 0)
         due = std::max(due, m_lastTick + m_tickGap + SlackNs);

@@ -1,13 +1,15 @@
 #pragma once
 
-// Paces the drawing of one top-level window to the DMX frame rate while a
-// show plays. A fade moves faders on every playback tick (about 85 a
-// second), and every tick would otherwise repaint the faders, readouts and
-// previews that moved; the wire carries only 44 frames a second, so more
-// repaints than that show nothing the wire does. While pacing is on, a
-// repaint that Qt asks for less than one frame after the last one is held
-// and done when that frame is over: nothing on screen lags the wire by more
-// than one frame, and every change is drawn.
+// Paces the drawing of one top-level window while a show plays. A fade
+// moves faders on every playback tick (about 85 a second), and every tick
+// would otherwise repaint the faders, readouts and previews that moved. The
+// wire carries 44 frames a second, and the window draws every other tick,
+// about every other frame: a drawing of the strip costs the same however
+// little moved, and at 22 drawings a second a fader in a 3 s fade moves
+// a pixel or two each time. While pacing is on, a repaint that Qt asks for
+// less than DrawNs after the last one is held and done with the next tick
+// drawn, or when the interval is over: nothing on screen lags the wire by
+// more than one frame, and every change is drawn.
 //
 // The window calls holdUpdate() from its event(); work that only changes
 // what is drawn (the previews' pictures) is handed to beforeFrame() and
@@ -31,6 +33,8 @@ class FramePacer : public QObject
 public:
     // 44 frames a second: the DMX frame rate of the driver.
     static constexpr int64_t FrameNs = 1'000'000'000 / 44;
+    // While pacing, the window draws at most every other frame.
+    static constexpr int64_t DrawNs = 2 * FrameNs;
     // A request that comes this little before the frame is over is drawn at
     // once, in the same wake-up as the change that asked for it: a wake-up
     // of its own for the last moment of a frame costs more than it spares.
@@ -39,9 +43,12 @@ public:
     // A playback tick that follows at least this long after the last tick
     // that was drawn is drawn at once, unless that would draw more frames a
     // second than the wire carries. Playback applies its ticks about a frame
-    // apart, so the frames then follow the ticks, in the wake-up of the
-    // tick, instead of each tick and its frame waking the program apart.
-    static constexpr int64_t TickFrameNs = FrameNs / 2;
+    // apart, so every other tick is drawn, in the wake-up of the tick,
+    // instead of each drawing and its tick waking the program apart; half a
+    // frame either way of the tick's time tells the two apart. The tick in
+    // between shows on the wire while the screen still shows the one before:
+    // one frame behind, never more.
+    static constexpr int64_t TickFrameNs = DrawNs - FrameNs / 2;
 
     // While ticks come at most this far apart, a change that is not a tick's
     // (the clock, a picture's work) waits for the next tick to be drawn with
@@ -94,9 +101,8 @@ private:
     int64_t m_tickGap = 0; // between the last two ticks, while they come in rhythm
     // Frames drawn are counted against the frame rate: the next frame's
     // slot, which moves one frame on with each frame drawn (one frame of
-    // credit at most). Ticks a little less than a frame apart are thus drawn
-    // in their own wake-ups but for one now and then, which the next tick
-    // draws: no more frames a second than the wire carries.
+    // credit at most). However the ticks fall, the window draws no more
+    // frames a second than the wire carries.
     int64_t m_slot = INT64_MIN / 2;
     int64_t m_frames = 0;
     struct Work

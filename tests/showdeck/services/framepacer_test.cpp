@@ -1,6 +1,7 @@
-// The frame pacing of a window: repaints held to one per DMX frame while
-// pacing is on, every change still drawn by the end of its frame, and the
-// work that waits for the next frame.
+// The frame pacing of a window: repaints held to one every other DMX frame
+// while pacing is on, every change still drawn by the end of its interval,
+// the screen never more than a tick behind, and the work that waits for the
+// next frame.
 
 #include "services/framepacer.h"
 
@@ -99,46 +100,46 @@ TEST_F(FramePacerTest, WithoutPacingEveryChangeIsDrawnAtOnce)
     EXPECT_FALSE(window.pacer->dueTimer().isActive());
 }
 
-TEST_F(FramePacerTest, WhilePacingASecondChangeInAFrameWaitsForTheFrameAndTheLastOneIsDrawn)
+TEST_F(FramePacerTest, WhilePacingASecondChangeInAnIntervalWaitsForItsEndAndTheLastOneIsDrawn)
 {
     window.pacing = true;
-    window.now += FramePacer::FrameNs; // a frame since the last drawing
+    window.now += FramePacer::DrawNs; // an interval since the last drawing
     tick(1);
-    ASSERT_EQ(window.part.shown, 1) << "the first change after a frame is drawn at once";
+    ASSERT_EQ(window.part.shown, 1) << "the first change after an interval is drawn at once";
     const int paints = window.part.paints;
 
-    window.now += FramePacer::FrameNs / 2;
+    window.now += FramePacer::DrawNs / 2;
     tick(2);
     tick(3);
-    EXPECT_EQ(window.part.paints, paints) << "held inside the frame";
+    EXPECT_EQ(window.part.paints, paints) << "held inside the interval";
     ASSERT_TRUE(window.pacer->dueTimer().isActive());
-    const int left = int((FramePacer::FrameNs / 2 + 999'999) / 1'000'000);
-    EXPECT_EQ(window.pacer->dueTimer().interval(), left) << "due when the frame is over";
+    const int left = int((FramePacer::DrawNs / 2 + 999'999) / 1'000'000);
+    EXPECT_EQ(window.pacer->dueTimer().interval(), left) << "due when the interval is over";
 
-    window.now += FramePacer::FrameNs / 2;
+    window.now += FramePacer::DrawNs / 2;
     window.pacer->frameDue(); // what the due timer does
     settle();
     EXPECT_EQ(window.part.paints, paints + 1) << "one drawing for the two changes";
     EXPECT_EQ(window.part.shown, 3);
 
-    // A change that comes just before the frame is over is drawn at once,
-    // one that comes a little earlier still waits.
-    window.now += FramePacer::FrameNs - FramePacer::SlackNs - 1'000'000;
+    // A change that comes just before the interval is over is drawn at
+    // once, one that comes a little earlier still waits.
+    window.now += FramePacer::DrawNs - FramePacer::SlackNs - 1'000'000;
     tick(4);
     EXPECT_EQ(window.part.shown, 3);
     window.now += 1'000'000;
     window.pacer->frameDue();
     settle();
     EXPECT_EQ(window.part.shown, 4);
-    window.now += FramePacer::FrameNs - FramePacer::SlackNs;
+    window.now += FramePacer::DrawNs - FramePacer::SlackNs;
     tick(5);
-    EXPECT_EQ(window.part.shown, 5) << "so near the frame's end, drawn at once";
+    EXPECT_EQ(window.part.shown, 5) << "so near the interval's end, drawn at once";
 }
 
-TEST_F(FramePacerTest, APlaybackTickHalfAFrameAfterTheLastIsDrawnInItsOwnWakeUp)
+TEST_F(FramePacerTest, APlaybackTickAnIntervalAfterTheLastDrawnIsDrawnInItsOwnWakeUp)
 {
     window.pacing = true;
-    window.now += FramePacer::FrameNs;
+    window.now += FramePacer::DrawNs;
     applyTick(1);
     ASSERT_EQ(window.part.shown, 1);
 
@@ -171,57 +172,64 @@ TEST_F(FramePacerTest, APlaybackTickHalfAFrameAfterTheLastIsDrawnInItsOwnWakeUp)
     EXPECT_EQ(window.part.shown, 5);
 }
 
-// Playback applies a tick about once a frame. What else changes in between
-// (the clock, a picture) is drawn with the next tick, not in a frame of its
-// own: such a frame would cost a wake-up and leave the ticks after it too
-// close to a frame to be drawn when they come.
-TEST_F(FramePacerTest, BetweenTicksInRhythmOtherChangesWaitForTheNextTick)
+// Playback applies a tick about once a frame, and every other one is drawn.
+// What else changes in between (the clock, a picture) is drawn with the
+// next tick that is drawn, not in a frame of its own: such a frame would
+// cost a wake-up and leave the ticks after it too close to a frame to be
+// drawn when they come.
+TEST_F(FramePacerTest, BetweenTicksInRhythmOtherChangesWaitForTheNextTickDrawn)
 {
     constexpr int64_t Ms = 1'000'000;
     constexpr int64_t TickNs = 22 * Ms; // two 11 ms fade ticks
     window.pacing = true;
-    window.now += FramePacer::FrameNs;
+    window.now += FramePacer::DrawNs;
     applyTick(1);
-    window.now += TickNs;
-    applyTick(2);
-    ASSERT_EQ(window.part.shown, 2);
+    ASSERT_EQ(window.part.shown, 1);
     const int64_t frames = window.pacer->framesDrawn();
 
-    // The clock changes 5 ms after the tick: held past the frame's end,
-    // until just after the next tick is due.
+    // The next tick, a frame on, waits: until just after the tick after it
+    // is due.
+    window.now += TickNs;
+    applyTick(2);
+    EXPECT_EQ(window.part.shown, 1);
+    ASSERT_TRUE(window.pacer->dueTimer().isActive());
+    EXPECT_EQ(window.pacer->dueTimer().interval(), int((TickNs + FramePacer::SlackNs) / Ms));
+
+    // The clock changes 5 ms after it: it waits with it.
     window.now += 5 * Ms;
     tick(3);
-    EXPECT_EQ(window.part.shown, 2);
-    ASSERT_TRUE(window.pacer->dueTimer().isActive());
-    EXPECT_EQ(window.pacer->dueTimer().interval(), int((TickNs + FramePacer::SlackNs - 5 * Ms) / Ms));
+    EXPECT_EQ(window.part.shown, 1);
+    EXPECT_TRUE(window.pacer->dueTimer().isActive());
 
-    // The tick comes: one frame for both.
+    // The tick comes: one frame for all three.
     window.now += TickNs - 5 * Ms;
     applyTick(4);
     EXPECT_EQ(window.part.shown, 4);
     EXPECT_EQ(window.pacer->framesDrawn(), frames + 1);
     EXPECT_FALSE(window.pacer->dueTimer().isActive());
 
-    // A tick that is late: what waits is drawn when its time is over.
+    // The ticks stop (a wait follows): what waits is drawn when the
+    // interval is over.
     window.now += 5 * Ms;
     tick(5);
-    window.now += TickNs + FramePacer::SlackNs - 5 * Ms;
+    ASSERT_TRUE(window.pacer->dueTimer().isActive());
+    EXPECT_EQ(window.pacer->dueTimer().interval(), int((FramePacer::DrawNs - 5 * Ms + Ms - 1) / Ms));
+    window.now += FramePacer::DrawNs - 5 * Ms;
     window.pacer->frameDue();
     settle();
     EXPECT_EQ(window.part.shown, 5);
 
-    // The tick after that frame, though less than half a frame later, is
-    // drawn at once: the frames follow the ticks again.
+    // A tick soon after that frame is drawn at once: the frames follow the
+    // ticks again.
     window.now += 3 * Ms;
     applyTick(6);
     EXPECT_EQ(window.part.shown, 6);
 }
 
 // Ticks 22 ms apart (two fade ticks of 11 ms) come a little more often than
-// the wire's frames: each is drawn in its own wake-up but for one now and
-// then, which the next tick draws, and the window draws no more frames a
-// second than the wire carries.
-TEST_F(FramePacerTest, TicksALittleLessThanAFrameApartDrawNoMoreFramesThanTheWireCarries)
+// the wire's frames: every other one is drawn, in its own wake-up, and the
+// screen is never more than one tick behind.
+TEST_F(FramePacerTest, TicksALittleLessThanAFrameApartAreDrawnEveryOtherOneAndNeverLagTwo)
 {
     constexpr int64_t TickNs = 22'000'000;
     constexpr int Ticks = 300;
@@ -232,13 +240,13 @@ TEST_F(FramePacerTest, TicksALittleLessThanAFrameApartDrawNoMoreFramesThanTheWir
         window.now += TickNs;
         applyTick(k % 256);
         drawnAtTheirTick += window.part.shown == k % 256;
+        EXPECT_TRUE(window.part.shown == k % 256 || window.part.shown == (k - 1) % 256) << "tick " << k;
         if (window.pacer->dueTimer().isActive()) {
             EXPECT_GT(window.pacer->dueTimer().interval(), int(TickNs / 1'000'000)) << "tick " << k;
         }
     }
-    const int64_t wireFrames = Ticks * TickNs / FramePacer::FrameNs;
-    EXPECT_LE(window.pacer->framesDrawn() - before, wireFrames + 1);
-    EXPECT_GE(drawnAtTheirTick, wireFrames - 1);
+    EXPECT_LE(window.pacer->framesDrawn() - before, Ticks / 2 + 1);
+    EXPECT_GE(drawnAtTheirTick, Ticks / 2 - 1);
 }
 
 // Work that a tick leaves (readouts, pictures) is done in the tick's own
@@ -247,10 +255,10 @@ TEST_F(FramePacerTest, WorkATickLeavesIsDrawnInTheTicksFrame)
 {
     QObject owner;
     window.pacing = true;
-    window.now += FramePacer::FrameNs;
+    window.now += FramePacer::DrawNs;
     applyTick(1);
     ASSERT_EQ(window.part.shown, 1);
-    // The next tick, more than half a frame on and before the frame is over.
+    // A tick TickFrameNs on, before the interval is over.
     window.now += FramePacer::TickFrameNs + 1'000'000;
     window.pacer->beforeFrame(&owner, [&] {
         window.part.level = 7;
@@ -262,10 +270,10 @@ TEST_F(FramePacerTest, WorkATickLeavesIsDrawnInTheTicksFrame)
     EXPECT_FALSE(window.pacer->dueTimer().isActive()) << "no wake-up left for the work";
 }
 
-TEST_F(FramePacerTest, PacingEndedMidFrameDrawsTheNextChangeAtOnce)
+TEST_F(FramePacerTest, PacingEndedMidIntervalDrawsTheNextChangeAtOnce)
 {
     window.pacing = true;
-    window.now += FramePacer::FrameNs;
+    window.now += FramePacer::DrawNs;
     tick(1);
     window.now += 1'000'000;
     tick(2);
@@ -283,7 +291,7 @@ TEST_F(FramePacerTest, WorkRunsOnceJustBeforeTheFrameThatShowsIt)
     std::vector<int> ran; // the level the part had when the work ran
     QObject owner;
     window.pacing = true;
-    window.now += FramePacer::FrameNs;
+    window.now += FramePacer::DrawNs;
     tick(1);
     window.now += 1'000'000;
     for (int i = 0; i < 3; ++i)
@@ -294,7 +302,7 @@ TEST_F(FramePacerTest, WorkRunsOnceJustBeforeTheFrameThatShowsIt)
         });
     settle();
     EXPECT_TRUE(ran.empty()) << "not inside the frame already drawn";
-    window.now += FramePacer::FrameNs;
+    window.now += FramePacer::DrawNs;
     window.pacer->frameDue();
     settle();
     EXPECT_EQ(ran, std::vector<int>{1}) << "three requests from one owner, one run";
