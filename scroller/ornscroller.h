@@ -303,6 +303,7 @@ private:
     // from the cached clear with the flood over its whole band.
     void paintFloodAndCenterLine(bool overBase = false);
     void drawCenterLine();
+    QRect floodBand(const QRect &dest) const;
     bool copyFloodFromFloodedBase(const QRect &dest, int alpha);
     void drawSurfaceIfStale();
     QRegion MakeScrollerRegion();

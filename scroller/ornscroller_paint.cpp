@@ -56,6 +56,15 @@ std::vector<BarChange> barChanges(const QRect &a, const QRect &b)
     return out;
 }
 
+// Copies the pixels of `r` from `from` into `to` (both RGB32, r inside both).
+void copyPixels(QImage &to, const QImage &from, const QRect &r)
+{
+    const size_t bytes = size_t(r.width()) * sizeof(QRgb);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(reinterpret_cast<QRgb *>(to.scanLine(y)) + r.left(),
+                    reinterpret_cast<const QRgb *>(from.constScanLine(y)) + r.left(), bytes);
+}
+
 } // namespace
 
 // The clear: back colour and background picture, with the background
@@ -291,6 +300,13 @@ void OrnScroller::placeFlood()
     }
 }
 
+// The bar's whole length across the clear: where a bar of any length lies.
+QRect OrnScroller::floodBand(const QRect &dest) const
+{
+    return vertical() ? QRect(dest.x(), 0, dest.width(), m_base.height())
+                      : QRect(0, dest.y(), m_base.width(), dest.height());
+}
+
 bool OrnScroller::copyFloodFromFloodedBase(const QRect &dest, int alpha)
 {
     if (!m_baseValid || m_base.isNull() || m_base.size() != m_surface.size() ||
@@ -299,8 +315,7 @@ bool OrnScroller::copyFloodFromFloodedBase(const QRect &dest, int alpha)
     // The source is one colour throughout, so every pixel of the bar is the
     // clear's pixel under it mixed with that colour, wherever the bar ends.
     const QRgb colour = m_floodSource.pixel(0, 0);
-    const QRect band = vertical() ? QRect(dest.x(), 0, dest.width(), m_base.height())
-                                  : QRect(0, dest.y(), m_base.width(), dest.height());
+    const QRect band = floodBand(dest);
     FloodedBase &f = m_floodedBase;
     if (f.image.isNull() || f.baseKey != m_base.cacheKey() || f.colour != colour || f.alpha != alpha ||
         f.band != band) {
@@ -314,12 +329,8 @@ bool OrnScroller::copyFloodFromFloodedBase(const QRect &dest, int alpha)
         f.band = band;
     }
     const QRect bar = dest & m_surface.rect();
-    if (bar.isEmpty())
-        return true;
-    const size_t bytes = size_t(bar.width()) * sizeof(QRgb);
-    for (int y = bar.top(); y <= bar.bottom(); ++y)
-        std::memcpy(reinterpret_cast<QRgb *>(m_surface.scanLine(y)) + bar.left(),
-                    reinterpret_cast<const QRgb *>(f.image.constScanLine(y)) + bar.left(), bytes);
+    if (!bar.isEmpty())
+        copyPixels(m_surface, f.image, bar);
     return true;
 }
 
@@ -338,21 +349,14 @@ bool OrnScroller::moveWrittenBar()
     const QSize source =
         oscroller::floodSourceSize(rounded(m_floodPicture.width), rounded(m_floodPicture.height), m_surface.size());
     const auto alpha = oscroller::floodAlpha(m_floodTransparency);
-    const QRect band = vertical() ? QRect(dest.x(), 0, dest.width(), m_base.height())
-                                  : QRect(0, dest.y(), m_base.width(), dest.height());
+    const QRect band = floodBand(dest);
     if (!alpha || *alpha != f.alpha || source.width() <= 0 || source.height() <= 0 || dest.width() <= 0 ||
         dest.height() <= 0 || oscroller::oleToRgb(m_floodPicture.colour) != f.colour || band != f.band)
         return false;
     const QRect bar = dest & m_surface.rect();
     // Where the bar grew it takes the flooded base, where it shrank the clear.
-    for (const BarChange &c : barChanges(w.bar, bar)) {
-        const QRect r = c.part & m_surface.rect();
-        const QImage &from = c.ofB ? f.image : m_base;
-        const size_t bytes = size_t(r.width()) * sizeof(QRgb);
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(reinterpret_cast<QRgb *>(m_surface.scanLine(y)) + r.left(),
-                        reinterpret_cast<const QRgb *>(from.constScanLine(y)) + r.left(), bytes);
-    }
+    for (const BarChange &c : barChanges(w.bar, bar))
+        copyPixels(m_surface, c.ofB ? f.image : m_base, c.part & m_surface.rect());
     w.bar = bar;
     drawCenterLine();
     return true;

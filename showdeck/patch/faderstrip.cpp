@@ -693,10 +693,7 @@ void FaderStrip::movePicture(int f, const QPoint &to)
     // Qt counts a move to the same place as a change of the stage too.
     if (picture->pos() == to)
         return;
-    if (auto *pictures = qobject_cast<PreviewStage *>(stage))
-        pictures->movePicture(*picture, to);
-    else
-        picture->move(to);
+    stage->movePicture(*picture, to);
     showPictureIfInView(size_t(f), stageView());
 }
 
@@ -814,8 +811,7 @@ void FaderStrip::clearStrip()
     dropAbove0(DMXname);
     dropAbove0(Picture1);
     // Until a picture of the next patch moves, the stage draws them.
-    if (auto *pictures = qobject_cast<PreviewStage *>(stage))
-        pictures->drawPictures();
+    stage->drawPictures();
     dropAbove0(Picture3);
     dropAbove0(m_columns);
     m_columnRects.resize(1);

@@ -79,7 +79,7 @@ public:
     std::vector<QLabel *> lblChannelNr;
 
     // ---------------------------------------------------------- fixtures
-    QWidget *stage = nullptr; // the main window's stage picture (picture2), holding the previews
+    PreviewStage *stage = nullptr; // the main window's stage picture (picture2), holding the previews
     std::vector<QLabel *> DMXname;
     std::vector<PreviewPicture *> Picture1;
     std::vector<QLabel *> Picture3;

@@ -44,6 +44,7 @@
 
 class Library;
 class OrnScroller;
+class PreviewStage;
 
 class Main : public QWidget
 {
@@ -68,7 +69,7 @@ public:
     // -------------------------------------------------------------- panels
     QScrollArea *ScrollPanel;                           // the fader strip's viewport
     QWidget *ScrollContent;                             // what it scrolls: the strip's controls
-    QWidget *picture2;                                  // the stage picture (previews), black, hidden until patched
+    PreviewStage *picture2;                             // the stage picture (previews), black, hidden until patched
     QFrame *Picture4;                                   // insert-fixture panel
     QFrame *Picture5, *Picture6;                        // wizard confirmation panels
     QFrame *Scene1, *Scene2, *Scene3, *Scene4, *Scene5; // wizard steps
