@@ -604,9 +604,12 @@ TEST_F(FrameSenderTest, AFrameThatWaitedForALateChangeIsNotFollowedTooSoon)
         }
         ASSERT_GE(times.size(), 1u);
         // On a busy machine the sender may wake only after both changes:
-        // then one frame carries both, and none follows it.
+        // then one frame carries both, and none follows it. A late wake-up
+        // for the first one is caught up by the cadence, so the gap may be
+        // a few milliseconds short of a frame; the slot after the missed
+        // one would have come only 60 ms after it.
         if (times.size() >= 2) {
-            EXPECT_GE(times[1] - times[0], 95ms);
+            EXPECT_GE(times[1] - times[0], 80ms);
         }
         std::this_thread::sleep_for(300ms); // a quiet spell before the next round
     }
