@@ -123,12 +123,13 @@ private:
         return true;
     }
     Count count(int16_t &n);
-    void field(int16_t &target, std::optional<int16_t> v, int line)
+    bool field(int16_t &target, std::optional<int16_t> v, int line)
     {
         if (v)
             target = *v;
         else
             damage(lineOf(line), QStringLiteral("a value is not a number"));
+        return v.has_value();
     }
     int64_t lineOf(int bufIndex, int taken) const { return m_lines.lineNumber() - taken + 1 + bufIndex; }
     int64_t lineOf(int bufIndex) const { return lineOf(bufIndex, m_taken); }
@@ -278,20 +279,23 @@ bool Reader::readLevels(SceneChannel &levels, int16_t C)
     for (int16_t k = 1; k <= C; ++k) {
         if (!takeRecord(5))
             return false;
+        // A level that does not read ends the show there, as a cut file
+        // does: a level made up in its place would reach the lights.
         int16_t value = 0;
         int16_t dif = 0;
         int16_t prev = 0;
-        field(value, wholeNumber(m_buf[0]), 0);
-        field(dif, wholeNumber(m_buf[2]), 2);
-        field(prev, wholeNumber(m_buf[3]), 3);
-        bool changed = false;
-        if (const auto f = flag(m_buf[1]))
-            changed = *f;
-        else
+        if (!field(value, wholeNumber(m_buf[0]), 0))
+            return false;
+        const auto changed = flag(m_buf[1]);
+        if (!changed) {
             damage(lineOf(1), QStringLiteral("a value is not True or False"));
+            return false;
+        }
+        if (!field(dif, wholeNumber(m_buf[2]), 2) || !field(prev, wholeNumber(m_buf[3]), 3))
+            return false;
         if (!m_buf[4].empty())
             damage(lineOf(4), QStringLiteral("an empty line is missing"));
-        levels.Add(key(k), value, changed, dif, prev);
+        levels.Add(key(k), value, *changed, dif, prev);
     }
     return true;
 }

@@ -242,21 +242,49 @@ TEST(ShowFile, ValueLinesAreConvertedAsTheProgramDid)
     EXPECT_FALSE(changed("0"));
 }
 
-TEST(ShowFile, ABadValueKeepsItsInitialValueAndItsPlace)
+// A level line that does not read ends the show at the last whole step
+// before it, as a cut file does: no made-up level reaches the lights, and the
+// message that the show loaded as far as it is complete is true.
+TEST(ShowFile, ALevelThatDoesNotReadEndsTheShowAtTheStepBefore)
 {
-    const QByteArray intro = golden("intro.shw");
-    QByteArray bad = withLine(intro, 12, "x"); // ChannelValue of fader 0
-    bad = withLine(bad, 18, "Maybe");          // Changed of fader 1
-    const ShowFileReadResult r = parseShowFile(bad);
-    EXPECT_EQ(r.status, Status::Damaged);
-    EXPECT_EQ(r.damagedLine, 13);
-    EXPECT_NE(r.message("/x/intro.shw").indexOf("intro.shw is damaged at line 13"), -1);
-    const auto levels = r.show.scenes.Item(1)->Steps()->Item(1)->SceneChannel();
-    ASSERT_EQ(levels->Count(), 2); // level k stays DMX channel k
-    EXPECT_EQ(levels->Item(1)->ChannelValue, 0);
-    EXPECT_EQ(levels->Item(1)->Dif, 255);
-    EXPECT_FALSE(levels->Item(2)->Changed);
-    EXPECT_EQ(levels->Item(2)->Prev, 255);
+    // Two scenes; scene 1 has two steps of two levels. Lines (from 0): F at
+    // 0, group 1..3, S 4, scene 1 at 5..8, step 1 at 9..11 and its levels at
+    // 12..21, step 2 at 22..24 and its levels at 25..34.
+    ShowFile show = introShow();
+    const SceneStepPtr two = show.scenes.Item(1)->Steps()->Add("2", "00:01.0", "00:00.0");
+    two->SceneChannel()->Add("1", 100, true, 155, 0);
+    two->SceneChannel()->Add("2", 100, true, 155, 0);
+    const ScenePtr next = show.scenes.Add("2", "Next");
+    next->Loops = 1;
+    next->Steps()->Add("1", "00:00.0", "00:00.0")->SceneChannel()->Add("1", 7, false, 0, 7);
+    const QByteArray bytes = encode(show);
+    ASSERT_EQ(parseShowFile(bytes).status, Status::Ok);
+
+    struct Case
+    {
+        int line;
+        const char *text;
+        int steps; // of scene 1 kept
+    };
+    const Case cases[] = {
+        {25, "abc", 1},   // ChannelValue of step 2
+        {26, "Maybe", 1}, // Changed
+        {27, "", 1},      // Dif
+        {28, "40000", 1}, // Prev out of range
+        {30, "x1", 1},    // the next level's ChannelValue
+        {12, "abc", 0},   // step 1: the scene has no whole step and is left out
+    };
+    for (const Case &c : cases) {
+        const ShowFileReadResult r = parseShowFile(withLine(bytes, c.line, c.text));
+        EXPECT_EQ(r.status, Status::Damaged) << c.line;
+        EXPECT_EQ(r.damagedLine, c.line + 1) << c.line;
+        EXPECT_NE(r.message("/x/a.shw").indexOf(QStringLiteral("damaged at line %1").arg(c.line + 1)), -1) << c.line;
+        EXPECT_EQ(r.show.fixtures.Count(), 1) << c.line;
+        ASSERT_EQ(r.show.scenes.Count(), c.steps > 0 ? 1 : 0) << c.line;
+        if (c.steps > 0)
+            EXPECT_EQ(r.show.scenes.Item(1)->Steps()->Count(), c.steps) << c.line;
+        EXPECT_TRUE(isWholePrefix(r.show, show)) << c.line;
+    }
 }
 
 TEST(ShowFile, CountsLargerThanWhatFollowsKeepOnlyWholeItems)
