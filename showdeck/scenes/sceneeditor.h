@@ -60,6 +60,7 @@ public:
     std::function<void(int index, bool value)> btnScene_Click;
 
     showdeck::SceneWizard &wizard() { return m_wizard; }
+    const showdeck::SceneWizard &wizard() const { return m_wizard; }
 
     // ------------------------------------------------------------ handlers
     void cmdScene_Click(bool value);

@@ -64,6 +64,19 @@ ScenePtr SceneWizard::sceneOfGridRow() const
     return row < 0 ? nullptr : ShowScenes().Item(int64_t(row) + 1);
 }
 
+bool SceneWizard::holdsUnfinishedScene() const
+{
+    return newSceneRunOpen() && m_sceneAdded && m_scene && runScenePosition() == ShowScenes().Count();
+}
+
+bool SceneWizard::editRefused()
+{
+    if (editAllowed())
+        return false;
+    m_host.tell(QString::fromLatin1(StopShowFirst));
+    return true;
+}
+
 SceneStepPtr SceneWizard::runStep() const
 {
     if (!m_scene)
@@ -177,7 +190,7 @@ void SceneWizard::SSCommand2_Click()
 
 void SceneWizard::SSRibbon10_Click()
 {
-    if (!runOpen() || !m_scene)
+    if (!runOpen() || !m_scene || editRefused())
         return;
     std::vector<FaderReading> faders;
     const int count = m_host.faderCount();
@@ -186,7 +199,7 @@ void SceneWizard::SSRibbon10_Click()
         faders.push_back(m_host.fader(i));
 
     if (m_editMode) {
-        if (m_step >= 0 && editAllowed() && recordStepAgain(*m_scene, m_step, faders))
+        if (m_step >= 0 && recordStepAgain(*m_scene, m_step, faders))
             changed();
         m_host.clearFaderTags();
         if (const SceneStepPtr step = runStep()) {
@@ -206,9 +219,9 @@ void SceneWizard::SSRibbon10_Click()
 
 void SceneWizard::SSRibbon4_Click()
 {
-    if (!runOpen())
+    if (!runOpen() || editRefused())
         return;
-    if (const SceneStepPtr step = editAllowed() ? runStep() : nullptr) {
+    if (const SceneStepPtr step = runStep()) {
         step->FadeTime = m_host.fadeText();
         step->WaitTime = m_host.waitText();
         changed();
@@ -294,9 +307,9 @@ void SceneWizard::SSRibbon7_Click()
 
 void SceneWizard::SSCommand4_Click()
 {
-    if (!runOpen())
+    if (!runOpen() || editRefused())
         return;
-    if (m_scene && editAllowed()) {
+    if (m_scene) {
         m_scene->SceneName = m_host.nameText();
         if (const auto loops = rt::wholeNumber(latin(m_host.loopsText())))
             m_scene->Loops = *loops;
@@ -331,8 +344,9 @@ void SceneWizard::SSCommand3_Click()
 
 void SceneWizard::Grid_RowChanged()
 {
-    // An open run's faders are the user's work in progress.
-    if (runOpen())
+    // An open run's faders are the user's work in progress, and a playing
+    // show's are playback's: the row is only selected.
+    if (runOpen() || m_flags.Playing)
         return;
     const ScenePtr scene = sceneOfGridRow();
     if (!scene)

@@ -29,6 +29,12 @@ enum class WizardPanel { Scene1, Scene2, Scene3, Scene4, Scene5, Picture5, Pictu
 inline constexpr const char *NothingToRecord = "Nothing is patched: insert a fixture.";
 // Asked before a key cancels a new scene that holds recorded steps.
 inline constexpr const char *DiscardRecordedSteps = "Discard the recorded steps?";
+// Why a paused show does not go on while a wizard run is open.
+inline constexpr const char *FinishSceneFirst =
+    "The scene wizard is open. Finish or cancel the scene first: the show would move its faders.";
+// Why an existing scene is not changed while a show plays.
+inline constexpr const char *StopShowFirst =
+    "The show is playing. Pause or stop it first, then store the changes to this scene.";
 
 class SceneEditorHost
 {
@@ -149,6 +155,9 @@ public:
     bool SceneAdded() const { return m_sceneAdded; }
     bool runOpen() const { return m_run != Run::None; }
     bool newSceneRunOpen() const { return m_run == Run::NewScene; }
+    // The new scene of an open run is in the show already, as its last
+    // scene, though it has no row and no button yet.
+    bool holdsUnfinishedScene() const;
 
 private:
     enum class Run { None, NewScene, EditScene };
@@ -167,6 +176,8 @@ private:
     // An existing scene is not rewritten while a show plays (an edit run
     // opened before Play stays open, but writes nothing until it stops).
     bool editAllowed() const { return !m_editMode || !m_flags.Playing; }
+    // Says so when the edit is not allowed now; the wizard then stays on its step.
+    bool editRefused();
 
     SceneEditorHost &m_host;
     SceneEditorFlags m_flags;

@@ -489,7 +489,10 @@ TEST_F(SceneWizardTest, NothingIsDeletedOrEditedWhileAShowPlays)
     EXPECT_TRUE(wizard.canChangeRow());
 }
 
-TEST_F(SceneWizardTest, AnEditRunOpenWhenPlayStartsWritesNothing)
+// An edit run open when a show starts writes nothing while it plays, and
+// says so: each of Record, OK and the edit confirmation stays on its step,
+// so the user can pause or stop the show and press it again.
+TEST_F(SceneWizardTest, AnEditRunOpenWhilePlayingIsRefusedOnItsStep)
 {
     recordScene("A", "1", {10, 20}, "00:01.0", "00:02.0");
     host.currentRow = 0;
@@ -498,23 +501,88 @@ TEST_F(SceneWizardTest, AnEditRunOpenWhenPlayStartsWritesNothing)
     ASSERT_TRUE(wizard.SceneEditMode());
     playing = true;
     modified = false;
+    const ScenePtr a = ShowScenes().Item(1);
+
     host.moveFader(0, 99);
+    wizard.SSRibbon10_Click(); // Record
+    EXPECT_EQ(host.told, QStringList{QString::fromLatin1(StopShowFirst)});
+    EXPECT_EQ(host.shownPanels(), std::vector<P>{P::Scene3});
+    EXPECT_TRUE(host.faders[0].touched); // the moved fader is still marked
+
+    playing = false; // paused
     wizard.SSRibbon10_Click();
+    EXPECT_EQ(a->Steps()->Item(2)->SceneChannel()->Item(1)->ChannelValue, 99);
+    ASSERT_EQ(host.shownPanels(), std::vector<P>{P::Scene4});
+
+    playing = true;
     host.fade = "00:09.0";
+    wizard.SSRibbon4_Click(); // OK
+    EXPECT_EQ(host.told.size(), 2);
+    EXPECT_EQ(host.shownPanels(), std::vector<P>{P::Scene4});
+    EXPECT_EQ(a->Steps()->Item(2)->FadeTime, "00:01.0");
+    playing = false;
     wizard.SSRibbon4_Click();
+    EXPECT_EQ(a->Steps()->Item(2)->FadeTime, "00:09.0");
+
     wizard.SSRibbon2_Click();
     host.name = "Renamed";
     host.loops = "5";
     wizard.SSRibbon3_Click();
-    wizard.SSCommand4_Click();
-
-    const ScenePtr a = ShowScenes().Item(1);
+    playing = true;
+    wizard.SSCommand4_Click(); // Yes
+    EXPECT_EQ(host.told.size(), 3);
+    EXPECT_EQ(host.shownPanels(), std::vector<P>{P::Picture6});
     EXPECT_EQ(a->SceneName, "A");
-    EXPECT_EQ(a->Loops, 1);
-    EXPECT_EQ(a->Steps()->Item(2)->SceneChannel()->Item(1)->ChannelValue, 20);
-    EXPECT_EQ(a->Steps()->Item(2)->FadeTime, "00:01.0");
-    EXPECT_FALSE(modified);
+    EXPECT_TRUE(wizard.runOpen());
+    playing = false;
+    wizard.SSCommand4_Click();
+    EXPECT_EQ(a->SceneName, "Renamed");
+    EXPECT_EQ(a->Loops, 5);
+    EXPECT_TRUE(modified);
     EXPECT_FALSE(wizard.runOpen());
+}
+
+// While a show plays the faders are playback's: a row click only selects.
+TEST_F(SceneWizardTest, ARowClickWhilePlayingLeavesTheFaders)
+{
+    recordScene("A", "1", {10});
+    recordScene("B", "1", {40});
+    host.faderWrites.clear();
+    playing = true;
+    host.currentRow = 1;
+    wizard.Grid_RowChanged();
+    EXPECT_TRUE(host.faderWrites.empty());
+    playing = false; // paused or stopped: the row's first step comes up
+    wizard.Grid_RowChanged();
+    EXPECT_EQ(host.faderWrites.front(), (std::pair<int, int16_t>{0, 40}));
+}
+
+// The new scene of an open run is in the show but not finished: playback
+// leaves it out until Finish gives it its row and button.
+TEST_F(SceneWizardTest, TheNewSceneIsUnfinishedUntilItsFinish)
+{
+    recordScene("A", "1", {10});
+    EXPECT_FALSE(wizard.holdsUnfinishedScene());
+    wizard.cmdScene_Click();
+    EXPECT_FALSE(wizard.holdsUnfinishedScene()); // not added yet
+    host.name = "B";
+    wizard.SSRibbon8_Click();
+    EXPECT_TRUE(wizard.holdsUnfinishedScene());
+    host.moveFader(0, 5);
+    wizard.SSRibbon10_Click();
+    wizard.SSRibbon4_Click();
+    EXPECT_TRUE(wizard.holdsUnfinishedScene());
+    wizard.SSRibbon1_Click();
+    wizard.SSCommand1_Click();
+    wizard.SSRibbon13_Click();
+    EXPECT_FALSE(wizard.holdsUnfinishedScene());
+    EXPECT_EQ(ShowScenes().Count(), 2);
+
+    // An edit run holds no unfinished scene.
+    host.currentRow = 0;
+    wizard.Grid_EditScene();
+    ASSERT_TRUE(wizard.runOpen());
+    EXPECT_FALSE(wizard.holdsUnfinishedScene());
 }
 
 TEST_F(SceneWizardTest, EveryChangeOfTheScenesMarksTheShow)
