@@ -187,6 +187,10 @@ public:
     using ScrollHandler = std::function<void(qint16)>;
     void setScrollHandler(ScrollHandler handler) { m_scrollHandler = std::move(handler); }
 
+    // A mouse button went down on the control and is not up yet: the user
+    // holds the fader.
+    bool mouseHeld() const { return m_target != Target::None; }
+
 signals:
     void Scroll(qint16 newValue);
     void AfterScroll(qint16 newValue);

@@ -5,6 +5,7 @@
 #include "shell/mainwindow.h"
 #include "services/dmxdriver.h"
 #include "services/framepacer.h"
+#include "services/messagedialog.h"
 #include "services/sharedstate.h"
 
 #include "controls/picturebutton.h"
@@ -232,6 +233,28 @@ void MainPlayback::markFrame()
 double MainPlayback::frameSpacingMs() const
 {
     return double(FramePacer::FrameNs) / 1e6;
+}
+
+bool MainPlayback::faderHeld(int index) const
+{
+    const OrnScroller *f = fader(index);
+    return f && f->mouseHeld();
+}
+
+int MainPlayback::unfinishedScenes() const
+{
+    const SceneEditor *editor = SceneEditor::of(m_main);
+    return editor && editor->wizard().holdsUnfinishedScene() ? 1 : 0;
+}
+
+bool MainPlayback::mayResume()
+{
+    SceneEditor *editor = SceneEditor::of(m_main);
+    if (!editor || !editor->wizard().runOpen())
+        return true;
+    // The show would move the faders the wizard records from.
+    MessageDialog(QStringLiteral("OK"), QString::fromLatin1(showdeck::FinishSceneFirst));
+    return false;
 }
 
 MainPlayback *playbackOf(const Main &main)

@@ -66,6 +66,9 @@ public:
     void commitFrame() override;
     void markFrame() override;
     double frameSpacingMs() const override;
+    bool faderHeld(int index) const override;
+    int unfinishedScenes() const override;
+    bool mayResume() override;
 
 private:
     OrnScroller *fader(int index) const;

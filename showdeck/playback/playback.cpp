@@ -96,8 +96,19 @@ void Playback::setFadersToTargets(const SceneChannel *levels, bool onlyThoseAway
     for (int32_t j = 1; j <= n; ++j)
         if (const SlidersPtr s = levels->Item(j))
             if (!onlyThoseAway || m_host.faderValue(j - 1) != s->ChannelValue)
-                m_host.setFaderValue(j - 1, s->ChannelValue);
+                writeFader(j - 1, s->ChannelValue);
     m_host.markFrame();
+}
+
+void Playback::writeFader(int index, int16_t value)
+{
+    if (!m_host.faderHeld(index))
+        m_host.setFaderValue(index, value);
+}
+
+int32_t Playback::sceneCount() const
+{
+    return std::max<int32_t>(ShowScenes().Count() - m_host.unfinishedScenes(), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -106,7 +117,7 @@ void Playback::setFadersToTargets(const SceneChannel *levels, bool onlyThoseAway
 
 bool Playback::resumePositionValid() const
 {
-    const ScenePtr scene = ShowScenes().Item(CurrentScene);
+    const ScenePtr scene = CurrentScene <= sceneCount() ? ShowScenes().Item(CurrentScene) : nullptr;
     if (!scene)
         return false;
     const int32_t steps = scene->Steps()->Count();
@@ -142,15 +153,22 @@ void Playback::forgetPause()
     m_pausedAtMs.reset();
     m_keptWaitMs.reset();
     m_keptPlayedMs = 0;
+    m_pausedSceneOnly = false;
 }
 
 bool Playback::refusedWithoutScenes(TransportButton button)
 {
-    if (ShowScenes().Count() > 0)
+    if (sceneCount() > 0)
         return false;
     m_host.restoreButtonPicture(button);
     m_host.setButtonPressed(button, false);
     return true;
+}
+
+void Playback::refuseResume(TransportButton button)
+{
+    m_host.restoreButtonPicture(button);
+    m_host.setButtonPressed(button, false);
 }
 
 void Playback::resumeWith(TransportButton button)
@@ -175,14 +193,15 @@ void Playback::btnScene_Click(int16_t Index, int16_t Value)
             // The paused scene goes on; the button clicked does not stay down.
             if (Index != CurrentScene - 1)
                 m_host.setScenePressed(Index, false);
-            resumeWith(LoopAll ? TransportButton::Loop : TransportButton::Play);
+            if (m_host.mayResume())
+                resumeWith(LoopAll ? TransportButton::Loop : TransportButton::Play);
             return;
         }
         // The show changed while paused: what was paused is gone.
         Paused = false;
         index = 0;
     }
-    if (index < 0 || index >= ShowScenes().Count())
+    if (index < 0 || index >= sceneCount())
         return;
     startScene(index);
 }
@@ -215,7 +234,7 @@ void Playback::startScene(int index)
     const int32_t faders = std::min<int32_t>(n, m_host.faderCount());
     for (int32_t i = 1; i <= faders; ++i) {
         if (const SlidersPtr s = first->Item(i)) {
-            m_host.setFaderValue(i - 1, s->Prev);
+            writeFader(i - 1, s->Prev);
             m_host.updateFader(i - 1);
         }
     }
@@ -331,7 +350,7 @@ void Playback::armWait(int64_t ms)
 
 void Playback::PlayTimer_Timer()
 {
-    if (ShowScenes().Count() == 0) {
+    if (sceneCount() == 0) {
         // Every scene was deleted while the show played.
         endOfPlayReset();
         return;
@@ -367,8 +386,8 @@ void Playback::PlayTimer_Timer()
         const int32_t value = m_host.faderValue(i - 1);
         const int32_t place = rising ? start + offset : start - offset;
         // A fader already at its place is not written again: the level out
-        // would not change.
-        if (value != place && (rising ? value < target : value > target)) {
+        // would not change. One the mouse holds is the hand's.
+        if (value != place && (rising ? value < target : value > target) && !m_host.faderHeld(i - 1)) {
             m_host.setFaderValue(i - 1, saturated16(place));
             moved = true;
         }
@@ -376,11 +395,13 @@ void Playback::PlayTimer_Timer()
 
     // Done test. Entries the strip has no fader for, or added to the step
     // after it was prepared, cannot move and do not hold the step; a step
-    // without entries is done at its first tick.
+    // without entries is done at its first tick. Nor does a fader the mouse
+    // holds: the show keeps its time, and the fade takes the fader back when
+    // it is let go.
     bool done = true;
     for (int32_t i = 1; i <= n && i <= faders && i <= tableSize; ++i) {
         const SlidersPtr s = levels->Item(i);
-        if (!s)
+        if (!s || m_host.faderHeld(i - 1))
             continue;
         const int32_t target = std::clamp<int32_t>(s->ChannelValue, kFaderMin, kFaderMax);
         const int32_t start = std::clamp<int32_t>(s->Prev, kFaderMin, kFaderMax);
@@ -566,7 +587,7 @@ void Playback::advance()
     // so they are not set; the next scene's start sets its own. From the
     // last scene the looped show goes on with scene 1 the same way.
     const int32_t nextScene = int32_t(CurrentScene) + 1;
-    const int32_t scenes = ShowScenes().Count();
+    const int32_t scenes = sceneCount();
     if (nextScene <= scenes || (LoopAll && scenes > 0)) {
         m_playTimer.setEnabled(false);
         m_host.setScenePressed(nextScene <= scenes ? nextScene - 1 : 0, true);
@@ -584,7 +605,13 @@ void Playback::stopTimers()
     m_waitTimer.setEnabled(false);
 }
 
-void Playback::endOfPlayReset()
+void Playback::endPause()
+{
+    if (Paused)
+        endOfPlayReset(false);
+}
+
+void Playback::endOfPlayReset(bool setFaders)
 {
     stopTimers();
     forgetPause();
@@ -599,7 +626,8 @@ void Playback::endOfPlayReset()
     m_host.restoreButtonPicture(TransportButton::Stop);
     Paused = false;
     m_host.setTimeText(kClockZero);
-    setFadersToTargets(levelsOf(1, 1).get());
+    if (setFaders)
+        setFadersToTargets(levelsOf(1, 1).get());
     const int32_t scenes = ShowScenes().Count();
     for (int32_t i = 0; i < scenes; ++i)
         m_host.setScenePressed(i, false);
@@ -618,12 +646,20 @@ void Playback::btnPlay_Click(int16_t Value)
 {
     if (Value == 0 || refusedWithoutScenes(TransportButton::Play))
         return;
-    m_playing = true;
-    PlayAll = true;
     if (Paused && resumePositionValid()) {
+        // The show goes on as it was started: a scene started with its own
+        // button still ends with that scene.
+        if (!m_host.mayResume()) {
+            refuseResume(TransportButton::Play);
+            return;
+        }
+        if (!m_pausedSceneOnly)
+            PlayAll = true;
         resumeWith(TransportButton::Play);
         return;
     }
+    m_playing = true;
+    PlayAll = true;
     Paused = false; // a resume whose scene is gone starts the show afresh
     resetClock();
     m_host.setScenePressed(0, true);
@@ -635,11 +671,16 @@ void Playback::btnLoop_Click(int16_t Value)
 {
     if (Value == 0 || refusedWithoutScenes(TransportButton::Loop))
         return;
+    const bool resuming = Paused && resumePositionValid();
+    if (resuming && !m_host.mayResume()) {
+        refuseResume(TransportButton::Loop);
+        return;
+    }
     m_playing = true;
     LoopAll = true;
     PlayAll = true;
     m_host.setButtonEnabled(TransportButton::Play, false);
-    if (Paused && resumePositionValid()) {
+    if (resuming) {
         resumeWith(TransportButton::Loop);
         return;
     }
@@ -668,6 +709,7 @@ void Playback::btnPauze_Click(int16_t Value)
         // What a resume needs to go on as if there had been no pause: the
         // time played and the rest of a running wait, on the host's clock.
         const int64_t now = m_host.nowMs();
+        m_pausedSceneOnly = m_playing && !PlayAll;
         m_keptPlayedMs = m_timeTimer.isEnabled() ? std::max<int64_t>(now - PlayStart, 0) : 0;
         if (m_stepStart)
             m_pausedAtMs = now;
@@ -732,7 +774,7 @@ void Playback::btnNext_Click(int16_t Value)
 {
     if (Value == 0)
         return;
-    const int32_t scenes = ShowScenes().Count();
+    const int32_t scenes = sceneCount();
     startFromTransport(scenes > 0 && CurrentScene < scenes, CurrentScene, TransportButton::Next);
 }
 
@@ -741,7 +783,7 @@ void Playback::btnPrevious_Click(int16_t Value)
     if (Value == 0)
         return;
     // Scenes removed since the last one played: the last that is left.
-    const int32_t scenes = ShowScenes().Count();
+    const int32_t scenes = sceneCount();
     const int32_t previous = std::min<int32_t>(int32_t(CurrentScene) - 1, scenes);
     startFromTransport(scenes > 0 && previous >= 1, previous - 1, TransportButton::Previous);
 }

@@ -56,6 +56,11 @@ public:
     // WaitTimer on).
     void PrepareStep(Variant variant);
 
+    // Open and New replace the show: a paused playback ends as Stop ends
+    // it, so Play starts the new show from its beginning. The faders are
+    // left to the new show.
+    void endPause();
+
     // The moment the clock counts from, in the host's milliseconds.
     int64_t PlayStart = 0;
     // The fade of the step prepared: the ticks it takes and the ticks done.
@@ -95,7 +100,13 @@ private:
     void forgetPause();
     void advance();
     void prepareNext();
-    void endOfPlayReset();
+    void endOfPlayReset(bool setFaders = true);
+    // The scenes playback covers: those of the show that are finished.
+    int32_t sceneCount() const;
+    // A playback write of a fader; one the mouse holds is left alone.
+    void writeFader(int index, int16_t value);
+    // Releases a transport button whose resume the host refused.
+    void refuseResume(TransportButton button);
     void stopTimers();
     void resetClock();
     // Faders 0.. take the ChannelValue of every entry (those the strip has),
@@ -135,6 +146,9 @@ private:
     // Kept by Pause for the resume.
     std::optional<int64_t> m_keptWaitMs;
     int64_t m_keptPlayedMs = 0;
+    // Pause stopped a scene started with its own button: Play resumes that
+    // scene alone.
+    bool m_pausedSceneOnly = false;
 };
 
 } // namespace showdeck::playback

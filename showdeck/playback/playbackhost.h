@@ -68,6 +68,16 @@ public:
     // A fade tick that the next one would replace before a frame can carry
     // it is then not applied; see Playback::tickSkipped.
     virtual double frameSpacingMs() const { return 0; }
+
+    // A fader the mouse holds: it is the hand's until released, so no
+    // playback write reaches it (two writers would flicker on stage).
+    virtual bool faderHeld(int) const { return false; }
+    // Scenes at the end of the show that are still being recorded: they
+    // have no row and no button yet, and playback leaves them out.
+    virtual int unfinishedScenes() const { return 0; }
+    // Whether a paused show may go on now. When it may not, the host has
+    // told the user why.
+    virtual bool mayResume() { return true; }
 };
 
 // A host without a window, for playing a show straight to a strip (driver

@@ -1,6 +1,7 @@
 #include "shell/showfiles.h"
 
 #include "patch/faderstrip.h"
+#include "playback/mainplayback.h"
 #include "scenes/sceneeditor.h"
 #include "shell/mainwindow.h"
 #include "services/messagedialog.h"
@@ -136,6 +137,9 @@ QString ShowFiles::chooseOpenFile(const QString &startFolder)
 
 void ShowFiles::clearShowWindow()
 {
+    // A paused show's place means nothing in the next show.
+    if (MainPlayback *playback = playbackOf(m_main))
+        playback->engine().endPause();
     if (parts.clearStrip)
         parts.clearStrip();
     else if (FaderStrip *strip = FaderStrip::of(m_main))

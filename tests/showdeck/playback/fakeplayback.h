@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,13 @@ public:
         commits.push_back(faders);
     }
     double frameSpacingMs() const override { return frameSpacing; }
+    bool faderHeld(int index) const override { return held.count(index) > 0; }
+    int unfinishedScenes() const override { return unfinished; }
+    bool mayResume() override
+    {
+        ++resumeAsks;
+        return resumeAllowed;
+    }
     // Each mark: where it fell among the writes.
     void markFrame() override
     {
@@ -141,6 +149,10 @@ public:
     std::vector<std::vector<int16_t>> commits;
     std::vector<std::vector<int16_t>> marks; // the faders at each mark
     double frameSpacing = 0; // no frames: every tick applies
+    std::set<int> held;  // faders the mouse holds
+    int unfinished = 0;  // scenes at the end still being recorded
+    bool resumeAllowed = true;
+    int resumeAsks = 0;
     Playback *engine = nullptr;
 };
 

@@ -14,6 +14,9 @@
 #include "shell/showfiles.h"
 #include "showdeck/support/ourfixtures.h"
 
+#include "controls/datagrid.h"
+#include "controls/dropdown.h"
+#include "controls/maskedit.h"
 #include "controls/picturebutton.h"
 #include "ornscroller.h"
 #include "runtime/filelookup.h"
@@ -22,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -515,4 +519,122 @@ TEST_F(MainPlaybackTest, ClosingWhilePlayingPausesTheShowFirst)
     for (rt::Timer *t : {pb->PlayTimer, pb->WaitTimer, pb->TimeTimer})
         EXPECT_FALSE(t->isEnabled());
     EXPECT_EQ(driver.calls, QStringList{"StopDevice"});
+}
+
+// Pause, pick a step, move a fader, press Play: the show does not go on
+// while the wizard is open, and says so; the moved fader stays, and Record,
+// a new fade time and OK store both.
+TEST_F(MainPlaybackTest, AStepEditedWhilePausedIsStoredAndTheShowWaits)
+{
+    demoShow();
+    openShow();
+    SceneEditor *e = SceneEditor::of(*main);
+    ASSERT_NE(e, nullptr);
+    main->btnPlay->setValue(true);
+    for (int i = 0; i < 5; ++i)
+        fireNext();
+    main->btnPauze->setValue(true);
+    ASSERT_TRUE(Paused);
+
+    e->Grid->setRow(1);
+    ASSERT_TRUE(e->Grid->openDropDown());
+    e->StepCombo[0]->choose(1);
+    e->StepCombo[0]->hide();
+    ASSERT_TRUE(e->wizard().SceneEditMode());
+    main->Channel[0]->setValue(100);
+
+    messages->answer(true);
+    QTest::mouseClick(main->btnPlay, Qt::LeftButton);
+    EXPECT_EQ(messages->texts(), QStringList{QString::fromLatin1(FinishSceneFirst)});
+    EXPECT_TRUE(Paused);
+    EXPECT_FALSE(shared().Playing);
+    EXPECT_FALSE(main->btnPlay->value());
+    EXPECT_TRUE(main->btnPlay->isEnabled());
+    for (rt::Timer *t : {pb->PlayTimer, pb->WaitTimer, pb->TimeTimer})
+        EXPECT_FALSE(t->isEnabled());
+    EXPECT_EQ(main->Channel[0]->Value(), 100);
+
+    QTest::mouseClick(e->SSRibbon10, Qt::LeftButton); // Record
+    ASSERT_TRUE(main->Scene4->isVisibleTo(main.get()));
+    e->Fade->setText(QStringLiteral("00:03.5"));
+    QTest::mouseClick(e->SSRibbon4, Qt::LeftButton); // OK
+    const SceneStepPtr step = ShowScenes().Item(2)->Steps()->Item(2);
+    EXPECT_EQ(step->SceneChannel()->Item(1)->ChannelValue, 100);
+    EXPECT_EQ(step->FadeTime, "00:03.5");
+    EXPECT_EQ(messages->texts().size(), 1);
+
+    // With the run ended the show goes on.
+    e->wizard().SSRibbon1_Click();
+    e->wizard().SSCommand1_Click();
+    e->wizard().SSRibbon13_Click();
+    ASSERT_FALSE(e->wizard().runOpen());
+    QTest::mouseClick(main->btnPlay, Qt::LeftButton);
+    EXPECT_FALSE(Paused);
+    EXPECT_TRUE(shared().Playing);
+}
+
+// Open and New end a paused show as Stop does: Pause comes up, the clock
+// shows 0, and Play starts the opened show at its beginning.
+TEST_F(MainPlaybackTest, OpenAndNewEndAPausedShow)
+{
+    demoShow();
+    const QString path = folder.filePath(QStringLiteral("demo.shw"));
+    ASSERT_TRUE(writeShowFile(path, ShowFixtures(), ShowScenes()));
+    resetShowModule();
+    ShowFiles *files = ShowFiles::of(*main);
+    files->setDialogs(&dialogs);
+    const auto open = [&] {
+        dialogs.openAnswers.push_back(path);
+        main->btnOpen->setValue(true);
+        ASSERT_EQ(files->lastResult(), CommandResult::Done);
+    };
+    for (const bool byOpen : {true, false}) {
+        open();
+        main->btnPlay->setValue(true);
+        for (int i = 0; i < 30; ++i)
+            fireNext();
+        QTest::qSleep(120);
+        pb->TimeTimer->fire();
+        main->btnPauze->setValue(true);
+        ASSERT_TRUE(Paused);
+        ASSERT_NE(pb->lblTime->text(), "00:00.0");
+
+        if (byOpen)
+            open();
+        else
+            main->btnNew->setValue(true);
+        EXPECT_FALSE(Paused) << byOpen;
+        EXPECT_FALSE(main->btnPauze->value()) << byOpen;
+        EXPECT_TRUE(main->btnPauze->isEnabled()) << byOpen;
+        EXPECT_EQ(pb->lblTime->text(), "00:00.0") << byOpen;
+        if (!byOpen)
+            continue;
+        main->btnPlay->setValue(true);
+        EXPECT_EQ(CurrentScene, 1);
+        EXPECT_EQ(CurrentStep, 1);
+        EXPECT_EQ(pb->engine().FadeTick, 0);
+        EXPECT_EQ(pb->lblTime->text(), "00:00.0");
+        main->btnStop->setValue(true);
+    }
+}
+
+// A scene left open in the wizard is not played: Play plays the listed
+// scenes, and Next from the last of them goes nowhere.
+TEST_F(MainPlaybackTest, TheSceneInTheWizardIsNotPlayed)
+{
+    demoShow();
+    openShow();
+    SceneEditor *e = SceneEditor::of(*main);
+    main->cmdScene->setValue(true);
+    e->Text3->setText(QStringLiteral("Unfinished"));
+    e->wizard().SSRibbon8_Click();
+    ASSERT_EQ(ShowScenes().Count(), 3);
+
+    main->btnPlay->setValue(true);
+    EXPECT_LT(play(), 10000);
+    EXPECT_FALSE(shared().Playing);
+    e->btnScene[1]->setValue(true);
+    main->btnNext->setValue(true);
+    EXPECT_EQ(CurrentScene, 2);
+    main->btnStop->setValue(true);
 }

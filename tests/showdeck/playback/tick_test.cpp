@@ -345,3 +345,47 @@ TEST(Tick, EntriesAddedAfterThePreparationDoNotHoldTheStep)
     EXPECT_FALSE(rig.Playing);
     EXPECT_EQ(rig.host.writesTo(0).back(), 0);
 }
+
+// A fader the mouse holds is the hand's: the ticks write it no more and do
+// not wait for it, so the show keeps its time; let go during the fade, the
+// next tick takes it back to the fade's place.
+TEST(Tick, AFaderHeldByTheMouseIsLeftToTheHand)
+{
+    const auto show = [] {
+        auto a = addScene("A", 1);
+        recordStep(a, kNone, kNone, {0, 0});
+        recordStep(a, "00:02.0", kNone, {200, 200});
+        recordStep(a, "00:02.0", kNone, {0, 0});
+    };
+    Rig unheld(2);
+    show();
+    unheld.engine->btnScene_Click(0, 1);
+    unheld.run();
+    ASSERT_FALSE(unheld.Playing);
+
+    Rig rig(2);
+    show();
+    rig.engine->btnScene_Click(0, 1);
+    while (CurrentStep < 2 || rig.host.faders[1] < 100)
+        ASSERT_TRUE(rig.step());
+    rig.host.held.insert(0);
+    rig.host.faders[0] = 30; // the hand's level
+    const size_t from = rig.host.writes.size();
+    while (CurrentStep == 2)
+        ASSERT_TRUE(rig.step());
+    // Step 3 began on time, with the fader still held.
+    for (size_t w = from; w < rig.host.writes.size(); ++w)
+        EXPECT_NE(rig.host.writes[w].index, 0) << "write " << w;
+    EXPECT_EQ(rig.host.faders[0], 30);
+    EXPECT_EQ(rig.host.faders[1], 200);
+
+    // Let go during step 3's fade down from 200: the fade takes it back.
+    for (int i = 0; i < 10; ++i)
+        rig.step();
+    rig.host.held.clear();
+    rig.step();
+    EXPECT_EQ(rig.host.faders[0], rig.host.faders[1]);
+    rig.run();
+    EXPECT_EQ(rig.elapsed, unheld.elapsed);
+    EXPECT_EQ(rig.host.faders, (std::vector<int16_t>{0, 0}));
+}

@@ -434,3 +434,189 @@ TEST(Transport, StopAndAFreshStartForgetWhatPauseKept)
     rig.engine->TimeTimer_Timer();
     EXPECT_EQ(rig.host.timeText, "00:00.3");
 }
+
+// A resume goes on as the show was started: a scene started with its own
+// button ends with that scene, a show started with Play or Loop goes on
+// through the scenes after it.
+TEST(Transport, AResumeKeepsToWhatWasStarted)
+{
+    enum Start { SceneButton2, Play, Loop };
+    enum Resume { ByPlay, ByLoop, BySceneButton1 };
+    struct Case
+    {
+        const char *name;
+        Start start;
+        Resume resume;
+        std::vector<int> scenesStarted; // scene button presses, in order
+        bool playsOn;                   // still playing after scene 3's end
+    };
+    const Case cases[] = {
+        {"scene button, Play", SceneButton2, ByPlay, {1}, false},
+        {"scene button, another scene's button", SceneButton2, BySceneButton1, {1, 0}, false},
+        {"Play, Play", Play, ByPlay, {0, 1, 2}, false},
+        {"Loop, Loop", Loop, ByLoop, {0, 1, 2, 0, 1}, true},
+    };
+    for (const Case &c : cases) {
+        Rig rig(2);
+        addScenes(3);
+        if (c.start == SceneButton2)
+            rig.host.setScenePressed(1, true);
+        else if (c.start == Play)
+            rig.engine->btnPlay_Click(1);
+        else
+            rig.engine->btnLoop_Click(1);
+        rig.step();
+        rig.engine->btnPauze_Click(1);
+        rig.host.now += 1500;
+        if (c.resume == ByPlay)
+            rig.engine->btnPlay_Click(1);
+        else if (c.resume == ByLoop)
+            rig.engine->btnLoop_Click(1);
+        else
+            rig.host.setScenePressed(0, true);
+        ASSERT_TRUE(rig.Playing) << c.name;
+        // To the end, or looped on into scene 2 again.
+        for (int i = 0; i < 4000 && rig.Playing && rig.host.scenePresses.size() < 5; ++i)
+            rig.step();
+        EXPECT_EQ(rig.host.scenePresses, c.scenesStarted) << c.name;
+        EXPECT_EQ(rig.Playing, c.playsOn) << c.name;
+        if (!c.playsOn) {
+            EXPECT_FALSE(rig.PlayTimer.isEnabled() || rig.WaitTimer.isEnabled() || rig.TimeTimer.isEnabled())
+                << c.name;
+            EXPECT_TRUE(rig.host.buttons[TransportButton::Play].enabled) << c.name;
+        }
+    }
+
+    // Pause after a Stop and Play: nothing played, so Play plays the show.
+    Rig rig(2);
+    addScenes(2);
+    rig.engine->btnPauze_Click(1);
+    rig.engine->btnPlay_Click(1);
+    EXPECT_TRUE(PlayAll);
+}
+
+// While the host does not let a paused show go on (a scene is being recorded
+// or edited), Play, Loop and a scene button leave it paused and come up.
+TEST(Transport, AResumeTheHostRefusesLeavesTheShowPaused)
+{
+    enum By { ByPlay, ByLoop, BySceneButton };
+    for (const By by : {ByPlay, ByLoop, BySceneButton}) {
+        Rig rig(2);
+        addScenes(3);
+        if (by == ByLoop)
+            rig.engine->btnLoop_Click(1);
+        else
+            rig.engine->btnPlay_Click(1);
+        rig.step();
+        rig.engine->btnPauze_Click(1);
+        const auto faders = rig.host.faders;
+        const size_t writes = rig.host.writes.size();
+        const QString clock = rig.host.timeText;
+        rig.host.resumeAllowed = false;
+        if (by == ByPlay) {
+            rig.host.buttons[TransportButton::Play].pressed = true;
+            rig.engine->btnPlay_Click(1);
+        } else if (by == ByLoop) {
+            rig.host.buttons[TransportButton::Loop].pressed = true;
+            rig.engine->btnLoop_Click(1);
+        } else {
+            rig.host.setScenePressed(2, true);
+        }
+        EXPECT_EQ(rig.host.resumeAsks, 1) << by;
+        EXPECT_TRUE(Paused) << by;
+        EXPECT_FALSE(rig.Playing) << by;
+        EXPECT_FALSE(rig.PlayTimer.isEnabled() || rig.WaitTimer.isEnabled() || rig.TimeTimer.isEnabled()) << by;
+        EXPECT_EQ(rig.host.faders, faders) << by;
+        EXPECT_EQ(rig.host.writes.size(), writes) << by;
+        EXPECT_EQ(rig.host.timeText, clock) << by;
+        EXPECT_FALSE(rig.host.scenePressedAt(2)) << by;
+        const TransportButton resumer = by == ByLoop ? TransportButton::Loop : TransportButton::Play;
+        EXPECT_FALSE(rig.host.buttons[resumer].pressed) << by;
+        EXPECT_TRUE(rig.host.buttons[resumer].enabled) << by;
+        EXPECT_EQ(LoopAll, by == ByLoop) << by;
+
+        // Allowed again, the same button goes on from where it was.
+        rig.host.resumeAllowed = true;
+        if (by == ByLoop)
+            rig.engine->btnLoop_Click(1);
+        else
+            rig.engine->btnPlay_Click(1);
+        EXPECT_TRUE(rig.Playing) << by;
+        EXPECT_EQ(rig.host.faders, faders) << by;
+    }
+}
+
+// A scene still being recorded is the show's last; it has no row and no
+// button, and playback does not reach it.
+TEST(Transport, ASceneStillBeingRecordedIsNotPlayed)
+{
+    Rig rig(2);
+    addScenes(3);
+    rig.host.unfinished = 1;
+
+    rig.engine->btnPlay_Click(1);
+    rig.run();
+    EXPECT_EQ(rig.host.scenePresses, (std::vector<int>{0, 1}));
+    EXPECT_FALSE(rig.Playing);
+
+    rig.host.scenePresses.clear();
+    rig.engine->btnLoop_Click(1);
+    for (int i = 0; i < 4000 && rig.host.scenePresses.size() < 3; ++i)
+        rig.step();
+    EXPECT_EQ(rig.host.scenePresses, (std::vector<int>{0, 1, 0}));
+    rig.engine->btnStop_Click(1);
+
+    rig.host.scenePresses.clear();
+    rig.host.setScenePressed(1, true);
+    rig.engine->btnNext_Click(1); // scene 2 is the last finished one
+    rig.host.setScenePressed(2, true);
+    EXPECT_EQ(rig.host.scenePresses, (std::vector<int>{1, 2}));
+    EXPECT_EQ(CurrentScene, 2);
+
+    // With only the unfinished scene there is nothing to play.
+    Rig alone(2);
+    addScenes(1);
+    alone.host.unfinished = 1;
+    alone.engine->btnPlay_Click(1);
+    alone.engine->btnLoop_Click(1);
+    EXPECT_FALSE(alone.Playing);
+    EXPECT_TRUE(alone.host.writes.empty());
+}
+
+// Open and New end a paused show as Stop does, but leave the faders to the
+// new show: Play then starts it at its beginning with the clock at 0.
+TEST(Transport, EndingAPauseLetsTheNextShowStartAtItsBeginning)
+{
+    Rig rig(2);
+    auto waits = addScene("waits", 1);
+    recordStep(waits, kNone, "00:05.0", {40, 0}, {true, false});
+    addScenes(1);
+    rig.engine->btnPlay_Click(1);
+    rig.host.now += 3000;
+    rig.engine->btnPauze_Click(1);
+    const size_t writes = rig.host.writes.size();
+
+    rig.engine->endPause();
+    EXPECT_FALSE(Paused || PlayAll || LoopAll || rig.Playing);
+    EXPECT_EQ(rig.host.timeText, kNone);
+    EXPECT_FALSE(rig.host.buttons[TransportButton::Pauze].pressed);
+    EXPECT_TRUE(rig.host.buttons[TransportButton::Pauze].enabled);
+    EXPECT_TRUE(rig.host.buttons[TransportButton::Play].enabled);
+    EXPECT_EQ(rig.host.writes.size(), writes);
+
+    // The next show: its first step waits 2 s from 00:00.0.
+    ShowScenes().Remove(2);
+    ShowScenes().Remove(1);
+    auto next = addScene("next", 1);
+    recordStep(next, kNone, "00:02.0", {7, 8});
+    rig.engine->btnPlay_Click(1);
+    EXPECT_EQ(CurrentScene, 1);
+    EXPECT_EQ(CurrentStep, 1);
+    EXPECT_EQ(rig.host.timeText, kNone);
+    ASSERT_TRUE(rig.WaitTimer.isEnabled());
+    EXPECT_EQ(rig.WaitTimer.interval(), 2000);
+
+    // Not paused: nothing to end.
+    rig.engine->endPause();
+    EXPECT_TRUE(rig.Playing);
+}
