@@ -233,7 +233,7 @@ TEST_F(ShowFilesTest, NewClearsTheShowAndSendsNothing)
     EXPECT_EQ(ShowScenes().Count(), 0);
     EXPECT_EQ(usedChannels, 0);
     EXPECT_FALSE(shared().Modified);
-    EXPECT_TRUE(showdeck::Paused); // the transport state stays
+    EXPECT_FALSE(showdeck::Paused); // the paused show ends with the show it belonged to
     EXPECT_EQ(log, (QStringList{"clear strip", "clear scenes"}));
     EXPECT_TRUE(driver.calls.isEmpty());
     EXPECT_TRUE(messages->asked().empty());
