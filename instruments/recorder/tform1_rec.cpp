@@ -27,8 +27,6 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include <tuple>
-
 namespace {
 
 // Volts/div rows: caption, attenuator code.
@@ -445,30 +443,18 @@ void TForm1_rec::SpeedButton7Click()
 
 void TForm1_rec::switchBack(bool spectrum)
 {
+    // The recording ends before the scope's settings reach the hardware.
+    if (!m_store.idle)
+        lopetus();
     if (!spectrum && m_scope.MoreData1 && m_scope.MoreData1->isChecked() && m_g.Form_99)
         m_g.Form_99->show();
-    // The scope's own settings, which the recorder's use of the shared
-    // globals replaced.
-    for (size_t row = 0; row < m_scope.VoltsCh1.size(); ++row)
-        if (m_scope.VoltsCh1[row] && m_scope.VoltsCh1[row]->isDown())
-            m_scope.voltsDivClick(1, int(row));
-    for (size_t row = 0; row < m_scope.VoltsCh2.size(); ++row)
-        if (m_scope.VoltsCh2[row] && m_scope.VoltsCh2[row]->isDown())
-            m_scope.voltsDivClick(2, int(row));
-    using K = TForm1::CouplingKind;
-    const std::tuple<SpeedButton *, int, K> coupling[] = {
-        {m_scope.SpeedButton_ac1, 1, K::AC},   {m_scope.SpeedButton__ac2, 2, K::AC},
-        {m_scope.SpeedButton_dc1, 1, K::DC},   {m_scope.SpeedButton_dc2, 2, K::DC},
-        {m_scope.SpeedButton_gnd1, 1, K::GND}, {m_scope.SpeedButton_gnd2, 2, K::GND}};
-    for (const auto &[button, channel, kind] : coupling)
-        if (button && button->isDown())
-            m_scope.couplingClick(channel, kind);
-    if (!spectrum)
-        for (size_t row = 0; row < m_scope.TimeDivButtons.size(); ++row)
-            if (m_scope.TimeDivButtons[row] && m_scope.TimeDivButtons[row]->isDown())
-                m_scope.timeBaseClick(int(row));
+    // The recorder's time code and trigger state go first; the scope's own
+    // settings, as its panel shows them (a remote command may have changed
+    // them meanwhile), are put into effect last, so it samples with what it
+    // shows.
     m_g.TimeCode = m_g.SavedTimeCode;
     m_g.TrigOff = m_g.SavedTrigOff;
+    m_scope.applyShownPanel();
     if (spectrum) {
         if (m_scope.SpectrumButton) {
             m_scope.SpectrumButton->setDown(true);

@@ -50,7 +50,9 @@ recfile::Note TForm1_rec::fileNote() const
 
 void TForm1_rec::File1Click()
 {
-    N1->setEnabled(m_store.sampleIndex > 1);
+    // Only a finished record: during a recording the file would pair this
+    // start with the previous stop.
+    N1->setEnabled(m_store.idle && m_store.sampleIndex > 1);
 }
 
 // ---- Save Data and AutoSave ----

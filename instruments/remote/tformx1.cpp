@@ -10,6 +10,8 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <array>
+
 namespace {
 
 template <typename Window> void press(SpeedButton *button, void (Window::*handler)(), Window &window)
@@ -26,10 +28,74 @@ int timeBaseRowFor(int index)
     return index <= 11 ? index : index + 1;
 }
 
+// The recorder, when it has the screen and the hardware.
+TForm1_rec *recorderHolding(TForm1 &scope)
+{
+    TForm1_rec *recorder = scope.globals().Form1_rec;
+    return recorder && recorder->isVisible() ? recorder : nullptr;
+}
+
+// While the recorder holds the hardware, a setting of the scope only shows on
+// its panel; the scope puts it into effect when it gets the hardware back.
+// Run and Single are not taken: the scope cannot acquire. The positions are
+// shared: they move the recorder's bars, which carry them to the scope's.
+// False for the commands that act as always (the trigger level, source and
+// edge do nothing while the recorder runs with the trigger off).
+bool applyWhileRecorderHolds(TForm1 &scope, TForm1_rec &recorder, const remote::RemoteAction &a)
+{
+    using K = remote::RemoteAction::Kind;
+    const auto show = [](SpeedButton *button) {
+        if (button)
+            button->setDown(true);
+    };
+    const auto volts = [](const std::vector<SpeedButton *> &buttons, int value) {
+        const size_t row = size_t(7 - value);
+        return row < buttons.size() ? buttons[row] : nullptr;
+    };
+    switch (a.kind) {
+    case K::Ch1VoltsDiv:
+        show(volts(scope.VoltsCh1, a.value));
+        return true;
+    case K::Ch2VoltsDiv:
+        show(volts(scope.VoltsCh2, a.value));
+        return true;
+    case K::TimeDiv:
+        show(scope.timeBaseButton(timeBaseRowFor(a.value)));
+        return true;
+    case K::Run:
+    case K::Single:
+        return true;
+    case K::Ch1Position:
+    case K::Ch2Position: {
+        const bool one = a.kind == K::Ch1Position;
+        recorder.setPosition(one ? 1 : 2, a.value);
+        if (one)
+            recorder.TrackBar1Change();
+        else
+            recorder.TrackBar2Change();
+        return true;
+    }
+    case K::Trigger:
+        show(a.on ? scope.SpeedButton7 : scope.SpeedButton8);
+        scope.globals().TrigWanted = a.on;
+        return true;
+    case K::Ch1Coupling:
+        show(std::array{scope.SpeedButton_ac1, scope.SpeedButton_dc1, scope.SpeedButton_gnd1}[a.value]);
+        return true;
+    case K::Ch2Coupling:
+        show(std::array{scope.SpeedButton__ac2, scope.SpeedButton_dc2, scope.SpeedButton_gnd2}[a.value]);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void applyRemoteAction(TForm1 &scope, const remote::RemoteAction &a)
 {
+    if (TForm1_rec *recorder = recorderHolding(scope); recorder && applyWhileRecorderHolds(scope, *recorder, a))
+        return;
     using K = remote::RemoteAction::Kind;
     switch (a.kind) {
     case K::None: break;
@@ -98,7 +164,7 @@ void applyRemoteAction(TForm1 &scope, const remote::RemoteAction &a)
         if (a.on) {
             // One instrument at a time: the recorder hands the screen and
             // the hardware back, as its "Oscilloscope" does.
-            if (TForm1_rec *recorder = scope.globals().Form1_rec; recorder && recorder->isVisible())
+            if (TForm1_rec *recorder = recorderHolding(scope))
                 press(recorder->SpeedButton5, &TForm1_rec::SpeedButton5Click, *recorder);
             scope.setWindowState(scope.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
             scope.show();

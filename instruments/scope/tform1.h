@@ -121,6 +121,15 @@ public:
 
     // ---- Time base ----
     void timeBaseClick(int row);
+    // The button a time base row presses: the range paired with it in
+    // spectrum mode; none for the rows that have no button of their own.
+    SpeedButton *timeBaseButton(int row) const;
+    // The time base or range whose button is down, put into effect.
+    void applyShownTimeBase();
+    // Everything the panel shows that another instrument's use of the
+    // hardware replaced (trigger on/off, volts/div, coupling, time base),
+    // put into effect when the scope gets the hardware back.
+    void applyShownPanel();
     void gsClick(int row);
     void SpeedButton50usClick() { timeBaseClick(0); }
     void SpeedButton01sClick() { timeBaseClick(1); }

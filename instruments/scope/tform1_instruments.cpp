@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QProcess>
 
+#include <tuple>
+
 void TForm1::instrumentButtons()
 {
     const ScopeEntryPoints &e = m_entries;
@@ -95,6 +97,33 @@ void TForm1::SpeedButton27Click()
         m_g.RecDemoReady = true;
         callEntry(m_entries.recorderDemoTables);
     }
+}
+
+void TForm1::applyShownPanel()
+{
+    // Trigger first, so that a grounded channel's coupling turns it off as
+    // it does by hand, keeping the wish for AC or DC.
+    if (SpeedButton7->isDown()) {
+        SpeedButton7Click();
+    } else {
+        const bool wanted = m_g.TrigWanted;
+        SpeedButton8Click();
+        m_g.TrigWanted = wanted;
+    }
+    for (int channel : {1, 2}) {
+        const auto &volts = channel == 1 ? VoltsCh1 : VoltsCh2;
+        for (size_t row = 0; row < volts.size(); ++row)
+            if (volts[row] && volts[row]->isDown())
+                voltsDivClick(channel, int(row));
+    }
+    using K = CouplingKind;
+    const std::tuple<SpeedButton *, int, K> coupling[] = {{SpeedButton_ac1, 1, K::AC},   {SpeedButton__ac2, 2, K::AC},
+                                                          {SpeedButton_dc1, 1, K::DC},   {SpeedButton_dc2, 2, K::DC},
+                                                          {SpeedButton_gnd1, 1, K::GND}, {SpeedButton_gnd2, 2, K::GND}};
+    for (const auto &[button, channel, kind] : coupling)
+        if (button && button->isDown())
+            couplingClick(channel, kind);
+    applyShownTimeBase();
 }
 
 void TForm1::hideScopeNote()

@@ -16,19 +16,7 @@ void TForm1::timeBaseClick(int row)
     ms220off();
     if (r.rateText)
         m_s.RateText = QString::fromLatin1(r.rateText);
-    const QString caption = r.caption ? QString::fromLatin1(r.caption) : QString();
-    SpeedButton *own = nullptr;
-    if (caption == QLatin1String("2us") || caption == QLatin1String("1us") || caption == QLatin1String("0.5us"))
-        own = TimeDivButtons[row];
-    else if (caption == QLatin1String("0.2us"))
-        own = nullptr;
-    else if (caption == QLatin1String("0.1us"))
-        own = m_g.DemoMode ? nullptr : TimeDivButtons[row];
-    else if (!r.caption)
-        own = m_g.SpectrumMode ? RangeButtons[row] : nullptr;
-    else
-        own = m_g.SpectrumMode ? RangeButtons[row] : TimeDivButtons[row];
-    if (own)
+    if (SpeedButton *own = timeBaseButton(row))
         own->setDown(true);
     m_g.TimeValue = r.timeValue;
     m_g.TimeCode = r.timeCode;
@@ -38,6 +26,41 @@ void TForm1::timeBaseClick(int row)
     m_g.TimeOffsCh2 = o2;
     asetus(QString(), 0);
     AsetaAika(static_cast<uint8_t>(r.interp), QString::fromLatin1(r.text));
+}
+
+SpeedButton *TForm1::timeBaseButton(int row) const
+{
+    if (row < 0 || row >= kTimeBaseCount)
+        return nullptr;
+    const TimeBaseRow &r = kTimeBaseRows[row];
+    const QString caption = r.caption ? QString::fromLatin1(r.caption) : QString();
+    if (caption == QLatin1String("2us") || caption == QLatin1String("1us") || caption == QLatin1String("0.5us"))
+        return TimeDivButtons[row];
+    if (caption == QLatin1String("0.2us"))
+        return nullptr;
+    if (caption == QLatin1String("0.1us"))
+        return m_g.DemoMode ? nullptr : TimeDivButtons[row];
+    if (!r.caption)
+        return m_g.SpectrumMode ? RangeButtons[row] : nullptr;
+    return m_g.SpectrumMode ? RangeButtons[row] : TimeDivButtons[row];
+}
+
+void TForm1::applyShownTimeBase()
+{
+    const auto down = [](const std::vector<SpeedButton *> &buttons) {
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i] && buttons[i]->isDown())
+                return int(i);
+        return -1;
+    };
+    if (m_g.SpectrumMode) {
+        if (const int row = down(RangeButtons); row >= 0)
+            timeBaseClick(row);
+    } else if (const int row = down(TimeDivButtons); row >= 0) {
+        timeBaseClick(row);
+    } else if (const int gs = down(GsButtons); gs >= 0) {
+        gsClick(gs);
+    }
 }
 
 void TForm1::gsClick(int row)

@@ -402,11 +402,31 @@ TEST(RecorderWindowTest, ALongAutosavePagesForwardAndBack)
     EXPECT_TRUE(r.rec().store().autosaveArmed());
 }
 
+TEST(RecorderWindowTest, SaveDataIsOfferedOnlyForARecordTheRecorderIsNotTaking)
+{
+    RecorderRig r;
+    const auto offered = [&] {
+        emit r.rec().File1->aboutToShow();
+        return r.rec().N1->isEnabled();
+    };
+    EXPECT_FALSE(offered()) << "no record";
+    r.press(r.rec().SpeedButtonRun);
+    for (int i = 0; i < 40; ++i)
+        r.rec().FastTimer1Timer();
+    ASSERT_TRUE(r.rec().recording());
+    // The file would pair this recording's start with the last one's stop.
+    EXPECT_FALSE(offered()) << "recording";
+    r.press(r.rec().SpeedButtonRun);
+    ASSERT_FALSE(r.rec().recording());
+    EXPECT_TRUE(offered()) << "stopped with a record";
+}
+
 TEST(RecorderWindowTest, OscilloscopeRestoresTheScopeAndClosingTheRecorderEndsTheProgram)
 {
     RecorderRig r;
     r.scope.g.SavedTimeCode = 0x58;
     r.scope.g.SavedTrigOff = 0;
+    r.scope.form->SpeedButton7->setDown(true); // the scope's trigger on
     r.scope.g.RecSwitch = false;
     r.scope.entries.recorderShow();
     r.scope.form->hide();
