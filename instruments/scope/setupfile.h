@@ -17,6 +17,8 @@ namespace scope {
 enum class SetupRule {
     Toggle,   // raisable button: invert and run only when the stored flag differs
     Group,    // set the down state, run the handler when the button is down
+    Function, // generator waveform button: as Group; one that was down and that
+              // its section leaves with none down runs its handler (the release)
     Menu,     // run the item's handler when the stored tick differs
     Track,    // set the clamped position, run the change handler once
     Range,    // spectrum range button: down state only, no handler
