@@ -357,7 +357,7 @@ bool saveSetup(const QString &path, const SetupBinding &binding, QString *error)
                                                                       : binding.genAmplitude());
             break;
         default:
-            value = flag(binding.flag(k));
+            value = flag(binding.savedFlag(k));
         }
         file.setValue(sectionOf(k), keyOf(k), value);
     }

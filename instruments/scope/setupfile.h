@@ -68,6 +68,10 @@ public:
 
     // Button down or menu item ticked.
     virtual bool flag(const SetupKey &key) const = 0;
+    // What saving writes for a flag: the control's state as the recall
+    // will meet it (the scope's channels in spectrum mode: their
+    // scope-mode state, which the recall returns to).
+    virtual bool savedFlag(const SetupKey &key) const { return flag(key); }
     // Sets a button's down state; a button of an exclusive group ignores "up".
     virtual void setFlag(const SetupKey &key, bool down) = 0;
     virtual int position(const SetupKey &key) const = 0;
