@@ -76,6 +76,9 @@ struct GeneratorHooks
     // The wave sequence's, when the program ends; false when the user kept
     // its edited list.
     std::function<bool()> waveSequenceMayClose;
+    // The Bode plotter's, when the program ends; false when the user kept
+    // its unsaved sweep.
+    std::function<bool()> bodePlotterMayClose;
     std::function<void()> showBodePlotter; // with its axis texts and note window
     std::function<void()> closeBodePlotter;
     std::function<void()> showWaveSequence;
