@@ -42,6 +42,8 @@ struct BodeState
     int32_t BodeTraceIndex = 0;
     bool BodeImageLoaded = false;
     QString BodeFileName;
+    // The memo holds points of a sweep that no data file holds yet.
+    bool BodeUnsaved = false;
 
     // ---- Markers ----
     bool BodeMarkersOn = false;

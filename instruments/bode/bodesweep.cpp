@@ -66,6 +66,7 @@ void BodeSweep::run()
     BodePicture &pic = m_view.picture();
     if (!m_s.BodeMultiTrace) {
         m_view.clearMemo();
+        m_s.BodeUnsaved = false;
         m_view.gridAndTexts();
     } else {
         m_view.replot();
@@ -181,6 +182,7 @@ bool BodeSweep::point(int64_t f, bool first)
         phase = phaseText(degrees);
     }
     m_view.appendMemo(memoLine(f == 0 ? QString() : fText, vText, dbText, phase));
+    m_s.BodeUnsaved = true;
 
     m_lastX = m + xOffsetTicks(f, plan());
     const QPoint amp(m_lastX, m + y);

@@ -235,6 +235,9 @@ BodeWindows::BodeWindows(InstrumentGlobals &g, ScopeDialogs &dialogs, TForm1 &sc
     generator.bodeHooks = [this](TForm1_fgen &gen) {
         gen.hooks.showBodePlotter = [this] { showPlotter(); };
         gen.hooks.closeBodePlotter = [this] { window.close(); };
+        gen.hooks.bodePlotterMayClose = [this] {
+            return GeneratorWindows::settleWindow(window, state.BodeUnsaved, [this] { return window.mayDiscardSweep(); });
+        };
         gen.bodePlotter = &window;
     };
     generator.created = [this] { takeGeneratorSettings(); };

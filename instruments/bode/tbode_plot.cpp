@@ -300,6 +300,7 @@ void TBode_plot::FormCreate()
     m_s.BodeVMarker1Y = m + 13;
     m_s.BodeVMarker2Y = bode::BodePicture::kHeight - m - 13;
     Memo1->clear();
+    m_s.BodeUnsaved = false;
     Label5->clear();
     curve_0();
     tekstit();
@@ -340,6 +341,7 @@ void TBode_plot::SpeedButton3Click()
 void TBode_plot::SpeedButton4Click()
 {
     Memo1->clear();
+    m_s.BodeUnsaved = false;
     m_s.BodeTraceIndex = 0;
     curve_0();
     tekstit();

@@ -129,6 +129,10 @@ public:
     void OpenData1Click();
     void SaveImage1Click();
     void SaveData1Click();
+    // An unsaved sweep when the program ends: "save it?" (Yes / No /
+    // Cancel); false when the user kept it (Cancel, or a save that did not
+    // happen), so the program stays open.
+    bool mayDiscardSweep();
     void Edit1Click();
     void Copy1Click();
     void Paste1Click();
@@ -209,6 +213,8 @@ private:
     QString rangeCaption() const;
     QString startCaption() const;
     QPoint dialogAt() const;
+    // Save Data's dialog and write; true when the file was written.
+    bool saveData();
 
     BodeState &m_s;
     InstrumentGlobals &m_g;

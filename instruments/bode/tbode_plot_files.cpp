@@ -67,6 +67,11 @@ void TBode_plot::SaveImage1Click()
 
 void TBode_plot::SaveData1Click()
 {
+    saveData();
+}
+
+bool TBode_plot::saveData()
+{
     FileQuestion q;
     q.caption = QStringLiteral("Save Data");
     q.folder = QStringLiteral("data");
@@ -75,8 +80,23 @@ void TBode_plot::SaveData1Click()
     q.fileName = m_s.BodeFileName.isEmpty() ? QStringLiteral("*.txt") : m_s.BodeFileName;
     q.askOverwrite = true;
     const QString path = m_dialogs.saveFile(q);
-    if (!path.isEmpty())
-        saveDataTo(path);
+    return !path.isEmpty() && saveDataTo(path);
+}
+
+bool TBode_plot::mayDiscardSweep()
+{
+    if (!m_s.BodeUnsaved)
+        return true;
+    switch (m_dialogs.yesNoCancel(QStringLiteral("The measured data has not been saved.\rDo you want to save it?"),
+                                  QStringLiteral("Bode Plotter"), dialogAt())) {
+    case ScopeDialogs::Answer::Yes:
+        return saveData();
+    case ScopeDialogs::Answer::No:
+        return true;
+    case ScopeDialogs::Answer::Cancel:
+        break;
+    }
+    return false;
 }
 
 bool TBode_plot::saveDataTo(const QString &path)
@@ -92,6 +112,7 @@ bool TBode_plot::saveDataTo(const QString &path)
         return false;
     }
     m_s.BodeFileName = path;
+    m_s.BodeUnsaved = false;
     caption();
     return true;
 }
@@ -128,6 +149,7 @@ bool TBode_plot::openDataFrom(const QString &path)
         }
     }
     m_s.BodeFileName = path;
+    m_s.BodeUnsaved = false;
     caption();
     draw();
     return true;

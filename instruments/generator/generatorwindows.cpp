@@ -14,12 +14,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
-// A window's close question when the generator or the program closes: its
-// unsaved text is asked about over it, brought forward first (it may lie
-// hidden, or behind the generator). Hidden once it may close.
-bool settleWindow(QWidget &window, bool edited, const std::function<bool()> &closeQuery)
+bool GeneratorWindows::settleWindow(QWidget &window, bool edited, const std::function<bool()> &closeQuery)
 {
     if (edited)
         platform::bringToFront(&window);
@@ -29,8 +24,6 @@ bool settleWindow(QWidget &window, bool edited, const std::function<bool()> &clo
     window.hide();
     return true;
 }
-
-} // namespace
 
 GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, ScopeDialogs &dialogs, TForm1 &scope,
                                    ScopeEntryPoints &entries)

@@ -52,6 +52,11 @@ public:
     TForm900 waveSequence;
     std::unique_ptr<TForm1_fgen> generator; // from its first use on
 
+    // A window's close question when the generator or the program closes:
+    // what it holds unsaved is asked about over it, brought forward first
+    // (it may lie hidden, or behind the generator). Hidden once it may close.
+    static bool settleWindow(QWidget &window, bool edited, const std::function<bool()> &closeQuery);
+
 private:
     InstrumentGlobals &m_g;
 };

@@ -76,6 +76,9 @@ struct GeneratorHooks
     // The wave sequence's, when the program ends; false when the user kept
     // its edited list.
     std::function<bool()> waveSequenceMayClose;
+    // The Bode plotter's, when the program ends; false when the user kept
+    // its unsaved sweep.
+    std::function<bool()> bodePlotterMayClose;
     std::function<void()> showBodePlotter; // with its axis texts and note window
     std::function<void()> closeBodePlotter;
     std::function<void()> showWaveSequence;
@@ -130,6 +133,9 @@ public:
     void timer77() { m_port.timer77(); }
     void timer99() { m_port.timer99(); }
     void Disable();
+    // No function plays: the output off, the picture blank and the sine's
+    // VRMS box hidden (a function button released).
+    void outputOff();
     void Timer6Timer() { m_port.Timer6Timer(); }
     void laske();
     void laske_1();
@@ -260,7 +266,6 @@ private:
     void buildMenu();
     void processMessages();
     void functionPressed(SpeedButton *button, int function, int filterOn, bool rebuildSquare);
-    void functionReleased();
     void dutyControls(bool visible);
     void showPanel(QWidget *panel);
     void openEdit(QLineEdit *edit, GenPicture *over, const QString &text);

@@ -188,7 +188,8 @@ void TForm1_fgen::Timer8Timer()
         rebuildWords();
         break;
     default:
-        if (fn == 1) {
+        // The VRMS box belongs to a sine that plays.
+        if (fn == 1 && !m_s.GenOutputOff) {
             Panel9->show();
             Label21->show();
             drawVrms();
@@ -337,7 +338,7 @@ void TForm1_fgen::functionPressed(SpeedButton *button, int function, int filterO
     if (button == SpeedButton11)
         Panel7->hide();
     if (!button->isDown()) {
-        functionReleased();
+        outputOff();
         return;
     }
     if (moreFunctions)
@@ -356,9 +357,11 @@ void TForm1_fgen::functionPressed(SpeedButton *button, int function, int filterO
     Timer8Timer();
 }
 
-void TForm1_fgen::functionReleased()
+void TForm1_fgen::outputOff()
 {
     m_s.GenOutputOff = true;
+    Panel9->hide();
+    Label21->hide();
     Disable();
 }
 
@@ -383,7 +386,7 @@ void TForm1_fgen::SpeedButton1Click()
     if (!SpeedButton1->isDown()) {
         if (moreFunctions)
             moreFunctions->hide();
-        functionReleased();
+        outputOff();
         return;
     }
     if (moreFunctions)
@@ -600,8 +603,7 @@ void TForm1_fgen::offsetMode(bool peak)
     m_s.GenAutoOffset = !peak && own->isChecked();
     for (auto *b : {SpeedButton10, SpeedButton11, SpeedButton12, SpeedButton1})
         b->setDown(false);
-    m_s.GenOutputOff = true;
-    Disable();
+    outputOff();
     if (moreFunctions)
         moreFunctions->enableDc(!own->isChecked());
     TrackBar2->setEnabled(true);

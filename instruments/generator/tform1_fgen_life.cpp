@@ -101,9 +101,12 @@ bool TForm1_fgen::FormClose()
             hooks.showWaveEditor();
         return false;
     }
-    // A close that ends the program ends the wave sequence window too.
+    // A close that ends the program ends the wave sequence window and the
+    // Bode plotter too: what they hold unsaved is asked about.
     const bool programEnds = m_g.HideScope || m_quitting;
     if (programEnds && hooks.waveSequenceMayClose && !hooks.waveSequenceMayClose())
+        return false;
+    if (programEnds && hooks.bodePlotterMayClose && !hooks.bodePlotterMayClose())
         return false;
     m_closing = true;
     Timer8.setEnabled(false);

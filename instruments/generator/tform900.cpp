@@ -58,7 +58,7 @@ TForm900::TForm900(InstrumentGlobals &g, ScopeDialogs &dialogs, SequenceGenerato
                   }),
                   makeWindowTimer(500));
     Memo1->setPlainText(wavelist::defaultList().join(QLatin1Char('\n')));
-    Memo1->document()->setModified(false);
+    keepList();
     m_comPort1 = std::make_unique<TComPort>();
     // What no handler of ours can catch (a lost device) is still shown.
     m_comPort1->onFailure = [this](const QString &message) { portError(message); };
@@ -298,7 +298,7 @@ void TForm900::Button2Click()
     openPort();
 }
 
-bool TForm900::mayDiscardList(bool closing)
+bool TForm900::mayDiscardList(bool *declined)
 {
     if (!listEdited())
         return true;
@@ -309,8 +309,8 @@ bool TForm900::mayDiscardList(bool closing)
         // A save that did not happen keeps the list: as Cancel.
         return Saveas1Click();
     case ScopeDialogs::Answer::No:
-        if (closing)
-            Memo1->document()->setModified(false);
+        if (declined)
+            *declined = true;
         return true;
     case ScopeDialogs::Answer::Cancel:
         break;
@@ -339,9 +339,26 @@ void TForm900::openList()
         return;
     }
     Memo1->setPlainText(read->join(QLatin1Char('\n')));
-    Memo1->document()->setModified(false);
     SeqListFileName = path;
+    m_keptNamed = true;
+    keepList();
     caption(path);
+}
+
+void TForm900::keepList()
+{
+    m_keptList = Memo1->toPlainText();
+    Memo1->document()->setModified(false);
+}
+
+void TForm900::restoreList()
+{
+    Memo1->setPlainText(m_keptList);
+    Memo1->document()->setModified(false);
+    if (m_keptNamed)
+        caption(SeqListFileName);
+    else
+        setWindowTitle(kCaption);
 }
 
 bool TForm900::Saveas1Click()
@@ -364,8 +381,9 @@ bool TForm900::Saveas1Click()
         return false;
     }
     SeqListFileName = path;
+    m_keptNamed = true;
+    keepList();
     caption(path);
-    Memo1->document()->setModified(false);
     return true;
 }
 
@@ -475,10 +493,14 @@ void TForm900::Timer3Timer()
 
 bool TForm900::FormCloseQuery()
 {
-    if (!mayDiscardList(true))
+    bool declined = false;
+    if (!mayDiscardList(&declined))
         return false;
     selectFile();
     m_engine.stop();
+    // No gives the edits up: the list last opened or saved, with its name.
+    if (declined)
+        restoreList();
     return true;
 }
 

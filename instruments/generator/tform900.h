@@ -102,8 +102,11 @@ private:
     void openList();
     bool openPort();
     // An edited list: "save changes?"; false when the user cancelled (or
-    // the save did not happen). Closing, No gives the edits up.
-    bool mayDiscardList(bool closing = false);
+    // the save did not happen). `declined`: the user answered No.
+    bool mayDiscardList(bool *declined = nullptr);
+    // The list as it is in its file (or the default list), unedited.
+    void keepList();
+    void restoreList();
     void selectFile();
     void caption(const QString &fileName);
     void portError(const QString &text);
@@ -117,5 +120,9 @@ private:
     std::unique_ptr<ComPortInput> m_comInput;
     SequencePort *m_port = nullptr;
     QString m_saveName; // the save dialog's file name, kept between uses
+    // The list last opened or saved, or the default list, and whether it
+    // has a file (its name in the caption).
+    QString m_keptList;
+    bool m_keptNamed = false;
     bool m_fastTimerReported = false;
 };

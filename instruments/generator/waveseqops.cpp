@@ -55,10 +55,8 @@ void FgenSequenceOps::releaseFunctionButtons()
 
 void FgenSequenceOps::outputOff()
 {
-    if (auto *f = fgen()) {
-        m_g.Generator->GenOutputOff = true;
-        f->Disable();
-    }
+    if (auto *f = fgen())
+        f->outputOff();
 }
 
 void FgenSequenceOps::setOutputOff(bool off)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace scope {
 
@@ -132,9 +133,9 @@ const SetupKey kKeys[] = {
     {"Freq", "10Hz", "SpeedButton6", R::Group, W::Generator},
     {"Freq", "1Hz", "SpeedButton7", R::Group, W::Generator},
     {"Freq", "0.1Hz", "SpeedButton8", R::Group, W::Generator},
-    {"Wave", "Sine", "SpeedButton10", R::Group, W::Generator},
-    {"Wave", "Square", "SpeedButton11", R::Group, W::Generator},
-    {"Wave", "Triangle", "SpeedButton12", R::Group, W::Generator},
+    {"Wave", "Sine", "SpeedButton10", R::Function, W::Generator},
+    {"Wave", "Square", "SpeedButton11", R::Function, W::Generator},
+    {"Wave", "Triangle", "SpeedButton12", R::Function, W::Generator},
     {"Signal", "Offset", "TrackBar2", R::Track, W::Generator, 0, 255},
     {"Signal", "Symmetry", "TrackBar4", R::Track, W::Generator, 10, 90},
     {"Signal", "Frequency", "", R::Real, W::Generator},
@@ -163,10 +164,24 @@ public:
 
     void sections(std::initializer_list<const char *> names)
     {
-        for (const char *name : names)
+        for (const char *name : names) {
+            const auto inSection = [name](const SetupKey &k) { return qstrcmp(k.section, name) == 0; };
+            // A waveform button may be left up with none of its group down:
+            // it is released as by hand, so the output goes off with it.
+            std::vector<const SetupKey *> wasDown;
             for (const SetupKey &k : setupKeys())
-                if (qstrcmp(k.section, name) == 0)
+                if (inSection(k) && k.rule == R::Function && m_binding.connected(k.window) && m_binding.flag(k))
+                    wasDown.push_back(&k);
+            for (const SetupKey &k : setupKeys())
+                if (inSection(k))
                     apply(k);
+            const bool noneDown = std::none_of(setupKeys().begin(), setupKeys().end(), [&](const SetupKey &k) {
+                return inSection(k) && k.rule == R::Function && m_binding.flag(k);
+            });
+            if (noneDown)
+                for (const SetupKey *k : wasDown)
+                    m_binding.run(*k);
+        }
     }
 
     bool stored(const SetupKey &k, bool current) const
@@ -194,6 +209,7 @@ public:
             break;
         }
         case R::Group:
+        case R::Function:
             m_binding.setFlag(k, stored(k, m_binding.flag(k)));
             if (m_binding.flag(k))
                 m_binding.run(k);
@@ -341,7 +357,7 @@ bool saveSetup(const QString &path, const SetupBinding &binding, QString *error)
                                                                       : binding.genAmplitude());
             break;
         default:
-            value = flag(binding.flag(k));
+            value = flag(binding.savedFlag(k));
         }
         file.setValue(sectionOf(k), keyOf(k), value);
     }

@@ -17,6 +17,8 @@ namespace scope {
 enum class SetupRule {
     Toggle,   // raisable button: invert and run only when the stored flag differs
     Group,    // set the down state, run the handler when the button is down
+    Function, // generator waveform button: as Group; one that was down and that
+              // its section leaves with none down runs its handler (the release)
     Menu,     // run the item's handler when the stored tick differs
     Track,    // set the clamped position, run the change handler once
     Range,    // spectrum range button: down state only, no handler
@@ -66,6 +68,10 @@ public:
 
     // Button down or menu item ticked.
     virtual bool flag(const SetupKey &key) const = 0;
+    // What saving writes for a flag: the control's state as the recall
+    // will meet it (the scope's channels in spectrum mode: their
+    // scope-mode state, which the recall returns to).
+    virtual bool savedFlag(const SetupKey &key) const { return flag(key); }
     // Sets a button's down state; a button of an exclusive group ignores "up".
     virtual void setFlag(const SetupKey &key, bool down) = 0;
     virtual int position(const SetupKey &key) const = 0;

@@ -163,6 +163,15 @@ public:
         const Control c = control(k);
         return c.button ? c.button->isDown() : c.item && c.item->isChecked();
     }
+    bool savedFlag(const scope::SetupKey &k) const override
+    {
+        // The spectrum shows one channel; the scope's are kept for the
+        // return to scope mode, where a recall reads them.
+        const bool one = qstrcmp(k.section, "CH1") == 0;
+        if (m_f.m_g.SpectrumMode && qstrcmp(k.key, "On") == 0 && (one || qstrcmp(k.section, "CH2") == 0))
+            return m_f.m_engine.FftChannelsSaved[one ? 0 : 1];
+        return flag(k);
+    }
     void setFlag(const scope::SetupKey &k, bool down) override
     {
         if (auto *p = peer(k))

@@ -21,12 +21,14 @@
 #include "controls/windowplace.h"
 
 #include <QAction>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <complex>
 #include <numbers>
 
@@ -378,4 +380,73 @@ TEST(BodeWindow, EveryCaptionIsWholeAtTheFirstAndTheLeastSize)
     expectWholeCaptions(parameters, "Waveform Parameters");
     TCommFrm comm;
     expectWholeCaptions(comm, "Communication Settings");
+}
+
+// Quitting with a sweep that no data file holds asks whether to save it, as
+// the wave editor and the sequence list ask about their text: Yes saves (a
+// save that does not happen keeps the program open, as Cancel does), No
+// quits. Saved, opened or cleared, the table is asked about no more.
+TEST(BodeWindow, QuittingWithAnUnsavedSweepAsks)
+{
+    using Answer = ScopeDialogs::Answer;
+    const QString asked = QStringLiteral("The measured data has not been saved.\rDo you want to save it?");
+    enum class Before { Swept, SweptAndSaved, SweptAndCleared, Nothing };
+    struct Case
+    {
+        const char *name;
+        Before before;
+        std::deque<Answer> answers;
+        bool giveFile; // the Save Data dialog answered with a file
+        bool asks, quits, saved;
+    };
+    const Case cases[] = {
+        {"Cancel", Before::Swept, {Answer::Cancel}, false, true, false, false},
+        {"No", Before::Swept, {Answer::No}, false, true, true, false},
+        {"Yes", Before::Swept, {Answer::Yes}, true, true, true, true},
+        {"Yes, save cancelled", Before::Swept, {Answer::Yes}, false, true, false, false},
+        {"saved before", Before::SweptAndSaved, {}, false, false, true, false},
+        {"cleared before", Before::SweptAndCleared, {}, false, false, true, false},
+        {"no sweep", Before::Nothing, {}, false, false, true, false},
+    };
+    for (const Case &c : cases) {
+        RealGenerator fresh(true);
+        TBode_plot &plot = fresh.bode.window;
+        ScriptedDialogs &dialogs = fresh.rig.dialogs;
+        int closed = 0;
+        fresh.rig.form->onClosed = [&closed] { ++closed; };
+        if (c.before != Before::Nothing) {
+            plot.rangeClick(0); // 1kHz
+            plot.startClick(3); // 100Hz: ten points
+            plot.SpeedButton1Click();
+            ASSERT_EQ(plot.memoLines().size(), 1 + 10) << c.name;
+        }
+        if (c.before == Before::SweptAndSaved) {
+            dialogs.fileAnswers = {fresh.rig.dir.filePath(QStringLiteral("before.txt"))};
+            plot.SaveData1Click();
+        }
+        if (c.before == Before::SweptAndCleared)
+            plot.SpeedButton4Click();
+        plot.hide(); // closed by the user: the table stays
+        const QStringList memo = plot.memoLines();
+        const QString path = fresh.rig.dir.filePath(QStringLiteral("sweep.txt"));
+        dialogs.yesNoCancelAnswers = c.answers;
+        if (c.giveFile)
+            dialogs.fileAnswers = {path};
+        dialogs.fileQuestions.clear();
+
+        EXPECT_EQ(fresh.rig.form->close(), c.quits) << c.name;
+        EXPECT_EQ(closed, c.quits ? 1 : 0) << c.name;
+        EXPECT_EQ(dialogs.yesNoCancels, c.asks ? QStringList{asked} : QStringList()) << c.name;
+        if (c.asks) {
+            EXPECT_EQ(dialogs.yesNoCancelCaptions.value(0), QStringLiteral("Bode Plotter")) << c.name;
+            EXPECT_TRUE(plot.isVisible() || c.quits) << c.name << ": asked over the plotter";
+        }
+        EXPECT_EQ(QFile::exists(path), c.saved) << c.name;
+        if (c.saved)
+            EXPECT_EQ(dialogs.fileQuestions.back().caption, QStringLiteral("Save Data")) << c.name;
+        if (!c.quits) {
+            EXPECT_EQ(plot.memoLines(), memo) << c.name;
+            EXPECT_TRUE(fresh.generator.generator->isVisible()) << c.name;
+        }
+    }
 }

@@ -1,8 +1,10 @@
+#include "generator/curve.h"
 #include "generator/generatorwindows.h"
 #include "generator/genstate.h"
 #include "generator/gensetupkeys.h"
 #include "generator/tform1_fgen.h"
 #include "instruments/scope/windowrig.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -177,5 +179,52 @@ TEST(GeneratorSetupKeys, ARecallAppliesTheSavedSignalWhole)
         EXPECT_EQ(gen->Image6->image(), picture) << c.name;
         // What the recall put in place is applied: nothing waits for the timer.
         EXPECT_FALSE(gen->Timer8.isEnabled()) << c.name;
+    }
+}
+
+// A set-up saved with no waveform button down: the recall releases the one
+// that is down as the user would, so the output goes off, the picture is
+// blank and the sine's VRMS box goes. A button already up, or one that the
+// file's own key raises by pressing another, runs nothing of its own.
+TEST(GeneratorSetupKeys, ARecallWithNoWaveformSwitchesTheOutputOff)
+{
+    GeneratorState blankState;
+    blankState.GenOutputOff = true;
+    const QImage blank = curve::Curve(blankState);
+    struct Case
+    {
+        int before; // 0 none, 1 sine, 2 square
+        const char *wave;
+        int after;
+    };
+    const Case cases[] = {
+        {1, "Sine=0\r\nSquare=0\r\nTriangle=0\r\n", 0},
+        {2, "Sine=0\r\nSquare=0\r\nTriangle=0\r\n", 0},
+        {0, "Sine=0\r\nSquare=0\r\nTriangle=0\r\n", 0},
+        {1, "Sine=0\r\nSquare=1\r\nTriangle=0\r\n", 2},
+    };
+    for (const Case &c : cases) {
+        GenSetupRig r;
+        r.rig.form->SpeedButton25Click();
+        TForm1_fgen *gen = r.windows.generator.get();
+        ASSERT_TRUE(gen);
+        GeneratorState &s = r.windows.state;
+        SpeedButton *const buttons[] = {nullptr, gen->SpeedButton10, gen->SpeedButton11};
+        if (c.before)
+            press(buttons[c.before]);
+        ASSERT_EQ(s.GenOutputOff, c.before == 0) << c.before;
+        const QString file = r.rig.dir.filePath(QStringLiteral("w.set"));
+        ASSERT_TRUE(testutil::writeBytes(file, QByteArray("[Device]\r\nGenerator=1\r\n[Wave]\r\n") + c.wave));
+        r.rig.form->recallSetupFrom(file);
+
+        const QString label = QStringLiteral("%1 %2").arg(c.before).arg(QLatin1String(c.wave));
+        for (int b = 1; b <= 2; ++b)
+            EXPECT_EQ(buttons[b]->isDown(), b == c.after) << label.toStdString();
+        EXPECT_FALSE(gen->SpeedButton12->isDown()) << label.toStdString();
+        EXPECT_EQ(s.GenOutputOff, c.after == 0) << label.toStdString();
+        EXPECT_EQ(gen->Image6->image() == blank, c.after == 0) << label.toStdString();
+        EXPECT_FALSE(gen->Panel9->isVisibleTo(gen)) << label.toStdString() << ": the VRMS box is the sine's";
+        if (c.after)
+            EXPECT_EQ(s.GenFunctionType, c.after) << label.toStdString();
     }
 }

@@ -277,6 +277,52 @@ TEST(WaveSequenceWindow, ClosingStopsWithTheOutputOff)
     }
 }
 
+// No to "save changes?" on closing gives the edits up: the window shows the
+// list last opened or saved (the default list where there is none) under its
+// name, asks nothing more, and a later save writes that list.
+TEST(WaveSequenceWindow, NoOnClosingBringsBackTheListLastOpenedOrSaved)
+{
+    enum class Source { Default, Opened, Saved };
+    for (Source source : {Source::Default, Source::Opened, Source::Saved}) {
+        const int n = static_cast<int>(source);
+        SeqRig rig;
+        QStringList kept = wavelist::defaultList();
+        QString title = QStringLiteral("Wave Sequence");
+        const QString list = rig.dir.filePath(QStringLiteral("steps.txt"));
+        if (source == Source::Opened) {
+            testutil::writeBytes(list, "1\t100\t0\t5\t1\r\n2\t200\t0\t5\t1\r\n");
+            rig.dialogs.fileAnswers.push_back(list);
+            rig.seq->Button2->click();
+            kept = {"1\t100\t0\t5\t1", "2\t200\t0\t5\t1"};
+        } else if (source == Source::Saved) {
+            rig.seq->Memo1->setPlainText(QStringLiteral("2\t300\t0\t5\t1"));
+            rig.dialogs.fileAnswers.push_back(list);
+            ASSERT_TRUE(rig.seq->Saveas1Click()) << n;
+            kept = {"2\t300\t0\t5\t1"};
+        }
+        if (source != Source::Default)
+            title += QStringLiteral(" - steps.txt");
+        ASSERT_EQ(rig.seq->lines(), kept) << n;
+        rig.seq->show();
+        rig.seq->Memo1->appendPlainText(QStringLiteral("3\t999\t0\t5\t1"));
+        rig.dialogs.yesNoCancelAnswers = {ScopeDialogs::Answer::No};
+        EXPECT_TRUE(rig.seq->close()) << n;
+        ASSERT_EQ(rig.dialogs.yesNoCancels.size(), 1) << n;
+
+        rig.seq->show();
+        EXPECT_EQ(rig.seq->lines(), kept) << n;
+        EXPECT_EQ(rig.seq->windowTitle(), title) << n;
+        EXPECT_FALSE(rig.seq->listEdited()) << n;
+        EXPECT_TRUE(rig.seq->close()) << n;
+        EXPECT_EQ(rig.dialogs.yesNoCancels.size(), 1) << n << ": nothing left to ask about";
+
+        const QString later = rig.dir.filePath(QStringLiteral("later.txt"));
+        rig.dialogs.fileAnswers.push_back(later);
+        ASSERT_TRUE(rig.seq->Saveas1Click()) << n;
+        EXPECT_EQ(testutil::readBytes(later), wavelist::joinForSave(kept)) << n;
+    }
+}
+
 TEST(WaveSequenceWindow, NextStepHasTheFocusAndPlaysTheNextLine)
 {
     SeqRig rig;

@@ -67,6 +67,11 @@ public:
     bool flag(const SetupKey &k) const override { return flags.value(id(k)); }
     void setFlag(const SetupKey &k, bool down) override
     {
+        // The waveform buttons: one down at most, all may be up.
+        if (down && qstrcmp(k.section, "Wave") == 0)
+            for (const SetupKey &other : setupKeys())
+                if (qstrcmp(other.section, "Wave") == 0)
+                    flags[id(other)] = false;
         const QString group = groupOf(k);
         if (!down) {
             if (group.isEmpty())
@@ -236,6 +241,44 @@ TEST_F(SetupFile, RecallRules)
     EXPECT_TRUE(b.flags.value(QStringLiteral("FFT/3MHz")));
     EXPECT_FALSE(b.flags.value(QStringLiteral("FFT/60kHz")));
     EXPECT_EQ(b.log.filter(QStringLiteral("FFT/")).size(), 0);
+}
+
+// A waveform button that was down and that the recall leaves up, none of
+// its group down, runs its handler (its release); one that was up, or that
+// another of the group raised, runs nothing.
+TEST_F(SetupFile, AWaveformButtonLeftUpIsReleased)
+{
+    struct Case
+    {
+        const char *before; // down before the recall, or nullptr
+        const char *wave;   // the [Wave] section
+        const char *after;  // down after, or nullptr
+        QStringList runs;   // the Wave keys' handlers, in order
+    };
+    const Case cases[] = {
+        {"Wave/Sine", "Sine=0\r\nSquare=0\r\nTriangle=0\r\n", nullptr, {"Wave/Sine"}},
+        {"Wave/Square", "Sine=0\r\nSquare=0\r\nTriangle=0\r\n", nullptr, {"Wave/Square"}},
+        {"Wave/Sine", "Sine=0\r\nSquare=1\r\nTriangle=0\r\n", "Wave/Square", {"Wave/Square"}},
+        {"Wave/Sine", "Sine=1\r\nSquare=0\r\nTriangle=0\r\n", "Wave/Sine", {"Wave/Sine"}},
+        {nullptr, "Sine=0\r\nSquare=0\r\nTriangle=0\r\n", nullptr, {}},
+        {"Wave/Triangle", "", "Wave/Triangle", {"Wave/Triangle"}}, // no keys: as it was, pressed again
+    };
+    for (const Case &c : cases) {
+        FakeBinding b;
+        b.flags.remove(QStringLiteral("Wave/Sine"));
+        if (c.before)
+            b.flags[QLatin1String(c.before)] = true;
+        recallSetup(write(QByteArray("[Device]\r\nGenerator=1\r\n[Wave]\r\n") + c.wave), b);
+        const QString label = QStringLiteral("%1 | %2").arg(QLatin1String(c.before), QLatin1String(c.wave));
+        EXPECT_EQ(b.down().filter(QStringLiteral("Wave/")),
+                  c.after ? QStringList{QLatin1String(c.after)} : QStringList())
+            << label.toStdString();
+        EXPECT_EQ(b.log.filter(QStringLiteral("Wave/")), c.runs) << label.toStdString();
+        // Released before the signal is set and applied.
+        if (!c.runs.isEmpty())
+            EXPECT_LT(b.log.indexOf(c.runs.last()), b.log.indexOf(QStringLiteral("step:ApplyGenerator")))
+                << label.toStdString();
+    }
 }
 
 TEST_F(SetupFile, TrackBarValues)

@@ -47,6 +47,53 @@ TEST(ScopeSetupFiles, GigaSampleSetupEndsInThatMode)
     EXPECT_TRUE(rig.g.GsMode);
 }
 
+// Saved in spectrum mode, a set-up keeps the channels the scope shows (the
+// spectrum analyses one of them; the scope's come back with the scope), so
+// a recall made in scope mode gives them back, also after the analysed
+// channel was switched while the spectrum showed.
+TEST(ScopeSetupFiles, SavedInSpectrumModeTheScopeChannelsComeBack)
+{
+    struct Case
+    {
+        bool ch1, ch2;
+        bool switchInSpectrum; // CH2 "ON" pressed while the spectrum shows
+    };
+    for (const Case c : {Case{true, true, false}, Case{true, false, false}, Case{false, true, false},
+                         Case{true, true, true}}) {
+        FilesRig rig;
+        TForm1 &f = *rig.form;
+        const std::string label = std::to_string(c.ch1) + std::to_string(c.ch2) + std::to_string(c.switchInSpectrum);
+        for (auto [on, wanted] : {std::pair{f.CH1on, c.ch1}, std::pair{f.CH2on, c.ch2}})
+            if (on->isDown() != wanted) {
+                on->setDown(wanted);
+                on->onClick();
+            }
+        ASSERT_EQ(rig.g.Ch1On, c.ch1) << label;
+        ASSERT_EQ(rig.g.Ch2On, c.ch2) << label;
+        rig.press(f.SpectrumButton);
+        if (c.switchInSpectrum)
+            rig.press(f.CH2on);
+        const QString file = rig.files.filePath(QStringLiteral("s.set"));
+        ASSERT_TRUE(f.saveSetupTo(file)) << label;
+        const QByteArray text = testutil::readBytes(file);
+        EXPECT_TRUE(text.contains(QByteArray("[CH1]\r\nOn=") + (c.ch1 ? "1" : "0"))) << label;
+        EXPECT_TRUE(text.contains(QByteArray("[CH2]\r\nOn=") + (c.ch2 ? "1" : "0"))) << label;
+
+        rig.press(f.SpeedButton22);
+        for (SpeedButton *on : {f.CH1on, f.CH2on}) { // both changed before the recall
+            on->setDown(!on->isDown());
+            on->onClick();
+        }
+        f.recallSetupFrom(file);
+        EXPECT_TRUE(rig.g.SpectrumMode) << label; // as saved
+        rig.press(f.SpeedButton22);
+        EXPECT_EQ(rig.g.Ch1On, c.ch1) << label;
+        EXPECT_EQ(rig.g.Ch2On, c.ch2) << label;
+        EXPECT_EQ(f.CH1on->isDown(), c.ch1) << label;
+        EXPECT_EQ(f.CH2on->isDown(), c.ch2) << label;
+    }
+}
+
 TEST(ScopeDataFiles, SaveWritesTheAcquisitionOrRefusesInDemoGigaSample)
 {
     FilesRig rig;

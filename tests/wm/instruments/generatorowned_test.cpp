@@ -1,11 +1,12 @@
 // The generator's small windows and questions belong to the window they
 // concern: Fine Tune opens over the generator, on the screen; a question
-// about unsaved text opens over the window holding it, brought forward
-// first.
+// about unsaved text or an unsaved sweep opens over the window holding it,
+// brought forward first.
 
 #include "instruments/scope/windowrig.h"
 #include "wm/wmsupport.h"
 
+#include "bode/bodewindows.h"
 #include "generator/generatorwindows.h"
 #include "scope/scopedialogs.h"
 
@@ -44,6 +45,7 @@ protected:
     testsupport::WindowRig rig;
     QtScopeDialogs dialogs;
     GeneratorWindows windows{rig.g, rig.driver, dialogs, *rig.form, rig.entries};
+    BodeWindows bode{rig.g, dialogs, *rig.form, rig.entries, windows};
     TForm1_fgen *gen = nullptr;
 };
 
@@ -66,34 +68,45 @@ TEST_F(GeneratorOwned, FineTuneOpensOverTheGeneratorOnTheScreen)
     EXPECT_TRUE(stackedAbove(&fineTune, gen));
 }
 
-// The window with the unsaved text lies behind another; the close that
-// ends with it (the generator's, the program's) asks over it.
+// The window with the unsaved text or sweep lies behind another; the close
+// that ends with it (the generator's, the program's) asks over it.
 TEST_F(GeneratorOwned, AQuestionAboutUnsavedTextOpensOverItsWindow)
 {
     struct Case
     {
         const char *name;
         QWidget *window;
-        QPlainTextEdit *text;
-        QWidget *front; // active when the close comes
+        std::function<void(bool)> unsaved; // false: given up
+        QWidget *front;                    // active when the close comes
         std::function<void()> open, close;
     };
+    const auto text = [](QPlainTextEdit *memo) {
+        return [memo](bool on) {
+            if (on)
+                memo->insertPlainText(QStringLiteral("1 1000 0 5 2"));
+            else
+                memo->document()->setModified(false);
+        };
+    };
     const Case cases[] = {
-        {"wave editor", &windows.waveEditor, windows.waveEditor.Memo1, gen, [this] { gen->Wavedataeditor1Click(); },
-         [this] { gen->close(); }},
-        {"wave sequence", &windows.waveSequence, windows.waveSequence.Memo1, rig.form.get(),
+        {"wave editor", &windows.waveEditor, text(windows.waveEditor.Memo1), gen,
+         [this] { gen->Wavedataeditor1Click(); }, [this] { gen->close(); }},
+        {"wave sequence", &windows.waveSequence, text(windows.waveSequence.Memo1), rig.form.get(),
          [this] { gen->WaveSequence1Click(); }, [this] { rig.form->close(); }},
+        {"Bode plotter", &bode.window, [this](bool on) { bode.state.BodeUnsaved = on; }, rig.form.get(),
+         [this] { gen->BodePlot1Click(); }, [this] { rig.form->close(); }},
     };
     for (const Case &c : cases) {
         c.open();
         platform::setOuterGeometry(c.window, QRect(600, 420, 480, 360));
         ASSERT_TRUE(showFramed(c.window)) << c.name;
-        c.text->insertPlainText(QStringLiteral("1 1000 0 5 2"));
-        // The sequence stays on top: only the editor can lie behind.
+        c.unsaved(true);
+        // The sequence stays on top: the editor and the plotter can lie
+        // behind.
         c.front->raise();
         c.front->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(c.front)) << c.name;
-        if (c.window == &windows.waveEditor) {
+        if (c.window != &windows.waveSequence) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return stackedAbove(c.front, c.window); }, 2000));
         }
         const wmtest::SeenDialog seen = wmtest::watchDialog(c.window, c.front, c.close);
@@ -105,7 +118,7 @@ TEST_F(GeneratorOwned, AQuestionAboutUnsavedTextOpensOverItsWindow)
         EXPECT_TRUE(c.window->isVisible()) << c.name;
         EXPECT_TRUE(gen->isVisible()) << c.name;
         EXPECT_FALSE(rig.form->isClosed()) << c.name;
-        c.text->document()->setModified(false);
+        c.unsaved(false);
     }
 }
 
