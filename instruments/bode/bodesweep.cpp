@@ -56,13 +56,20 @@ PlanSettings BodeSweep::plan() const
 
 void BodeSweep::run()
 {
+    // Two owners of the generator would write over each other.
+    if (!m_s.BodeRunning && m_gen.sequenceRunning()) {
+        m_view.stopPressed();
+        m_view.messageText(QStringLiteral("The wave sequence is driving the generator: stop it before a sweep."));
+        return;
+    }
     m_scope.releaseRun();
     m_rep.current = 0;
     if (m_s.BodeRunning)
         return;
     m_s.BodeRunning = true;
+    hold(true);
     m_s.BodeAutoScaleSweep = m_s.BodeAutoScale;
-    m_noFrame = false;
+    m_cut = Cut::None;
     BodePicture &pic = m_view.picture();
     if (!m_s.BodeMultiTrace) {
         m_view.clearMemo();
@@ -109,8 +116,28 @@ void BodeSweep::run()
         f = nextF(f, plan()); // a new step counts from here on
     }
     end(startAtt);
-    if (m_noFrame)
+    switch (m_cut) {
+    case Cut::None: break;
+    case Cut::NoAnswer:
         m_view.messageText(QStringLiteral("No data from the oscilloscope at %1Hz: the sweep stopped.").arg(m_pointText));
+        break;
+    case Cut::Stopped:
+        m_view.messageText(QStringLiteral("The oscilloscope's acquisition at %1Hz was stopped outside the plotter: "
+                                          "the sweep stopped.")
+                               .arg(m_pointText));
+        break;
+    case Cut::GeneratorGone:
+        m_view.messageText(
+            QStringLiteral("The function generator closed at %1Hz: the sweep stopped.").arg(m_pointText));
+        break;
+    }
+}
+
+void BodeSweep::hold(bool on)
+{
+    m_g.SweepHolds = on;
+    m_scope.hold(on);
+    m_gen.hold(on);
 }
 
 bool BodeSweep::point(int64_t f, bool first)
@@ -248,14 +275,15 @@ bool BodeSweep::measure(int64_t f, bool decadeChanged)
 bool BodeSweep::acquire()
 {
     // What the screen held before is never taken for this point's reading.
-    if (!m_g.NoScope && !m_s.BodeStopRequest && !m_scope.single() && !m_s.BodeStopRequest) {
-        m_noFrame = true;
-        m_s.BodeStopRequest = true;
+    if (!m_g.NoScope && !m_s.BodeStopRequest) {
+        const BodeScope::Single got = m_scope.single();
+        if (got != BodeScope::Single::Frame && !m_s.BodeStopRequest) {
+            m_cut = got == BodeScope::Single::NoAnswer ? Cut::NoAnswer : Cut::Stopped;
+            m_s.BodeStopRequest = true;
+        }
     }
     m_scope.pump();
-    // The generator's program-ending close takes the signal away.
-    if (!m_gen.exists())
-        m_s.BodeStopRequest = true;
+    generatorCheck();
     // Without the instrument nothing is measured: only the wait time holds
     // the point, and waiting for it sleeps.
     if (m_g.NoScope && !m_s.BodeStopRequest && !m_s.BodeWaitElapsed)
@@ -263,13 +291,22 @@ bool BodeSweep::acquire()
     return !m_s.BodeStopRequest;
 }
 
+void BodeSweep::generatorCheck()
+{
+    // The generator's program-ending close takes the signal away.
+    if (m_gen.exists())
+        return;
+    if (!m_s.BodeStopRequest)
+        m_cut = Cut::GeneratorGone;
+    m_s.BodeStopRequest = true;
+}
+
 void BodeSweep::pauseWait(const QString &text)
 {
     m_view.messageText(text);
     while (m_s.BodePaused && !m_s.BodeStopRequest) {
         m_scope.pump();
-        if (!m_gen.exists())
-            m_s.BodeStopRequest = true;
+        generatorCheck();
         if (m_s.BodePaused && !m_s.BodeStopRequest)
             m_scope.idle();
     }
@@ -280,6 +317,7 @@ void BodeSweep::end(int startAtt)
     m_view.statusText(QString());
     m_view.stopPressed();
     m_s.BodeRunning = false;
+    hold(false);
     m_view.picture().releaseFrame();
     m_view.sweepControls(false);
     if (m_s.BodeAutoScaleSweep)

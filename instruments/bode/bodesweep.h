@@ -12,7 +12,11 @@
 // while a Run loop lies below. Started inside a Run loop, the sweep's first
 // Single stops that loop, which ends after the sweep returns. Every point is
 // read from frames its own Singles acquired: a Single that ended without one
-// ends the sweep with a message, and the point is not written.
+// ends the sweep with a message that names why, and the point is not
+// written.
+//
+// For its run the sweep holds the instruments (common/sweephold.h): the
+// windows' controls for what it drives wait until it ends.
 
 #include "bodemath.h"
 #include "bodepoint.h"
@@ -39,10 +43,18 @@ public:
     virtual void triggerOff() = 0;       // trigger "OFF"
     virtual void showCh1() = 0;          // CH1 "OFF" up, CH1 shown
     virtual void show() = 0;             // the window shown
-    // "Single" down and its handler; returns when it ended, true when it
-    // acquired a frame (false: stopped, or no answer in time).
-    virtual bool single() = 0;
-    virtual void stopAcquisition() = 0;  // ends a Single that waits
+    // Mode, Run/Single, time base, trigger and AUTOSET held for the sweep
+    // (true) or given back.
+    virtual void hold(bool on) = 0;
+    enum class Single {
+        Frame,    // acquired
+        NoAnswer, // the instrument gave none in time
+        Stopped,  // its wait was ended
+    };
+    // "Single" down and its handler; returns when it ended.
+    virtual Single single() = 0;
+    // Ends a Single that waits, and a Run loop that runs inside the sweep.
+    virtual void stopAcquisition() = 0;
     virtual void rmsOut() = 0;           // the RMS readout with RmsOn forced on
     virtual double phase() = 0;          // CH2 to CH1 phase in degrees
     virtual void timeDiv(const QString &caption) = 0;
@@ -57,6 +69,10 @@ class BodeGenerator
 public:
     virtual ~BodeGenerator() = default;
     virtual bool exists() = 0; // the window exists (GenCreated)
+    // Its settings held for the sweep (true) or given back.
+    virtual void hold(bool on) = 0;
+    // The wave sequence plays: it drives the generator.
+    virtual bool sequenceRunning() = 0;
     virtual void showDisplay(bool on) = 0; // frequency display and GenShowDisplay
     virtual void showBusy() = 0;
     virtual void sine() = 0; // "Sine" down and its handler
@@ -111,7 +127,9 @@ private:
     bool measure(int64_t f, bool decadeChanged);
     bool acquire();
     void pauseWait(const QString &text);
+    void generatorCheck();
     void end(int startAtt);
+    void hold(bool on);
 
     BodeState &m_s;
     InstrumentGlobals &m_g;
@@ -124,5 +142,7 @@ private:
     double m_plotFs = 10;   // plot full scale
     int m_lastX = 0;
     QString m_pointText;  // the current point's frequency text
-    bool m_noFrame = false; // a Single ended without a frame
+    // Why the sweep ended before its last point, beside a stop request.
+    enum class Cut { None, NoAnswer, Stopped, GeneratorGone };
+    Cut m_cut = Cut::None;
 };

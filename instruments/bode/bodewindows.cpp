@@ -55,17 +55,27 @@ void ScopeAdapter::show()
     m_form.show();
 }
 
-bool ScopeAdapter::single()
+void ScopeAdapter::hold(bool on)
+{
+    m_form.holdForSweep(on);
+}
+
+BodeScope::Single ScopeAdapter::single()
 {
     // Trigger off: a frame comes at once; an instrument that gives none in
     // this time does not answer.
     constexpr int64_t kFrameLimitMs = 5000;
-    return m_form.limitedSingle(kFrameLimitMs);
+    if (m_form.limitedSingle(kFrameLimitMs))
+        return Single::Frame;
+    return m_form.singleTimedOut() ? Single::NoAnswer : Single::Stopped;
 }
 
 void ScopeAdapter::stopAcquisition()
 {
+    // A Run loop inside the sweep would keep it from ever returning; one
+    // below it ends after the sweep anyway.
     m_g.StopSingle = true;
+    m_g.StopRun = true;
 }
 
 void ScopeAdapter::rmsOut()
@@ -107,6 +117,17 @@ void ScopeAdapter::idle()
 bool GeneratorAdapter::exists()
 {
     return m_g.GenCreated && m_g.Form1_fgen && m_g.Generator;
+}
+
+void GeneratorAdapter::hold(bool on)
+{
+    if (exists())
+        m_g.Form1_fgen->holdForSweep(on);
+}
+
+bool GeneratorAdapter::sequenceRunning()
+{
+    return m_sequenceRunning && m_sequenceRunning();
 }
 
 void GeneratorAdapter::showDisplay(bool on)
@@ -196,7 +217,7 @@ BodeWindows::BodeWindows(InstrumentGlobals &g, ScopeDialogs &dialogs, TForm1 &sc
     , note(NoteFields{state.BodeNoteShown, state.BodeNoteX, state.BodeNoteY, state.BodeNoteTransparent},
            [this] { window.draw(); }, 263, &window)
     , scopeAdapter(scope, g)
-    , generatorAdapter(g)
+    , generatorAdapter(g, [&generator] { return generator.waveSequence.engine().active(); })
     , m_g(g)
 {
     g.Bode_plot = &window;

@@ -11,6 +11,7 @@
 
 #include "common/tform_9.h"
 
+#include <functional>
 #include <memory>
 
 struct InstrumentGlobals;
@@ -33,7 +34,8 @@ public:
     void triggerOff() override;
     void showCh1() override;
     void show() override;
-    bool single() override;
+    void hold(bool on) override;
+    Single single() override;
     void stopAcquisition() override;
     void rmsOut() override;
     double phase() override;
@@ -51,10 +53,13 @@ private:
 class GeneratorAdapter : public BodeGenerator
 {
 public:
-    explicit GeneratorAdapter(InstrumentGlobals &g)
+    GeneratorAdapter(InstrumentGlobals &g, std::function<bool()> sequenceRunning)
         : m_g(g)
+        , m_sequenceRunning(std::move(sequenceRunning))
     {}
     bool exists() override;
+    void hold(bool on) override;
+    bool sequenceRunning() override;
     void showDisplay(bool on) override;
     void showBusy() override;
     void sine() override;
@@ -70,6 +75,7 @@ public:
 
 private:
     InstrumentGlobals &m_g;
+    std::function<bool()> m_sequenceRunning;
 };
 
 class BodeWindows

@@ -351,7 +351,8 @@ void TBode_plot::SpeedButton4Click()
 void TBode_plot::Timer1Timer()
 {
     Timer1.setEnabled(false);
-    if (scope)
+    // A sweep started in the meantime takes its own acquisitions.
+    if (scope && !m_s.BodeRunning)
         scope->pressRun();
 }
 

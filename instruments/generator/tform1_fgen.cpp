@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -78,6 +79,12 @@ void GenPicture::refresh()
     setPixmap(QPixmap::fromImage(m_image));
 }
 
+void GenPicture::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, pixmap());
+}
+
 void GenPicture::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && onClick)
@@ -125,8 +132,10 @@ void TForm1_fgen::buildControls()
     outer->setMenuBar(bar);
     buildMenu();
     auto *top = new QHBoxLayout;
-    top->addWidget(buildFrequencyBox(), 3);
-    top->addWidget(buildOutputBox(), 2);
+    m_frequencyBox = buildFrequencyBox();
+    m_outputBox = buildOutputBox();
+    top->addWidget(m_frequencyBox, 3);
+    top->addWidget(m_outputBox, 2);
     outer->addLayout(top);
 }
 

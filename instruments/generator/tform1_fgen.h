@@ -58,6 +58,8 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    // A display: its colours also while its controls are held.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QImage m_image;
@@ -219,6 +221,9 @@ public:
     // The recorder takes the hardware: "&Hide Oscilloscope" and "&Bode
     // Plotter" off, on again when it closes.
     void generatorRecorderMenus(bool enabled);
+    // Every setting held while a Bode sweep drives the generator
+    // (common/sweephold.h); the menus to other windows stay.
+    void holdForSweep(bool on);
 
     // ---- Displays ----
     void drawFrequency();
@@ -261,6 +266,7 @@ protected:
 private:
     bool loadLibrary(const QString &path, bool reportOpenError);
     void buildControls();
+    QWidget *m_frequencyBox = nullptr, *m_outputBox = nullptr;
     QWidget *buildFrequencyBox();
     QWidget *buildOutputBox();
     void buildMenu();

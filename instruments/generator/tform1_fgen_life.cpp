@@ -303,6 +303,15 @@ void TForm1_fgen::About1Click()
         hooks.about();
 }
 
+void TForm1_fgen::holdForSweep(bool on)
+{
+    // The boxes give their controls back with their own states.
+    for (QWidget *w : {m_frequencyBox, m_outputBox})
+        w->setEnabled(!on);
+    FixedNegativePeak1->setEnabled(!on);
+    GroundFixedNegativePeak1->setEnabled(!on);
+}
+
 void TForm1_fgen::generatorRecorderMenus(bool enabled)
 {
     HideOscilloscope1->setEnabled(enabled);

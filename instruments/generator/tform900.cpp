@@ -9,6 +9,7 @@
 
 #include "common/fasttimer.h"
 #include "common/help.h"
+#include "common/sweephold.h"
 #include "scope/globals.h"
 #include "scope/scopedialogs.h"
 
@@ -269,6 +270,11 @@ void TForm900::enableRunOpen(bool enabled)
 
 void TForm900::Button1Click()
 {
+    if (sweepHolds(m_g)) {
+        m_dialogs.message(sweepHoldText(QStringLiteral("The wave sequence can run")), kCaption,
+                          ScopeDialogs::Kind::Information, dialogAt());
+        return;
+    }
     m_engine.run();
 }
 

@@ -13,4 +13,9 @@ RemoteAction takeRemoteCommand(platform::SharedBlock &mailbox)
     return decodeRemoteCommand(command, argument);
 }
 
+RemoteAction peekRemoteCommand(const platform::SharedBlock &mailbox)
+{
+    return decodeRemoteCommand(mailbox.slot(0), mailbox.slot(1));
+}
+
 } // namespace remote

@@ -1,5 +1,6 @@
 #include "remote/tformx1.h"
 
+#include "common/sweephold.h"
 #include "recorder/tform1_rec.h"
 #include "remote/remotemailbox.h"
 #include "scope/globals.h"
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -175,6 +177,21 @@ void applyRemoteAction(TForm1 &scope, const remote::RemoteAction &a)
     }
 }
 
+bool waitsForSweep(const InstrumentGlobals &g, const remote::RemoteAction &a)
+{
+    using K = remote::RemoteAction::Kind;
+    switch (a.kind) {
+    case K::TimeDiv:
+    case K::Run:
+    case K::Single:
+    case K::Trigger:
+    case K::TrigLevel:
+    case K::TrigSource:
+    case K::TrigEdge: return sweepHolds(g);
+    default: return false;
+    }
+}
+
 TFormx1::TFormx1(TForm1 &scope, platform::SharedBlock &mailbox) : m_scope(scope), m_mailbox(mailbox)
 {
     setWindowTitle(QStringLiteral("VSA-I/O"));
@@ -201,15 +218,26 @@ void TFormx1::Timer1Timer()
     }
     // A calibration must not see its ranges changed under it: the command
     // waits in the mailbox until it is over.
-    if (m_scope.globals().Calibrating)
+    const InstrumentGlobals &g = m_scope.globals();
+    if (g.Calibrating)
         return;
-    const remote::RemoteAction action = remote::takeRemoteCommand(m_mailbox);
+    // So does one for what a Bode sweep holds, until the sweep has ended.
+    if (m_waiting && waitsForSweep(g, *m_waiting))
+        return;
+    if (!m_waiting && waitsForSweep(g, remote::peekRemoteCommand(m_mailbox)))
+        return;
+    const remote::RemoteAction action =
+        m_waiting ? *std::exchange(m_waiting, std::nullopt) : remote::takeRemoteCommand(m_mailbox);
     if (action.kind == remote::RemoteAction::None)
         return;
     // Queued, so this poll returns first: a Run started from here would
     // otherwise keep the timer from ever firing again.
     QTimer::singleShot(0, this, [this, action, alive = m_alive] {
-        if (*alive && !m_scope.isClosed())
+        if (!*alive || m_scope.isClosed())
+            return;
+        if (waitsForSweep(m_scope.globals(), action))
+            m_waiting = action; // a sweep started meanwhile
+        else
             applyRemoteAction(m_scope, action);
     });
 }

@@ -6,8 +6,10 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class TForm1;
+struct InstrumentGlobals;
 namespace platform {
 class SharedBlock;
 }
@@ -15,6 +17,11 @@ class SharedBlock;
 // Carries out one decoded command on the scope's front panel, through the
 // same handlers the user's clicks run.
 void applyRemoteAction(TForm1 &scope, const remote::RemoteAction &action);
+
+// A Bode sweep holds what the command would change (mode, Run/Single, time
+// base, trigger): it waits for the sweep's end. The V/div, positions and
+// couplings act under a sweep as the user's buttons do.
+bool waitsForSweep(const InstrumentGlobals &g, const remote::RemoteAction &action);
 
 // "VSA-I/O": never shown; polls the command mailbox every 100 ms.
 class TFormx1 : public QWidget
@@ -33,4 +40,6 @@ private:
     TForm1 &m_scope;
     platform::SharedBlock &m_mailbox;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Taken, then held by a Bode sweep that started before it could act.
+    std::optional<remote::RemoteAction> m_waiting;
 };

@@ -131,6 +131,9 @@ struct InstrumentGlobals
     bool FirstRunCal = true;
     bool ExtendCalTime = false;
     bool Calibrating = false;
+    // A Bode sweep holds the oscilloscope's acquisition and the generator
+    // (common/sweephold.h).
+    bool SweepHolds = false;
     bool CalInvalid = false;
     bool RecPosRefresh = false;
 

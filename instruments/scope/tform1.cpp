@@ -281,25 +281,38 @@ void TForm1::buildControls()
     SpeedButton26->setCheckable(false);
     SpeedButton27 = button(QStringLiteral("Transient Recorder"), nullptr, this, [this] { SpeedButton27Click(); });
     SpeedButton27->setCheckable(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButtonRun, SpeedButtonSingle, SpeedButton23})
-        runRow->addWidget(w);
+    m_runButtons = holdBox({SpeedButtonRun, SpeedButtonSingle}, this);
+    runRow->addWidget(m_runButtons);
+    runRow->addWidget(SpeedButton23);
     runRow->addStretch();
     left->addLayout(runRow);
     auto *instrumentRow = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton22, SpectrumButton, SpeedButton25, SpeedButton26,
-                                                          SpeedButton27})
+    m_modeButtons = holdBox({SpeedButton22, SpectrumButton}, this);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_modeButtons, SpeedButton25, SpeedButton26, SpeedButton27})
         instrumentRow->addWidget(w);
     instrumentRow->addStretch();
     left->addLayout(instrumentRow);
-    left->addWidget(buildTimeBase());
+    m_timeBasePanel = buildTimeBase();
+    left->addWidget(m_timeBasePanel);
     left->addStretch();
 
     auto *right = new QVBoxLayout;
     main->addLayout(right);
     right->addWidget(buildChannel(1));
     right->addWidget(buildChannel(2));
-    right->addWidget(buildTrigger());
+    m_triggerPanel = buildTrigger();
+    right->addWidget(m_triggerPanel);
     right->addStretch();
+}
+
+QWidget *TForm1::holdBox(std::initializer_list<QWidget *> widgets, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *w : widgets)
+        row->addWidget(w);
+    return box;
 }
 
 QAction *TForm1::toggleItem(QMenu *menu, const QString &text, void (TForm1::*handler)())
@@ -454,7 +467,8 @@ QWidget *TForm1::buildChannel(int channel)
     on->setDown(true);
     grid->addWidget(off, 3, 0);
     grid->addWidget(on, 3, 1);
-    grid->addWidget(one ? Autoset1 : Autoset2, 3, 2, 1, 2);
+    (one ? m_autosetBoxes[0] : m_autosetBoxes[1]) = holdBox({one ? Autoset1 : Autoset2}, box);
+    grid->addWidget(one ? m_autosetBoxes[0] : m_autosetBoxes[1], 3, 2, 1, 2);
     off->hide(); // the hidden twin of "ON"
     auto *slider = new platform::TrackBar(Qt::Vertical, box);
     slider->setRange(-128, 127);

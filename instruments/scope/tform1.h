@@ -118,6 +118,11 @@ public:
     // when it acquired. For routines that acquire themselves (calibration,
     // AUTOSET): inside Run it stops that loop, which ends after the routine.
     bool limitedSingle(int64_t limitMs) override;
+    // The last Single ended at its wait limit without a frame.
+    bool singleTimedOut() const { return m_singleTimedOut; }
+    // Mode, Run and Single, time base, trigger and AUTOSET held while a
+    // Bode sweep drives them (common/sweephold.h); the V range stays free.
+    void holdForSweep(bool on);
 
     // ---- Time base ----
     void timeBaseClick(int row);
@@ -465,6 +470,9 @@ protected:
 
 private:
     void buildControls();
+    // A row of its own for controls a Bode sweep holds: disabling it keeps
+    // each control's own state.
+    static QWidget *holdBox(std::initializer_list<QWidget *> widgets, QWidget *parent);
     QWidget *buildTimeBase();
     QWidget *buildChannel(int channel);
     QWidget *buildTrigger();
@@ -537,6 +545,11 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<TPreviewForm> m_preview;
     void hideScopeNote();
+    // "Transient Recorder"; passing: the recall's walk through the
+    // recorder's settings, which comes straight back.
+    void showRecorder(bool passing);
+    // Under a Bode sweep: tells that `then` waits for its end; true then.
+    bool sweepRefuses(const QString &then);
 
     InstrumentGlobals &m_g;
     PortDriver &m_driver;
@@ -558,6 +571,10 @@ private:
     uint32_t m_singleGeneration = 0; // counts Single starts
     std::optional<int64_t> m_singleDeadline; // the next Single's wait limit
     bool m_singleAcquired = false;           // the last Single acquired
+    bool m_singleTimedOut = false;           // ... or reached its limit
+    // The containers a Bode sweep holds.
+    QWidget *m_modeButtons = nullptr, *m_runButtons = nullptr, *m_timeBasePanel = nullptr, *m_triggerPanel = nullptr;
+    std::array<QWidget *, 2> m_autosetBoxes{};
     bool m_autosetRunning = false;
     bool m_autosetStop = false; // a close waits for AUTOSET to end
     bool m_closed = false;

@@ -106,6 +106,8 @@ void TForm1::calibrationMessage(const QString &text, bool warning, int dx, int d
 
 void TForm1::CalibrateExit1Click()
 {
+    if (sweepRefuses(QStringLiteral("The oscilloscope can be calibrated")))
+        return;
     if (!m_dialogs.confirm(QStringLiteral("Please make sure that all the oscilloscope inputs CH1, CH2 and EXT\r"
                                           "are disconnected from external circuits."),
                            QStringLiteral("Oscilloscope"), dialogAt(80, 200)))
@@ -123,6 +125,8 @@ void TForm1::CalibrateExit1Click()
 
 void TForm1::Hardware1Click()
 {
+    if (sweepRefuses(QStringLiteral("The hardware can be set up")))
+        return;
     m_g.StopRun = true;
     m_g.StopSingle = true;
     SpeedButtonRun->setDown(false);

@@ -237,7 +237,10 @@ public:
                 m_f.GeneratorSetupKeys->step(s);
             break;
         case S::ShowRecorder:
-            m_f.SpeedButton27Click();
+            // The first is the walk through the recorder's settings, which
+            // comes straight back to the scope.
+            m_f.showRecorder(!m_walked);
+            m_walked = true;
             break;
         case S::RecorderScope:
         case S::RecClearPending:
@@ -267,6 +270,7 @@ public:
 
 private:
     TForm1 &m_f;
+    bool m_walked = false;
 };
 
 void TForm1::buildFileMenu(QMenu *file)
@@ -306,6 +310,8 @@ bool TForm1::saveSetupTo(const QString &path)
 
 void TForm1::recallSetupFrom(const QString &path)
 {
+    if (sweepRefuses(QStringLiteral("Settings can be recalled")))
+        return;
     ScopeSetupBinding binding(*this);
     for (const QString &error : scope::recallSetup(path, binding))
         m_dialogs.message(error, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Error, dialogAt(125, 200));
@@ -320,6 +326,8 @@ void TForm1::SaveSettings1Click()
 
 void TForm1::RecallSettings1Click()
 {
+    if (sweepRefuses(QStringLiteral("Settings can be recalled")))
+        return;
     const QString path = m_dialogs.openFile(setupQuestion(QStringLiteral("Open")));
     if (!path.isEmpty())
         recallSetupFrom(path);

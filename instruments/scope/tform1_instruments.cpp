@@ -9,6 +9,7 @@
 #include "tform_99.h"
 
 #include "common/aboutbox.h"
+#include "common/sweephold.h"
 #include "common/tform_9.h"
 #include "controls/windowplace.h"
 
@@ -64,6 +65,11 @@ void TForm1::SpeedButton26Click()
 
 void TForm1::SpeedButton27Click()
 {
+    showRecorder(false);
+}
+
+void TForm1::showRecorder(bool passing)
+{
     if (!m_entries.recorderShow)
         return;
     m_g.HistoryFillCount = 0;
@@ -77,9 +83,16 @@ void TForm1::SpeedButton27Click()
     m_g.SavedTrigOff = m_g.TrigOff;
     callEntry(m_entries.recorderApplyPanel);
     callEntry(m_entries.recorderPlace, platform::outerGeometry(this));
-    // A running sweep would fight the recorder for the hardware.
-    callEntry(m_entries.bodeStop);
-    callEntry(m_entries.hideBode);
+    // A running sweep would fight the recorder for the hardware: it ends,
+    // and says so. The recall's walk leaves the plotter as it is.
+    if (!passing) {
+        if (sweepHolds(m_g))
+            m_dialogs.message(QStringLiteral("The Bode Plotter's sweep has been stopped: the Transient Recorder "
+                                             "takes the oscilloscope."),
+                              QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Information, dialogAt(125, 200));
+        callEntry(m_entries.bodeStop);
+        callEntry(m_entries.hideBode);
+    }
     if (m_g.GenCreated)
         callEntry(m_entries.generatorRecorderMenus, false);
     m_g.RecSwitch = false;
@@ -126,6 +139,24 @@ void TForm1::applyShownPanel()
     applyShownTimeBase();
 }
 
+void TForm1::holdForSweep(bool on)
+{
+    // Each container gives its buttons back with their own states.
+    for (QWidget *w : {m_modeButtons, m_runButtons, m_timeBasePanel, m_triggerPanel, m_autosetBoxes[0],
+                       m_autosetBoxes[1]})
+        w->setEnabled(!on);
+    HFReject1->setEnabled(!on);
+}
+
+bool TForm1::sweepRefuses(const QString &then)
+{
+    if (!sweepHolds(m_g))
+        return false;
+    m_dialogs.message(sweepHoldText(then), QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Information,
+                      dialogAt(125, 200));
+    return true;
+}
+
 void TForm1::hideScopeNote()
 {
     if (QWidget *w = m_g.Form_9)
@@ -160,6 +191,9 @@ void TForm1::ExittoMenu1Click()
 
 void TForm1::OpenData1Click()
 {
+    // A loaded file would stand in for the sweep's acquisitions.
+    if (sweepRefuses(QStringLiteral("Data files can be opened")))
+        return;
     callEntry(m_entries.loadDsoData);
 }
 

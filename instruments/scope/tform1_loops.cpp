@@ -237,6 +237,7 @@ void TForm1::SpeedButtonSingleClick()
     const auto timedOut = [this, &deadline] { return deadline && m_hw.nowMs() >= *deadline; };
 
     bool stopped = false;
+    m_singleTimedOut = false;
     if (!m_g.FileData) {
         setStatus(m_g.TrigOff == 0 ? QStringLiteral("Waiting for trigger") : QStringLiteral("Acquiring data"));
         bool ready = false;
@@ -246,8 +247,10 @@ void TForm1::SpeedButtonSingleClick()
                 break;
             ready = pollReady(false);
             if (!ready) {
-                if (timedOut())
+                if (timedOut()) {
+                    m_singleTimedOut = true;
                     break;
+                }
                 idleWait();
             }
         }

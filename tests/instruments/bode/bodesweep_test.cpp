@@ -335,3 +335,60 @@ TEST(BodeSweep, CloseStopsTheSweep)
     EXPECT_EQ(r.memo().size(), 1 + 1);
     EXPECT_GE(r.scope.stops, 1) << "a Single waiting for its trigger ends too";
 }
+
+// For its run the sweep holds the instruments, and gives them back at its
+// end, however it ends; one that ends early says why, and the point it was
+// measuring is not written.
+TEST(BodeSweep, HoldsTheInstrumentsAndNamesWhyItEndedEarly)
+{
+    using Single = BodeScope::Single;
+    struct Case
+    {
+        const char *how;
+        Single single;   // the second point's acquisition
+        bool generatorGone;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"to the end", Single::Frame, false, ""},
+        {"no answer", Single::NoAnswer, false, "No data from the oscilloscope at 20.0Hz: the sweep stopped."},
+        {"stopped outside", Single::Stopped, false,
+         "The oscilloscope's acquisition at 20.0Hz was stopped outside the plotter: the sweep stopped."},
+        {"generator closed", Single::Frame, true, "The function generator closed at 20.0Hz: the sweep stopped."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        SweepRig r;
+        bool heldMeanwhile = false;
+        r.scope.onSingle = [&] {
+            heldMeanwhile = r.g.SweepHolds;
+            if (r.memo().size() == 1 + 1) {
+                r.scope.singleResult = c.single;
+                r.gen.alive = !c.generatorGone;
+            }
+        };
+        r.start();
+        EXPECT_TRUE(heldMeanwhile);
+        EXPECT_FALSE(r.g.SweepHolds);
+        EXPECT_EQ(r.scope.holds, (QList<bool>{true, false}));
+        EXPECT_EQ(r.gen.holds, (QList<bool>{true, false}));
+        EXPECT_EQ(r.window.Label5->text().toStdString(), c.message);
+        if (*c.message) {
+            EXPECT_EQ(r.memo().size(), 1 + 1);
+        }
+    }
+}
+
+// A sweep is not started while the wave sequence drives the generator.
+TEST(BodeSweep, NotStartedWhileTheSequenceRuns)
+{
+    SweepRig r;
+    r.gen.sequence = true;
+    r.start();
+    EXPECT_EQ(r.scope.singles, 0);
+    EXPECT_TRUE(r.scope.holds.isEmpty());
+    EXPECT_TRUE(r.memo().isEmpty());
+    EXPECT_TRUE(r.window.SpeedButton2->isDown());
+    EXPECT_EQ(r.window.Label5->text().toStdString(),
+              "The wave sequence is driving the generator: stop it before a sweep.");
+}

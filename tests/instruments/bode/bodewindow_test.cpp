@@ -240,9 +240,10 @@ TEST(BodeWindow, SweepWithTheScopeStoppedMeasuresEveryPoint)
         EXPECT_GT(line.split(QLatin1Char('\t')).value(1).toDouble(), 0.1) << line.toStdString();
 }
 
-// The user releases the scope's "Single" while the sweep's acquisition
-// waits: that point got no frame. It is reported, and no reading is made up
-// from what the screen held (nothing, after a fresh start).
+// The scope's "Single" is released from outside while the sweep's
+// acquisition waits: that point got no frame. It is reported as such, and
+// no reading is made up from what the screen held (nothing, after a fresh
+// start).
 TEST(BodeWindow, APointWithoutAFrameIsReportedNeverWrittenAsZero)
 {
     RealGenerator fresh(true);
@@ -258,7 +259,8 @@ TEST(BodeWindow, APointWithoutAFrameIsReportedNeverWrittenAsZero)
     fresh.bode.window.SpeedButton1Click();
     ASSERT_TRUE(released);
     EXPECT_EQ(fresh.bode.window.memoLines(), QStringList{QStringLiteral("  Hz\t Vrms\tdBV\tdeg")});
-    EXPECT_EQ(fresh.bode.window.Label5->text().toStdString(), "No data from the oscilloscope at 10.0Hz: the sweep stopped.");
+    EXPECT_EQ(fresh.bode.window.Label5->text().toStdString(),
+              "The oscilloscope's acquisition at 10.0Hz was stopped outside the plotter: the sweep stopped.");
     EXPECT_FALSE(fresh.bode.state.BodeRunning);
 }
 

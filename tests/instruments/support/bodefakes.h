@@ -28,14 +28,15 @@ public:
     void triggerOff() override { calls << QStringLiteral("triggerOff"); }
     void showCh1() override { calls << QStringLiteral("ch1"); }
     void show() override { calls << QStringLiteral("show"); }
-    bool single() override
+    void hold(bool on) override { holds << on; }
+    Single single() override
     {
         ++singles;
         if (record)
             calls << QStringLiteral("single");
         if (onSingle)
             onSingle();
-        return true;
+        return singleResult;
     }
     void stopAcquisition() override { ++stops; }
     void rmsOut() override
@@ -73,6 +74,8 @@ public:
     void idle() override { ++idles; }
 
     QStringList calls;
+    QList<bool> holds; // hold(on) calls
+    Single singleResult = Single::Frame;
     bool record = true;  // "single" in the calls
     int singles = 0;
     int rmsCalls = 0;
@@ -95,6 +98,8 @@ class FakeBodeGenerator : public BodeGenerator
 {
 public:
     bool exists() override { return alive; }
+    void hold(bool on) override { holds << on; }
+    bool sequenceRunning() override { return sequence; }
     void showDisplay(bool on) override
     {
         if (record)
@@ -130,6 +135,8 @@ public:
     QStringList calls;
     bool record = true;
     bool alive = true;
+    bool sequence = false;
+    QList<bool> holds;
     double frequency = 0;
     int functionType = 0;
     int applies = 0;
