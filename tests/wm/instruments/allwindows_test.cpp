@@ -95,9 +95,19 @@ const QStringList kMustReach = {
     QStringLiteral("Function Generator: edit of the offset"),
     QStringLiteral("Function generator [TAboutBox_fgen]"),
     QStringLiteral("More Functions [TBtnBottomDlg1_fgen]"),
-    QStringLiteral("Open Data [QFileDialog]"),
-    QStringLiteral("Open Image [QFileDialog]"),
-    QStringLiteral("Open [QFileDialog]"),
+    QStringLiteral("Open Data [QFileDialog] Text file (*.txt)"),
+    QStringLiteral("Open Image [QFileDialog] Bitmap file (*.bmp)"),
+    QStringLiteral("Open [QFileDialog] Bitmaps (*.bmp)"),
+    QStringLiteral("Open [QFileDialog] Library File (*.LIB *.lib)"),
+    QStringLiteral("Open [QFileDialog] Setup file (*.set)"),
+    QStringLiteral("Open [QFileDialog] Text file (*.txt)"),
+    QStringLiteral("Save As Bitmap [QFileDialog] Bitmap (*.bmp)"),
+    QStringLiteral("Save As [QFileDialog] Bitmap file (*.bmp)"),
+    QStringLiteral("Save As [QFileDialog] Library File (*.lib)"),
+    QStringLiteral("Save As [QFileDialog] Setup file (*.set)"),
+    QStringLiteral("Save As [QFileDialog] Text file (*.txt)"),
+    QStringLiteral("Save Data [QFileDialog] Text file (*.txt)"),
+    QStringLiteral("Save Image [QFileDialog] Bitmap file (*.bmp)"),
     QStringLiteral("Oscilloscope"),
     QStringLiteral("Oscilloscope [QDialog] Oscilloscope"),
     QStringLiteral("Oscilloscope [QDialog] The 1GS/s sampling mode"),
@@ -106,10 +116,6 @@ const QStringList kMustReach = {
     QStringLiteral("Oscilloscope [TBtnBottomDlg]"),
     QStringLiteral("Print Preview [QDialog] Caption:"),
     QStringLiteral("Print Setup [QPrintDialog]"),
-    QStringLiteral("Save As Bitmap [QFileDialog]"),
-    QStringLiteral("Save As [QFileDialog]"),
-    QStringLiteral("Save Data [QFileDialog]"),
-    QStringLiteral("Save Image [QFileDialog]"),
     QStringLiteral("Transient Recorder"),
     QStringLiteral("Transient Recorder [QDialog] Transient Recorder"),
     QStringLiteral("Wait Time [TOKRightDlg_1]"),
@@ -183,6 +189,9 @@ protected:
         if (isMain(&w))
             return title;
         QString name = title + QStringLiteral(" [") + QLatin1String(w.metaObject()->className()) + ']';
+        // A file dialog by what it looks for.
+        if (const auto *files = qobject_cast<const QFileDialog *>(&w); files && !files->nameFilters().isEmpty())
+            name += QLatin1Char(' ') + files->nameFilters().constFirst();
         // A plain dialog or message by the start of what it says.
         if (w.metaObject() == &QDialog::staticMetaObject || w.metaObject() == &QMessageBox::staticMetaObject)
             for (const QLabel *l : w.findChildren<QLabel *>())
@@ -374,6 +383,10 @@ TEST_F(AllWindows, EveryWindowKeepsTheHabits)
             // Its measuring runs the oscilloscope until stopped: not here.
             g.Bode_plot->Timer1.setEnabled(false);
         }
+    });
+    open([this] {
+        windows->form.fft1Click(); // "Spectrum Analyzer", where "Save FFT Data..." is offered
+        windows->form.SaveDataAs1->trigger();
     });
     // The generator's displays open an edit on their value when clicked.
     if (TForm1_fgen *gen = g.Form1_fgen) {
