@@ -230,7 +230,7 @@ QString TOKBottomDlg_1::noticeText()
 }
 
 TOKBottomDlg_1::TOKBottomDlg_1(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, Qt::Dialog)
 {
     setWindowTitle(QStringLiteral("Bode Plotter"));
     auto *v = new QVBoxLayout(this);
@@ -247,7 +247,7 @@ TOKBottomDlg_1::TOKBottomDlg_1(QWidget *parent)
 // ---- Choosers ----
 
 BodeChooser::BodeChooser(const QString &caption, const QString &label, const QStringList &items, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, Qt::Dialog)
 {
     setWindowTitle(caption);
     auto *v = new QVBoxLayout(this);

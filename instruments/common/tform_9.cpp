@@ -20,7 +20,7 @@
 #include <utility>
 
 TForm_9::TForm_9(NoteFields fields, std::function<void()> redraw, int height, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       m_f(fields), m_redraw(std::move(redraw))
 {
@@ -186,7 +186,10 @@ void TForm_9::dock(const QRect &owner)
     QRect place = platform::outerGeometry(this);
     // Never narrower than its content needs.
     place.setSize(platform::fittedOuterSize(this, place.size()));
-    place.moveTopLeft(QPoint(owner.left() + owner.width() - place.width(), owner.top()));
+    // Below the window's title bar, so that its buttons stay free.
+    const QWidget *window = parentWidget() ? parentWidget()->window() : this;
+    const int titleBar = platform::frameMargins(window).top();
+    place.moveTopLeft(QPoint(owner.left() + owner.width() - place.width(), owner.top() + titleBar));
     platform::setOuterGeometry(this, place);
 }
 

@@ -68,7 +68,8 @@ public:
     // follows the state, "Remove" and the hint as after "Add Text on Screen".
     void notePlaced();
     // Puts the window at the top right corner of its owner's outer place,
-    // with a stored outer size when there is one.
+    // below the owner's title bar, with a stored outer size when there is
+    // one.
     void dockTo(const QRect &owner, const QSize &stored = {});
 
     QPlainTextEdit *Memo1 = nullptr;
@@ -81,7 +82,8 @@ protected:
 
 private:
     void placedControls(bool placed);
-    // At the owner's top right corner, by the width it has now.
+    // At the owner's top right corner under its title bar, by the width it
+    // has now.
     void dock(const QRect &owner);
 
     NoteFields m_f;

@@ -83,7 +83,7 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
         waveEditor.laske_1 = [this] { generator->laske_1(); };
         generator->waveSequence = &waveSequence;
         h.showWaveSequence = [this] {
-            platform::lendOwner(waveSequence, generator.get());
+            platform::stayAbove(waveSequence, generator.get());
             platform::bringToFront(&waveSequence);
         };
         if (bodeHooks)

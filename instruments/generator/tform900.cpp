@@ -41,7 +41,7 @@ const QString kFilter = QStringLiteral("Text file (*.txt);;All files (*.*)");
 } // namespace
 
 TForm900::TForm900(InstrumentGlobals &g, ScopeDialogs &dialogs, SequenceGenerator &generator, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Window)
     , m_g(g)
     , m_dialogs(dialogs)
     , m_engine(generator, *this)

@@ -2,6 +2,7 @@
 
 #include "common/help.h"
 
+#include "controls/modal.h"
 #include "controls/windowplace.h"
 
 #include <QCheckBox>
@@ -50,8 +51,10 @@ constexpr std::array<RowBox, 21> kRowBoxes{{
 } // namespace
 
 TForm_99::TForm_99(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Window)
 {
+    // On top of the oscilloscope only.
+    platform::stayAbove(*this, parent);
     setWindowTitle(QStringLiteral("Waveform Parameters"));
     setObjectName(QStringLiteral("Form_99"));
     resize(365, 481);

@@ -112,13 +112,24 @@ QWidget *askingWindow(QWidget *fallback)
 
 namespace {
 
-// A window over a stay-on-top owner stays on top as well, so that it never
-// lies under it. Before the window is made: a change of its flags makes it
-// anew.
-void stayOnTopLike(QWidget &window, const QWidget *owner)
+bool staysOnTop(const QWidget *w)
 {
-    if (!window.isVisible() && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
-        && !window.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    return w && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// A window over a stay-on-top window stays on top as well, so that it never
+// lies under it: over its owner, and a dialog over any shown window of the
+// program that stays on top. Before the window is made: a change of its
+// flags makes it anew.
+void stayOnTopLike(QWidget &window, const QWidget *owner, bool overAll)
+{
+    if (window.isVisible() || staysOnTop(&window))
+        return;
+    bool above = staysOnTop(owner);
+    if (overAll)
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            above = above || (w != &window && w->isVisible() && staysOnTop(w));
+    if (above)
         window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
@@ -129,7 +140,7 @@ void lendOwner(QWidget &window, const QWidget *owner)
     owner = owner ? owner->window() : nullptr;
     if (!owner || owner == &window || !window.isWindow())
         return;
-    stayOnTopLike(window, owner);
+    stayOnTopLike(window, owner, qobject_cast<QDialog *>(&window));
     // Lent through the window system only: the window's lifetime stays its
     // creator's.
     if (owner->windowHandle() && window.winId())
@@ -139,7 +150,7 @@ void lendOwner(QWidget &window, const QWidget *owner)
 void belongToAsker(QDialog &dialog)
 {
     if (QWidget *owner = dialog.parentWidget()) {
-        stayOnTopLike(dialog, owner->window());
+        stayOnTopLike(dialog, owner->window(), true);
         return;
     }
     // Lent to the window that asks while it shows.
@@ -154,6 +165,23 @@ void belongTo(QWidget &window, QWidget *owner)
     // window they belong to. Before it shows: a change of type makes it anew.
     if (window.windowType() == Qt::Window && !window.isVisible())
         window.setWindowFlags((window.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    lendOwner(window, owner);
+}
+
+void stayAbove(QWidget &window, QWidget *owner)
+{
+    if (!owner || owner->window() == &window)
+        return;
+    if (!window.isVisible()) {
+        Qt::WindowFlags flags = window.windowFlags() & ~Qt::WindowStaysOnTopHint;
+        // The window system keeps only dialogs and tool windows over their
+        // owner.
+        if (window.windowType() == Qt::Window)
+            flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+        if (flags != window.windowFlags())
+            window.setWindowFlags(flags);
+    }
     lendOwner(window, owner);
 }
 

@@ -47,8 +47,9 @@ void belongTo(QWidget &window, QWidget *owner);
 
 // A message box or file dialog belongs to the window that asks: it opens over
 // that window and raises no other. A dialog made without an owner is lent to
-// the window that asks while it shows; one whose owner stays on top stays on
-// top as well, so it never lies under it.
+// the window that asks while it shows. While a window of the program stays
+// on top of every window (a wait at start-up, before any instrument window
+// can own it), the dialog stays on top as well, so it never lies under it.
 void belongToAsker(QDialog &dialog);
 
 // A window made without an owner (made before its owner, or outliving it)
@@ -56,6 +57,14 @@ void belongToAsker(QDialog &dialog);
 // stays above it, and its lifetime stays its creator's. One whose owner
 // stays on top stays on top as well (set before the window shows).
 void lendOwner(QWidget &window, const QWidget *owner);
+
+// A window that stays on top stays on top of its own instrument window only:
+// `window`, a tool window of `owner`, is owned by it, so the window manager
+// keeps it above the owner, while the program's dialogs, message boxes and
+// the windows it opens later come above it. A plain window becomes a dialog
+// of the owner for that, with its minimise and maximise buttons kept. Set
+// before the window shows.
+void stayAbove(QWidget &window, QWidget *owner);
 
 // Installs a script for the lifetime of this object (nested scopes stack).
 class ScopedModalScript

@@ -356,6 +356,12 @@ int stripOverlap(const QRect &strip, const QRect &screen)
 // as wide as the bar is high.
 constexpr int kTitleBarSquares = 5;
 constexpr char kTitlePad[] = "platform_title_pad";
+// The least width the title asked for and the window's own least width;
+// the width the title widened the window from, and to.
+constexpr char kTitleMin[] = "platform_title_min";
+constexpr char kOwnMin[] = "platform_title_own_min";
+constexpr char kWidenedFrom[] = "platform_title_widened_from";
+constexpr char kWidenedTo[] = "platform_title_widened_to";
 
 QFont titleFont()
 {
@@ -400,13 +406,39 @@ void fitTitle(QWidget *w)
         }
         return;
     }
-    if (w->minimumWidth() >= need)
-        return;
-    if (w->maximumWidth() < need)
-        w->setMaximumWidth(need);
-    w->setMinimumWidth(need);
-    if (w->width() < need)
-        w->resize(need, w->height());
+    // What the title asked for is undone when it asks for less: the window
+    // goes back to its own least width, and to the width it had before the
+    // title widened it, unless the user has resized it since.
+    const int given = w->property(kTitleMin).toInt();
+    const bool ours = given > 0 && w->minimumWidth() == given;
+    const int own = ours ? w->property(kOwnMin).toInt() : w->minimumWidth();
+    // Read before the least width changes: a larger one resizes the window.
+    const int current = w->width();
+    int from = w->property(kWidenedFrom).toInt();
+    if (from > 0 && current != w->property(kWidenedTo).toInt())
+        from = 0; // resized since: the width is the user's
+    if (own >= need) {
+        if (ours)
+            w->setMinimumWidth(own);
+        w->setProperty(kTitleMin, QVariant());
+    } else {
+        w->setProperty(kOwnMin, own);
+        if (w->maximumWidth() < need)
+            w->setMaximumWidth(need);
+        w->setMinimumWidth(need);
+        w->setProperty(kTitleMin, need);
+    }
+    const int least = std::max(own, need);
+    int width = current;
+    if (from > 0)
+        width = std::max(from, least);
+    else if (width < least)
+        from = width;
+    width = std::max(width, least);
+    if (width != w->width())
+        w->resize(width, w->height());
+    w->setProperty(kWidenedFrom, from > 0 && width > from ? QVariant(from) : QVariant());
+    w->setProperty(kWidenedTo, width);
 }
 
 int titleBarWidth(const QWidget *window)

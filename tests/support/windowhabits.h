@@ -449,6 +449,81 @@ inline std::string ownerFaults(const QWidget &window, bool overOwner = true,
     return joined(faults);
 }
 
+// ---- No other window covers what a window shows the user ----
+
+// Whether `w` is owned by `owner`, directly or through other owned windows.
+inline bool ownedBy(const QWidget &w, const QWidget &owner)
+{
+    const QWidget *at = ownerOf(w);
+    for (int i = 0; at && i < 32; ++i, at = ownerOf(*at))
+        if (at == &owner)
+            return true;
+    return false;
+}
+
+// What a window must never have covered, in screen coordinates: the buttons
+// at the right end of its title bar, and its shown buttons, labels, boxes
+// and edits (what they show of themselves).
+struct ShownPart
+{
+    QString name;
+    QRect area;
+    bool titleBar = false;
+};
+
+inline QList<ShownPart> partsToShow(const QWidget &window)
+{
+    QList<ShownPart> parts;
+    const QRect frame = frameNow(window);
+    const int bar = window.geometry().top() - frame.top();
+    // Minimise, maximise and close: each about as wide as the bar is high.
+    if (bar > 0)
+        parts.append({QStringLiteral("title-bar buttons"),
+                      QRect(frame.right() - 3 * bar, frame.top(), 3 * bar, bar), true});
+    const QRect client(window.mapToGlobal(QPoint(0, 0)), window.size());
+    for (QWidget *c : window.findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(&window) || c->window() != &window || insideCompound(c))
+            continue;
+        const bool text = (qobject_cast<const QLabel *>(c) && !static_cast<const QLabel *>(c)->text().isEmpty())
+                          || qobject_cast<const QAbstractButton *>(c) || qobject_cast<const QComboBox *>(c)
+                          || qobject_cast<const QAbstractSpinBox *>(c) || qobject_cast<const QLineEdit *>(c)
+                          || qobject_cast<const QPlainTextEdit *>(c) || qobject_cast<const QTextEdit *>(c);
+        if (!text)
+            continue;
+        // Only what is not clipped away by a scrolled or smaller parent.
+        QRect visible = c->visibleRegion().boundingRect();
+        if (visible.isEmpty())
+            continue;
+        visible.moveTopLeft(c->mapToGlobal(visible.topLeft()));
+        parts.append({describe(c), visible.intersected(client)});
+    }
+    return parts;
+}
+
+// The parts of `window` that another shown window of the program, stacked
+// above it (`stackedAbove`), covers. A window the window owns may cover its
+// controls (a message over the window that asks), never its title-bar
+// buttons.
+inline std::string coveredParts(const QWidget &window,
+                                const std::function<bool(const QWidget *, const QWidget *)> &stackedAbove)
+{
+    QStringList faults;
+    const QList<ShownPart> parts = partsToShow(window);
+    for (QWidget *other : shownWindows()) {
+        if (other == &window || other->isMinimized() || !stackedAbove(other, &window))
+            continue;
+        const QRect over = frameNow(*other);
+        const bool owned = ownedBy(*other, window);
+        QStringList hidden;
+        for (const ShownPart &p : parts)
+            if ((p.titleBar || !owned) && p.area.intersects(over))
+                hidden << p.name;
+        if (!hidden.isEmpty())
+            faults << QStringLiteral("%1 covers %2").arg(other->windowTitle(), hidden.join(QStringLiteral(" / ")));
+    }
+    return joined(faults);
+}
+
 // ---- An edit opened on a value has the value selected ----
 
 // Empty when `edit` (a line edit, spinner or text edit) has the focus and its

@@ -58,7 +58,10 @@ TEST(WaveformWindow, LooksAsDesigned)
     ASSERT_TRUE(rig.wave);
     EXPECT_FALSE(rig.wave->isVisible());
     EXPECT_EQ(rig.wave->windowTitle(), QStringLiteral("Waveform Parameters"));
-    EXPECT_TRUE(rig.wave->windowFlags() & Qt::WindowStaysOnTopHint);
+    // On top of the oscilloscope only: its own window, not every window.
+    EXPECT_FALSE(rig.wave->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_NE(rig.wave->parentWidget(), nullptr);
+    EXPECT_EQ(rig.wave->windowType(), Qt::Dialog);
     EXPECT_EQ(rig.wave->StringGrid1->rowCount(), 23);
     EXPECT_EQ(rig.wave->StringGrid1->columnCount(), 3);
     EXPECT_EQ(rig.wave->StringGrid1->columnWidth(0), 158);

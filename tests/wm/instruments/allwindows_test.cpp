@@ -11,7 +11,10 @@
 #include "support/windowhabits.h"
 
 #include "app.h"
+#include "bode/tbode_plot.h"
 #include "generator/comport.h"
+#include "hardware/calibrationwindows.h"
+#include "generator/tform1_fgen.h"
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
 #include "remote/remotecommand.h"
@@ -23,7 +26,11 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMap>
+#include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QTimer>
 
@@ -31,8 +38,7 @@
 
 #include <unistd.h>
 
-#include <iostream>
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -51,14 +57,72 @@ const QStringList kOpeners = {QStringLiteral("Function Generator"), QStringLiter
                               QStringLiteral("Wave Editor"),        QStringLiteral("Wave Sequence"),
                               QStringLiteral("About"),              QStringLiteral("Add Text")};
 
-// Known faults not yet mended, reported but not failed: "<window title>:
-// <habit>" and what is known of the cause.
-const std::map<QString, const char *> kBeingMended = {
-    // During the walk another window of the program (Wave Sequence, the
-    // recorder) still lies over these title bars when they are read, though
-    // the window was raised: what stacks them so is still to be found.
-    {QStringLiteral("More Functions: title"), "the stacking after Wave Sequence"},
-    {QStringLiteral("Print Setup: title"), "the stacking over the recorder"},
+// Tool windows that stay open beside their instrument window while the user
+// works on: left open through the walk, and opened before the rest of their
+// window's entries, so that every window opened after them is checked
+// against them (nothing of theirs may cover it).
+const QStringList kStayOpen = {QStringLiteral("Add Text"), QStringLiteral("Wave Sequence"),
+                               QStringLiteral("Waveform Parameters")};
+
+// Habits a window is let off, "<name>: <habit>", and why.
+const QMap<QString, QString> kExempt = {
+    {QStringLiteral("Extended calibration time [TForm9]: owner"),
+     QStringLiteral("the wait at start-up comes before any instrument window that could own it")},
+    {QStringLiteral("Color [TBtnBottomDlg2]: owner"),
+     QStringLiteral("the oscilloscope's colours, opened from the recorder while the recorder has the "
+                    "oscilloscope's place, belong to the hidden oscilloscope: the recorder's, reported")},
+};
+
+// Every window and dialog the walk must reach, by the name check() gives it
+// (its title, and its kind where titles are shared).
+const QStringList kMustReach = {
+    QStringLiteral("Add Text [QWidget]"),
+    QStringLiteral("Bode Plotter"),
+    QStringLiteral("Bode Plotter [TOKBottomDlg_1]"),
+    QStringLiteral("Color [TBtnBottomDlg2]"),
+    QStringLiteral("Color [TBtnBottomDlg_21]"),
+    QStringLiteral("Color [TBtnBottomDlg_2]"),
+    QStringLiteral("Communication Settings [TCommFrm]"),
+    QStringLiteral("Extended calibration time [TForm9]"),
+    QStringLiteral("File Error [QDialog] no such file.txt  could"),
+    QStringLiteral("Fine Tune [TForm8]"),
+    QStringLiteral("Frequency Step [TOKRightDlg_2]"),
+    QStringLiteral("Function Generator"),
+    QStringLiteral("Function Generator [TBtnBottomDlg_fgen]"),
+    QStringLiteral("Function Generator: edit of the RMS"),
+    QStringLiteral("Function Generator: edit of the amplitude"),
+    QStringLiteral("Function Generator: edit of the frequency"),
+    QStringLiteral("Function Generator: edit of the offset"),
+    QStringLiteral("Function generator [TAboutBox_fgen]"),
+    QStringLiteral("More Functions [TBtnBottomDlg1_fgen]"),
+    QStringLiteral("Open Data [QFileDialog] Text file (*.txt)"),
+    QStringLiteral("Open Image [QFileDialog] Bitmap file (*.bmp)"),
+    QStringLiteral("Open [QFileDialog] Bitmaps (*.bmp)"),
+    QStringLiteral("Open [QFileDialog] Library File (*.LIB *.lib)"),
+    QStringLiteral("Open [QFileDialog] Setup file (*.set)"),
+    QStringLiteral("Open [QFileDialog] Text file (*.txt)"),
+    QStringLiteral("Save As Bitmap [QFileDialog] Bitmap (*.bmp)"),
+    QStringLiteral("Save As [QFileDialog] Bitmap file (*.bmp)"),
+    QStringLiteral("Save As [QFileDialog] Library File (*.lib)"),
+    QStringLiteral("Save As [QFileDialog] Setup file (*.set)"),
+    QStringLiteral("Save As [QFileDialog] Text file (*.txt)"),
+    QStringLiteral("Save Data [QFileDialog] Text file (*.txt)"),
+    QStringLiteral("Save Image [QFileDialog] Bitmap file (*.bmp)"),
+    QStringLiteral("Oscilloscope"),
+    QStringLiteral("Oscilloscope [QDialog] Oscilloscope"),
+    QStringLiteral("Oscilloscope [QDialog] The 1GS/s sampling mode"),
+    QStringLiteral("Oscilloscope [QMessageBox] Software runs now in Dem"),
+    QStringLiteral("Oscilloscope [QMessageBox] Software runs now in dem"),
+    QStringLiteral("Oscilloscope [TBtnBottomDlg]"),
+    QStringLiteral("Print Preview [QDialog] Caption:"),
+    QStringLiteral("Print Setup [QPrintDialog]"),
+    QStringLiteral("Transient Recorder"),
+    QStringLiteral("Transient Recorder [QDialog] Transient Recorder"),
+    QStringLiteral("Wait Time [TOKRightDlg_1]"),
+    QStringLiteral("Wave Editor [TWave_editor1]"),
+    QStringLiteral("Wave Sequence [QMessageBox] The text in the edit win"),
+    QStringLiteral("Wave Sequence [TForm900]"),
+    QStringLiteral("Waveform Parameters [TForm_99]"),
 };
 
 QString plain(const QString &text)
@@ -117,26 +181,43 @@ protected:
 
     // ---- The checks ----
 
-    void fault(const QWidget &w, const char *habit, const std::string &detail)
+    // How the named list knows a window: its title, and for a dialog whose
+    // title another window has too, its kind.
+    static QString nameOf(const QWidget &w)
     {
-        if (detail.empty())
-            return;
-        const QString key = plain(w.windowTitle()) + QStringLiteral(": ") + QLatin1String(habit);
-        const QString line = key + QStringLiteral(": ") + QString::fromStdString(detail);
-        if (auto known = kBeingMended.find(key); known != kBeingMended.end()) {
-            mendedElsewhere << line + QStringLiteral(" (known: ") + QLatin1String(known->second) + ')';
-            return;
-        }
-        faults << line;
+        const QString title = plain(w.windowTitle());
+        if (isMain(&w))
+            return title;
+        QString name = title + QStringLiteral(" [") + QLatin1String(w.metaObject()->className()) + ']';
+        // A file dialog by what it looks for.
+        if (const auto *files = qobject_cast<const QFileDialog *>(&w); files && !files->nameFilters().isEmpty())
+            name += QLatin1Char(' ') + files->nameFilters().constFirst();
+        // A plain dialog or message by the start of what it says.
+        if (w.metaObject() == &QDialog::staticMetaObject || w.metaObject() == &QMessageBox::staticMetaObject)
+            for (const QLabel *l : w.findChildren<QLabel *>())
+                if (!l->text().isEmpty() && !Qt::mightBeRichText(l->text())) {
+                    name += QLatin1Char(' ') + l->text().left(24).trimmed();
+                    break;
+                }
+        return name;
     }
 
+    void fault(const QWidget &w, const char *habit, const std::string &detail)
+    {
+        if (!detail.empty() && !kExempt.contains(nameOf(w) + QStringLiteral(": ") + QLatin1String(habit)))
+            faults << nameOf(w) + QStringLiteral(": ") + QLatin1String(habit) + QStringLiteral(": ")
+                          + QString::fromStdString(detail);
+    }
+
+    // Every showing is checked: a window shown again, or a new one where an
+    // old one was, is checked again.
     void check(QWidget &w)
     {
-        if (checked.contains(&w))
-            return;
-        checked.insert(&w);
-        seenTitles << plain(w.windowTitle());
+        reached.insert(nameOf(w));
         wmtest::settledFrame(&w);
+        // As it opens, nothing of the program lies over it but its own
+        // windows.
+        fault(w, "covered", windowhabits::coveredParts(w, wmtest::stackedAbove));
         // What opened with the focus on a value has it selected.
         QWidget *focus = QApplication::focusWidget();
         if (focus && focus->window() == &w && qobject_cast<QLineEdit *>(focus)
@@ -187,7 +268,7 @@ protected:
             // Walked at once: an instrument opened later may disable what
             // leads on from this one (the recorder the generator's menus).
             walk(w);
-            if (!isMain(w))
+            if (!isMain(w) && !kStayOpen.contains(plain(w->windowTitle())))
                 w->close();
         }
     }
@@ -197,7 +278,7 @@ protected:
     {
         if (walked.contains(window))
             return;
-        walked.insert(window);
+        walked << window;
         QList<QAction *> actions;
         std::function<void(QMenu *)> collect = [&](QMenu *menu) {
             for (QAction *a : menu->actions())
@@ -210,17 +291,40 @@ protected:
             for (QAction *a : bar->actions())
                 if (a->menu())
                     collect(a->menu());
+        struct Entry
+        {
+            QString text;
+            std::function<void()> run;
+        };
+        QList<Entry> entries;
         for (QAction *a : actions)
             if (a->isEnabled() && opensAWindow(a->text()))
-                open([a] {
-                    if (auto *menu = qobject_cast<QMenu *>(a->parent()))
-                        emit menu->aboutToShow(); // items are set as the menu drops
-                    if (a->isEnabled())
-                        a->trigger();
-                });
+                entries.append({plain(a->text()), [a] {
+                                    if (auto *menu = qobject_cast<QMenu *>(a->parent()))
+                                        emit menu->aboutToShow(); // items are set as the menu drops
+                                    if (a->isEnabled())
+                                        a->trigger();
+                                }});
         for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
             if (b->isVisible() && b->isEnabled() && opensAWindow(b->text()))
-                open([b] { b->click(); });
+                entries.append({plain(b->text()), [b] { b->click(); }});
+        // The windows that stay open first, then the generator: every window
+        // after them opens beside them.
+        // (The recorder and the Bode plotter take the oscilloscope's place:
+        // they come in their turn.)
+        const auto rank = [](const Entry &e) {
+            return kStayOpen.contains(e.text) ? 0 : e.text == QLatin1String("Function Generator") ? 1 : 2;
+        };
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&rank](const Entry &l, const Entry &r) { return rank(l) < rank(r); });
+        // Used as the user does: in the window, which is the one that asks.
+        for (const Entry &e : entries)
+            open([window, run = e.run] {
+                window->raise();
+                window->activateWindow();
+                (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 1000);
+                run();
+            });
     }
 
     InstrumentGlobals g;
@@ -237,11 +341,9 @@ protected:
 
     QTimer watch;
     bool busy = false;
-    QSet<QWidget *> checked;
-    QSet<QWidget *> walked;
-    QStringList seenTitles;
+    QList<QPointer<QWidget>> walked; // a window gone is never taken for a new one
+    QSet<QString> reached;
     QStringList faults;
-    QStringList mendedElsewhere;
 };
 
 TEST_F(AllWindows, EveryWindowKeepsTheHabits)
@@ -260,9 +362,62 @@ TEST_F(AllWindows, EveryWindowKeepsTheHabits)
         port.ShowSetupDialog();
     });
     walk(&windows->form);
-    for (const QString &m : mendedElsewhere)
-        std::cout << "known, being mended elsewhere: " << m.toStdString() << "\n";
-    std::cout << "windows checked: " << seenTitles.join(QStringLiteral(", ")).toStdString() << "\n";
+    // Windows that no button or menu item walked opens: through the
+    // program's own entry points, as the program reaches them, with the
+    // windows that ask on screen.
+    windows->form.show();
+    if (g.Bode_plot)
+        g.Bode_plot->show();
+    ASSERT_TRUE(wmtest::showFramed(&windows->form));
+    open([this] { windows->loader.loadFrom(QStringLiteral("no such file.txt")); }); // "File Error"
+    open([this] { entries.showGsNotice(); });
+    open([this] {
+        entries.showExtendedCalWait();
+        // Its tick runs the oscilloscope until the passes are done: not here.
+        g.Form9->Timer1.setEnabled(false);
+    });
+    open([this] {
+        // Automatic voltage scale switched on, with its notice.
+        if (g.Bode_plot) {
+            g.Bode_plot->AutomaticVoltageScale1Click();
+            // Its measuring runs the oscilloscope until stopped: not here.
+            g.Bode_plot->Timer1.setEnabled(false);
+        }
+    });
+    open([this] {
+        windows->form.fft1Click(); // "Spectrum Analyzer", where "Save FFT Data..." is offered
+        windows->form.SaveDataAs1->trigger();
+    });
+    // The generator's displays open an edit on their value when clicked.
+    if (TForm1_fgen *gen = g.Form1_fgen) {
+        const std::pair<const char *, void (TForm1_fgen::*)()> fields[] = {
+            {"frequency", &TForm1_fgen::Image5Click},
+            {"offset", &TForm1_fgen::Image7Click},
+            {"amplitude", &TForm1_fgen::Image8Click},
+            {"RMS", &TForm1_fgen::Image1Click},
+        };
+        for (const auto &[field, click] : fields) {
+            gen->show();
+            windowhabits::activate(*gen);
+            (gen->*click)();
+            QTest::qWait(50);
+            reached.insert(QStringLiteral("Function Generator: edit of the ") + QLatin1String(field));
+            fault(*gen, field, windowhabits::valueNotSelected(QApplication::focusWidget()));
+            if (QWidget *edit = QApplication::focusWidget())
+                QTest::keyClick(edit, Qt::Key_Escape);
+        }
+    }
+    QStringList missed;
+    for (const QString &name : kMustReach)
+        if (!reached.contains(name))
+            missed << name;
+    QStringList unlisted;
+    for (const QString &name : reached)
+        if (!kMustReach.contains(name))
+            unlisted << name;
+    unlisted.sort();
+    EXPECT_EQ(missed.join(QStringLiteral("\n")).toStdString(), "") << "never reached by the walk";
+    EXPECT_EQ(unlisted.join(QStringLiteral("\n")).toStdString(), "") << "reached, but not in the list";
     EXPECT_EQ(faults.join(QStringLiteral("\n")).toStdString(), "");
 }
 

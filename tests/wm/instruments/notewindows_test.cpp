@@ -6,13 +6,18 @@
 #include "instruments/recorder/recorderrig.h"
 #include "wm/wmsupport.h"
 
+#include "support/windowhabits.h"
+
 #include "bode/bodewindows.h"
 #include "common/tform_9.h"
+#include "controls/modal.h"
+#include "controls/windowplace.h"
 #include "generator/generatorwindows.h"
 #include "generator/tform1_fgen.h"
 #include "scope/notewindows.h"
 #include "scope/tform1.h"
 
+#include <QMessageBox>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -119,6 +124,38 @@ TEST_F(NoteWindows, AddTextOpensTheNoteActiveWithTheCaretInItsText)
         if (QWidget *focus = QApplication::focusWidget())
             QTest::keyClicks(focus, QStringLiteral("Gain"));
         EXPECT_EQ(note.Memo1->toPlainText(), QStringLiteral("Gain"));
+    }
+}
+
+// A note stays on top of its own window only: docked below the window's
+// title bar, its right edge on the window's, it leaves the title bar's
+// buttons free, and a message of the program opened later comes above it.
+TEST_F(NoteWindows, TheNoteDocksBelowItsTitleBarAndUnderTheProgramsMessages)
+{
+    for (const Screen &screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        Program p;
+        QWidget *owner = openWithNote(p, screen);
+        ASSERT_TRUE(owner);
+        TForm_9 &note = screen.note(p);
+        note.dockTo(platform::outerGeometry(owner), QSize());
+        const QRect frame = wmtest::settledFrame(owner);
+        const QRect docked = wmtest::settledFrame(&note);
+        EXPECT_EQ(docked.top(), owner->geometry().top()) << "not just below the title bar";
+        EXPECT_EQ(docked.right(), frame.right());
+        EXPECT_EQ(windowhabits::coveredParts(*owner, wmtest::stackedAbove), "");
+
+        // The window asks; its note stays above it.
+        owner->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
+        QMessageBox message(QMessageBox::Warning, QStringLiteral("Oscilloscope"),
+                            QStringLiteral("The file is not a valid data file of this program."), QMessageBox::Ok,
+                            owner);
+        // Over the note, wherever the message shows.
+        message.move(docked.topLeft());
+        const wmtest::SeenDialog seen = wmtest::watchDialog(&note, owner, [&] { platform::runModal(message); });
+        EXPECT_TRUE(seen.shown);
+        EXPECT_TRUE(seen.aboveAsker) << "the message lies under the note";
     }
 }
 

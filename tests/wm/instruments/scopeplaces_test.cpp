@@ -134,7 +134,8 @@ TEST_F(ScopePlaces, TheNoteDocksWithItsRightEdgeOnItsOwnersRightEdge)
         ASSERT_TRUE(showFramed(&note));
         const QRect frame = settledFrame(&note);
         EXPECT_EQ(frame.right(), ownerFrame.right()) << stored.width();
-        EXPECT_EQ(frame.top(), ownerFrame.top()) << stored.width();
+        // Below the owner's title bar: its buttons stay free.
+        EXPECT_EQ(frame.top(), owner.geometry().top()) << stored.width();
         EXPECT_GE(frame.width(), stored.width());
         // Moved by the user, closed and shown again: where the user left it.
         QTest::qWait(300); // a user moves a window a moment after it shows
@@ -161,7 +162,7 @@ TEST_F(ScopePlaces, ANoteMadeBeforeAnyWindowWasFramedDocksAsWell)
     ASSERT_TRUE(showFramed(&note));
     const QRect frame = settledFrame(&note);
     EXPECT_EQ(frame.right(), ownerFrame.right());
-    EXPECT_EQ(frame.top(), ownerFrame.top());
+    EXPECT_EQ(frame.top(), owner.geometry().top());
 }
 
 TEST_F(ScopePlaces, SwitchesToTheRecorderAndTheSpectrumKeepThePlace)
