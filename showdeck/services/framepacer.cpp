@@ -38,18 +38,11 @@ bool FramePacer::holdUpdate(QEvent *event)
     if (event->type() != QEvent::UpdateRequest)
         return false;
     const int64_t now = m_now();
-    // A tick's frame was let through when the tick was applied.
-    const bool tickFrame = std::exchange(m_tickFrame, false);
-    if (!m_release && !tickFrame && m_pacing && m_pacing() &&
-        (now - m_lastFrame < DrawNs - SlackNs || now < m_slot - SlackNs)) {
+    if (!std::exchange(m_drawNext, false) && m_pacing && m_pacing() && now - m_lastFrame < WaitNs) {
         m_held = true;
         scheduleDue();
         return true;
     }
-    if (tickFrame)
-        m_lastTickFrame = now;
-    m_slot = std::max(m_slot, now - FrameNs) + FrameNs;
-    m_release = false;
     m_held = false;
     // What the waiting work draws goes into this frame.
     runWork();
@@ -81,68 +74,39 @@ void FramePacer::beforeFrame(const QObject *owner, std::function<void()> work)
 
 void FramePacer::frameDue()
 {
-    if (m_held) {
-        releaseHeld();
-        return;
-    }
-    // Nothing held: the work's own repaints ask for the frame.
+    // What the work draws asks for this frame too.
     runWork();
+    drawNext();
 }
 
 void FramePacer::tickApplied()
 {
-    if (!m_pacing || !m_pacing())
+    if (!m_pacing || !m_pacing() || m_now() - m_lastFrame < TickFrameNs)
         return;
-    const int64_t now = m_now();
-    const int64_t gap = now - m_lastTick;
-    m_tickGap = gap > 0 && gap <= TickRhythmNs ? gap : 0;
-    m_lastTick = now;
-    // Measured from the last tick drawn: a frame drawn for something else in
-    // between does not put the tick off to a wake-up of its own.
-    if (now - m_lastTickFrame < TickFrameNs || now < m_slot - SlackNs) {
-        // What waits is drawn with the next tick now that its rhythm is known.
-        if (m_due.isActive()) {
-            m_due.stop();
-            scheduleDue();
-        }
-        return;
-    }
-    if (!m_held) {
-        // Qt has asked for the frame during the tick, or will: that request
-        // draws it. (A tick that changed nothing on screen leaves the next
-        // request, whatever asks for it, drawn early once.) The work the
-        // tick left (pictures, readouts) is done now, so that what it draws
-        // asks for this frame too.
-        m_tickFrame = true;
-        m_due.stop();
-        runWork();
-        return;
-    }
-    // A request held before the tick came: it goes through now, with the
-    // tick's state.
-    m_due.stop();
-    m_tickFrame = true;
-    releaseHeld();
+    // The work the tick left (pictures, readouts) is done now, so that what
+    // it draws goes into the tick's frame.
+    runWork();
+    drawNext();
 }
 
-void FramePacer::releaseHeld()
+void FramePacer::drawNext()
 {
-    // The repaint manager still counts its request as sent and asks for no
-    // other: send it again, to be let through this time.
-    m_held = false;
-    m_release = true;
-    QCoreApplication::postEvent(&m_window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    // The request Qt has asked for during the tick, or will, is drawn. (A
+    // tick that changed nothing on screen leaves the next request, whatever
+    // asks for it, drawn early once.)
+    m_drawNext = true;
+    m_due.stop();
+    // A held request: the repaint manager still counts it as sent and asks
+    // for no other, so it is sent again.
+    if (std::exchange(m_held, false))
+        QCoreApplication::postEvent(&m_window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }
 
 void FramePacer::scheduleDue()
 {
     if (m_due.isActive())
         return;
-    int64_t due = std::max(m_lastFrame + DrawNs, m_slot - SlackNs);
-    // Ticks in rhythm: the next one draws what waits, unless it is late.
-    if (m_tickGap > 0)
-        due = std::max(due, m_lastTick + m_tickGap + SlackNs);
-    const int64_t left = due - m_now();
+    const int64_t left = m_lastFrame + WaitNs - m_now();
     m_due.start(left <= 0 ? 0 : int((left + 999'999) / 1'000'000));
 }
 

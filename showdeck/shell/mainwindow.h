@@ -19,7 +19,7 @@
 // - Fader events: Channel_Scroll and SpeedSlider_Scroll do nothing until
 //   the window's load has finished or while Loading is set; then they run
 //   hooks.Channel_Scroll / hooks.SpeedSlider_Scroll.
-// - While a show plays, the window is drawn at most once per DMX frame
+// - While a show plays, the window is drawn about every other DMX frame
 //   (framePacer()); work that only changes pictures can wait for the frame.
 // - Shared flags live in services/sharedstate.h; questions go through
 //   MessageDialog (services/messagedialog.h); the driver through dmx().

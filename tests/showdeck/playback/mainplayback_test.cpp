@@ -11,6 +11,7 @@
 #include "patch/faderstrip.h"
 #include "playback/mainplayback.h"
 #include "scenes/sceneeditor.h"
+#include "services/framepacer.h"
 #include "shell/showfiles.h"
 #include "showdeck/support/ourfixtures.h"
 
@@ -397,6 +398,51 @@ TEST_F(MainPlaybackTest, RealTimersPlayAShortShow)
     EXPECT_NE(std::find(ch1.begin(), ch1.end(), 235), ch1.end());
     EXPECT_NE(std::find(ch1.begin(), ch1.end(), 215), ch1.end());
     EXPECT_EQ(ch1.back(), 255); // back at scene 1, step 1
+}
+
+// A fader moved fast before Play (far more repaints a second than the wire's
+// frames, each drawn at once) leaves the window drawing the show from its
+// start with the real timers: the clock and the fading fader move in the
+// first half second. After Stop a change is drawn at once again.
+TEST_F(MainPlaybackTest, AFaderMovedFastBeforePlayLeavesTheWindowDrawingThePlay)
+{
+    ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 0, 2, 1);
+    auto s = playbacktest::addScene("two dimmers", 1);
+    playbacktest::recordStep(s, "00:00.0", "00:00.2", {255, 255}); // both at 0
+    playbacktest::recordStep(s, "00:01.0", "00:00.0", {0, 255});   // dimmer 1 to full
+    openShow();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    QApplication::processEvents();
+    FramePacer &pacer = main->framePacer();
+    OrnScroller *moved = main->Channel[1];
+    for (int i = 0; i < 400; ++i) {
+        const int64_t frames = pacer.framesDrawn();
+        moved->setValue(qint16(60 + i % 120));
+        for (int k = 0; k < 3; ++k)
+            QApplication::processEvents();
+        ASSERT_GT(pacer.framesDrawn(), frames) << "move " << i;
+    }
+
+    PaintCounter fader(main->Channel[0]), clock(pb->lblTime);
+    const int64_t atPlay = pacer.framesDrawn();
+    main->btnPlay->setValue(true);
+    QTest::qWait(500);
+    // About 22 frames a second: 11 in the half second; a busy machine may
+    // draw fewer, never none.
+    EXPECT_GE(pacer.framesDrawn() - atPlay, 4);
+    EXPECT_GT(clock.paints, 0);
+    EXPECT_GT(fader.paints, 0);
+    EXPECT_LT(main->Channel[0]->Value(), 255) << "the fade has begun";
+
+    main->btnStop->setValue(true);
+    ASSERT_FALSE(shared().Playing);
+    QTest::qWait(100);
+    const int64_t frames = pacer.framesDrawn();
+    moved->setValue(200);
+    for (int k = 0; k < 3; ++k)
+        QApplication::processEvents();
+    EXPECT_GT(pacer.framesDrawn(), frames) << "without a show playing, drawn at once";
 }
 
 TEST_F(MainPlaybackTest, SceneButtonsStartTheirScenes)

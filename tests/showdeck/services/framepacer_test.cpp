@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -39,12 +40,14 @@ protected:
 class PacedWindow : public QWidget
 {
 public:
-    PacedWindow()
+    enum Clock { TestClock, RealClock };
+    explicit PacedWindow(Clock clock = TestClock)
     {
         // Made once the window is, as the main window does: the pacer's
         // own arrival is an event of the window.
         pacer = new FramePacer(*this, [this] { return pacing; });
-        pacer->setClock([this] { return now; });
+        if (clock == TestClock)
+            pacer->setClock([this] { return now; });
         resize(100, 100);
         part.setGeometry(10, 10, 20, 20);
     }
@@ -100,10 +103,54 @@ TEST_F(FramePacerTest, WithoutPacingEveryChangeIsDrawnAtOnce)
     EXPECT_FALSE(window.pacer->dueTimer().isActive());
 }
 
+// Frames drawn without pacing, however many and however fast (a fader
+// dragged, the wheel, a preview), leave nothing owed: once pacing starts, the
+// first tick is drawn at once and a change held is due within an interval.
+TEST_F(FramePacerTest, FramesDrawnBeforePacingStartsDoNotPutOffTheFirstPacedFrames)
+{
+    constexpr int64_t Ms = 1'000'000;
+    struct Case
+    {
+        const char *what;
+        int frames;
+        int64_t gapNs;
+    };
+    const Case cases[] = {
+        {"a fader dragged for 10 s, 100 moves a second", 1000, 10 * Ms},
+        {"a burst of 200 repaints within a few ms", 200, Ms / 50},
+        {"44 a second, just the frame rate", 440, FramePacer::FrameNs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        window.pacing = false;
+        for (int i = 0; i < c.frames; ++i) {
+            window.now += c.gapNs;
+            tick(1 + i % 200);
+        }
+        ASSERT_EQ(window.part.shown, 1 + (c.frames - 1) % 200) << "drawn at once without pacing";
+
+        // Play: the first tick comes a moment later.
+        window.pacing = true;
+        window.now += FramePacer::DrawNs;
+        applyTick(250);
+        EXPECT_EQ(window.part.shown, 250) << "the first tick is drawn at once";
+        window.now += Ms;
+        tick(251);
+        EXPECT_EQ(window.part.shown, 250);
+        ASSERT_TRUE(window.pacer->dueTimer().isActive());
+        EXPECT_LE(window.pacer->dueTimer().interval(), int((FramePacer::DrawNs + FramePacer::SlackNs) / Ms) + 1)
+            << "what is held is due within an interval";
+        window.now += FramePacer::DrawNs + FramePacer::SlackNs;
+        window.pacer->frameDue();
+        settle();
+        EXPECT_EQ(window.part.shown, 251);
+    }
+}
+
 TEST_F(FramePacerTest, WhilePacingASecondChangeInAnIntervalWaitsForItsEndAndTheLastOneIsDrawn)
 {
     window.pacing = true;
-    window.now += FramePacer::DrawNs; // an interval since the last drawing
+    window.now += FramePacer::WaitNs; // an interval since the last drawing
     tick(1);
     ASSERT_EQ(window.part.shown, 1) << "the first change after an interval is drawn at once";
     const int paints = window.part.paints;
@@ -113,27 +160,27 @@ TEST_F(FramePacerTest, WhilePacingASecondChangeInAnIntervalWaitsForItsEndAndTheL
     tick(3);
     EXPECT_EQ(window.part.paints, paints) << "held inside the interval";
     ASSERT_TRUE(window.pacer->dueTimer().isActive());
-    const int left = int((FramePacer::DrawNs / 2 + 999'999) / 1'000'000);
+    const int left = int((FramePacer::WaitNs - FramePacer::DrawNs / 2 + 999'999) / 1'000'000);
     EXPECT_EQ(window.pacer->dueTimer().interval(), left) << "due when the interval is over";
 
-    window.now += FramePacer::DrawNs / 2;
+    window.now += FramePacer::WaitNs - FramePacer::DrawNs / 2;
     window.pacer->frameDue(); // what the due timer does
     settle();
     EXPECT_EQ(window.part.paints, paints + 1) << "one drawing for the two changes";
     EXPECT_EQ(window.part.shown, 3);
 
-    // A change that comes just before the interval is over is drawn at
-    // once, one that comes a little earlier still waits.
-    window.now += FramePacer::DrawNs - FramePacer::SlackNs - 1'000'000;
+    // A change that comes when the interval is over is drawn at once, one
+    // that comes a little earlier still waits.
+    window.now += FramePacer::WaitNs - 1'000'000;
     tick(4);
     EXPECT_EQ(window.part.shown, 3);
     window.now += 1'000'000;
     window.pacer->frameDue();
     settle();
     EXPECT_EQ(window.part.shown, 4);
-    window.now += FramePacer::DrawNs - FramePacer::SlackNs;
+    window.now += FramePacer::WaitNs;
     tick(5);
-    EXPECT_EQ(window.part.shown, 5) << "so near the interval's end, drawn at once";
+    EXPECT_EQ(window.part.shown, 5) << "the interval is over, drawn at once";
 }
 
 TEST_F(FramePacerTest, APlaybackTickAnIntervalAfterTheLastDrawnIsDrawnInItsOwnWakeUp)
@@ -193,7 +240,7 @@ TEST_F(FramePacerTest, BetweenTicksInRhythmOtherChangesWaitForTheNextTickDrawn)
     applyTick(2);
     EXPECT_EQ(window.part.shown, 1);
     ASSERT_TRUE(window.pacer->dueTimer().isActive());
-    EXPECT_EQ(window.pacer->dueTimer().interval(), int((TickNs + FramePacer::SlackNs) / Ms));
+    EXPECT_EQ(window.pacer->dueTimer().interval(), int((FramePacer::WaitNs - TickNs + Ms - 1) / Ms));
 
     // The clock changes 5 ms after it: it waits with it.
     window.now += 5 * Ms;
@@ -213,17 +260,23 @@ TEST_F(FramePacerTest, BetweenTicksInRhythmOtherChangesWaitForTheNextTickDrawn)
     window.now += 5 * Ms;
     tick(5);
     ASSERT_TRUE(window.pacer->dueTimer().isActive());
-    EXPECT_EQ(window.pacer->dueTimer().interval(), int((FramePacer::DrawNs - 5 * Ms + Ms - 1) / Ms));
-    window.now += FramePacer::DrawNs - 5 * Ms;
+    EXPECT_EQ(window.pacer->dueTimer().interval(), int((FramePacer::WaitNs - 5 * Ms + Ms - 1) / Ms));
+    window.now += FramePacer::WaitNs - 5 * Ms;
     window.pacer->frameDue();
     settle();
     EXPECT_EQ(window.part.shown, 5);
 
-    // A tick soon after that frame is drawn at once: the frames follow the
-    // ticks again.
+    // The ticks come again, the first soon after that frame: the second
+    // after it is drawn, and the frames follow the ticks again.
     window.now += 3 * Ms;
     applyTick(6);
-    EXPECT_EQ(window.part.shown, 6);
+    EXPECT_EQ(window.part.shown, 5);
+    window.now += TickNs;
+    applyTick(7);
+    EXPECT_EQ(window.part.shown, 5);
+    window.now += TickNs;
+    applyTick(8);
+    EXPECT_EQ(window.part.shown, 8);
 }
 
 // Ticks 22 ms apart (two fade ticks of 11 ms) come a little more often than
@@ -273,7 +326,7 @@ TEST_F(FramePacerTest, WorkATickLeavesIsDrawnInTheTicksFrame)
 TEST_F(FramePacerTest, PacingEndedMidIntervalDrawsTheNextChangeAtOnce)
 {
     window.pacing = true;
-    window.now += FramePacer::DrawNs;
+    window.now += FramePacer::WaitNs;
     tick(1);
     window.now += 1'000'000;
     tick(2);
@@ -291,7 +344,7 @@ TEST_F(FramePacerTest, WorkRunsOnceJustBeforeTheFrameThatShowsIt)
     std::vector<int> ran; // the level the part had when the work ran
     QObject owner;
     window.pacing = true;
-    window.now += FramePacer::DrawNs;
+    window.now += FramePacer::WaitNs;
     tick(1);
     window.now += 1'000'000;
     for (int i = 0; i < 3; ++i)
@@ -324,6 +377,63 @@ TEST_F(FramePacerTest, WorkWithoutPacingRunsWhenTheEventsAreOverAndWorkOfAGoneOw
     gone.reset();
     settle();
     EXPECT_EQ(runs, 1);
+}
+
+// The same with the real clock, timer and event loop: quick repaints without
+// pacing, then a playback of ticks 11 ms apart; the window draws from the
+// start, at about every other tick, and without pacing again each change is
+// drawn at once. Twice, to cover the switch back and forth.
+TEST(FramePacerRealTimerTest, AfterQuickRepaintsThePlayedTicksAreDrawnFromTheStartAndWithoutPacingAtOnce)
+{
+    PacedWindow window(PacedWindow::RealClock);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    int level = 0;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first play" : "second play");
+        // A fader dragged fast: far more repaints a second than the wire's
+        // frames, each drawn at once.
+        window.pacing = false;
+        for (int i = 0; i < 300; ++i) {
+            const int paints = window.part.paints;
+            window.part.level = ++level % 200;
+            window.part.update();
+            settle();
+            ASSERT_EQ(window.part.paints, paints + 1) << "repaint " << i;
+        }
+
+        // Play: ticks 11 ms apart for half a second.
+        window.pacing = true;
+        const int paintsAtPlay = window.part.paints;
+        QTimer ticks;
+        ticks.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticks, &QTimer::timeout, &window, [&] {
+            window.part.level = ++level % 200;
+            window.part.update();
+            window.pacer->tickApplied();
+        });
+        ticks.start(11);
+        QTest::qWait(500);
+        ticks.stop();
+        const int drawn = window.part.paints - paintsAtPlay;
+        // About 22 a second: 11 in the half second; a busy machine may draw
+        // fewer, never none, and never more than the wire's frames.
+        EXPECT_GE(drawn, 4) << "the window draws from the first ticks on";
+        EXPECT_LE(drawn, 23);
+        // The last tick is on screen within an interval.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.part.shown == level % 200; }, 1000));
+    }
+    window.pacing = false;
+    const int paints = window.part.paints;
+    window.part.level = ++level % 200;
+    window.part.update();
+    settle();
+    EXPECT_EQ(window.part.paints, paints + 1) << "without pacing again, drawn at once";
 }
 
 } // namespace
