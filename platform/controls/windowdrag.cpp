@@ -33,6 +33,7 @@ bool WindowDrag::eventFilter(QObject *watched, QEvent *event)
         }
         m_armed = true;
         m_pressedAt = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        m_cornerAtPress = outerGeometry(m_handle.window()).topLeft();
         break;
     case QEvent::MouseMove: {
         const auto *move = static_cast<QMouseEvent *>(event);
@@ -40,11 +41,12 @@ bool WindowDrag::eventFilter(QObject *watched, QEvent *event)
             m_armed = false;
             break;
         }
-        if ((move->globalPosition().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
-            break;
-        m_armed = false;
-        // From here the window manager has the pointer until the release.
-        startUserMove(&m_handle);
+        // The window follows the pointer itself, from the first move to the
+        // release (the handle holds the pointer while the button is down):
+        // a move by the window manager started late would lose the way gone
+        // before it, and one started at the press would swallow the bar's
+        // clicks and double clicks.
+        userMoveTo(&m_handle, cornerUnder(move->globalPosition().toPoint()));
         return true;
     }
     case QEvent::MouseButtonRelease:

@@ -596,15 +596,30 @@ void keepPlace(QWidget *window)
         PlaceKeeper::make(window);
 }
 
-void startUserMove(QWidget *window)
+bool startUserMove(QWidget *window)
+{
+    if (!window)
+        return false;
+    QWidget *top = window->window();
+    if (PlaceKeeper *k = PlaceKeeper::of(top))
+        k->userMoves();
+    QWindow *handle = top->windowHandle();
+    return handle && handle->startSystemMove();
+}
+
+void userMoveTo(QWidget *window, const QPoint &outerTopLeft)
 {
     if (!window)
         return;
     QWidget *top = window->window();
     if (PlaceKeeper *k = PlaceKeeper::of(top))
         k->userMoves();
-    if (QWindow *handle = top->windowHandle())
-        handle->startSystemMove();
+    const QMargins frame = frameMargins(top);
+    const QRect placed(outerTopLeft + QPoint(frame.left(), frame.top()), top->size());
+    top->setGeometry(placed);
+    // Qt's window may still hold an older place than the widget (see apply).
+    if (QWindow *handle = top->windowHandle(); handle && !decorated(top) && handle->geometry() != placed)
+        handle->setGeometry(placed);
 }
 
 QSize fittedOuterSize(QWidget *window, const QSize &outer)

@@ -43,8 +43,12 @@ void keepPlace(QWidget *window);
 
 // The window manager moves the window with the pointer, as if its title bar
 // had been grabbed; where it ends up is kept like any user move (keepPlace,
-// placeOver). WindowDrag calls it once a drag has begun.
-void startUserMove(QWidget *window);
+// placeOver). WindowDrag calls it for a handle that moves its window from
+// the press. False when the window manager moves no windows for programs.
+bool startUserMove(QWidget *window);
+// The user moves the window's outer corner to `outerTopLeft` (a drag that
+// the program follows itself); kept like startUserMove's.
+void userMoveTo(QWidget *window, const QPoint &outerTopLeft);
 
 // The outer size the window takes when given `outer`: within its least and
 // largest client size, the least its layout needs included.

@@ -690,10 +690,14 @@ void FaderStrip::movePicture(int f, const QPoint &to)
     if (f < 0 || size_t(f) >= Picture1.size())
         return;
     PreviewPicture *picture = Picture1[size_t(f)];
+    // On the stage: pan slides the picture of a fixture narrower than its
+    // picture past its label, and so the first one past the stage's edge.
+    const QPoint at(std::clamp(to.x(), 0, std::max(0, stage->width() - picture->width())),
+                    std::clamp(to.y(), 0, std::max(0, stage->height() - picture->height())));
     // Qt counts a move to the same place as a change of the stage too.
-    if (picture->pos() == to)
+    if (picture->pos() == at)
         return;
-    stage->movePicture(*picture, to);
+    picture->move(at);
     showPictureIfInView(size_t(f), stageView());
 }
 
@@ -810,8 +814,6 @@ void FaderStrip::clearStrip()
     dropAbove0(lblChannelNr);
     dropAbove0(DMXname);
     dropAbove0(Picture1);
-    // Until a picture of the next patch moves, the stage draws them.
-    stage->drawPictures();
     dropAbove0(Picture3);
     dropAbove0(m_columns);
     m_columnRects.resize(1);

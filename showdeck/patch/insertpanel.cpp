@@ -199,6 +199,12 @@ void InsertPanel::btnInsert_Click(bool value)
         m_main.btnInsert->setValue(false);
         return;
     }
+    // Said before the file is chosen: no fixture could be patched.
+    if (m_strip.state.UsedChannels >= UniverseChannels) {
+        MessageDialog(QStringLiteral("OK"), noFreeChannelMessage());
+        releaseInsertButton();
+        return;
+    }
     const auto chosen = chooseFixtureFile ? chooseFixtureFile(FaderStrip::libraryFolder()) : std::nullopt;
     if (!chosen || chosen->isEmpty()) {
         releaseInsertButton();
@@ -230,7 +236,7 @@ void InsertPanel::btnOK_Click()
     m_strip.PatchFixture(InsertFileName, count, start);
     if (m_strip.state.UsedChannels != usedBefore)
         shared().Modified = true;
-    if (m_strip.state.InsertFailed) {
+    if (m_strip.state.InsertFailed && m_strip.state.UsedChannels < UniverseChannels) {
         m_strip.state.InsertFailed = false;
         // Fixtures of the group that fitted stay: OK goes on after them.
         showStartAddress();
@@ -239,9 +245,12 @@ void InsertPanel::btnOK_Click()
         m_strip.setBusy(false);
         return;
     }
+    // Patched, or refused with no channel left for another try.
+    m_strip.state.InsertFailed = false;
     m_strip.stage->show();
     releaseInsertButton();
     m_main.Picture4->hide();
+    m_main.ScrollPanel->show();
 }
 
 void InsertPanel::SSCommand5_Click()

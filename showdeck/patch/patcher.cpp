@@ -80,5 +80,6 @@ void Patcher::patchOne(const PatchFixtureRecord &record)
     const double iconLeft = strip::element0(strip::Part::Image1).left;
     const int last = first + record.channelCount() - 1;
     const strip::Box label = strip::fixtureLabel(iconLeft + offset(first), iconLeft + offset(last));
-    m_host.placeFixture(f, label, strip::previewPicture(label), strip::stageWidth(label));
+    const strip::Box picture = strip::previewPicture(label);
+    m_host.placeFixture(f, label, picture, strip::stageWidth(label, picture));
 }

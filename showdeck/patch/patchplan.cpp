@@ -93,6 +93,11 @@ QString overLimitMessage()
     return QStringLiteral("You are over the available 512 channels!");
 }
 
+QString noFreeChannelMessage()
+{
+    return QStringLiteral("All 512 DMX channels are in use: there is no free channel for another fixture.");
+}
+
 QString channelTakenMessage(int channel)
 {
     return QStringLiteral("Channel %1 is already taken. Please choose another Start Channel").arg(channel);

@@ -68,5 +68,7 @@ bool fitsUniverse(int usedChannels, int fixtureChannels);
 std::optional<int> firstTakenChannel(int start, int channels, const std::vector<PatchedGroup> &groups);
 
 QString overLimitMessage();
+// Insert with every channel of the universe used.
+QString noFreeChannelMessage();
 QString channelTakenMessage(int channel);
 QString unreadableFixtureMessage(const QString &fileName);

@@ -42,8 +42,7 @@ void PreviewPicture::setScaledContents(bool scaled)
 
 void PreviewPicture::settle()
 {
-    const auto *stage = qobject_cast<const PreviewStage *>(parentWidget());
-    const bool byStage = stage && stage->drawsPictures();
+    const bool byStage = qobject_cast<const PreviewStage *>(parentWidget()) != nullptr;
     if (byStage == m_byStage)
         return;
     m_byStage = byStage;
@@ -168,54 +167,36 @@ PreviewStage::PreviewStage(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PreviewStage::movePicture(PreviewPicture &picture, const QPoint &to)
-{
-    if (picture.pos() == to)
-        return;
-    if (m_drawsPictures && picture.parentWidget() == this) {
-        m_drawsPictures = false;
-        settlePictures();
-    }
-    picture.move(to);
-}
-
-void PreviewStage::drawPictures()
-{
-    if (m_drawsPictures)
-        return;
-    m_drawsPictures = true;
-    settlePictures();
-}
-
-void PreviewStage::settlePictures()
-{
-    for (QObject *child : children())
-        if (auto *picture = qobject_cast<PreviewPicture *>(child))
-            picture->settle();
-}
-
 void PreviewStage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    // Top picture first: each draws what is left of the region within its
-    // place, and hides that part from the pictures below it. A picture
-    // that draws itself is drawn over all of this.
-    QRegion left = event->region();
-    const QObjectList &children = this->children();
-    for (qsizetype i = children.size() - 1; i >= 0 && !left.isEmpty(); --i) {
+    // Each part of the region is copied from the first picture that lies
+    // there; where later pictures overlap it, each only lightens what is
+    // drawn. What no picture covers is filled.
+    const QRegion region = event->region();
+    QRegion bare = region;
+    for (const QObject *child : children()) {
         // Pictures are of this class alone: told by their class, without a
         // walk through the class tree of every child on every frame.
-        if (children.at(i)->metaObject() != &PreviewPicture::staticMetaObject)
+        if (child->metaObject() != &PreviewPicture::staticMetaObject)
             continue;
-        const auto *picture = static_cast<const PreviewPicture *>(children.at(i));
+        const auto *picture = static_cast<const PreviewPicture *>(child);
         if (picture->isHidden() || !picture->drawnByStage())
             continue;
         const QRect at = picture->geometry();
-        if (!left.intersects(at))
+        if (!region.intersects(at))
             continue;
-        picture->drawOn(painter, left & at);
-        left -= at;
+        const QRegion part = region & at;
+        const QRegion fresh = bare.intersects(at) ? part & bare : QRegion();
+        if (!fresh.isEmpty())
+            picture->drawOn(painter, fresh);
+        if (const QRegion over = part - fresh; !over.isEmpty()) {
+            painter.setCompositionMode(QPainter::CompositionMode_Lighten);
+            picture->drawOn(painter, over);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        bare -= at;
     }
-    for (const QRect &r : left)
+    for (const QRect &r : bare)
         painter.fillRect(r, palette().window());
 }

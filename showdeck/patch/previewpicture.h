@@ -3,22 +3,20 @@
 // The stage of fixture previews and its pictures. A fade hands every
 // picture in view a new one on every frame. Were each picture a widget
 // drawn by Qt, each would cost a paint of its own, and Qt would look
-// through its siblings for every one: while its pictures stay in their
-// places, the stage draws them all in one paint, as labels would draw
-// them, later ones over earlier ones.
+// through its siblings for every one: the stage draws them all in one
+// paint, each as a label would draw it, also while pan and tilt move them.
 //
-// Once a picture moves on the stage (pan and tilt move pictures on every
-// tick of a fade), every picture on it draws itself as a label: Qt then
-// copies a moved picture to its new place instead of drawing it and the
-// stage beneath it again. The stage draws its pictures again from the next
-// patch on.
+// Pictures of neighbouring fixtures overlap. A picture is light on black:
+// where pictures overlap, the stage shows the lighter of them, so the dark
+// parts of one never hide the light of another, in whatever order they lie
+// and wherever they move.
 //
 // A PreviewPicture is a label that keeps a fixture's picture, its place,
 // its size and its order on the stage. Drawn by the stage, Qt neither draws
 // it nor counts it as opaque, and whatever changes how it looks (its
 // picture, place, size, order, visibility, palette) has the stage draw its
-// place again. Drawn by itself, or on another parent, it is a label of
-// fixed size, copied straight to the screen when its picture is its size.
+// place again. On another parent it is a label of fixed size, copied
+// straight to the screen when its picture is its size.
 
 #include <QLabel>
 
@@ -53,8 +51,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    friend class PreviewStage;
-    // Who draws it, after its parent or its stage's rule changed.
+    // Who draws it, after its parent changed.
     void settle();
     // Opaque to Qt when it draws itself and its picture covers it.
     void updateOpaque();
@@ -70,17 +67,6 @@ class PreviewStage : public QWidget
 public:
     explicit PreviewStage(QWidget *parent);
 
-    // Moves a picture of the stage: from now on every picture on it draws
-    // itself.
-    void movePicture(PreviewPicture &picture, const QPoint &to);
-    // The stage draws its pictures again (a new patch).
-    void drawPictures();
-    bool drawsPictures() const { return m_drawsPictures; }
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    void settlePictures();
-    bool m_drawsPictures = true;
 };

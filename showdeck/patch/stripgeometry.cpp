@@ -2,6 +2,8 @@
 
 #include "runtime/numbers.h"
 
+#include <algorithm>
+
 namespace strip {
 
 namespace {
@@ -54,12 +56,12 @@ Box fixtureLabel(double iconLeftA, double iconLeftB)
 Box previewPicture(const Box &label)
 {
     const double width = 1500;
-    return {label.left + (label.width - width) / 2, 135, width, 1500};
+    return {std::max(0.0, label.left + (label.width - width) / 2), 135, width, 1500};
 }
 
-double stageWidth(const Box &newestLabel)
+double stageWidth(const Box &newestLabel, const Box &newestPicture)
 {
-    return newestLabel.right();
+    return std::max(newestLabel.right(), newestPicture.right());
 }
 
 int px(double twips)

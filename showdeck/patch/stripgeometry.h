@@ -43,11 +43,13 @@ constexpr double columnOffset(int m, int fixtureStartsUpToM)
 Box elementBox(Part part, double offset);
 
 // The fixture label spanning its channel icons (strip elements a..b), and
-// the preview picture centred over it.
+// the preview picture centred over it, but never past the stage's left
+// edge (that of a narrow first fixture would be).
 Box fixtureLabel(double iconLeftA, double iconLeftB);
 Box previewPicture(const Box &label);
-// The stage picture reaches the right edge of the newest label.
-double stageWidth(const Box &newestLabel);
+// The stage picture reaches the right edge of the newest label, and of its
+// picture where that reaches further.
+double stageWidth(const Box &newestLabel, const Box &newestPicture);
 
 // Twips to whole pixels (halves to even).
 int px(double twips);

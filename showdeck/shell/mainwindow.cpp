@@ -147,6 +147,8 @@ void Main::buildSkin()
     f.setPixelSize(10);
     Label1->setFont(f);
     Label1->setStyleSheet(QStringLiteral("color: rgb(170, 205, 230); background: transparent;"));
+    // Part of the title bar: a press on the text reaches the bar under it.
+    Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void Main::buildPanels()

@@ -7,6 +7,7 @@
 #include "patch/faderstrip.h"
 #include "patch/fixturenames.h"
 #include "patch/insertpanel.h"
+#include "patch/patchplan.h"
 #include "patch/stripgeometry.h"
 #include "services/dmxdriver.h"
 #include "shell/mainwindow.h"
@@ -309,6 +310,53 @@ TEST_F(FaderStripTest, ARefusedInsertProposesTheAddressAfterTheFixturesThatFitte
     ASSERT_EQ(strip->channelCount(), 400);
     EXPECT_FALSE(main->Picture4->isHidden());
     EXPECT_EQ(panel->Text1->text(), QStringLiteral("401"));
+}
+
+// Every channel used, by one fixture or by the fixtures of a group that
+// fitted: the panel never proposes a channel past 512, and Insert says that
+// none is free before its file dialog and patches nothing.
+TEST_F(FaderStripTest, WithEveryChannelUsedInsertSaysSoBeforeItsFileDialog)
+{
+    struct Case
+    {
+        int channels;
+        const char *count;
+        QStringList messages; // shown by OK
+    };
+    const Case cases[] = {
+        {512, "1", {}},
+        {256, "3", {"You are over the available 512 channels!"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.channels);
+        main->btnNew_Click(true);
+        ASSERT_EQ(strip->channelCount(), 0);
+        qsizetype seen = messages->texts().size();
+        const QString file = QStringLiteral("%1.dmx").arg(c.channels);
+        writeDimmers(file, c.channels);
+        insert(file, QLatin1String(c.count));
+        ASSERT_EQ(strip->channelCount(), 512);
+        EXPECT_EQ(messages->texts().mid(seen), c.messages);
+        EXPECT_TRUE(main->Picture4->isHidden()) << "the panel showed " << panel->Text1->text().toStdString();
+        EXPECT_FALSE(main->ScrollPanel->isHidden());
+        const int groups = showdeck::ShowFixtures().Count();
+        shared().Modified = false;
+
+        bool dialog = false;
+        panel->chooseFixtureFile = [&](const QString &) -> std::optional<QString> {
+            dialog = true;
+            return library(QStringLiteral("Dimmer.dmx"));
+        };
+        seen = messages->texts().size();
+        main->btnInsert->setValue(true);
+        EXPECT_FALSE(dialog);
+        EXPECT_EQ(messages->texts().mid(seen), QStringList{noFreeChannelMessage()});
+        EXPECT_TRUE(main->Picture4->isHidden());
+        EXPECT_FALSE(main->btnInsert->value());
+        EXPECT_EQ(showdeck::ShowFixtures().Count(), groups);
+        EXPECT_EQ(strip->channelCount(), 512);
+        EXPECT_FALSE(shared().Modified);
+    }
 }
 
 // A fixture file chosen outside the library folder: shows name their

@@ -1,7 +1,7 @@
-// The stage's preview pictures: drawn as labels draw them, later ones over
-// earlier ones, by the stage in one paint until a picture moves on it and by
-// themselves after that; a new picture does not ask the stage to lay out
-// again.
+// The stage's preview pictures: drawn as labels draw them, by the stage in
+// one paint, also while they move; where they overlap the lighter shows, so
+// a dark picture hides no light; a new picture does not ask the stage to lay
+// out again.
 
 #include "patch/previewpicture.h"
 
@@ -114,7 +114,7 @@ TEST(PreviewPicture, ANewPictureLeavesTheStageItsLayout)
     EXPECT_EQ(ours.geometry(), QRect(40, 5, 80, 70));
 }
 
-TEST(PreviewPicture, TheStageDrawsThemAsLabelsLaterOnesOnTopUntilOneMoves)
+TEST(PreviewPicture, TheStageDrawsThemAsLabelsTheLighterWhereTheyOverlap)
 {
     struct Picture
     {
@@ -122,6 +122,8 @@ TEST(PreviewPicture, TheStageDrawsThemAsLabelsLaterOnesOnTopUntilOneMoves)
         QPixmap shown;
         bool scaled = false, enabled = true, hidden = false;
     };
+    QPixmap dark(100, 100);
+    dark.fill(Qt::black);
     const struct
     {
         const char *name;
@@ -132,7 +134,8 @@ TEST(PreviewPicture, TheStageDrawsThemAsLabelsLaterOnesOnTopUntilOneMoves)
         {"scaled to the label", {{{10, 20, 100, 100}, picture(40, 60), true}}},
         {"disabled", {{{10, 20, 100, 100}, picture(100, 100), false, false}}},
         {"nothing to show, over another", {{{10, 20, 100, 100}, picture(100, 100)}, {{60, 30, 100, 100}, QPixmap()}}},
-        {"overlapping, the later on top",
+        {"a dark picture over a lit one", {{{10, 20, 100, 100}, picture(100, 100)}, {{58, 20, 100, 100}, dark}}},
+        {"overlapping, each lit",
          {{{10, 20, 100, 100}, picture(100, 100)},
           {{58, 20, 100, 100}, picture(100, 100, Qt::darkRed)},
           {{106, 25, 100, 100}, picture(40, 60, Qt::darkGreen)},
@@ -141,12 +144,8 @@ TEST(PreviewPicture, TheStageDrawsThemAsLabelsLaterOnesOnTopUntilOneMoves)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         PreviewStage stage(nullptr);
-        QWidget reference;
-        for (QWidget *w : {static_cast<QWidget *>(&stage), &reference}) {
-            w->resize(300, 150);
-            blacken(*w);
-        }
-        reference.setAutoFillBackground(true);
+        stage.resize(300, 150);
+        blacken(stage);
         std::vector<std::unique_ptr<PreviewPicture>> ours;
         std::vector<std::unique_ptr<QLabel>> labels;
         for (const Picture &p : c.pictures) {
@@ -154,33 +153,37 @@ TEST(PreviewPicture, TheStageDrawsThemAsLabelsLaterOnesOnTopUntilOneMoves)
             ours.back()->place(p.at);
             dress(*ours.back(), p.shown, p.scaled, p.enabled);
             ours.back()->setVisible(!p.hidden);
-            labels.push_back(std::make_unique<QLabel>(&reference));
+            labels.push_back(std::make_unique<QLabel>());
             labels.back()->setGeometry(p.at);
             labels.back()->setAlignment(ours.back()->alignment());
             dress(*labels.back(), p.shown, p.scaled, p.enabled);
-            labels.back()->setVisible(!p.hidden);
         }
+        // Each label as it draws itself, the lighter of them where they overlap.
+        auto expected = [&] {
+            QImage all(stage.size(), QImage::Format_RGB32);
+            all.fill(Qt::black);
+            QPainter p(&all);
+            p.setCompositionMode(QPainter::CompositionMode_Lighten);
+            for (size_t i = 0; i < labels.size(); ++i)
+                if (!ours[i]->isHidden())
+                    p.drawImage(ours[i]->pos(), labels[i]->grab().toImage());
+            return all;
+        };
+        auto drawn = [&] { return stage.grab().toImage().convertToFormat(QImage::Format_RGB32); };
         EXPECT_TRUE(ours.front()->drawnByStage());
-        EXPECT_EQ(stage.grab().toImage(), reference.grab().toImage());
+        EXPECT_EQ(drawn(), expected());
         if (ours.size() > 1) {
-            // Put under: the first picture now lies on top.
+            // In any order.
             ours.back()->stackUnder(ours.front().get());
-            labels.back()->stackUnder(labels.front().get());
             ours.front()->raise();
-            labels.front()->raise();
-            EXPECT_EQ(stage.grab().toImage(), reference.grab().toImage());
+            EXPECT_EQ(drawn(), expected());
         }
-        // A picture moved on the stage: every picture draws itself, as
-        // before, in the same order.
-        stage.movePicture(*ours.front(), ours.front()->pos() + QPoint(7, 3));
-        labels.front()->move(labels.front()->pos() + QPoint(7, 3));
+        // Moved on the stage, as pan and tilt move them: still drawn by the stage.
+        ours.front()->move(ours.front()->pos() + QPoint(7, 3));
+        ours.back()->move(ours.back()->pos() + QPoint(-9, 2));
         for (const auto &p : ours)
-            EXPECT_FALSE(p->drawnByStage());
-        EXPECT_EQ(stage.grab().toImage(), reference.grab().toImage());
-        // Until the stage draws them again.
-        stage.drawPictures();
-        EXPECT_TRUE(ours.back()->drawnByStage());
-        EXPECT_EQ(stage.grab().toImage(), reference.grab().toImage());
+            EXPECT_TRUE(p->drawnByStage());
+        EXPECT_EQ(drawn(), expected());
     }
 }
 
@@ -229,17 +232,16 @@ TEST(PreviewPicture, ChangesRedrawTheirPlaceOnTheStageInOnePaint)
     EXPECT_EQ(pictures[0]->geometry(), QRect(5, 5, 80, 70));
     EXPECT_EQ(onPictures.paints, 0);
 
-    // Once a picture moves on the stage, Qt draws them: a moved picture is
-    // copied to its new place, and what it uncovered is drawn again (by the
-    // stage, and by the picture it had covered).
-    PreviewPicture *moved = pictures[4];
-    const QRect before = moved->geometry();
-    paintedAfter([&] { stage.movePicture(*moved, before.topLeft() + QPoint(0, 10)); });
-    EXPECT_FALSE(moved->drawnByStage());
-    Requests onMoved;
-    moved->installEventFilter(&onMoved);
-    const QRegion uncovered = paintedAfter([&] { stage.movePicture(*moved, before.topLeft() + QPoint(0, 20)); });
-    EXPECT_EQ(uncovered, QRegion(before.translated(0, 10)) - before.translated(0, 20) - pictures[3]->geometry());
-    EXPECT_EQ(onMoved.paints, 0) << "a moved picture is copied, not drawn";
-    EXPECT_EQ(stage.grab().toImage().pixelColor(before.center() + QPoint(10, 10)), QColor(250, 200, 20));
+    // Pictures moved together (pan and tilt of a fade's tick): their old and
+    // new places in one paint, each picture drawn at its new place.
+    const QRegion moves = paintedAfter([&] {
+        for (PreviewPicture *p : {pictures[3], pictures[4]})
+            p->move(p->pos() + QPoint(0, 10));
+    });
+    EXPECT_EQ(onStage.paints, 1);
+    EXPECT_EQ(moves, QRegion(pictures[3]->geometry().adjusted(0, -10, 0, 0)) +
+                         pictures[4]->geometry().adjusted(0, -10, 0, 0));
+    EXPECT_EQ(onPictures.paints, 0);
+    EXPECT_EQ(stage.grab().toImage().pixelColor(pictures[4]->geometry().center() + QPoint(10, 0)),
+              QColor(250, 200, 20));
 }

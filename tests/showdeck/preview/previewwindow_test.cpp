@@ -32,7 +32,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -69,6 +71,28 @@ protected:
         return strip->Picture1.at(size_t(f))->pixmap().toImage();
     }
     QRgb centre(int f = 0) const { return shown(f).pixel(50, 50); }
+
+    // The lit pixels of fixture f's picture that the stage does not show at
+    // least as bright: hidden under another picture, or off the stage.
+    int hiddenLight(int f) const
+    {
+        const QImage own = shown(f);
+        const QImage onStage = strip->stage->grab().toImage();
+        const QPoint at = strip->Picture1.at(size_t(f))->pos();
+        int lit = 0, hidden = 0;
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x) {
+                const QRgb c = own.pixel(x, y);
+                if (qGray(c) < 32)
+                    continue;
+                ++lit;
+                const QPoint p = at + QPoint(x, y);
+                const QRgb s = onStage.rect().contains(p) ? onStage.pixel(p) : qRgb(0, 0, 0);
+                hidden += qRed(s) < qRed(c) || qGreen(s) < qGreen(c) || qBlue(s) < qBlue(c);
+            }
+        EXPECT_GT(lit, 0) << "fixture " << f << " shows no light";
+        return hidden;
+    }
 };
 
 // Moving head channels (fader index): 0 pan, 1 tilt, 2 speed, 3 dimmer,
@@ -166,6 +190,56 @@ TEST_F(PreviewWindowTest, PanMovesThePictureAlongTheNameLabel)
     EXPECT_LE(strip->Picture1[0]->y(), strip->stage->height() - strip->Picture1[0]->height());
     send(Tilt, 255);
     EXPECT_EQ(strip->Picture1[0]->y(), 0);
+}
+
+// Neighbouring dimmers, whose pictures overlap: each lit one shows whole,
+// whatever its neighbour shows, the first one too at the stage's edge.
+TEST_F(PreviewWindowTest, NeighbouringDimmersShowEveryLitPictureWhole)
+{
+    strip->PatchFixture(QStringLiteral("Dimmer.dmx"), 3);
+    main->show();
+    ASSERT_TRUE(strip->Picture1[0]->geometry().intersects(strip->Picture1[1]->geometry()));
+    EXPECT_EQ(strip->Picture1[0]->x(), 0) << "the first picture starts at the stage's edge";
+    const std::array<int, 3> cases[] = {{255, 0, 0}, {0, 255, 0}, {255, 0, 255}, {255, 255, 255}, {0, 100, 0}};
+    for (const auto &levels : cases) {
+        SCOPED_TRACE(::testing::PrintToString(levels));
+        for (int f = 0; f < 3; ++f)
+            send(f, levels[size_t(f)]);
+        for (int f = 0; f < 3; ++f)
+            if (levels[size_t(f)] > 0)
+                EXPECT_EQ(hiddenLight(f), 0) << "fixture " << f;
+    }
+}
+
+// Two narrow fixtures with a pan channel: pan slides a picture over its
+// neighbour's, and a lit picture stays whole at every step.
+TEST_F(PreviewWindowTest, APanningPictureNeitherHidesNorIsHiddenByADarkNeighbour)
+{
+    FixtureDefinition d = ourfixtures::dimmer();
+    d.Name = QStringLiteral("Pan Dimmer");
+    d.ChannelList.insert(d.ChannelList.begin(), FixtureChannel{fixturetables::FunctionPan, fixturetables::functionName(fixturetables::FunctionPan), {}});
+    ASSERT_TRUE(writeFixtureFile(library(QStringLiteral("Pan Dimmer.dmx")), d));
+    strip->PatchFixture(QStringLiteral("Pan Dimmer.dmx"), 2);
+    main->show();
+    constexpr int PanOf[] = {0, 2}, DimmerOf[] = {1, 3};
+    const struct
+    {
+        int lit, panning;
+    } cases[] = {{0, 1}, {1, 0}, {0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::pair(c.lit, c.panning)));
+        for (int f = 0; f < 2; ++f) {
+            send(PanOf[f], 0);
+            send(DimmerOf[f], f == c.lit ? 255 : 0);
+        }
+        int overlapped = 0;
+        for (int level = 0; level <= 255; level += 15) {
+            send(PanOf[c.panning], level);
+            overlapped += strip->Picture1[0]->geometry().intersects(strip->Picture1[1]->geometry());
+            EXPECT_EQ(hiddenLight(c.lit), 0) << "pan " << level;
+        }
+        EXPECT_GT(overlapped, 0);
+    }
 }
 
 TEST_F(PreviewWindowTest, PicturesOutOfViewAreHiddenAndDrawnOnceScrolledIn)

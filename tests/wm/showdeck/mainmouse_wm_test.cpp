@@ -4,6 +4,7 @@
 // a fader dragged on a wizard step leaves the keyboard with the step.
 
 #include "wm/showdeck/showondisplay.h"
+#include "wm/userpointer.h"
 
 #include "patch/insertpanel.h"
 #include "scenes/sceneeditor.h"
@@ -39,6 +40,20 @@ QStringList at(QPoint global)
     return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
 }
 
+// Where the X server shows the window's top-left corner now, asked of the
+// server: Qt hears of a move by the window manager a little later.
+QPoint shownNow(const QWidget *w)
+{
+    xcb_connection_t *c = wmtest::xConnection();
+    if (!c)
+        return {};
+    const auto cookie = xcb_translate_coordinates(c, static_cast<xcb_window_t>(w->winId()), wmtest::xRoot(), 0, 0);
+    xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(c, cookie, nullptr);
+    const QPoint at = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+    std::free(reply);
+    return at;
+}
+
 class MainMouse : public ShowOnDisplay
 {
 protected:
@@ -62,13 +77,14 @@ TEST_F(MainMouse, ADoubleClickOnTheTitleBarPutsTheWindowBackOnTheWorkArea)
 {
     const auto area = platform::workArea();
     ASSERT_TRUE(area);
-    // Each segment of the drawn title bar.
+    // Each segment of the drawn title bar, and the title's text.
     for (QWidget *bar : {static_cast<QWidget *>(main->Image10), static_cast<QWidget *>(main->Image5),
-                         static_cast<QWidget *>(main->Image3)}) {
-        platform::setOuterGeometry(main.get(), QRect(area->left() + 150, area->top() + 120, 900, 600));
+                         static_cast<QWidget *>(main->Image3), static_cast<QWidget *>(main->Label1)}) {
+        // Tall enough that the fader band leaves the title bar alone.
+        platform::setOuterGeometry(main.get(), QRect(area->left() + 150, area->top() + 120, 900, 760));
         wmtest::settledFrame(main.get());
         ASSERT_NE(wmtest::outerNow(main.get()), *area);
-        const QPoint on = bar->mapToGlobal(QPoint(20, bar->height() / 2));
+        const QPoint on = bar->mapToGlobal(QPoint(std::min(20, bar->width() / 2), bar->height() / 2));
         ASSERT_TRUE(xdo(at(on) + QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                                              QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
         QTest::qWaitFor([&] { return wmtest::outerNow(main.get()) == *area; }, 3000);
@@ -101,6 +117,59 @@ TEST_F(MainMouse, TheTitleBarMovesTheWindowWhenDraggedAndAClickMovesNothing)
     EXPECT_EQ(after.size(), before.size());
     EXPECT_GT(after.left() - before.left(), 30) << "dragged right";
     EXPECT_GT(after.top() - before.top(), 20) << "dragged down";
+}
+
+// The point of the title bar grabbed stays under the pointer from its first
+// move to the release, in small steps and after a first long one, on each
+// segment and on the title's text.
+TEST_F(MainMouse, TheWindowFollowsThePointerFromItsFirstMove)
+{
+    wmtest::UserPointer pointer;
+    ASSERT_TRUE(pointer.usable()) << "libX11 and libXtst (x11-utils) give the pointer's input";
+    const auto area = platform::workArea();
+    ASSERT_TRUE(area);
+    struct Case
+    {
+        const char *grab;
+        QWidget *handle;
+        QPoint first; // the first move
+        QPoint step;  // each move after it
+        int steps;
+    };
+    const Case cases[] = {
+        {"left segment", main->Image10, {2, 0}, {2, 0}, 50}, // 100 px in 2 px steps
+        {"middle segment", main->Image5, {30, 0}, {2, 1}, 10},
+        {"right segment", main->Image3, {-2, 2}, {-2, 1}, 20},
+        {"title text", main->Label1, {30, 12}, {2, -1}, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.grab);
+        // Tall enough that the fader band leaves the title bar alone.
+        platform::setOuterGeometry(main.get(), QRect(area->left() + 150, area->top() + 150, 900, 760));
+        wmtest::settledFrame(main.get());
+        const QPoint start = shownNow(main.get());
+        const QPoint grabbed = c.handle->mapToGlobal(c.handle->rect().center());
+        pointer.moveTo(grabbed);
+        QTest::qWait(QApplication::doubleClickInterval() + 100); // no double click with the last case's press
+        pointer.leftButton(true);
+        QTest::qWait(50);
+        QPoint to = grabbed;
+        QStringList behind; // the steps after which the window did not follow
+        for (int i = 0; i <= c.steps; ++i) {
+            to += i == 0 ? c.first : c.step;
+            pointer.moveTo(to);
+            const QPoint wanted = start + (to - grabbed);
+            if (!QTest::qWaitFor([&] { return shownNow(main.get()) == wanted; }, 1000)) {
+                const QPoint off = shownNow(main.get()) - wanted;
+                behind << QStringLiteral("%1 (%2,%3)").arg(i + 1).arg(off.x()).arg(off.y());
+            }
+        }
+        pointer.leftButton(false);
+        EXPECT_TRUE(behind.isEmpty()) << "moves after which the window lay off by (x,y): "
+                                      << behind.join(QStringLiteral(", ")).toStdString();
+        wmtest::settledFrame(main.get());
+        EXPECT_EQ(shownNow(main.get()), start + (to - grabbed)) << "where the release left it";
+    }
 }
 
 TEST_F(MainMouse, AFaderDraggedOnAWizardStepLeavesTheKeyboardWithTheStep)
