@@ -1,12 +1,17 @@
 #include "apphabits.h"
 
+#include "keyboardfocus.h"
 #include "windowplace.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWidget>
 
 namespace platform {
@@ -39,6 +44,27 @@ bool ctrlTabLeaves(QObject *watched, QEvent *event)
     return true;
 }
 
+// The desktop's style with the program's one focus mark: where the style
+// would draw its own focus frame (a tool button, a picture to choose, a
+// check box), the dotted frame the program's own controls draw. Some
+// styles draw theirs a few shades off the background, which nobody sees.
+class FocusMarkStyle : public QProxyStyle
+{
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_FrameFocusRect && option && painter) {
+            // Round a tool button's picture, not over it, as the picture
+            // buttons draw theirs.
+            const bool tool = qobject_cast<const QToolButton *>(widget) != nullptr;
+            drawFocusMark(*painter, (tool ? widget->rect() : option->rect).adjusted(0, 0, -1, -1));
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
 class AppHabits : public QObject
 {
 protected:
@@ -69,6 +95,8 @@ void installAppHabits()
         habits = new AppHabits;
         habits->setParent(qApp);
         qApp->installEventFilter(habits);
+        if (qobject_cast<QApplication *>(qApp))
+            QApplication::setStyle(new FocusMarkStyle);
     }
 }
 

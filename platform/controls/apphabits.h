@@ -11,7 +11,10 @@ namespace platform {
 // - a window with a title bar is at least as wide as its whole title needs
 //   (fitTitle in windowplace.h), as it shows and as its title changes;
 // - Ctrl+Tab (Ctrl+Shift+Tab) leaves an edit that types Tab as text, as
-//   Tab leaves every other control.
+//   Tab leaves every other control;
+// - every control that takes the focus shows the same visible mark: the
+//   application's style draws its focus frame as the dotted frame of the
+//   program's own controls (drawFocusMark in keyboardfocus.h).
 void installAppHabits();
 
 // The filter's part for one event; true when it took the event.

@@ -250,18 +250,25 @@ bool DialogKeys::eventFilter(QObject *watched, QEvent *event)
             if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
                 break;
             QWidget *button = nullptr;
+            const bool escape = key->key() == Qt::Key_Escape;
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
                 button = m_default;
-            else if (key->key() == Qt::Key_Escape)
+            else if (escape)
                 button = m_cancel;
-            if (!button)
+            // A panel inside a window keeps its Escape from the window under it.
+            const bool panelEscape = escape && !m_panel.isWindow();
+            if (!button && !panelEscape && !(escape && m_escapeAction))
                 break;
             if (!key->isAutoRepeat()) {
-                const bool escape = key->key() == Qt::Key_Escape;
-                // The guard may ask: the panel may be gone when it returns.
-                const QPointer<QWidget> pressed(button);
-                if (!escape || !m_escapeGuard || m_escapeGuard())
-                    pressButton(pressed);
+                if (!button) {
+                    if (escape && m_escapeAction)
+                        m_escapeAction();
+                } else {
+                    // The guard may ask: the panel may be gone when it returns.
+                    const QPointer<QWidget> pressed(button);
+                    if (!escape || !m_escapeGuard || m_escapeGuard())
+                        pressButton(pressed);
+                }
             }
             event->accept();
             return true;

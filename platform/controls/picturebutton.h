@@ -64,9 +64,12 @@ private:
 // - Tab and Shift+Tab go round its fields and buttons, and its picture
 //   buttons and spinners take the focus (elsewhere in the main window the
 //   program stays mouse first);
-// - Return or Enter presses the default button, Escape the cancel button,
-//   when the widget with the focus has not taken the key itself.
-// A role left empty lets its key go on to the window that holds the panel.
+// - Return or Enter presses the default button, Escape the cancel button
+//   (or runs the escape action of a panel that has no cancel button), when
+//   the widget with the focus has not taken the key itself.
+// An empty default lets Return go on to the window that holds the panel.
+// Escape in a panel never goes on: it puts away the panel's own step, never
+// the window under it.
 // Picture buttons are pressed as a click presses them, push buttons clicked.
 // Where the cancel button throws work away, an escape guard decides first
 // (it asks the user): a key never throws work away without a question.
@@ -82,6 +85,8 @@ public:
     void setCancelButton(QWidget *button) { m_cancel = button; }
     // Asked before Escape presses the cancel button; false keeps it unpressed.
     void setEscapeGuard(std::function<bool()> guard) { m_escapeGuard = std::move(guard); }
+    // What Escape does in a panel without a cancel button (a chooser).
+    void setEscapeAction(std::function<void()> action) { m_escapeAction = std::move(action); }
     QWidget *defaultButton() const { return m_default; }
     QWidget *cancelButton() const { return m_cancel; }
     // The first field, as a Show gives it the focus.
@@ -105,6 +110,7 @@ private:
     QPointer<QWidget> m_cancel;
     QPointer<QWidget> m_focusBefore;
     std::function<bool()> m_escapeGuard;
+    std::function<void()> m_escapeAction;
 };
 
 } // namespace platform

@@ -61,6 +61,7 @@ void Library::buildRowsPanel()
 void Library::buildChooser()
 {
     SV1 = new QScrollArea(this);
+    SV1->setObjectName(QStringLiteral("SV1"));
     SV1->setGeometry(twipsRect(0, 0, 3210, 5685));
     SV1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
@@ -96,8 +97,8 @@ void Library::buildChooser()
     }
     platform::refreshScrollRange(*SV1);
     SV1->setFocusPolicy(Qt::NoFocus);
-    // While it is open Tab goes round its pictures.
-    platform::DialogKeys::install(*SV1);
+    // While it is open Tab goes round its pictures; Escape puts it away.
+    platform::DialogKeys::install(*SV1)->setEscapeAction([this] { putAwayChooser(); });
     SV1->hide();
 }
 
@@ -320,9 +321,24 @@ void Library::BuildChannelRows()
 void Library::SSCommand1_Click(int index)
 {
     ChooserRow = int16_t(index);
+    // What the fixture was as the chooser opened, so that putting it away
+    // can tell whether opening it was the only change.
+    if (SV1->isHidden()) {
+        m_modifiedBeforeChooser = shared().LibraryModified;
+        m_fixtureBeforeChooser = currentFixture();
+    }
     SV1->show();
     SV1->raise();
     shared().LibraryModified = true;
+}
+
+void Library::putAwayChooser()
+{
+    if (SV1->isHidden())
+        return;
+    SV1->hide();
+    if (!m_modifiedBeforeChooser && currentFixture() == m_fixtureBeforeChooser)
+        shared().LibraryModified = false;
 }
 
 void Library::Image6_Click(int index)

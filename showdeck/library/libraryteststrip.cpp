@@ -3,7 +3,8 @@
 // address + its index, shown and hidden by the toolbar's strip button.
 // A channel a fader has set is a tested one: a new start takes the tested
 // levels along to the new channels, and closing the strip gives every
-// tested channel back the level the main window's fader shows.
+// tested channel back the level the main window's fader shows and puts the
+// faders back at level 0.
 
 #include "librarywindow.h"
 
@@ -197,6 +198,13 @@ void Library::closeTestStrip()
 {
     releaseTestedChannels();
     destroySliderSets();
+    // The tested channels are given back, so the first fader goes back to
+    // its first showing too: shown again, the strip never shows a level
+    // that is not going out. Its move sends nothing.
+    m_makingSet = true;
+    Channel[0]->setValue(qint16(255));
+    m_makingSet = false;
+    Counter[0]->setText(QStringLiteral("0"));
     if (!SliderView->isHidden()) {
         SliderView->hide();
         m_headerContent->show();

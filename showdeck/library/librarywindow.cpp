@@ -21,6 +21,8 @@
 #include "ornscroller.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -229,6 +231,7 @@ void Library::buildHeader()
     Label2[0] = name;
     Label1[5] = label(header, QStringLiteral("Please give a name:"), QRect(86, 12, 130, 24));
     Text1 = new QLineEdit(header);
+    Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(218, 12, 220, 24);
     connect(Text1, &QLineEdit::textChanged, this, [] { shared().LibraryModified = true; });
     connect(Text1, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -420,6 +423,9 @@ void Library::SSRibbon14_Click(bool value)
 {
     if (!value)
         return;
+    // An open chooser goes without a choice: opened again, the window shows
+    // no chooser over Name and Type.
+    putAwayChooser();
     // Only the fixture's own changes are asked about here, and only they
     // are cleared: the show's unsaved changes stay marked.
     if (shared().LibraryModified && MessageDialog(QStringLiteral("YesNo"), QStringLiteral("Save the changes?"))) {
@@ -583,6 +589,13 @@ QString Library::libraryFolder() const
 
 void Library::reject()
 {
+    // The innermost step goes first, wherever the keyboard is.
+    for (QWidget *panel : {static_cast<QWidget *>(SV1), Picture5, Picture4, Picture3})
+        if (panel->isVisible()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(panel, &escape);
+            return;
+        }
     SSRibbon14->setValue(true);
 }
 

@@ -159,6 +159,9 @@ public:
     void BuildChannelRows();
     void SSCommand1_Click(int index);
     void Image6_Click(int index);
+    // Escape in the chooser: it goes, the row stays as it was, and where
+    // opening it was the only change the change mark goes too.
+    void putAwayChooser();
     // Rows in use (the rows shown).
     int rowCount() const { return m_rows; }
 
@@ -199,7 +202,8 @@ public:
     // nullptr goes back to the desktop's dialogs.
     void setDialogs(FixtureFileDialogs *dialogs);
 
-    // Esc and the window manager's close take the close button's path.
+    // Esc puts away an open chooser or preset step first; then Esc and the
+    // window manager's close take the close button's path.
     void reject() override;
 
 protected:
@@ -255,6 +259,9 @@ private:
     int m_rows = 0;
     bool m_countByNewOrOpen = false;
     bool m_makingSet = false;
+    // The change mark and the fixture as the chooser opened.
+    bool m_modifiedBeforeChooser = false;
+    FixtureDefinition m_fixtureBeforeChooser;
     // Per fader set: it has sent a level since the strip was shown.
     std::vector<bool> m_tested;
     // The preset Edit opened: its item and what it held then.

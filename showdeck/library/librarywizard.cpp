@@ -50,6 +50,7 @@ void Library::buildWizard()
     const QSize button(80, 26);
 
     Picture3 = panel(this, 1, QStringLiteral("Choose the effect"));
+    Picture3->setObjectName(QStringLiteral("Picture3"));
     ImageCombo2 = new platform::ImageCombo(Picture3);
     ImageCombo2->setImageList(&ImageList2);
     ImageCombo2->setIconSize(QSize(24, 24));
@@ -58,6 +59,7 @@ void Library::buildWizard()
     SSRibbon8 = ribbon(Picture3, QStringLiteral("Next>"), QRect(QPoint(280, buttonTop), button));
 
     Picture4 = panel(this, 2, QStringLiteral("Choose a picture closest to the effect that you want"));
+    Picture4->setObjectName(QStringLiteral("Picture4"));
     ImageCombo3 = new platform::ImageCombo(Picture4);
     ImageCombo3->setIconSize(QSize(32, 32));
     ImageCombo3->setGeometry(16, 60, 260, 42);
@@ -69,6 +71,7 @@ void Library::buildWizard()
     SSRibbon7 = ribbon(Picture4, QStringLiteral("Next>"), QRect(QPoint(280, buttonTop), button));
 
     Picture5 = panel(this, 3, QStringLiteral("Set the DMX level"));
+    Picture5->setObjectName(QStringLiteral("Picture5"));
     const char *captions[3] = {"First DMX level:", "Last DMX level:", "Default DMX level:"};
     for (int i = 0; i < 3; ++i) {
         const int top = 68 + 36 * i;

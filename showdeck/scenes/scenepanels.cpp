@@ -6,6 +6,7 @@
 #include "scenes/steptime.h"
 
 #include "patch/plate.h"
+#include "services/messagedialog.h"
 #include "shell/mainwindow.h"
 
 #include "controls/datagrid.h"
@@ -302,7 +303,13 @@ void SceneEditor::buildGrid()
     Grid->setColumnWidth(2, 60);
     Grid->setColumnWidth(3, 60);
     Grid->allowRowChange = [this] { return m_wizard.canChangeRow(); };
-    Grid->allowDelete = [this] { return m_wizard.canDeleteRow(); };
+    // No key throws a scene away without a question; No is the default.
+    Grid->allowDelete = [this] {
+        return m_wizard.canDeleteRow()
+               && MessageDialog(QStringLiteral("YesNo"),
+                                QStringLiteral("Delete scene %1?").arg(Grid->cell(Grid->row(), 1)),
+                                MessageDefault::No);
+    };
     connect(Grid, &platform::DataGrid::RowChanged, this, [this](int) { m_wizard.Grid_RowChanged(); });
     connect(Grid, &platform::DataGrid::EditRequest, this, [this] { m_wizard.Grid_EditScene(); });
     connect(Grid, &platform::DataGrid::RowDeleted, this, [this] { m_wizard.Grid_RowDeleted(); });

@@ -233,10 +233,34 @@ inline std::string tabMisses(QWidget &area, const ControlFilter &own = {})
     return joined(missed);
 }
 
-// The controls Tab reaches that look the same with the focus as without it:
-// each is grabbed as Tab arrives at it and at every other stop of the round.
-// A push button is compared only while it is not the default button: in
-// some styles the default's look is the focus's (Return presses it).
+// Whether two pictures of a control differ as a user sees it: enough of
+// its pixels (half its shorter side) change clearly in colour. A frame a
+// few shades off the background is no mark.
+inline bool visiblyDiffers(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return true;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int clear = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            const int d = std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col]))
+                          + std::abs(qBlue(p[col]) - qBlue(q[col]));
+            if (d >= 96)
+                ++clear;
+        }
+    }
+    return clear >= std::max(4, std::min(x.width(), x.height()) / 2);
+}
+
+// The controls Tab reaches that look the same, or as good as the same, with
+// the focus as without it: each is grabbed as Tab arrives at it and at
+// every other stop of the round. A push button is compared only while it
+// is not the default button: in some styles the default's look is the
+// focus's (Return presses it).
 inline std::string focusUnseen(QWidget &area, const ControlFilter &own = {})
 {
     activate(area);
@@ -266,7 +290,7 @@ inline std::string focusUnseen(QWidget &area, const ControlFilter &own = {})
             continue; // never reached (tabMisses tells), or nothing to compare with
         const QImage img = focused.value(c);
         const QList<QImage> others = without.value(c);
-        if (std::all_of(others.cbegin(), others.cend(), [&img](const QImage &o) { return o == img; }))
+        if (std::none_of(others.cbegin(), others.cend(), [&img](const QImage &o) { return visiblyDiffers(o, img); }))
             unseen << describe(c);
     }
     return joined(unseen);

@@ -171,3 +171,40 @@ TEST(ControlKeys, TheListsArrowKeysChooseAndKeepTheChoiceInView)
     }
     EXPECT_EQ(clicked, (std::vector<int>{1, 2, 6, 1, 1}));
 }
+
+namespace {
+
+// Escape in a panel puts away the panel's step at most: it presses the
+// cancel button, or runs the escape action of a panel without one (a
+// chooser), and never reaches the window under the panel, which a dialog
+// would close.
+TEST(ControlKeys, EscapeInAPanelNeverClosesTheWindowUnderIt)
+{
+    const char *kinds[] = {"a cancel button", "an escape action", "neither"};
+    for (int kind = 0; kind < 3; ++kind) {
+        QDialog dlg;
+        auto *panel = new QWidget(&dlg);
+        panel->setGeometry(0, 0, 100, 60);
+        auto *field = new QLineEdit(panel);
+        field->setGeometry(0, 0, 60, 24);
+        auto *cancel = new PictureButton(panel);
+        cancel->setGeometry(0, 30, 40, 20);
+        int cancelled = 0;
+        int actions = 0;
+        QObject::connect(cancel, &PictureButton::Click, [&cancelled](bool v) { cancelled += v ? 1 : 0; });
+        platform::DialogKeys *keys = platform::DialogKeys::install(*panel, nullptr, kind == 0 ? cancel : nullptr);
+        if (kind == 1)
+            keys->setEscapeAction([&actions] { ++actions; });
+        dlg.resize(120, 80);
+        dlg.show();
+        dlg.activateWindow();
+        (void)QTest::qWaitForWindowActive(&dlg);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_TRUE(dlg.isVisible()) << kinds[kind];
+        EXPECT_EQ(cancelled, kind == 0 ? 1 : 0) << kinds[kind];
+        EXPECT_EQ(actions, kind == 1 ? 1 : 0) << kinds[kind];
+    }
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -24,6 +25,24 @@ public:
         setFixedSize(40, 20);
         setFocusPolicy(Qt::StrongFocus);
         setAutoFillBackground(true);
+    }
+};
+
+// A button that shows the focus by a frame a few shades off its face.
+class FaintButton : public FlatButton
+{
+public:
+    using FlatButton::FlatButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 86, 130));
+        if (hasFocus()) {
+            p.setPen(QColor(7, 96, 143));
+            p.drawRect(rect().adjusted(1, 1, -2, -2));
+        }
     }
 };
 
@@ -76,6 +95,13 @@ TEST(WindowHabits, FocusUnseenNamesTheControlsThatLookTheSameWithTheFocus)
     Dialog d;
     const auto flatIsControl = [&d](const QWidget *w) { return w == d.flat; };
     EXPECT_EQ(windowhabits::focusUnseen(d.dlg, flatIsControl), "flat");
+    // A mark nobody sees is no mark.
+    auto *faint = new FaintButton(&d.dlg);
+    faint->setObjectName(QStringLiteral("faint"));
+    d.dlg.layout()->addWidget(faint);
+    faint->show();
+    const auto ownControls = [&d, faint](const QWidget *w) { return w == d.flat || w == faint; };
+    EXPECT_EQ(windowhabits::focusUnseen(d.dlg, ownControls), "flat, faint");
 }
 
 TEST(WindowHabits, ValueNotSelectedTellsWhetherTypingReplacesTheValue)

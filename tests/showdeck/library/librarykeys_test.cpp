@@ -4,11 +4,14 @@
 
 #include "libraryrig.h"
 
+#include "services/sharedstate.h"
+
 #include "ornscroller.h"
 
 #include <QApplication>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -201,4 +204,70 @@ TEST_F(LibraryKeys, TheFunctionChooserIsWorkedFromTheKeyboard)
     EXPECT_FALSE(lib->SV1->isVisible());
     EXPECT_EQ(lib->Text2[2]->text(), QStringLiteral("Color"));
     EXPECT_EQ(QApplication::focusWidget(), lib->SSCommand1[2]) << "back where it was";
+}
+
+// Escape in the chooser puts away only the chooser, as Escape in the
+// wizard's steps does: the row keeps its function and the window stays.
+// Where opening the chooser was the only change, the change mark goes
+// with it, so closing asks nothing.
+TEST_F(LibraryKeys, EscapeInTheChooserPutsAwayOnlyTheChooser)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(Library &)> before; // before the chooser opens
+        std::function<void(Library &)> within; // while it is open
+        bool staysModified;
+    } cases[] = {
+        {"nothing else changed", {}, {}, false},
+        {"a name typed before", [](Library &l) { l.Text2[1]->setText(QStringLiteral("Mine")); shared().LibraryModified = true; }, {}, true},
+        {"a name typed while it is open", {}, [](Library &l) {
+             l.Text2[1]->setFocus();
+             QTest::keyClicks(l.Text2[1], QStringLiteral("x"));
+             l.SSCommand1[2]->setFocus(Qt::TabFocusReason);
+         }, true},
+    };
+    for (const auto &c : cases) {
+        shared().LibraryModified = false; // New asks nothing
+        press(lib->btnNew);
+        freshMessages();
+        ASSERT_FALSE(shared().LibraryModified) << c.what;
+        choose(2, 5); // Color
+        shared().LibraryModified = false;
+        if (c.before)
+            c.before(*lib);
+        lib->SSCommand1[2]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(lib->SSCommand1[2], Qt::Key_Space);
+        ASSERT_TRUE(lib->SV1->isVisible()) << c.what;
+        if (c.within)
+            c.within(*lib);
+        QWidget *at = QApplication::focusWidget();
+        ASSERT_TRUE(at) << c.what;
+        QTest::keyClick(at, Qt::Key_Escape);
+        EXPECT_FALSE(lib->SV1->isVisible()) << c.what;
+        EXPECT_TRUE(lib->isVisible()) << c.what << ": the window stays";
+        EXPECT_TRUE(messages->asked().empty()) << c.what << ": " << messages->texts().join(' ').toStdString();
+        EXPECT_EQ(lib->SSCommand1[2]->property("Tag").toString(), QStringLiteral("5")) << c.what;
+        EXPECT_EQ(lib->Text2[2]->text(), QStringLiteral("Color")) << c.what;
+        EXPECT_EQ(shared().LibraryModified, c.staysModified) << c.what;
+    }
+}
+
+// The chooser is the innermost step wherever the keyboard is: Escape puts
+// it away first. A window closed with it open opens again without it.
+TEST_F(LibraryKeys, TheChooserIsTheInnermostStep)
+{
+    lib->SSCommand1[0]->click();
+    ASSERT_TRUE(lib->SV1->isVisible());
+    lib->UpDown1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(lib->UpDown1, Qt::Key_Escape);
+    EXPECT_FALSE(lib->SV1->isVisible());
+    EXPECT_TRUE(lib->isVisible());
+
+    lib->SSCommand1[0]->click();
+    messages->answer(false); // "Save the changes?" No
+    press(lib->SSRibbon14);
+    ASSERT_FALSE(lib->isVisible());
+    lib->show();
+    EXPECT_FALSE(lib->SV1->isVisible()) << "still open over Name and Type";
 }

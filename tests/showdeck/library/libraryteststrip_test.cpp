@@ -127,7 +127,9 @@ TEST_F(LibraryStrip, TheArrowsShowAndTheStripCoversTheHeader)
     EXPECT_EQ(lib->UpDown6->size(), QSize(twips(1545), twips(240)));
 }
 
-TEST_F(LibraryStrip, HidingKeepsTheFirstFaderAndRemovesTheOthers)
+// Closing gives the tested channels back, so the strip shows again as at
+// its first showing: no fader shows a level that is not going out.
+TEST_F(LibraryStrip, HidingRemovesTheOthersAndShowsAgainAsAtFirst)
 {
     toggle();
     lib->Channel[0]->setValue(qint16(100));
@@ -137,11 +139,14 @@ TEST_F(LibraryStrip, HidingKeepsTheFirstFaderAndRemovesTheOthers)
     EXPECT_FALSE(lib->SliderView->isVisible());
     EXPECT_EQ(lib->Picture7->pixmap().toImage(), QPixmap::fromImage(lib->ImageList3.picture(12)).toImage());
     EXPECT_EQ(lib->Channel.size(), 1u);
+    driver.calls.clear();
     toggle();
     ASSERT_EQ(lib->Channel.size(), 6u);
-    EXPECT_EQ(lib->Channel[0]->Value(), 100);
-    EXPECT_EQ(lib->Counter[0]->text(), QStringLiteral("155"));
-    EXPECT_EQ(lib->Channel[1]->Value(), 255) << "made anew";
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(lib->Channel[i]->Value(), 255) << "fader " << i;
+        EXPECT_EQ(lib->Counter[i]->text(), QStringLiteral("0")) << "fader " << i;
+    }
+    EXPECT_TRUE(driver.calls.isEmpty()) << "showing sends nothing";
 
     // New and Open close the strip as well.
     press(lib->btnNew);
@@ -227,8 +232,11 @@ TEST_F(LibraryStripWire, ClosingGivesEveryTestedChannelBack)
         EXPECT_TRUE(lib->SliderView->isHidden()) << c.how;
         EXPECT_EQ(sortedCalls(), "SetData 1 155, SetData 2 0") << c.how;
 
-        // Shown and closed again untouched, it sends nothing.
+        // Shown again, the strip shows what goes out: nothing tested, and
+        // closed again untouched it sends nothing.
         showStrip();
+        EXPECT_EQ(lib->Channel[0]->Value(), 255) << c.how;
+        EXPECT_EQ(lib->Counter[0]->text(), QStringLiteral("0")) << c.how;
         driver.calls.clear();
         lib->btnSlider->setValue(true);
         EXPECT_TRUE(driver.calls.isEmpty()) << c.how;

@@ -197,7 +197,9 @@ TEST_F(SceneEditorTest, DeletingTheSecondOfFourScenes)
     ASSERT_EQ(captions(e), (QStringList{"S1", "S2", "S3", "S4"}));
     e.Grid->setRow(1);
     e.Grid->setFocus();
+    messages->answer(true);
     QTest::keyClick(e.Grid, Qt::Key_Delete);
+    ASSERT_EQ(messages->texts(), QStringList{"Delete scene S2?"});
 
     EXPECT_EQ(captions(e), (QStringList{"S1", "S3", "S4"}));
     EXPECT_EQ(e.btnScene.size(), 3u);
@@ -210,11 +212,34 @@ TEST_F(SceneEditorTest, DeletingTheSecondOfFourScenes)
     EXPECT_EQ(e.Grid->rowText(2).section('\t', 0, 1), "3\tS4");
     EXPECT_EQ(ShowScenes().Count(), 3);
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        messages->answer(true);
         e.Grid->deleteCurrentRow();
+    }
     EXPECT_TRUE(captions(e).isEmpty());
     EXPECT_TRUE(e.btnScene[0]->isHidden());
     EXPECT_EQ(ShowScenes().Count(), 0);
+}
+
+// No key throws away work without a question: Delete asks first, No is
+// the default, and No (or Escape on the question) keeps the scene.
+TEST_F(SceneEditorTest, DeleteAsksBeforeItRemovesAScene)
+{
+    SceneEditor &e = load(2);
+    for (const char *name : {"S1", "S2"})
+        recordScene(e, name, {10});
+    e.Grid->setRow(1);
+    e.Grid->setFocus();
+    QTest::keyClick(e.Grid, Qt::Key_Delete); // answered No
+    ASSERT_EQ(messages->asked().size(), 1u);
+    EXPECT_EQ(messages->asked()[0].text, QStringLiteral("Delete scene S2?"));
+    EXPECT_EQ(messages->asked()[0].kind, QStringLiteral("YesNo"));
+    EXPECT_TRUE(messages->asked()[0].noFirst) << "No is the default";
+    EXPECT_EQ(captions(e), (QStringList{"S1", "S2"}));
+    EXPECT_EQ(e.Grid->rows(), 2);
+    EXPECT_EQ(ShowScenes().Count(), 2);
+    QTest::keyClick(e.Grid, Qt::Key_Escape);
+    EXPECT_EQ(ShowScenes().Count(), 2) << "Escape in the list removes nothing";
 }
 
 TEST_F(SceneEditorTest, CancelRemovesTheNewScene)

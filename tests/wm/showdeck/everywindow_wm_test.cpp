@@ -1,16 +1,21 @@
 // Every window, panel and dialog of the show program keeps the habits of the
 // platform (tests/support/windowhabits.h): Tab reaches every enabled button,
-// box and spinner, which shows the focus; a framed window's title fits its
-// title bar; a dialog has an owner and opens over it, on the screen; an edit
-// that opens on a value has the value selected.
+// box and spinner, which shows the focus by a mark that is seen; a framed
+// window's title fits its title bar; a dialog has an
+// owner and opens over it, on the screen; an edit that opens on a value has
+// the value selected; Escape in a panel or chooser never closes the window
+// under it; Delete or Escape in a list or grid never removes data without
+// a question.
 //
 // The walk opens what the main window opens, as a user does. What it checks
-// is found, not named: every window shown after an opening (top-level
-// widgets, and each modal dialog as it runs), and every panel that answers
-// the keyboard as a dialog does (a widget with platform::DialogKeys) once it
-// shows. A panel of the program that the walk never opened fails the test,
-// so a new panel needs only an opener here, and a new window or dialog
-// opened from a known place is checked without new code.
+// is found as it shows (top-level widgets, each modal dialog as it runs,
+// and every panel that answers the keyboard as a dialog does: a widget with
+// platform::DialogKeys), and it names what it must reach: a window, panel
+// or dialog on that list that was not checked fails the test, as does a
+// panel of the program the walk never opened. A window is checked while no
+// panel of it holds Tab; the panel is checked on its own. An exemption
+// names one window, or one control of one, and says why; it never swallows
+// a window's other faults, and one that no longer matches fails too.
 
 #include "wm/showdeck/showondisplay.h"
 
@@ -21,17 +26,22 @@
 #include "scenes/sceneeditor.h"
 #include "services/messagedialog.h"
 #include "shell/mainwindow.h"
+#include "shell/splash.h"
 
 #include "model/showmodule.h"
 
 #include "controls/datagrid.h"
+#include "controls/listview.h"
 #include "controls/modal.h"
 #include "controls/picturebutton.h"
 #include "controls/updown.h"
 
 #include "ornscroller.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -40,21 +50,56 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <set>
 
 namespace {
 
-// Windows and panels whose faults are known and not yet mended or told
-// apart: reported, but not failed.
-const QStringList KnownFailures = {
-    // The fixture library is walked while its function chooser or a preset
-    // step holds Tab inside itself, and the window's round is then read as
-    // missing the rest; its own keyboard tests cover the window. The
-    // chooser's last picture is also reported as showing no focus: both are
-    // still to be told apart here.
+// Exemptions: one window (and, where it is one control, that control) for
+// one habit, and why.
+struct Exemption
+{
+    const char *where;   // a window or panel, as the walk names it
+    const char *control; // its object name; empty for the whole window
+    const char *habit;
+    const char *why;
+};
+const Exemption Exemptions[] = {
+    {"main window", "", "Tab",
+     "the main window is worked with the mouse; only its panels answer the keyboard, each checked on its own"},
+    {"DMX Library", "Text1", "name box opened",
+     "the name box opens empty on purpose: a fixture's new name is typed, not the old one edited"},
+    // Found by this walk in the scene wizard, reported to be mended there:
+    {"main window/Scene1", "QLineEdit 'Walk'", "opened value",
+     "step 1 of the scene wizard, opened again in this walk, shows a name in its box unselected; reported to "
+     "the wizard's owner"},
+};
+
+// What the walk must reach, by the names it gives.
+const QStringList MustReach = {
+    QStringLiteral("splash"),
+    QStringLiteral("main window"),
+    QStringLiteral("main window/Picture4"), // the insert panel
+    QStringLiteral("main window/Scene1"),
+    QStringLiteral("main window/Scene2"),
+    QStringLiteral("main window/Scene3"),
+    QStringLiteral("main window/Scene4"),
+    QStringLiteral("main window/Scene5"),
+    QStringLiteral("main window/Picture5"),
+    QStringLiteral("main window/Picture6"),
+    QStringLiteral("message window: question"),
+    QStringLiteral("message window: notice"),
+    QStringLiteral("message window: text box"),
+    QStringLiteral("file dialog: open"),
+    QStringLiteral("file dialog: save"),
     QStringLiteral("DMX Library"),
+    QStringLiteral("DMX Library/SV1"),
+    QStringLiteral("DMX Library/Picture3"),
+    QStringLiteral("DMX Library/Picture4"),
+    QStringLiteral("DMX Library/Picture5"),
 };
 
 // The program's own controls that the keyboard must reach.
@@ -69,15 +114,84 @@ bool isPanel(const QWidget *w)
     return w->findChild<platform::DialogKeys *>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
 }
 
-// A window by its title; a panel by its window and its first words.
+// A window by what it is (the message window by its form, a file dialog by
+// its kind) or its title; a panel by its window and its object name.
 QString nameOf(const QWidget *w)
 {
-    if (w->isWindow())
+    if (w->isWindow()) {
+        if (w->objectName() == QLatin1String("Main"))
+            return QStringLiteral("main window");
+        if (w->objectName() == QLatin1String("Splash"))
+            return QStringLiteral("splash");
+        if (const auto *message = qobject_cast<const frmMessage *>(w)) {
+            if (message->Text1->isVisible())
+                return QStringLiteral("message window: text box");
+            return message->Command2->isVisible() ? QStringLiteral("message window: question")
+                                                  : QStringLiteral("message window: notice");
+        }
+        if (const auto *files = qobject_cast<const QFileDialog *>(w))
+            return files->acceptMode() == QFileDialog::AcceptOpen ? QStringLiteral("file dialog: open")
+                                                                  : QStringLiteral("file dialog: save");
         return w->windowTitle().isEmpty() ? windowhabits::describe(w) : w->windowTitle();
-    QString panel = w->objectName();
-    if (const QLabel *text = w->findChild<QLabel *>(); text && !text->text().isEmpty())
-        panel += QStringLiteral(" '%1'").arg(text->text().left(30));
-    return w->window()->windowTitle() + QLatin1Char('/') + (panel.isEmpty() ? windowhabits::describe(w) : panel);
+    }
+    const QString panel = w->objectName().isEmpty() ? windowhabits::describe(w) : w->objectName();
+    return nameOf(w->window()) + QLatin1Char('/') + panel;
+}
+
+// A window or panel of `window` that answers the keyboard and shows now.
+bool panelShown(const QWidget &window)
+{
+    const QList<QWidget *> all = window.findChildren<QWidget *>();
+    return std::any_of(all.cbegin(), all.cend(), [&window](const QWidget *p) {
+        return p->window() == &window && p->isVisible() && isPanel(p);
+    });
+}
+
+// Not wholly on a screen (where it fits one).
+std::string offScreen(const QWidget &w)
+{
+    const QRect frame = windowhabits::frameNow(w);
+    for (const QScreen *s : QGuiApplication::screens())
+        if (s->availableGeometry().contains(frame))
+            return {};
+    return "not wholly on a screen";
+}
+
+// What the lists and grids of a window hold, row by row.
+QStringList listContents(const QWidget &window)
+{
+    QStringList rows;
+    for (const QWidget *w : window.findChildren<QWidget *>()) {
+        if (w->window() != &window)
+            continue;
+        const QString name = windowhabits::describe(w) + QLatin1Char(':');
+        if (qobject_cast<const QHeaderView *>(w))
+            continue; // a grid's headings are part of the grid
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(w); view && view->model()) {
+            const QAbstractItemModel &m = *view->model();
+            for (int r = 0; r < m.rowCount(); ++r)
+                rows << name + m.index(r, std::min(1, m.columnCount() - 1)).data().toString();
+        } else if (const auto *list = qobject_cast<const platform::ListView *>(w)) {
+            for (int i = 1; i <= list->count(); ++i)
+                rows << name + list->item(i)->text;
+        }
+    }
+    return rows;
+}
+
+// The shown lists and grids of a window that hold rows.
+QList<QWidget *> listsWithRows(const QWidget &window)
+{
+    QList<QWidget *> found;
+    for (QWidget *w : window.findChildren<QWidget *>()) {
+        if (w->window() != &window || !w->isVisible() || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        const auto *view = qobject_cast<const QHeaderView *>(w) ? nullptr : qobject_cast<const QAbstractItemView *>(w);
+        const auto *list = qobject_cast<const platform::ListView *>(w);
+        if ((view && view->model() && view->model()->rowCount() > 0) || (list && list->count() > 0))
+            found << w;
+    }
+    return found;
 }
 
 // An edit of `area` that has the focus as the window or panel opens, on a value.
@@ -94,15 +208,34 @@ std::string openedValue(const QWidget &area)
 class EveryWindow : public ShowOnDisplay
 {
 protected:
-    void fault(const QWidget &w, const QString &habit, const std::string &what)
+    // One fault per control of a check's list ("a, b, c").
+    void faultPerControl(const QWidget &w, const QString &habit, const std::string &what)
+    {
+        if (!what.empty())
+            for (const QString &c : QString::fromStdString(what).split(QStringLiteral(", ")))
+                fault(w, habit, "not shown", c);
+    }
+
+    // The edit an area opened on, named for the fault.
+    static QString focusedEdit() { return windowhabits::describe(QApplication::focusWidget()); }
+
+    // A fault of a window or panel (of one control of it, where named).
+    void fault(const QWidget &w, const QString &habit, const std::string &what, const QString &control = {})
     {
         if (what.empty())
             return;
-        const QString line = QStringLiteral("%1: %2: %3").arg(nameOf(&w), habit, QString::fromStdString(what));
-        bool known = false;
-        for (const QString &k : KnownFailures)
-            known = known || nameOf(&w).startsWith(k);
-        (known ? knownFaults : faults) << line;
+        const QString where = nameOf(&w);
+        for (size_t i = 0; i < std::size(Exemptions); ++i) {
+            const Exemption &e = Exemptions[i];
+            if (where == QLatin1String(e.where) && habit == QLatin1String(e.habit)
+                && control == QLatin1String(e.control)) {
+                exemptionsUsed.insert(i);
+                return;
+            }
+        }
+        faults << QStringLiteral("%1%2: %3: %4")
+                      .arg(where, control.isEmpty() ? QString() : QLatin1Char('/') + control, habit,
+                           QString::fromStdString(what));
     }
 
     void checkPanel(QWidget &panel)
@@ -110,31 +243,30 @@ protected:
         if (wasChecked(&panel))
             return;
         markChecked(panel);
-        fault(panel, QStringLiteral("opened value"), openedValue(panel));
+        fault(panel, QStringLiteral("opened value"), openedValue(panel), focusedEdit());
         fault(panel, QStringLiteral("Tab"), windowhabits::tabMisses(panel, ownControl));
-        fault(panel, QStringLiteral("focus shown"), windowhabits::focusUnseen(panel, ownControl));
+        faultPerControl(panel, QStringLiteral("focus shown"), windowhabits::focusUnseen(panel, ownControl));
     }
 
     void checkWindow(QWidget &window)
     {
-        if (wasChecked(&window))
+        // Checked while no panel of it holds Tab: the panel is checked on
+        // its own, and the window again once the panel has gone.
+        if (wasChecked(&window) || panelShown(window))
             return;
         markChecked(window);
-        // The main window stays mouse first: it is worked with the mouse, and
-        // only its panels (checked on their own) answer the keyboard. It has
-        // no window manager's frame and no owner.
-        if (&window == main.get())
-            return;
         windowhabits::activate(window);
-        fault(window, QStringLiteral("opened value"), openedValue(window));
+        fault(window, QStringLiteral("opened value"), openedValue(window), focusedEdit());
         fault(window, QStringLiteral("Tab"), windowhabits::tabMisses(window, ownControl));
-        fault(window, QStringLiteral("focus shown"), windowhabits::focusUnseen(window, ownControl));
+        faultPerControl(window, QStringLiteral("focus shown"), windowhabits::focusUnseen(window, ownControl));
         // A window without the window manager's frame shows no title bar.
         if (!window.windowFlags().testFlag(Qt::FramelessWindowHint))
             fault(window, QStringLiteral("title"), windowhabits::titleCut(window, wmtest::showFramed));
         const Qt::WindowType type = window.windowType();
         if (type == Qt::Dialog || type == Qt::Tool || type == Qt::Sheet)
             fault(window, QStringLiteral("owner"), windowhabits::ownerFaults(window, true, wmtest::stackedAbove));
+        else
+            fault(window, QStringLiteral("on a screen"), offScreen(window));
         windowhabits::activate(window);
     }
 
@@ -146,6 +278,54 @@ protected:
             for (QWidget *p : w->findChildren<QWidget *>())
                 if (p->window() == w && p->isVisible() && isPanel(p))
                     checkPanel(*p);
+        }
+    }
+
+    // Escape in a panel, the keyboard inside it, questions answered No: it
+    // puts away the panel's step at most, never the window under it.
+    void escapeIn(QWidget &panel)
+    {
+        ASSERT_TRUE(panel.isVisible()) << nameOf(&panel).toStdString();
+        QWidget *window = panel.window();
+        if (!panel.isAncestorOf(QApplication::focusWidget()))
+            windowhabits::activate(panel);
+        QWidget *at = QApplication::focusWidget();
+        ASSERT_TRUE(at && panel.isAncestorOf(at)) << nameOf(&panel).toStdString() << ": no focus inside";
+        QTest::keyClick(at, Qt::Key_Escape);
+        escaped << nameOf(&panel);
+        if (!window->isVisible()) {
+            fault(panel, QStringLiteral("Escape"), "closed the window under it");
+            windowhabits::activate(*window); // shown again, so the walk goes on
+        }
+    }
+
+    // Delete, then Escape, in each list or grid of the window that holds
+    // rows, questions answered No: no row goes. Escape may close the window
+    // (Escape closes); it is given last.
+    void listKeys(QWidget &window)
+    {
+        const QList<QWidget *> lists = listsWithRows(window);
+        if (lists.isEmpty()) {
+            faults << nameOf(&window) + QStringLiteral(": lists: none holds rows to try the keys on");
+            return;
+        }
+        for (Qt::Key k : {Qt::Key_Delete, Qt::Key_Escape}) {
+            for (QWidget *list : lists) {
+                if (!window.isVisible())
+                    break;
+                const QStringList before = listContents(window);
+                windowhabits::activate(*list);
+                list->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(list, k);
+                QStringList gone = before;
+                for (const QString &row : listContents(window))
+                    gone.removeOne(row);
+                if (!gone.isEmpty())
+                    fault(window, k == Qt::Key_Delete ? QStringLiteral("Delete in a list") : QStringLiteral("Escape in a list"),
+                          QStringLiteral("removed '%1' without a question").arg(gone.join(QStringLiteral("; "))).toStdString(),
+                          windowhabits::describe(list));
+                listsTried << windowhabits::describe(list);
+            }
         }
     }
 
@@ -175,11 +355,13 @@ protected:
 
     // What was checked: live ones by pointer (a dialog made again later at
     // the same address is another dialog) and by the controls they showed
-    // (the message window asks with one button or two), all by name.
+    // (the message window asks with one button or two) and by name, all by
+    // name.
     struct Checked
     {
         QPointer<QWidget> widget;
         QString controls;
+        QString name; // the message window's forms share their controls
     };
     QList<Checked> checked;
     QStringList checkedNames;
@@ -193,7 +375,7 @@ protected:
     bool wasChecked(const QWidget *w) const
     {
         return std::any_of(checked.cbegin(), checked.cend(), [w](const Checked &c) {
-            return c.widget == w && c.controls == shownControls(*w);
+            return c.widget == w && c.controls == shownControls(*w) && c.name == nameOf(w);
         });
     }
     bool everChecked(const QWidget *w) const
@@ -202,15 +384,26 @@ protected:
     }
     void markChecked(QWidget &w)
     {
-        checked << Checked{&w, shownControls(w)};
+        checked << Checked{&w, shownControls(w), nameOf(&w)};
         checkedNames << nameOf(&w);
     }
     QStringList faults;
-    QStringList knownFaults;
+    QStringList escaped;
+    QStringList listsTried;
+    std::set<size_t> exemptionsUsed;
 };
 
 TEST_F(EveryWindow, EveryWindowPanelAndDialogKeepsThePlatformsHabits)
 {
+    // The splash, as the program starts: checked before it hands over.
+    {
+        Splash splash;
+        splash.loadMain = [] { return nullptr; };
+        splash.show();
+        markChecked(splash);
+        fault(splash, QStringLiteral("on a screen"), offScreen(splash));
+    }
+
     // Each modal window is checked as it runs, then worked and closed:
     // a question answered No where it has No, a file dialog given the
     // fixture file where it asks for one, the library walked inside.
@@ -237,56 +430,98 @@ TEST_F(EveryWindow, EveryWindowPanelAndDialogKeepsThePlatformsHabits)
     });
     inLibrary = [&](QDialog &d) {
         auto &library = static_cast<Library &>(d);
-        // The preset wizard's three steps, from the add button of a row
-        // given a function.
-        library.SSCommand1[0]->click(); // the function chooser
+        const auto press = [](platform::PictureButton *b) { platform::DialogKeys::pressButton(b); };
+        // The function chooser: Escape puts it away, then a function is chosen.
+        library.SSCommand1[0]->click();
         checkShown();
+        escapeIn(*library.SV1);
+        library.SSCommand1[0]->click();
         library.Image6_Click(5);
-        for (platform::PictureButton *next : {library.btnAdd[0], library.SSRibbon8, library.SSRibbon7}) {
-            platform::DialogKeys::pressButton(next);
+        // The preset wizard's three steps, from the add button of the row;
+        // Escape in each, then on to the next.
+        const std::vector<platform::PictureButton *> steps = {library.btnAdd[0], library.SSRibbon8, library.SSRibbon7};
+        QWidget *panels[] = {library.Picture3, library.Picture4, library.Picture5};
+        for (size_t step = 0; step < steps.size(); ++step) {
+            for (size_t k = 0; k <= step; ++k)
+                press(steps[k]);
             checkShown();
+            escapeIn(*panels[step]);
         }
-        platform::DialogKeys::pressButton(library.SSRibbon12); // Cancel
+        for (platform::PictureButton *next : steps)
+            press(next);
+        library.Text4[1]->setText(QStringLiteral("100"));
+        press(library.SSRibbon13); // Finish: the row's list holds a preset
+        checkShown();
+        // The test strip over the header, its nudge buttons among the controls.
+        press(library.btnSlider);
+        checkShown();
+        press(library.btnSlider);
         // The name box, opened again on the name given.
-        platform::DialogKeys::pressButton(library.SSRibbon2);
+        press(library.SSRibbon2);
         library.Text1->setText(QStringLiteral("Walked"));
-        platform::DialogKeys::pressButton(library.SSRibbon1);
-        platform::DialogKeys::pressButton(library.SSRibbon2);
-        fault(library, QStringLiteral("name box opened"), windowhabits::valueNotSelected(library.Text1));
-        platform::DialogKeys::pressButton(library.btnOpen);
-        platform::DialogKeys::pressButton(library.btnSave);
-        platform::DialogKeys::pressButton(library.SSRibbon14); // close
+        press(library.SSRibbon1);
+        press(library.SSRibbon2);
+        fault(library, QStringLiteral("name box opened"), windowhabits::valueNotSelected(library.Text1),
+              library.Text1->objectName());
+        // Save without a name: the notice; with one: the fixture's problems
+        // in the text box.
+        press(library.SSRibbon1);
+        press(library.btnSave);
+        library.Text1->setText(QStringLiteral("Walked"));
+        press(library.SSRibbon1);
+        press(library.btnSave);
+        checkShown();
+        // The keys in the preset list; Escape closes the window last.
+        listKeys(library);
+        if (library.isVisible())
+            press(library.SSRibbon14); // close
         if (library.isVisible())
             library.hide();
     };
     SceneEditor *e = SceneEditor::of(*main);
     ASSERT_NE(e, nullptr);
     const auto press = [](platform::PictureButton *b) { platform::DialogKeys::pressButton(b); };
+    // A new scene up to its step (1 .. 3), as the user types it.
+    const auto newSceneTo = [&](int step) {
+        press(main->cmdScene);
+        checkShown(); // step 1 as it opens
+        ASSERT_TRUE(main->Scene1->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Walk"));
+        for (int s = 1; s < step; ++s)
+            key(Qt::Key_Return);
+    };
 
     checkShown();
-    // Insert: the file dialog, then the panel (Return patches).
+    // Insert: the file dialog, then the panel; Escape puts it away, and
+    // opened again, Return patches.
     press(main->btnInsert);
     checkShown();
     ASSERT_TRUE(main->Picture4->isVisible());
+    escapeIn(*main->Picture4);
+    press(main->btnInsert);
+    ASSERT_TRUE(main->Picture4->isVisible());
     key(Qt::Key_Return);
     ASSERT_TRUE(main->Channel[0]->isVisible());
-    // A new scene, step by step with its questions.
-    press(main->cmdScene);
-    checkShown();
-    ASSERT_TRUE(main->Scene1->isAncestorOf(QApplication::focusWidget()));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Walk"));
-    key(Qt::Key_Return); // step 2
-    checkShown();
-    key(Qt::Key_Return); // step 3
-    checkShown();
+    // A new scene, step by step with its questions; Escape in steps 1 to 3
+    // cancels the new scene, which is begun again.
+    for (int step = 1; step <= 3; ++step) {
+        newSceneTo(step);
+        checkShown();
+        escapeIn(*std::array<QFrame *, 3>{main->Scene1, main->Scene2, main->Scene3}[size_t(step) - 1]);
+    }
+    newSceneTo(3);
     key(Qt::Key_Return); // Record: step 4
     checkShown();
+    escapeIn(*main->Scene4); // asks before it drops the step; No
+    ASSERT_TRUE(main->Scene4->isVisible());
     key(Qt::Key_Return); // OK: step 3
     press(e->SSRibbon1); // End asks
     checkShown();
+    escapeIn(*main->Picture5); // back to step 3
+    press(e->SSRibbon1);
     key(Qt::Key_Return); // OK: step 5
     checkShown();
-    key(Qt::Key_Escape); // asks before it drops the step; No
+    escapeIn(*main->Scene5); // asks before it drops the step; No
     ASSERT_TRUE(main->Scene5->isVisible());
     key(Qt::Key_Return); // Finish
     ASSERT_EQ(showdeck::ShowScenes().Count(), 1);
@@ -298,7 +533,14 @@ TEST_F(EveryWindow, EveryWindowPanelAndDialogKeepsThePlatformsHabits)
     key(Qt::Key_Return);
     checkShown();
     ASSERT_TRUE(main->Picture6->isVisible());
+    escapeIn(*main->Picture6); // it has no cancel: the question stays
+    ASSERT_TRUE(main->Picture6->isVisible());
     key(Qt::Key_Return); // Yes
+    // The main window's own controls, with no panel open, and the keys in
+    // its scene list.
+    checkShown();
+    listKeys(*main);
+    EXPECT_EQ(showdeck::ShowScenes().Count(), 1) << "the scene list lost its scene";
     // The toolbar's windows.
     for (platform::PictureButton *b : {main->btnSave, main->btnOpen, main->btnHelp, main->btnDMX, main->btnNew}) {
         press(b);
@@ -310,13 +552,27 @@ TEST_F(EveryWindow, EveryWindowPanelAndDialogKeepsThePlatformsHabits)
         if (!everChecked(p))
             unopened << nameOf(p);
     EXPECT_EQ(unopened.join(QStringLiteral("\n")).toStdString(), "") << "panels the walk never opened";
+    QStringList unreached;
+    for (const QString &n : MustReach)
+        if (!checkedNames.contains(n))
+            unreached << n;
+    EXPECT_EQ(unreached.join(QStringLiteral("\n")).toStdString(), "") << "windows, panels and dialogs never checked";
+    QStringList unescaped;
+    for (const QString &n : checkedNames)
+        if (n.contains(QLatin1Char('/')) && !escaped.contains(n) && !unescaped.contains(n))
+            unescaped << n;
+    EXPECT_EQ(unescaped.join(QStringLiteral("\n")).toStdString(), "") << "panels Escape was never tried in";
+    EXPECT_TRUE(listsTried.contains(QStringLiteral("SceneGrid"))) << "the keys never tried in the scene list";
+    QStringList stale;
+    for (size_t i = 0; i < std::size(Exemptions); ++i)
+        if (!exemptionsUsed.count(i))
+            stale << QString::fromLatin1(Exemptions[i].where) + QLatin1Char('/') + QLatin1String(Exemptions[i].control);
+    EXPECT_EQ(stale.join(QStringLiteral("\n")).toStdString(), "") << "exemptions that match no fault any more";
     QStringList names = checkedNames;
+    names.removeDuplicates();
     names.sort();
     std::cout << "checked:\n  " << names.join(QStringLiteral("\n  ")).toStdString() << "\n";
-    for (const QString &k : knownFaults)
-        std::cout << "known, being mended elsewhere: " << k.toStdString() << "\n";
     EXPECT_EQ(faults.join(QStringLiteral("\n")).toStdString(), "");
-    EXPECT_GE(checkedNames.size(), 12) << "the walk opened what the program has";
 }
 
 } // namespace
