@@ -187,7 +187,7 @@ void PreviewStage::movePicture(PreviewPicture &picture, const QPoint &to)
     picture.move(to);
     // Shown, its move event settles who draws the pictures; Qt holds that
     // event back while the stage is hidden.
-    if (!picture.isVisible())
+    if (picture.parentWidget() == this && !picture.isVisible())
         rearranged();
 }
 

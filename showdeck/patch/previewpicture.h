@@ -12,11 +12,11 @@
 // and wherever they move.
 //
 // Pan and tilt move pictures on every tick of a fade. Once a picture has
-// moved on the stage, and while no two shown pictures overlap, every
-// picture draws itself as a label: Qt then copies a moved picture to its
-// new place instead of drawing it and the stage beneath it again. Where
-// two overlap (checked as they move), the stage draws them all again, and
-// from the next patch on.
+// moved, and while no two shown pictures overlap, every picture draws
+// itself as a label: Qt then copies a moved picture to its new place
+// instead of drawing it and the stage beneath it again. While two overlap
+// (checked as pictures move, come and go), and from a new patch until a
+// picture moves, the stage draws them all.
 //
 // A PreviewPicture is a label that keeps a fixture's picture, its place,
 // its size and its order on the stage. Drawn by the stage, Qt neither draws
