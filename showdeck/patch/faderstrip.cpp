@@ -697,7 +697,7 @@ void FaderStrip::movePicture(int f, const QPoint &to)
     // Qt counts a move to the same place as a change of the stage too.
     if (picture->pos() == at)
         return;
-    picture->move(at);
+    stage->movePicture(*picture, at);
     showPictureIfInView(size_t(f), stageView());
 }
 
@@ -814,6 +814,8 @@ void FaderStrip::clearStrip()
     dropAbove0(lblChannelNr);
     dropAbove0(DMXname);
     dropAbove0(Picture1);
+    // Until a picture of the next patch moves, the stage draws them.
+    stage->drawPictures();
     dropAbove0(Picture3);
     dropAbove0(m_columns);
     m_columnRects.resize(1);

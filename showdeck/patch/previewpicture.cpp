@@ -7,6 +7,9 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <algorithm>
+#include <vector>
+
 PreviewPicture::PreviewPicture(QWidget *parent)
     : QLabel(parent)
 {
@@ -42,7 +45,8 @@ void PreviewPicture::setScaledContents(bool scaled)
 
 void PreviewPicture::settle()
 {
-    const bool byStage = qobject_cast<const PreviewStage *>(parentWidget()) != nullptr;
+    const auto *stage = qobject_cast<const PreviewStage *>(parentWidget());
+    const bool byStage = stage && stage->drawsPictures();
     if (byStage == m_byStage)
         return;
     m_byStage = byStage;
@@ -69,18 +73,28 @@ void PreviewPicture::updateOpaque()
 
 bool PreviewPicture::event(QEvent *event)
 {
+    auto *stage = qobject_cast<PreviewStage *>(parentWidget());
     switch (event->type()) {
     case QEvent::ParentChange:
         settle();
         break;
     case QEvent::Resize:
+        if (stage)
+            stage->rearranged();
         updateOpaque();
         redrawOnStage(QRect(pos(), static_cast<QResizeEvent *>(event)->oldSize()));
         redrawOnStage(geometry());
         break;
     case QEvent::Move:
+        if (stage)
+            stage->rearranged();
         redrawOnStage(QRect(static_cast<QMoveEvent *>(event)->oldPos(), size()));
         redrawOnStage(geometry());
+        break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        if (stage)
+            stage->rearranged();
         break;
     case QEvent::Show:
     case QEvent::Hide:
@@ -165,6 +179,54 @@ PreviewStage::PreviewStage(QWidget *parent)
 {
     // It fills what no picture covers with its palette's colour itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PreviewStage::movePicture(PreviewPicture &picture, const QPoint &to)
+{
+    m_moved = true;
+    picture.move(to);
+    // Shown, its move event settles who draws the pictures; Qt holds that
+    // event back while the stage is hidden.
+    if (picture.parentWidget() == this && !picture.isVisible())
+        rearranged();
+}
+
+void PreviewStage::drawPictures()
+{
+    m_moved = false;
+    rearranged();
+}
+
+void PreviewStage::rearranged()
+{
+    const bool draws = !m_moved || anyOverlap();
+    if (draws == m_drawsPictures)
+        return;
+    m_drawsPictures = draws;
+    for (QObject *child : children())
+        if (auto *picture = qobject_cast<PreviewPicture *>(child))
+            picture->settle();
+}
+
+bool PreviewStage::anyOverlap() const
+{
+    std::vector<QRect> shown;
+    for (const QObject *child : children())
+        if (child->metaObject() == &PreviewPicture::staticMetaObject && !static_cast<const QWidget *>(child)->isHidden())
+            shown.push_back(static_cast<const QWidget *>(child)->geometry());
+    std::sort(shown.begin(), shown.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size() && shown[j].left() <= shown[i].right(); ++j)
+            if (shown[i].intersects(shown[j]))
+                return true;
+    return false;
+}
+
+bool PreviewStage::event(QEvent *event)
+{
+    if (event->type() == QEvent::ChildRemoved || event->type() == QEvent::Show)
+        rearranged();
+    return QWidget::event(event);
 }
 
 void PreviewStage::paintEvent(QPaintEvent *event)

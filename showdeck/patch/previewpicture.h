@@ -4,12 +4,19 @@
 // picture in view a new one on every frame. Were each picture a widget
 // drawn by Qt, each would cost a paint of its own, and Qt would look
 // through its siblings for every one: the stage draws them all in one
-// paint, each as a label would draw it, also while pan and tilt move them.
+// paint, each as a label would draw it.
 //
 // Pictures of neighbouring fixtures overlap. A picture is light on black:
 // where pictures overlap, the stage shows the lighter of them, so the dark
 // parts of one never hide the light of another, in whatever order they lie
 // and wherever they move.
+//
+// Pan and tilt move pictures on every tick of a fade. Once a picture has
+// moved, and while no two shown pictures overlap, every picture draws
+// itself as a label: Qt then copies a moved picture to its new place
+// instead of drawing it and the stage beneath it again. While two overlap
+// (checked as pictures move, come and go), and from a new patch until a
+// picture moves, the stage draws them all.
 //
 // A PreviewPicture is a label that keeps a fixture's picture, its place,
 // its size and its order on the stage. Drawn by the stage, Qt neither draws
@@ -51,7 +58,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Who draws it, after its parent changed.
+    friend class PreviewStage;
+    // Who draws it, after its parent or its stage's rule changed.
     void settle();
     // Opaque to Qt when it draws itself and its picture covers it.
     void updateOpaque();
@@ -67,6 +75,24 @@ class PreviewStage : public QWidget
 public:
     explicit PreviewStage(QWidget *parent);
 
+    // Moves a picture of the stage: from now on its pictures draw themselves
+    // while no two of them overlap.
+    void movePicture(PreviewPicture &picture, const QPoint &to);
+    // The stage draws its pictures again (a new patch).
+    void drawPictures();
+    bool drawsPictures() const { return m_drawsPictures; }
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class PreviewPicture;
+    // Who draws the pictures, after a picture moved, changed its size, or
+    // came or went.
+    void rearranged();
+    bool anyOverlap() const;
+
+    bool m_moved = false;
+    bool m_drawsPictures = true;
 };

@@ -1,7 +1,7 @@
 // The stage's preview pictures: drawn as labels draw them, by the stage in
-// one paint, also while they move; where they overlap the lighter shows, so
-// a dark picture hides no light; a new picture does not ask the stage to lay
-// out again.
+// one paint; where they overlap the lighter shows, so a dark picture hides
+// no light; moved apart by pan and tilt, they draw themselves; a new picture
+// does not ask the stage to lay out again.
 
 #include "patch/previewpicture.h"
 
@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 
 #include <memory>
 #include <vector>
@@ -61,6 +62,20 @@ struct Requests : QObject
         return false;
     }
 };
+
+// What the stage shows: the shown pictures, each drawn as `drawn` at its
+// place, the lighter where they overlap, on black.
+template <typename Pictures> QImage lighterOf(QSize size, const Pictures &pictures, const std::vector<QImage> &drawn)
+{
+    QImage all(size, QImage::Format_RGB32);
+    all.fill(Qt::black);
+    QPainter p(&all);
+    p.setCompositionMode(QPainter::CompositionMode_Lighten);
+    for (size_t i = 0; i < drawn.size(); ++i)
+        if (!pictures[i]->isHidden())
+            p.drawImage(pictures[i]->pos(), drawn[i]);
+    return all;
+}
 
 } // namespace
 
@@ -160,14 +175,10 @@ TEST(PreviewPicture, TheStageDrawsThemAsLabelsTheLighterWhereTheyOverlap)
         }
         // Each label as it draws itself, the lighter of them where they overlap.
         auto expected = [&] {
-            QImage all(stage.size(), QImage::Format_RGB32);
-            all.fill(Qt::black);
-            QPainter p(&all);
-            p.setCompositionMode(QPainter::CompositionMode_Lighten);
-            for (size_t i = 0; i < labels.size(); ++i)
-                if (!ours[i]->isHidden())
-                    p.drawImage(ours[i]->pos(), labels[i]->grab().toImage());
-            return all;
+            std::vector<QImage> drawn;
+            for (const auto &label : labels)
+                drawn.push_back(label->grab().toImage());
+            return lighterOf(stage.size(), ours, drawn);
         };
         auto drawn = [&] { return stage.grab().toImage().convertToFormat(QImage::Format_RGB32); };
         EXPECT_TRUE(ours.front()->drawnByStage());
@@ -178,11 +189,12 @@ TEST(PreviewPicture, TheStageDrawsThemAsLabelsTheLighterWhereTheyOverlap)
             ours.front()->raise();
             EXPECT_EQ(drawn(), expected());
         }
-        // Moved on the stage, as pan and tilt move them: still drawn by the stage.
-        ours.front()->move(ours.front()->pos() + QPoint(7, 3));
-        ours.back()->move(ours.back()->pos() + QPoint(-9, 2));
+        // Moved on the stage, as pan and tilt move them: still drawn by the
+        // stage where they overlap (here wherever there are two).
+        stage.movePicture(*ours.front(), ours.front()->pos() + QPoint(7, 3));
+        stage.movePicture(*ours.back(), ours.back()->pos() + QPoint(-9, 2));
         for (const auto &p : ours)
-            EXPECT_TRUE(p->drawnByStage());
+            EXPECT_EQ(p->drawnByStage(), ours.size() > 1);
         EXPECT_EQ(drawn(), expected());
     }
 }
@@ -244,4 +256,68 @@ TEST(PreviewPicture, ChangesRedrawTheirPlaceOnTheStageInOnePaint)
     EXPECT_EQ(onPictures.paints, 0);
     EXPECT_EQ(stage.grab().toImage().pixelColor(pictures[4]->geometry().center() + QPoint(10, 0)),
               QColor(250, 200, 20));
+}
+
+// Pan and tilt move pictures on every tick of a fade: apart, each draws
+// itself and Qt copies it to its new place; once two overlap the stage
+// draws them, the lighter where they overlap. The window shows the same.
+TEST(PreviewPicture, MovedPicturesDrawThemselvesWhileNoTwoOverlap)
+{
+    PreviewStage stage(nullptr);
+    stage.resize(400, 150);
+    blacken(stage);
+    QPixmap dark(100, 100);
+    dark.fill(Qt::black);
+    const QPixmap shown[] = {picture(100, 100), dark, picture(100, 100, Qt::darkRed)};
+    const QPoint at[] = {{0, 20}, {110, 20}, {250, 30}};
+    std::vector<PreviewPicture *> pictures;
+    for (size_t i = 0; i < std::size(shown); ++i) {
+        pictures.push_back(new PreviewPicture(&stage));
+        blacken(*pictures.back());
+        pictures.back()->place(QRect(at[i], QSize(100, 100)));
+        pictures.back()->setPixmap(shown[i]);
+    }
+    stage.show();
+    QApplication::processEvents();
+    auto expected = [&] {
+        std::vector<QImage> drawn;
+        for (const QPixmap &p : shown)
+            drawn.push_back(p.toImage());
+        return lighterOf(stage.size(), pictures, drawn);
+    };
+    auto onScreen = [&] {
+        return stage.screen()->grabWindow(stage.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+
+    const struct
+    {
+        const char *name;
+        int moved;
+        QPoint to;
+        bool hide, byStage;
+    } steps[] = {
+        {"placed apart, none moved yet", -1, {}, false, true},
+        {"moved apart", 0, {5, 25}, false, false},
+        {"moved apart again", 2, {240, 40}, false, false},
+        {"touching, not overlapping", 1, {140, 20}, false, false},
+        {"the dark one over a lit one", 1, {80, 25}, false, true},
+        {"over both", 1, {160, 35}, false, true},
+        {"the one it overlapped hidden", 2, {240, 40}, true, false},
+        {"apart again", 1, {120, 10}, false, false},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.moved >= 0)
+            stage.movePicture(*pictures[size_t(s.moved)], s.to);
+        pictures[2]->setVisible(!s.hide);
+        QApplication::processEvents();
+        for (const PreviewPicture *p : pictures)
+            EXPECT_EQ(p->drawnByStage(), s.byStage);
+        EXPECT_EQ(stage.grab().toImage().convertToFormat(QImage::Format_RGB32), expected());
+        EXPECT_EQ(onScreen(), expected());
+    }
+    // A new patch: the stage draws them until one moves.
+    stage.drawPictures();
+    for (const PreviewPicture *p : pictures)
+        EXPECT_TRUE(p->drawnByStage());
 }

@@ -242,6 +242,38 @@ TEST_F(PreviewWindowTest, APanningPictureNeitherHidesNorIsHiddenByADarkNeighbour
     }
 }
 
+// Heads lie apart: once pan moves one (as from their patch on), each
+// picture draws itself and Qt copies a moved one; one moved over its
+// neighbour has the stage draw them, and a new patch until one moves.
+TEST_F(PreviewWindowTest, PannedPicturesApartDrawThemselvesOverlappingTheStageDraws)
+{
+    constexpr int Heads = 3, Channels = 9;
+    strip->PatchFixture(QStringLiteral("Moving Head.dmx"), Heads);
+    main->show();
+    auto drawnByStage = [&] {
+        std::vector<bool> by;
+        for (int f = 0; f < Heads; ++f)
+            by.push_back(strip->Picture1[size_t(f)]->drawnByStage());
+        return by;
+    };
+    const std::vector<bool> stage(Heads, true), themselves(Heads, false);
+    send(Channels + Shutter, 250);
+    send(Channels + Dimmer, 255);
+    send(Pan, 255);
+    send(Channels + Tilt, 0);
+    EXPECT_EQ(drawnByStage(), themselves);
+    EXPECT_EQ(hiddenLight(1), 0);
+    // Over its neighbour's picture: the stage shows the lighter.
+    strip->Picture1[0]->move(strip->Picture1[1]->pos() + QPoint(30, 0));
+    EXPECT_EQ(drawnByStage(), stage);
+    EXPECT_EQ(hiddenLight(1), 0);
+    send(Pan, 0);
+    EXPECT_EQ(drawnByStage(), themselves);
+    strip->clearStrip();
+    strip->PatchFixture(QStringLiteral("Dimmer.dmx"), 1);
+    EXPECT_TRUE(strip->Picture1[0]->drawnByStage()) << "a new patch";
+}
+
 TEST_F(PreviewWindowTest, PicturesOutOfViewAreHiddenAndDrawnOnceScrolledIn)
 {
     constexpr int Heads = 30, Channels = 9;
