@@ -107,7 +107,6 @@ ProgramWindows::ProgramWindows(InstrumentGlobals &g, PortDriver &driver, ScopeHa
                                ScopeEntryPoints &entries, platform::SharedBlock &remoteBlock,
                                std::function<int64_t()> nowMs)
     : form(g, driver, hw, dialogs, entries)
-    , colours(&form)
     , gsNotice(g, &form)
     , hardwareWindows(withHardwareHooks(form, g, std::move(nowMs)), hw, form, entries)
     , note(NoteFields{form.state().NoteShown, form.state().NoteX, form.state().NoteY, form.state().NoteTransparent},

@@ -17,6 +17,7 @@
 #include "generator/tform1_fgen.h"
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
+#include "recorder/tform1_rec.h"
 #include "remote/remotecommand.h"
 #include "scope/globals.h"
 #include "scope/scopedialogs.h"
@@ -68,9 +69,6 @@ const QStringList kStayOpen = {QStringLiteral("Add Text"), QStringLiteral("Wave 
 const QMap<QString, QString> kExempt = {
     {QStringLiteral("Extended calibration time [TForm9]: owner"),
      QStringLiteral("the wait at start-up comes before any instrument window that could own it")},
-    {QStringLiteral("Color [TBtnBottomDlg2]: owner"),
-     QStringLiteral("the oscilloscope's colours, opened from the recorder while the recorder has the "
-                    "oscilloscope's place, belong to the hidden oscilloscope: the recorder's, reported")},
 };
 
 // Every window and dialog the walk must reach, by the name check() gives it
@@ -177,6 +175,16 @@ protected:
         if (windows)
             windows->form.hide();
         windows.reset();
+    }
+
+    // The program as it starts: the oscilloscope shown, its start-up
+    // timer's two ticks done, with their messages.
+    void start()
+    {
+        windows->create();
+        windows->form.show();
+        ASSERT_TRUE(wmtest::showFramed(&windows->form));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !windows->form.Timer3.isEnabled(); }, 10000));
     }
 
     // ---- The checks ----
@@ -346,13 +354,27 @@ protected:
     QStringList faults;
 };
 
+// The recorder's Options > Colors... asks for the oscilloscope's colours,
+// which the recorder's follow, while the oscilloscope is hidden: the dialog
+// belongs to the recorder, which asks.
+TEST_F(AllWindows, TheRecordersColorsBelongToTheRecorder)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    windows->form.SpeedButton27Click(); // the recorder takes the oscilloscope's place
+    TForm1_rec &rec = windows->recorderWindows->recorder;
+    ASSERT_TRUE(wmtest::showFramed(&rec));
+    ASSERT_FALSE(windows->form.isVisible());
+    open([&rec] {
+        ASSERT_TRUE(wmtest::activate(&rec));
+        rec.Colors1->trigger();
+    });
+    EXPECT_TRUE(reached.contains(QStringLiteral("Color [TBtnBottomDlg2]")));
+    EXPECT_EQ(faults.join(QStringLiteral("\n")).toStdString(), "");
+}
+
 TEST_F(AllWindows, EveryWindowKeepsTheHabits)
 {
-    windows->create();
-    windows->form.show();
-    ASSERT_TRUE(wmtest::showFramed(&windows->form));
-    // The start-up timer's two ticks, with their messages.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !windows->form.Timer3.isEnabled(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(start());
     check(windows->form);
     // Windows behind something else than a button or a menu item, while the
     // oscilloscope shows.
