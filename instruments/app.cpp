@@ -70,13 +70,6 @@ int benchscopeMain(int argc, char **argv)
     ProgramWindows windows(g, driver, hw, dialogs, entries, remoteBlock);
     TForm1 &form = windows.form;
     dialogs.setParent(&form);
-    setHelpNotice([&dialogs, &form](const QString &text) {
-        // By the scope's corner when the scope asks; over any other window
-        // that asks, centred on it.
-        const bool scopeAsks = platform::askingWindow(&form) == &form;
-        dialogs.message(text, QStringLiteral("Help"), ScopeDialogs::Kind::Warning,
-                        scopeAsks ? form.pos() + QPoint(125, 200) : QPoint());
-    });
     form.onClosed = [&windows] {
         windows.hardwareWindows.programClosed();
         QCoreApplication::quit();
@@ -107,7 +100,6 @@ ProgramWindows::ProgramWindows(InstrumentGlobals &g, PortDriver &driver, ScopeHa
                                ScopeEntryPoints &entries, platform::SharedBlock &remoteBlock,
                                std::function<int64_t()> nowMs)
     : form(g, driver, hw, dialogs, entries)
-    , colours(&form)
     , gsNotice(g, &form)
     , hardwareWindows(withHardwareHooks(form, g, std::move(nowMs)), hw, form, entries)
     , note(NoteFields{form.state().NoteShown, form.state().NoteX, form.state().NoteY, form.state().NoteTransparent},
@@ -130,9 +122,19 @@ ProgramWindows::ProgramWindows(InstrumentGlobals &g, PortDriver &driver, ScopeHa
     g.Form5 = &loader;
     entries.loadDsoData = [this] { loader.LoadDsoData(); };
     form.GeneratorSetupKeys = &generatorKeys;
+    setHelpNotice([this](const QString &text) {
+        // By the scope's corner when the scope asks; over any other window
+        // that asks, centred on it.
+        const bool scopeAsks = platform::askingWindow(&form) == &form;
+        m_dialogs.message(text, QStringLiteral("Help"), ScopeDialogs::Kind::Warning,
+                          scopeAsks ? form.pos() + QPoint(125, 200) : QPoint());
+    });
 }
 
-ProgramWindows::~ProgramWindows() = default;
+ProgramWindows::~ProgramWindows()
+{
+    setHelpNotice(nullptr);
+}
 
 void ProgramWindows::create()
 {

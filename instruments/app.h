@@ -38,6 +38,8 @@ public:
 
     // The oscilloscope window comes first: it is the main window.
     TForm1 form;
+    // The scope's colours, asked for by the scope and by the recorder: no
+    // owner of its own, it belongs to the window that asks.
     TBtnBottomDlg2 colours;
     TBtnBottomDlg3 gsNotice;
     HardwareWindows hardwareWindows;

@@ -3,6 +3,8 @@
 #include "display.h"
 #include "globals.h"
 
+#include "controls/modal.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -68,7 +70,7 @@ ColorDialogResult TBtnBottomDlg2::run(const std::array<uint32_t, 8> &colours)
     m_result = ColorDialogResult{};
     m_result.colours = colours;
     draw_1();
-    exec();
+    platform::runModal(*this);
     return m_result;
 }
 

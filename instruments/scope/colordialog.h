@@ -25,7 +25,9 @@ public:
 
     ColourPicker pickColour;
 
-    // Shows the dialog modally on these colours and gives the outcome.
+    // Shows the dialog modally on these colours and gives the outcome. Made
+    // without an owner, it belongs to the window that asks (the scope, or
+    // the recorder, whose colours are the scope's).
     ColorDialogResult run(const std::array<uint32_t, 8> &colours);
 
     // ---- The dialog's handlers ----

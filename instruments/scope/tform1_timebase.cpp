@@ -170,6 +170,9 @@ void TForm1::AsetaAika(uint8_t interp, const QString &text)
     if (m_g.DemoMode && !m_g.FileDataShown)
         tee_demo();
     SpeedButton005us->setEnabled(timeDown("0.2us") || timeDown("0.1us"));
+    // The labels are drawn even where the old traces are not: the screen
+    // shows the time base set.
+    refreshImage();
 }
 
 void TForm1::SpeedButton005usClick()

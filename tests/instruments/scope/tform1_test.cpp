@@ -423,6 +423,29 @@ TEST(ScopeWindow, StoppedTracesFollowTheTimeBase)
     EXPECT_FALSE(rig.form->state().Ch1Drawn);
 }
 
+// On a stopped frame every time base shows its label at once, whether the
+// old traces can be redrawn at it or not: the screen is the picture drawn.
+TEST(ScopeWindow, AStoppedFrameShowsTheTimeBaseSetAtOnce)
+{
+    WindowRig rig;
+    rig.start();
+    rig.form->TimeDivButtons[timeBaseIndex("20ms")]->press();
+    rig.run(1);
+    const auto screen = [&rig] { return rig.form->Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32); };
+    const int left = rig.form->display().ScreenLeft;
+    const QRect label(left + 452, 3, 60, 12);
+    for (const char *caption : {"1ms", "0.5ms", "50us", "20ms"}) {
+        SCOPED_TRACE(caption);
+        const QImage before = screen();
+        rig.form->TimeDivButtons[timeBaseIndex(caption)]->press();
+        EXPECT_EQ(rig.form->state().TimeDivText, QString::fromLatin1(caption));
+        const QImage shown = screen();
+        EXPECT_TRUE(shown.copy(label) != before.copy(label)) << "the old time label stays on the screen";
+        EXPECT_TRUE(shown == rig.form->display().image().convertToFormat(QImage::Format_RGB32))
+            << "the screen is not the picture drawn";
+    }
+}
+
 TEST(ScopeWindow, ChannelOffErasesItsTraceAndGreysTheLabel)
 {
     WindowRig rig;

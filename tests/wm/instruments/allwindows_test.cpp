@@ -14,13 +14,18 @@
 #include "bode/tbode_plot.h"
 #include "generator/comport.h"
 #include "hardware/calibrationwindows.h"
+#include "hardware/hardwaredialog.h"
 #include "generator/tform1_fgen.h"
 #include "hardware/portdriver.h"
 #include "hardware/scopehardware.h"
+#include "recorder/tform1_rec.h"
 #include "remote/remotecommand.h"
 #include "scope/globals.h"
 #include "scope/scopedialogs.h"
+#include "scope/speedbutton.h"
 #include "sharedmem/sharedblock.h"
+
+#include "controls/urlopener.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
@@ -51,11 +56,14 @@ namespace {
 const QStringList kMainWindows = {QStringLiteral("Oscilloscope"), QStringLiteral("Function Generator"),
                                   QStringLiteral("Bode Plotter"), QStringLiteral("Transient Recorder")};
 
-// Entries that open a window without saying so by "...".
+// Entries that open a window without saying so by "...": among them the
+// help, whose viewer the test refuses, so that the notice shows instead.
 const QStringList kOpeners = {QStringLiteral("Function Generator"), QStringLiteral("Transient Recorder"),
                               QStringLiteral("Bode Plotter"),       QStringLiteral("More Functions"),
                               QStringLiteral("Wave Editor"),        QStringLiteral("Wave Sequence"),
-                              QStringLiteral("About"),              QStringLiteral("Add Text")};
+                              QStringLiteral("About"),              QStringLiteral("Add Text"),
+                              QStringLiteral("Contents"),           QStringLiteral("Help"),
+                              QStringLiteral("Setting up the parallel port")};
 
 // Tool windows that stay open beside their instrument window while the user
 // works on: left open through the walk, and opened before the rest of their
@@ -68,9 +76,6 @@ const QStringList kStayOpen = {QStringLiteral("Add Text"), QStringLiteral("Wave 
 const QMap<QString, QString> kExempt = {
     {QStringLiteral("Extended calibration time [TForm9]: owner"),
      QStringLiteral("the wait at start-up comes before any instrument window that could own it")},
-    {QStringLiteral("Color [TBtnBottomDlg2]: owner"),
-     QStringLiteral("the oscilloscope's colours, opened from the recorder while the recorder has the "
-                    "oscilloscope's place, belong to the hidden oscilloscope: the recorder's, reported")},
 };
 
 // Every window and dialog the walk must reach, by the name check() gives it
@@ -94,21 +99,26 @@ const QStringList kMustReach = {
     QStringLiteral("Function Generator: edit of the frequency"),
     QStringLiteral("Function Generator: edit of the offset"),
     QStringLiteral("Function generator [TAboutBox_fgen]"),
+    QStringLiteral("Help [QMessageBox] The help could not be op from Bode Plotter > Help"),
+    QStringLiteral("Help [QMessageBox] The help could not be op from Function Generator > Contents"),
+    QStringLiteral("Help [QMessageBox] The help could not be op from Oscilloscope > Contents"),
+    QStringLiteral("Help [QMessageBox] The help could not be op from Oscilloscope > Setting up the parallel port"),
+    QStringLiteral("Help [QMessageBox] The help could not be op from Transient Recorder > Contents"),
+    QStringLiteral("Help [QMessageBox] The help could not be op from Wave Editor > Help"),
+    QStringLiteral("Help [QMessageBox] The help could not be op from Wave Sequence > Help"),
+    QStringLiteral("Help [QMessageBox] The help could not be op from Waveform Parameters > Help"),
     QStringLiteral("More Functions [TBtnBottomDlg1_fgen]"),
-    QStringLiteral("Open Data [QFileDialog] Text file (*.txt)"),
-    QStringLiteral("Open Image [QFileDialog] Bitmap file (*.bmp)"),
-    QStringLiteral("Open [QFileDialog] Bitmaps (*.bmp)"),
-    QStringLiteral("Open [QFileDialog] Library File (*.LIB *.lib)"),
-    QStringLiteral("Open [QFileDialog] Setup file (*.set)"),
-    QStringLiteral("Open [QFileDialog] Text file (*.txt)"),
-    QStringLiteral("Save As Bitmap [QFileDialog] Bitmap (*.bmp)"),
-    QStringLiteral("Save As [QFileDialog] Bitmap file (*.bmp)"),
-    QStringLiteral("Save As [QFileDialog] Library File (*.lib)"),
-    QStringLiteral("Save As [QFileDialog] Setup file (*.set)"),
-    QStringLiteral("Save As [QFileDialog] Text file (*.txt)"),
-    QStringLiteral("Save Data [QFileDialog] Text file (*.txt)"),
-    QStringLiteral("Save Image [QFileDialog] Bitmap file (*.bmp)"),
+    QStringLiteral("Open Data [QFileDialog] Text file (*.txt) from Bode Plotter > Open Data..."),
+    QStringLiteral("Open Image [QFileDialog] Bitmap file (*.bmp) from Bode Plotter > Open Image..."),
+    QStringLiteral("Open [QFileDialog] Bitmaps (*.bmp) from Oscilloscope > Open Image..."),
+    QStringLiteral("Open [QFileDialog] Bitmaps (*.bmp) from Transient Recorder > Open Image..."),
+    QStringLiteral("Open [QFileDialog] Library File (*.LIB *.lib) from Wave Editor > Open..."),
+    QStringLiteral("Open [QFileDialog] Setup file (*.set) from Oscilloscope > Recall Settings..."),
+    QStringLiteral("Open [QFileDialog] Setup file (*.set) from Transient Recorder > Recall Settings..."),
+    QStringLiteral("Open [QFileDialog] Text file (*.txt) from Oscilloscope > Open DSO Data..."),
+    QStringLiteral("Open [QFileDialog] Text file (*.txt) from Transient Recorder > Open Data..."),
     QStringLiteral("Oscilloscope"),
+    QStringLiteral("Oscilloscope [QDialog] No hardware response!"),
     QStringLiteral("Oscilloscope [QDialog] Oscilloscope"),
     QStringLiteral("Oscilloscope [QDialog] The 1GS/s sampling mode"),
     QStringLiteral("Oscilloscope [QMessageBox] Software runs now in Dem"),
@@ -116,6 +126,20 @@ const QStringList kMustReach = {
     QStringLiteral("Oscilloscope [TBtnBottomDlg]"),
     QStringLiteral("Print Preview [QDialog] Caption:"),
     QStringLiteral("Print Setup [QPrintDialog]"),
+    QStringLiteral("Save As Bitmap [QFileDialog] Bitmap (*.bmp) from Wave Editor > Save As Bitmap..."),
+    QStringLiteral("Save As [QFileDialog] Bitmap file (*.bmp) from Oscilloscope > Save Image..."),
+    QStringLiteral("Save As [QFileDialog] Bitmap file (*.bmp) from Transient Recorder > Save Image..."),
+    QStringLiteral("Save As [QFileDialog] Library File (*.lib) from Wave Editor > Save As..."),
+    QStringLiteral("Save As [QFileDialog] Setup file (*.set) from Oscilloscope > Save Settings..."),
+    QStringLiteral("Save As [QFileDialog] Setup file (*.set) from Transient Recorder > Save Settings..."),
+    QStringLiteral("Save As [QFileDialog] Text file (*.txt) from Oscilloscope > Save FFT Data..."),
+    QStringLiteral("Save As [QFileDialog] Text file (*.txt) from Transient Recorder > AutoSave Data..."),
+    QStringLiteral("Save As [QFileDialog] Text file (*.txt) from Wave Sequence > Save As..."),
+    QStringLiteral("Save Data [QFileDialog] Text file (*.txt) from Bode Plotter > Save Data..."),
+    QStringLiteral("Save Image [QFileDialog] Bitmap file (*.bmp) from Bode Plotter > Save Image..."),
+    QStringLiteral("Select Color [QColorDialog] for Color [TBtnBottomDlg2]"),
+    QStringLiteral("Select Color [QColorDialog] for Color [TBtnBottomDlg_21]"),
+    QStringLiteral("Select Color [QColorDialog] for Color [TBtnBottomDlg_2]"),
     QStringLiteral("Transient Recorder"),
     QStringLiteral("Transient Recorder [QDialog] Transient Recorder"),
     QStringLiteral("Wait Time [TOKRightDlg_1]"),
@@ -157,6 +181,8 @@ protected:
     void SetUp() override
     {
         wmtest::requireWindowManager();
+        // The help viewer refuses every page: the program's notice shows.
+        platform::setUrlOpener([](const QUrl &) { return false; });
         QFile ini(QStringLiteral("Oscivue.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Menu_220]\r\nHWdialog=0\r\n[Hardware]\r\nDemoMode=1\r\n");
@@ -177,21 +203,39 @@ protected:
         if (windows)
             windows->form.hide();
         windows.reset();
+        platform::setUrlOpener({});
+    }
+
+    // The program as it starts: the oscilloscope shown, its start-up
+    // timer's two ticks done, with their messages.
+    void start()
+    {
+        windows->create();
+        windows->form.show();
+        ASSERT_TRUE(wmtest::showFramed(&windows->form));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !windows->form.Timer3.isEnabled(); }, 10000));
     }
 
     // ---- The checks ----
 
     // How the named list knows a window: its title, and for a dialog whose
     // title another window has too, its kind.
-    static QString nameOf(const QWidget &w)
+    QString nameOf(const QWidget &w) const
     {
         const QString title = plain(w.windowTitle());
         if (isMain(&w))
             return title;
         QString name = title + QStringLiteral(" [") + QLatin1String(w.metaObject()->className()) + ']';
-        // A file dialog by what it looks for.
-        if (const auto *files = qobject_cast<const QFileDialog *>(&w); files && !files->nameFilters().isEmpty())
-            name += QLatin1Char(' ') + files->nameFilters().constFirst();
+        // A file dialog by what it looks for, and by the entry that opened
+        // it: several ask alike.
+        if (const auto *files = qobject_cast<const QFileDialog *>(&w)) {
+            if (!files->nameFilters().isEmpty())
+                name += QLatin1Char(' ') + files->nameFilters().constFirst();
+            return name + QStringLiteral(" from ") + opener;
+        }
+        // The colour picker by the dialog it picks for.
+        if (qobject_cast<const QColorDialog *>(&w) && w.parentWidget())
+            return name + QStringLiteral(" for ") + nameOf(*w.parentWidget()->window());
         // A plain dialog or message by the start of what it says.
         if (w.metaObject() == &QDialog::staticMetaObject || w.metaObject() == &QMessageBox::staticMetaObject)
             for (const QLabel *l : w.findChildren<QLabel *>())
@@ -199,7 +243,20 @@ protected:
                     name += QLatin1Char(' ') + l->text().left(24).trimmed();
                     break;
                 }
+        // The help's notice, alike for every help entry, by the entry.
+        if (title == QLatin1String("Help"))
+            name += QStringLiteral(" from ") + opener;
         return name;
+    }
+
+    // A window as the entries that open dialogs name it: an instrument
+    // window by its name alone (its title may carry a file's).
+    static QString mainName(const QWidget &w)
+    {
+        for (const QString &m : kMainWindows)
+            if (isMain(&w) && w.windowTitle().startsWith(m))
+                return m;
+        return plain(w.windowTitle());
     }
 
     void fault(const QWidget &w, const char *habit, const std::string &detail)
@@ -246,12 +303,42 @@ protected:
         if (!m || !m->isVisible() || !wmtest::stackingOrder().contains(m->winId()))
             return;
         busy = true;
-        check(*m);
+        // Back from the window opened inside it: closed, unchecked again.
+        const bool ledOn = ledOnFrom.removeAll(m) > 0;
+        if (!ledOn)
+            check(*m);
         busy = false;
+        if (!ledOn && leadOn(*m))
+            return;
         if (auto *d = qobject_cast<QDialog *>(m))
             d->reject();
         else
             m->hide();
+    }
+
+    // What opens only from inside a modal window: the modal window's button
+    // is pressed once it is checked; the window it opens is checked and
+    // closed as it shows, then the modal window. True when the modal window
+    // is kept open for that.
+    bool leadOn(QWidget &m)
+    {
+        std::function<void()> press;
+        if (m.windowTitle() == QLatin1String("Color")) {
+            // A colour dialog's colour buttons open the picker.
+            if (auto *colour = m.findChild<SpeedButton *>())
+                press = [colour] { colour->press(); };
+        } else if (chooseHardware && qobject_cast<TBtnBottomDlg *>(&m)) {
+            // The instrument chosen instead of the demo.
+            auto *hardware = static_cast<TBtnBottomDlg *>(&m)->RadioButton1;
+            press = [hardware] { hardware->click(); };
+        }
+        if (!press)
+            return false;
+        ledOnFrom << &m;
+        // After the watch's tick: the window opened runs its own modal loop,
+        // in which the watch ticks again.
+        QTimer::singleShot(0, &m, press);
+        return true;
     }
 
     // Runs an entry; checks and walks the windows it opened, and closes them
@@ -259,7 +346,9 @@ protected:
     void open(const std::function<void()> &entry)
     {
         const QList<QWidget *> before = windowhabits::shownWindows();
+        const QString outer = opener;
         entry();
+        opener = outer;
         QTest::qWait(100);
         for (QWidget *w : windowhabits::windowsNotIn(before)) {
             if (!w->isVisible() || !wmtest::showFramed(w))
@@ -271,6 +360,16 @@ protected:
             if (!isMain(w) && !kStayOpen.contains(plain(w->windowTitle())))
                 w->close();
         }
+    }
+
+    // A menu item chosen as the user does, in the window named by `from`.
+    void choose(QAction *a, const QString &from)
+    {
+        if (auto *menu = qobject_cast<QMenu *>(a->parent()))
+            emit menu->aboutToShow(); // items are set as the menu drops
+        opener = from + plain(a->text());
+        if (a->isEnabled())
+            a->trigger();
     }
 
     // Every entry of a window that opens another.
@@ -291,23 +390,24 @@ protected:
             for (QAction *a : bar->actions())
                 if (a->menu())
                     collect(a->menu());
+                else if (!a->isSeparator())
+                    actions << a; // an item of the bar itself ("Help")
         struct Entry
         {
             QString text;
             std::function<void()> run;
         };
         QList<Entry> entries;
+        const QString from = mainName(*window) + QStringLiteral(" > ");
         for (QAction *a : actions)
             if (a->isEnabled() && opensAWindow(a->text()))
-                entries.append({plain(a->text()), [a] {
-                                    if (auto *menu = qobject_cast<QMenu *>(a->parent()))
-                                        emit menu->aboutToShow(); // items are set as the menu drops
-                                    if (a->isEnabled())
-                                        a->trigger();
-                                }});
+                entries.append({plain(a->text()), [this, a, from] { choose(a, from); }});
         for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
             if (b->isVisible() && b->isEnabled() && opensAWindow(b->text()))
-                entries.append({plain(b->text()), [b] { b->click(); }});
+                entries.append({plain(b->text()), [this, b, from] {
+                                    opener = from + plain(b->text());
+                                    b->click();
+                                }});
         // The windows that stay open first, then the generator: every window
         // after them opens beside them.
         // (The recorder and the Bode plotter take the oscilloscope's place:
@@ -328,7 +428,11 @@ protected:
     }
 
     InstrumentGlobals g;
-    PortDriver driver{[](uint16_t, std::string &error) -> std::unique_ptr<portio::PortIo> {
+    // No port, until the test opens one where no instrument answers.
+    bool portOpens = false;
+    PortDriver driver{[this](uint16_t, std::string &error) -> std::unique_ptr<portio::PortIo> {
+        if (portOpens)
+            return std::make_unique<portio::NullPort>(true);
         error = "no parallel port";
         return nullptr;
     }};
@@ -341,18 +445,37 @@ protected:
 
     QTimer watch;
     bool busy = false;
+    // The entry being run, "<window> > <entry>": what opened a dialog.
+    QString opener;
+    // The hardware dialog chooses the instrument (else it is only looked at).
+    bool chooseHardware = false;
+    QList<QPointer<QWidget>> ledOnFrom; // modal windows whose inner window was opened
     QList<QPointer<QWidget>> walked; // a window gone is never taken for a new one
     QSet<QString> reached;
     QStringList faults;
 };
 
+// The recorder's Options > Colors... asks for the oscilloscope's colours,
+// which the recorder's follow, while the oscilloscope is hidden: the dialog
+// belongs to the recorder, which asks.
+TEST_F(AllWindows, TheRecordersColorsBelongToTheRecorder)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    windows->form.SpeedButton27Click(); // the recorder takes the oscilloscope's place
+    TForm1_rec &rec = windows->recorderWindows->recorder;
+    ASSERT_TRUE(wmtest::showFramed(&rec));
+    ASSERT_FALSE(windows->form.isVisible());
+    open([&rec] {
+        ASSERT_TRUE(wmtest::activate(&rec));
+        rec.Colors1->trigger();
+    });
+    EXPECT_TRUE(reached.contains(QStringLiteral("Color [TBtnBottomDlg2]")));
+    EXPECT_EQ(faults.join(QStringLiteral("\n")).toStdString(), "");
+}
+
 TEST_F(AllWindows, EveryWindowKeepsTheHabits)
 {
-    windows->create();
-    windows->form.show();
-    ASSERT_TRUE(wmtest::showFramed(&windows->form));
-    // The start-up timer's two ticks, with their messages.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !windows->form.Timer3.isEnabled(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(start());
     check(windows->form);
     // Windows behind something else than a button or a menu item, while the
     // oscilloscope shows.
@@ -386,7 +509,7 @@ TEST_F(AllWindows, EveryWindowKeepsTheHabits)
     });
     open([this] {
         windows->form.fft1Click(); // "Spectrum Analyzer", where "Save FFT Data..." is offered
-        windows->form.SaveDataAs1->trigger();
+        choose(windows->form.SaveDataAs1, QStringLiteral("Oscilloscope > "));
     });
     // The generator's displays open an edit on their value when clicked.
     if (TForm1_fgen *gen = g.Form1_fgen) {
@@ -407,6 +530,15 @@ TEST_F(AllWindows, EveryWindowKeepsTheHabits)
                 QTest::keyClick(edit, Qt::Key_Escape);
         }
     }
+    open([this] {
+        // The instrument chosen in the hardware dialog, at a port where it
+        // does not answer: its test fails twice, and the program says so.
+        portOpens = true;
+        chooseHardware = true;
+        opener = QStringLiteral("Oscilloscope > Hardware Setup...");
+        windows->form.Hardware1Click();
+        chooseHardware = false;
+    });
     QStringList missed;
     for (const QString &name : kMustReach)
         if (!reached.contains(name))
