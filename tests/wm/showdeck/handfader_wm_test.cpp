@@ -3,6 +3,7 @@
 // hand's and the fade's; let go, the fade takes it back.
 
 #include "wm/showdeck/showondisplay.h"
+#include "wm/xdotool.h"
 
 #include "model/showmodule.h"
 #include "patch/insertpanel.h"
@@ -23,17 +24,8 @@
 
 namespace {
 
-bool xdo(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QStringList at(QPoint global)
-{
-    return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
-}
+using wmtest::at;
+using wmtest::xdo;
 
 // The middle of the knob of a vertical fader, where its value puts it.
 std::optional<QPoint> knobCentre(OrnScroller *f)

@@ -4,6 +4,7 @@
 // a fader dragged on a wizard step leaves the keyboard with the step.
 
 #include "wm/showdeck/showondisplay.h"
+#include "wm/xdotool.h"
 #include "wm/userpointer.h"
 
 #include "patch/insertpanel.h"
@@ -27,18 +28,8 @@
 
 namespace {
 
-// Runs xdotool with `args`: input as the user gives it, through the server.
-bool xdo(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QStringList at(QPoint global)
-{
-    return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
-}
+using wmtest::at;
+using wmtest::xdo;
 
 // Where the X server shows the window's top-left corner now, asked of the
 // server: Qt hears of a move by the window manager a little later.
