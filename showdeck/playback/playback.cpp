@@ -160,12 +160,11 @@ bool Playback::refusedWithoutScenes(TransportButton button)
 {
     if (sceneCount() > 0)
         return false;
-    m_host.restoreButtonPicture(button);
-    m_host.setButtonPressed(button, false);
+    releaseRefused(button);
     return true;
 }
 
-void Playback::refuseResume(TransportButton button)
+void Playback::releaseRefused(TransportButton button)
 {
     m_host.restoreButtonPicture(button);
     m_host.setButtonPressed(button, false);
@@ -650,7 +649,7 @@ void Playback::btnPlay_Click(int16_t Value)
         // The show goes on as it was started: a scene started with its own
         // button still ends with that scene.
         if (!m_host.mayResume()) {
-            refuseResume(TransportButton::Play);
+            releaseRefused(TransportButton::Play);
             return;
         }
         if (!m_pausedSceneOnly)
@@ -673,7 +672,7 @@ void Playback::btnLoop_Click(int16_t Value)
         return;
     const bool resuming = Paused && resumePositionValid();
     if (resuming && !m_host.mayResume()) {
-        refuseResume(TransportButton::Loop);
+        releaseRefused(TransportButton::Loop);
         return;
     }
     m_playing = true;

@@ -105,8 +105,8 @@ private:
     int32_t sceneCount() const;
     // A playback write of a fader; one the mouse holds is left alone.
     void writeFader(int index, int16_t value);
-    // Releases a transport button whose resume the host refused.
-    void refuseResume(TransportButton button);
+    // Releases a transport button whose press was refused.
+    void releaseRefused(TransportButton button);
     void stopTimers();
     void resetClock();
     // Faders 0.. take the ChannelValue of every entry (those the strip has),
