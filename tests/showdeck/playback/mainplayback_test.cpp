@@ -619,6 +619,50 @@ TEST_F(MainPlaybackTest, AStepEditedWhilePausedIsStoredAndTheShowWaits)
     EXPECT_TRUE(shared().Playing);
 }
 
+// Paused, a step open for editing and one fader pushed to the top: Stop
+// ends the show and leaves the faders to the wizard, so Record stores the
+// user's level and the step before keeps its own.
+TEST_F(MainPlaybackTest, StopUnderAnOpenStepKeepsTheUsersLevelsForRecord)
+{
+    demoShow();
+    openShow();
+    SceneEditor *e = SceneEditor::of(*main);
+    ASSERT_NE(e, nullptr);
+    main->btnPlay->setValue(true);
+    for (int i = 0; i < 5; ++i)
+        fireNext();
+    main->btnPauze->setValue(true);
+    ASSERT_TRUE(Paused);
+
+    e->Grid->setRow(0);
+    ASSERT_TRUE(e->Grid->openDropDown());
+    e->StepCombo[0]->choose(1);
+    e->StepCombo[0]->hide();
+    ASSERT_TRUE(e->wizard().SceneEditMode());
+    main->Channel[1]->setValue(0); // level 255
+    const std::vector<int> set{main->Channel[0]->Value(), main->Channel[1]->Value(), main->Channel[2]->Value()};
+    driver.calls.clear();
+
+    QTest::mouseClick(main->btnStop, Qt::LeftButton);
+    EXPECT_FALSE(Paused);
+    EXPECT_FALSE(shared().Playing);
+    EXPECT_EQ(pb->lblTime->text(), "00:00.0");
+    EXPECT_EQ(levelsSent(1).size() + levelsSent(2).size() + levelsSent(3).size(), 0u);
+    EXPECT_EQ((std::vector<int>{main->Channel[0]->Value(), main->Channel[1]->Value(), main->Channel[2]->Value()}), set);
+    EXPECT_TRUE(messages->texts().isEmpty());
+
+    QTest::mouseClick(e->SSRibbon10, Qt::LeftButton); // Record
+    QTest::mouseClick(e->SSRibbon4, Qt::LeftButton);  // OK
+    e->wizard().SSRibbon1_Click();
+    e->wizard().SSCommand1_Click();
+    e->wizard().SSRibbon13_Click();
+    const auto steps = ShowScenes().Item(1)->Steps();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(steps->Item(2)->SceneChannel()->Item(i + 1)->ChannelValue, set[size_t(i)]) << i;
+    EXPECT_EQ(steps->Item(1)->SceneChannel()->Item(2)->ChannelValue, 255);
+    EXPECT_EQ(steps->Item(2)->SceneChannel()->Item(2)->ChannelValue, 0);
+}
+
 // Open and New end a paused show as Stop does: Pause comes up, the clock
 // shows 0, and Play starts the opened show at its beginning.
 TEST_F(MainPlaybackTest, OpenAndNewEndAPausedShow)
