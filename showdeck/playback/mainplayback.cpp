@@ -237,8 +237,7 @@ double MainPlayback::frameSpacingMs() const
 
 bool MainPlayback::faderHeld(int index) const
 {
-    const OrnScroller *f = fader(index);
-    return f && f->mouseHeld();
+    return !m_main.faderOwner().mayWrite(showdeck::FaderWriter::Show, index);
 }
 
 int MainPlayback::unfinishedScenes() const
@@ -247,13 +246,12 @@ int MainPlayback::unfinishedScenes() const
     return editor && editor->wizard().holdsUnfinishedScene() ? 1 : 0;
 }
 
-bool MainPlayback::mayResume()
+bool MainPlayback::mayTakeFaders()
 {
-    SceneEditor *editor = SceneEditor::of(m_main);
-    if (!editor || !editor->wizard().runOpen())
+    const showdeck::FaderOwner &owner = m_main.faderOwner();
+    if (owner.mayTake(showdeck::FaderWriter::Show))
         return true;
-    // The show would move the faders the wizard records from.
-    MessageDialog(QStringLiteral("OK"), QString::fromLatin1(showdeck::FinishSceneFirst));
+    MessageDialog(QStringLiteral("OK"), owner.refusal(showdeck::FaderWriter::Show));
     return false;
 }
 

@@ -68,7 +68,7 @@ public:
     double frameSpacingMs() const override;
     bool faderHeld(int index) const override;
     int unfinishedScenes() const override;
-    bool mayResume() override;
+    bool mayTakeFaders() override;
 
 private:
     OrnScroller *fader(int index) const;

@@ -100,10 +100,12 @@ void Playback::setFadersToTargets(const SceneChannel *levels, bool onlyThoseAway
     m_host.markFrame();
 }
 
-void Playback::writeFader(int index, int16_t value)
+bool Playback::writeFader(int index, int16_t value)
 {
-    if (!m_host.faderHeld(index))
-        m_host.setFaderValue(index, value);
+    if (m_host.faderHeld(index))
+        return false;
+    m_host.setFaderValue(index, value);
+    return true;
 }
 
 int32_t Playback::sceneCount() const
@@ -164,6 +166,19 @@ bool Playback::refusedWithoutScenes(TransportButton button)
     return true;
 }
 
+bool Playback::startRefused(TransportButton button, int sceneButton)
+{
+    if (refusedWithoutScenes(button))
+        return true;
+    if (m_host.mayTakeFaders())
+        return false;
+    if (sceneButton < 0)
+        releaseRefused(button);
+    else if (!(Paused && sceneButton == CurrentScene - 1))
+        m_host.setScenePressed(sceneButton, false);
+    return true;
+}
+
 void Playback::releaseRefused(TransportButton button)
 {
     m_host.restoreButtonPicture(button);
@@ -184,7 +199,7 @@ void Playback::resumeWith(TransportButton button)
 
 void Playback::btnScene_Click(int16_t Index, int16_t Value)
 {
-    if (Value == 0 || refusedWithoutScenes(TransportButton::Play))
+    if (Value == 0 || startRefused(TransportButton::Play, Index))
         return;
     int index = Index;
     if (Paused) {
@@ -192,8 +207,7 @@ void Playback::btnScene_Click(int16_t Index, int16_t Value)
             // The paused scene goes on; the button clicked does not stay down.
             if (Index != CurrentScene - 1)
                 m_host.setScenePressed(Index, false);
-            if (m_host.mayResume())
-                resumeWith(LoopAll ? TransportButton::Loop : TransportButton::Play);
+            resumeWith(LoopAll ? TransportButton::Loop : TransportButton::Play);
             return;
         }
         // The show changed while paused: what was paused is gone.
@@ -386,10 +400,8 @@ void Playback::PlayTimer_Timer()
         const int32_t place = rising ? start + offset : start - offset;
         // A fader already at its place is not written again: the level out
         // would not change. One the mouse holds is the hand's.
-        if (value != place && (rising ? value < target : value > target) && !m_host.faderHeld(i - 1)) {
-            m_host.setFaderValue(i - 1, saturated16(place));
+        if (value != place && (rising ? value < target : value > target) && writeFader(i - 1, saturated16(place)))
             moved = true;
-        }
     }
 
     // Done test. Entries the strip has no fader for, or added to the step
@@ -643,15 +655,11 @@ void Playback::endOfPlayReset(bool setFaders)
 
 void Playback::btnPlay_Click(int16_t Value)
 {
-    if (Value == 0 || refusedWithoutScenes(TransportButton::Play))
+    if (Value == 0 || startRefused(TransportButton::Play))
         return;
     if (Paused && resumePositionValid()) {
         // The show goes on as it was started: a scene started with its own
         // button still ends with that scene.
-        if (!m_host.mayResume()) {
-            releaseRefused(TransportButton::Play);
-            return;
-        }
         if (!m_pausedSceneOnly)
             PlayAll = true;
         resumeWith(TransportButton::Play);
@@ -668,13 +676,9 @@ void Playback::btnPlay_Click(int16_t Value)
 
 void Playback::btnLoop_Click(int16_t Value)
 {
-    if (Value == 0 || refusedWithoutScenes(TransportButton::Loop))
+    if (Value == 0 || startRefused(TransportButton::Loop))
         return;
     const bool resuming = Paused && resumePositionValid();
-    if (resuming && !m_host.mayResume()) {
-        releaseRefused(TransportButton::Loop);
-        return;
-    }
     m_playing = true;
     LoopAll = true;
     PlayAll = true;
@@ -771,7 +775,7 @@ void Playback::startFromTransport(bool go, int index, TransportButton button)
 
 void Playback::btnNext_Click(int16_t Value)
 {
-    if (Value == 0)
+    if (Value == 0 || startRefused(TransportButton::Next))
         return;
     const int32_t scenes = sceneCount();
     startFromTransport(scenes > 0 && CurrentScene < scenes, CurrentScene, TransportButton::Next);
@@ -779,7 +783,7 @@ void Playback::btnNext_Click(int16_t Value)
 
 void Playback::btnPrevious_Click(int16_t Value)
 {
-    if (Value == 0)
+    if (Value == 0 || startRefused(TransportButton::Previous))
         return;
     // Scenes removed since the last one played: the last that is left.
     const int32_t scenes = sceneCount();

@@ -58,7 +58,8 @@ public:
 
     // Open and New replace the show: a paused playback ends as Stop ends
     // it, so Play starts the new show from its beginning. The faders are
-    // left to the new show.
+    // left to the new show. (Stop itself leaves them alone while the scene
+    // wizard holds them.)
     void endPause();
 
     // The moment the clock counts from, in the host's milliseconds.
@@ -77,6 +78,11 @@ private:
     void resumeWith(TransportButton button);
     // With no scenes a button is only released; true then.
     bool refusedWithoutScenes(TransportButton button);
+    // Every press that would start the show or let it go on asks here
+    // first: with no scenes, or while another writer holds the faders, it
+    // starts nothing and is released (the host says who holds them). A
+    // scene button's press names its element; the paused scene's stays down.
+    bool startRefused(TransportButton button, int sceneButton = -1);
     // Next and Previous: when go, scene index + 1 starts with the clock
     // reset; the button is released in any case.
     void startFromTransport(bool go, int index, TransportButton button);
@@ -103,8 +109,9 @@ private:
     void endOfPlayReset(bool setFaders = true);
     // The scenes playback covers: those of the show that are finished.
     int32_t sceneCount() const;
-    // A playback write of a fader; one the mouse holds is left alone.
-    void writeFader(int index, int16_t value);
+    // Every playback write of a fader; one another writer holds (the hand,
+    // the scene wizard) is left alone. True when written.
+    bool writeFader(int index, int16_t value);
     // Releases a transport button whose press was refused.
     void releaseRefused(TransportButton button);
     void stopTimers();

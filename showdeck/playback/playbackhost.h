@@ -69,15 +69,17 @@ public:
     // it is then not applied; see Playback::tickSkipped.
     virtual double frameSpacingMs() const { return 0; }
 
-    // A fader the mouse holds: it is the hand's until released, so no
-    // playback write reaches it (two writers would flicker on stage).
+    // The faders have one owner at a time (services/faderowner.h). A fader
+    // held by another writer, the hand (the mouse holds it) or the scene
+    // wizard (a run is open), takes no playback write: two writers would
+    // flicker on stage, and the wizard would record the show's levels.
     virtual bool faderHeld(int) const { return false; }
     // Scenes at the end of the show that are still being recorded: they
     // have no row and no button yet, and playback leaves them out.
     virtual int unfinishedScenes() const { return 0; }
-    // Whether a paused show may go on now. When it may not, the host has
-    // told the user why.
-    virtual bool mayResume() { return true; }
+    // Whether the show may start or go on now: nobody else holds the
+    // faders. When it may not, the host has told the user who holds them.
+    virtual bool mayTakeFaders() { return true; }
 };
 
 // A host without a window, for playing a show straight to a strip (driver

@@ -32,7 +32,7 @@ const char *const TagProperty = "Tag";
 SceneEditor::SceneEditor(Main &main)
     : QObject(&main)
     , m_main(main)
-    , m_wizard(*this, SceneEditorFlags{shared().Modified, shared().Playing})
+    , m_wizard(*this, SceneEditorFlags{shared().Modified, shared().Playing, main.faderOwner()})
 {
     setObjectName(QStringLiteral("SceneEditor"));
     buildWizard();

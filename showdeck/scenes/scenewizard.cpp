@@ -39,6 +39,7 @@ void SceneWizard::endRun()
     for (WizardPanel p : AllPanels)
         m_host.hidePanel(p);
     m_run = Run::None;
+    m_flags.Faders.releaseWizard();
     m_editMode = false;
     m_sceneAdded = false;
     m_scene.reset();
@@ -69,12 +70,12 @@ bool SceneWizard::holdsUnfinishedScene() const
     return newSceneRunOpen() && m_sceneAdded && m_scene && runScenePosition() == ShowScenes().Count();
 }
 
-bool SceneWizard::editRefused()
+bool SceneWizard::takeFaders()
 {
-    if (editAllowed())
-        return false;
-    m_host.tell(QString::fromLatin1(StopShowFirst));
-    return true;
+    if (m_flags.Faders.takeForWizard())
+        return true;
+    m_host.tell(m_flags.Faders.refusal(FaderWriter::Wizard));
+    return false;
 }
 
 SceneStepPtr SceneWizard::runStep() const
@@ -103,6 +104,10 @@ void SceneWizard::cmdScene_Click()
     if (m_host.patchedChannels() < 1 || m_host.faderCount() < 1) {
         m_host.releaseSceneButton();
         m_host.tell(QString::fromLatin1(NothingToRecord));
+        return;
+    }
+    if (!takeFaders()) {
+        m_host.releaseSceneButton();
         return;
     }
     m_host.clearFaderTags();
@@ -190,7 +195,7 @@ void SceneWizard::SSCommand2_Click()
 
 void SceneWizard::SSRibbon10_Click()
 {
-    if (!runOpen() || !m_scene || editRefused())
+    if (!runOpen() || !m_scene)
         return;
     std::vector<FaderReading> faders;
     const int count = m_host.faderCount();
@@ -219,7 +224,7 @@ void SceneWizard::SSRibbon10_Click()
 
 void SceneWizard::SSRibbon4_Click()
 {
-    if (!runOpen() || editRefused())
+    if (!runOpen())
         return;
     if (const SceneStepPtr step = runStep()) {
         step->FadeTime = m_host.fadeText();
@@ -307,7 +312,7 @@ void SceneWizard::SSRibbon7_Click()
 
 void SceneWizard::SSCommand4_Click()
 {
-    if (!runOpen() || editRefused())
+    if (!runOpen())
         return;
     if (m_scene) {
         m_scene->SceneName = m_host.nameText();
@@ -345,28 +350,27 @@ void SceneWizard::SSCommand3_Click()
 void SceneWizard::Grid_RowChanged()
 {
     // An open run's faders are the user's work in progress, and a playing
-    // show's are playback's: the row is only selected.
-    if (runOpen() || m_flags.Playing)
-        return;
+    // show's are playback's: the row is then only selected.
     const ScenePtr scene = sceneOfGridRow();
     if (!scene)
         return;
     if (const SceneStepPtr first = scene->Steps()->Item(1))
-        putOnFaders(*first);
+        putOnFaders(*first, FaderWriter::Grid);
 }
 
-void SceneWizard::putOnFaders(const SceneStep &step)
+void SceneWizard::putOnFaders(const SceneStep &step, FaderWriter writer)
 {
     // A step recorded before more fixtures were patched loads only its own.
     const SceneChannelPtr levels = step.SceneChannel();
     const int count = int(std::min<int64_t>(levels->Count(), m_host.faderCount()));
     for (int i = 0; i < count; ++i)
-        m_host.setFaderValue(i, levels->Item(i + 1)->ChannelValue);
+        if (m_flags.Faders.mayWrite(writer, i))
+            m_host.setFaderValue(i, levels->Item(i + 1)->ChannelValue);
 }
 
 bool SceneWizard::startEditRun(const ScenePtr &scene, int64_t step)
 {
-    if (runOpen() || m_flags.Playing || !scene)
+    if (runOpen() || !scene || !takeFaders())
         return false;
     m_run = Run::EditScene;
     m_editMode = true;
@@ -401,21 +405,20 @@ void SceneWizard::StepCombo_FillSteps()
 
 void SceneWizard::StepCombo_StepChosen()
 {
-    if (runOpen() || m_flags.Playing)
+    if (runOpen())
         return;
     const ScenePtr scene = sceneOfGridRow();
     const int k = m_host.stepRow();
     if (!scene || k < 0)
         return;
     const SceneStepPtr step = scene->Steps()->Item(int64_t(k) + 1);
-    if (!step)
+    if (!step || !startEditRun(scene, k))
         return;
-    putOnFaders(*step);
+    putOnFaders(*step, FaderWriter::Wizard);
     // Loading the step is not a change by the user: only faders moved from
     // here on count as touched when the step is recorded again.
     m_host.clearFaderTags();
-    if (startEditRun(scene, k))
-        m_host.showPanel(WizardPanel::Scene3);
+    m_host.showPanel(WizardPanel::Scene3);
 }
 
 void SceneWizard::Grid_RowDeleted()

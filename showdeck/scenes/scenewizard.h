@@ -10,9 +10,13 @@
 // grid's edit request or the step drop-down) fixes the scene it works on
 // when it starts. While it is open no other run starts and the grid keeps
 // its row and its rows, so the run's scene can neither be orphaned nor
-// swapped for another. While a show plays, scenes are not edited or deleted.
+// swapped for another. A run holds the faders it records from (FaderOwner):
+// it does not open while a show plays, and no show starts while it is open.
+// While a show plays, scenes are not deleted either.
 
 #include "scenes/steprecorder.h"
+
+#include "services/faderowner.h"
 
 #include "model/showclasses.h"
 
@@ -29,12 +33,6 @@ enum class WizardPanel { Scene1, Scene2, Scene3, Scene4, Scene5, Picture5, Pictu
 inline constexpr const char *NothingToRecord = "Nothing is patched: insert a fixture.";
 // Asked before a key cancels a new scene that holds recorded steps.
 inline constexpr const char *DiscardRecordedSteps = "Discard the recorded steps?";
-// Why a paused show does not go on while a wizard run is open.
-inline constexpr const char *FinishSceneFirst =
-    "The scene wizard is open. Finish or cancel the scene first: the show would move its faders.";
-// Why an existing scene is not changed while a show plays.
-inline constexpr const char *StopShowFirst =
-    "The show is playing. Pause or stop it first, then store the changes to this scene.";
 
 class SceneEditorHost
 {
@@ -94,11 +92,12 @@ public:
     virtual void setSceneButtons(const std::vector<QString> &captions) = 0;
 };
 
-// The show-wide flags the editor reads and sets.
+// The show-wide flags the editor reads and sets, and the faders' owner.
 struct SceneEditorFlags
 {
     bool &Modified;
     const bool &Playing;
+    FaderOwner &Faders;
 };
 
 class SceneWizard
@@ -169,15 +168,13 @@ private:
     int32_t runScenePosition() const;
     ScenePtr sceneOfGridRow() const;
     SceneStepPtr runStep() const;
-    // Writes the step's levels into the faders (each write sends its level).
-    void putOnFaders(const SceneStep &step);
+    // Writes the step's levels into the faders, as far as the owner lets
+    // `writer` (each write sends its level).
+    void putOnFaders(const SceneStep &step, FaderWriter writer);
+    // A run takes the faders first; when the show holds them the user is told.
+    bool takeFaders();
     bool startEditRun(const ScenePtr &scene, int64_t step);
     void changed() { m_flags.Modified = true; }
-    // An existing scene is not rewritten while a show plays (an edit run
-    // opened before Play stays open, but writes nothing until it stops).
-    bool editAllowed() const { return !m_editMode || !m_flags.Playing; }
-    // Says so when the edit is not allowed now; the wizard then stays on its step.
-    bool editRefused();
 
     SceneEditorHost &m_host;
     SceneEditorFlags m_flags;

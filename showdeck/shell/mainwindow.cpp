@@ -63,6 +63,10 @@ QFrame *panel(QWidget *parent, const char *name, int w, int h, bool visible)
 
 Main::Main(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , m_faderOwner([] { return shared().Playing; },
+                   [this](int index) {
+                       return index >= 0 && size_t(index) < Channel.size() && Channel[size_t(index)]->mouseHeld();
+                   })
 {
     setObjectName(QStringLiteral("Main"));
     m_pacer = new FramePacer(*this, [] { return shared().Playing; });

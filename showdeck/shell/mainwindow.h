@@ -21,9 +21,11 @@
 //   hooks.Channel_Scroll / hooks.SpeedSlider_Scroll.
 // - While a show plays, the window is drawn about every other DMX frame
 //   (framePacer()); work that only changes pictures can wait for the frame.
+// - Every writer of the channel faders asks faderOwner() first.
 // - Shared flags live in services/sharedstate.h; questions go through
 //   MessageDialog (services/messagedialog.h); the driver through dmx().
 
+#include "services/faderowner.h"
 #include "services/framepacer.h"
 #include "shell/mainlayout.h"
 #include "shell/skinpicture.h"
@@ -152,6 +154,9 @@ public:
     void applyLayout(const MainLayout &layout);
 
     FramePacer &framePacer() { return *m_pacer; }
+    // Who holds the channel faders: playback, the scene wizard, the hand.
+    showdeck::FaderOwner &faderOwner() { return m_faderOwner; }
+    const showdeck::FaderOwner &faderOwner() const { return m_faderOwner; }
 
 protected:
     bool event(QEvent *event) override;
@@ -174,6 +179,7 @@ private:
     QWidget *pieceWidget(Piece p) const;
 
     FramePacer *m_pacer = nullptr;
+    showdeck::FaderOwner m_faderOwner;
     MainLayout m_layout = MainLayout::design();
     Library *m_library = nullptr;
     bool m_loaded = false;

@@ -86,12 +86,12 @@ public:
         commits.push_back(faders);
     }
     double frameSpacingMs() const override { return frameSpacing; }
-    bool faderHeld(int index) const override { return held.count(index) > 0; }
+    bool faderHeld(int index) const override { return held.count(index) > 0 || wizardHolds; }
     int unfinishedScenes() const override { return unfinished; }
-    bool mayResume() override
+    bool mayTakeFaders() override
     {
-        ++resumeAsks;
-        return resumeAllowed;
+        ++takeAsks;
+        return !wizardHolds;
     }
     // Each mark: where it fell among the writes.
     void markFrame() override
@@ -151,8 +151,8 @@ public:
     double frameSpacing = 0; // no frames: every tick applies
     std::set<int> held;  // faders the mouse holds
     int unfinished = 0;  // scenes at the end still being recorded
-    bool resumeAllowed = true;
-    int resumeAsks = 0;
+    bool wizardHolds = false; // a scene wizard run holds the faders
+    int takeAsks = 0;
     Playback *engine = nullptr;
 };
 

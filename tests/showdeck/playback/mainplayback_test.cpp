@@ -619,6 +619,50 @@ TEST_F(MainPlaybackTest, AStepEditedWhilePausedIsStoredAndTheShowWaits)
     EXPECT_TRUE(shared().Playing);
 }
 
+// Paused, a step open for editing and one fader pushed to the top: Stop
+// ends the show and leaves the faders to the wizard, so Record stores the
+// user's level and the step before keeps its own.
+TEST_F(MainPlaybackTest, StopUnderAnOpenStepKeepsTheUsersLevelsForRecord)
+{
+    demoShow();
+    openShow();
+    SceneEditor *e = SceneEditor::of(*main);
+    ASSERT_NE(e, nullptr);
+    main->btnPlay->setValue(true);
+    for (int i = 0; i < 5; ++i)
+        fireNext();
+    main->btnPauze->setValue(true);
+    ASSERT_TRUE(Paused);
+
+    e->Grid->setRow(0);
+    ASSERT_TRUE(e->Grid->openDropDown());
+    e->StepCombo[0]->choose(1);
+    e->StepCombo[0]->hide();
+    ASSERT_TRUE(e->wizard().SceneEditMode());
+    main->Channel[1]->setValue(0); // level 255
+    const std::vector<int> set{main->Channel[0]->Value(), main->Channel[1]->Value(), main->Channel[2]->Value()};
+    driver.calls.clear();
+
+    QTest::mouseClick(main->btnStop, Qt::LeftButton);
+    EXPECT_FALSE(Paused);
+    EXPECT_FALSE(shared().Playing);
+    EXPECT_EQ(pb->lblTime->text(), "00:00.0");
+    EXPECT_EQ(levelsSent(1).size() + levelsSent(2).size() + levelsSent(3).size(), 0u);
+    EXPECT_EQ((std::vector<int>{main->Channel[0]->Value(), main->Channel[1]->Value(), main->Channel[2]->Value()}), set);
+    EXPECT_TRUE(messages->texts().isEmpty());
+
+    QTest::mouseClick(e->SSRibbon10, Qt::LeftButton); // Record
+    QTest::mouseClick(e->SSRibbon4, Qt::LeftButton);  // OK
+    e->wizard().SSRibbon1_Click();
+    e->wizard().SSCommand1_Click();
+    e->wizard().SSRibbon13_Click();
+    const auto steps = ShowScenes().Item(1)->Steps();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(steps->Item(2)->SceneChannel()->Item(i + 1)->ChannelValue, set[size_t(i)]) << i;
+    EXPECT_EQ(steps->Item(1)->SceneChannel()->Item(2)->ChannelValue, 255);
+    EXPECT_EQ(steps->Item(2)->SceneChannel()->Item(2)->ChannelValue, 0);
+}
+
 // Open and New end a paused show as Stop does: Pause comes up, the clock
 // shows 0, and Play starts the opened show at its beginning.
 TEST_F(MainPlaybackTest, OpenAndNewEndAPausedShow)
@@ -664,8 +708,9 @@ TEST_F(MainPlaybackTest, OpenAndNewEndAPausedShow)
     }
 }
 
-// A scene left open in the wizard is not played: Play plays the listed
-// scenes, and Next from the last of them goes nowhere.
+// A scene left open in the wizard is not played: while its run is open the
+// show does not start at all, and once it is cancelled Play plays the
+// listed scenes.
 TEST_F(MainPlaybackTest, TheSceneInTheWizardIsNotPlayed)
 {
     demoShow();
@@ -677,10 +722,242 @@ TEST_F(MainPlaybackTest, TheSceneInTheWizardIsNotPlayed)
     ASSERT_EQ(ShowScenes().Count(), 3);
 
     main->btnPlay->setValue(true);
+    main->btnNext->setValue(true);
+    EXPECT_FALSE(shared().Playing);
+    EXPECT_EQ(CurrentScene, 0);
+    EXPECT_EQ(messages->texts().size(), 2);
+
+    e->wizard().SSRibbon12_Click(); // Cancel
+    ASSERT_EQ(ShowScenes().Count(), 2);
+    main->btnPlay->setValue(true);
     EXPECT_LT(play(), 10000);
     EXPECT_FALSE(shared().Playing);
-    e->btnScene[1]->setValue(true);
-    main->btnNext->setValue(true);
-    EXPECT_EQ(CurrentScene, 2);
-    main->btnStop->setValue(true);
+    EXPECT_EQ(CurrentScene, 3);
+}
+
+// ---------------------------------------------------------------------------
+// The faders' owner: every way playback starts or writes the faders, from a
+// stopped, a paused and a playing show, with the scene wizard closed, open
+// on a new scene and open on a step of a scene.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+enum class Entry { Play, Loop, Next, Previous, Stop, SceneButton, SceneEnd };
+enum class Show { Stopped, Paused, Playing };
+enum class WizardRun { Closed, NewScene, StepEdit };
+
+const char *entryName(Entry e)
+{
+    constexpr const char *names[] = {"Play", "Loop", "Next", "Previous", "Stop", "scene button", "end of a scene"};
+    return names[int(e)];
+}
+const char *showName(Show s)
+{
+    constexpr const char *names[] = {"stopped", "paused", "playing"};
+    return names[int(s)];
+}
+const char *runName(WizardRun r)
+{
+    constexpr const char *names[] = {"wizard closed", "new scene open", "step edit open"};
+    return names[int(r)];
+}
+
+// Three scenes of two steps on three dimmers: each holds its first levels
+// for 0.3 s, then fades to its second over 2 s.
+void threeScenes()
+{
+    ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 0, 3, 1);
+    const int16_t levels[3][2][3] = {{{200, 200, 200}, {100, 150, 60}},
+                                     {{60, 240, 90}, {220, 20, 180}},
+                                     {{30, 30, 30}, {250, 130, 10}}};
+    for (int s = 0; s < 3; ++s) {
+        auto scene = playbacktest::addScene(QStringLiteral("S%1").arg(s + 1), 1);
+        for (const auto &step : levels[s])
+            playbacktest::recordStep(scene, &step == &levels[s][0] ? "00:00.3" : "00:02.0", "00:00.0",
+                                     {step[0], step[1], step[2]});
+    }
+}
+
+// What a row expects after its entry and a few timer events.
+struct Outcome
+{
+    Show after;          // the show's state
+    bool refused;        // the message that the wizard holds the faders
+    bool fadersKept;     // every fader as it was before the entry
+    bool wire;           // levels reached the driver
+    int scene = -1;      // CurrentScene after (-1: not checked)
+};
+
+Outcome expected(Entry entry, Show show, WizardRun run)
+{
+    // Open on a playing show, the wizard is refused; the entry then meets a
+    // playing show with the wizard closed.
+    const bool open = run != WizardRun::Closed && show != Show::Playing;
+    if (open) {
+        switch (entry) {
+        case Entry::Stop:
+            return {Show::Stopped, false, true, false, 2}; // a paused show ends, the faders stay
+        case Entry::SceneEnd:
+            return {show, false, true, false, 2}; // no timer runs
+        default:
+            return {show, true, true, false, 2};
+        }
+    }
+    switch (entry) {
+    case Entry::Play:
+        // Paused, it resumes; playing, it is disabled and the show goes on.
+        return {Show::Playing, false, false, true, show == Show::Stopped ? 1 : 2};
+    case Entry::Loop:
+        return {Show::Playing, false, false, true, show == Show::Paused ? 2 : 1};
+    case Entry::Next:
+        return {Show::Playing, false, false, true, 3};
+    case Entry::Previous:
+        return {Show::Playing, false, false, true, 1};
+    case Entry::Stop:
+        return {Show::Stopped, false, false, true, 2};
+    case Entry::SceneButton:
+        // Paused, any scene button resumes the paused scene.
+        return {Show::Playing, false, false, true, show == Show::Paused ? 2 : 3};
+    case Entry::SceneEnd:
+        if (show == Show::Playing)
+            return {Show::Playing, false, false, true, 3};
+        return {show, false, true, false, 2};
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(MainPlaybackTest, TheFadersHaveOneOwnerWhileTheWizardIsOpen)
+{
+    const auto snapshot = [this] {
+        std::vector<int> v;
+        for (int i = 0; i < 3; ++i)
+            v.push_back(main->Channel[size_t(i)]->Value());
+        return v;
+    };
+    const auto wireLevels = [this] {
+        return int(std::count_if(driver.calls.begin(), driver.calls.end(),
+                                 [](const QString &c) { return c.startsWith(QLatin1String("SetData")); }));
+    };
+    const auto showNow = [] { return Paused ? Show::Paused : (shared().Playing ? Show::Playing : Show::Stopped); };
+
+    for (const Entry entry : {Entry::Play, Entry::Loop, Entry::Next, Entry::Previous, Entry::Stop,
+                              Entry::SceneButton, Entry::SceneEnd}) {
+        for (const Show show : {Show::Stopped, Show::Paused, Show::Playing}) {
+            for (const WizardRun run : {WizardRun::Closed, WizardRun::NewScene, WizardRun::StepEdit}) {
+                const std::string row =
+                    std::string(entryName(entry)) + ", " + showName(show) + ", " + runName(run);
+                SCOPED_TRACE(row);
+                resetShowModule();
+                threeScenes();
+                openShow();
+                SceneEditor *e = SceneEditor::of(*main);
+                ASSERT_NE(e, nullptr);
+
+                // Scene 2 is current: playing, paused in its first step, or stopped.
+                QTest::mouseClick(main->btnPlay, Qt::LeftButton);
+                fireNext();
+                QTest::mouseClick(main->btnNext, Qt::LeftButton);
+                ASSERT_EQ(CurrentScene, 2);
+                fireNext();
+                if (show == Show::Paused)
+                    QTest::mouseClick(main->btnPauze, Qt::LeftButton);
+                else if (show == Show::Stopped)
+                    QTest::mouseClick(main->btnStop, Qt::LeftButton);
+                ASSERT_EQ(showNow(), show);
+
+                const int toldBefore = int(messages->texts().size());
+                if (run == WizardRun::NewScene) {
+                    main->cmdScene->setValue(true);
+                } else if (run == WizardRun::StepEdit) {
+                    e->Grid->setRow(1);
+                    ASSERT_TRUE(e->Grid->openDropDown());
+                    e->StepCombo[0]->choose(1);
+                    e->StepCombo[0]->hide();
+                }
+                // Leaves no run and no show for the next row.
+                const auto tidy = [&] {
+                    if (e->wizard().runOpen())
+                        e->wizard().SSRibbon9_Click();
+                    QTest::mouseClick(main->btnStop, Qt::LeftButton);
+                    if (main->btnStop->value())
+                        main->btnStop->setValue(false);
+                };
+                const bool open = run != WizardRun::Closed && show != Show::Playing;
+                if (e->wizard().runOpen() != open) {
+                    ADD_FAILURE() << "the wizard is " << (open ? "shut" : "open");
+                    tidy();
+                    continue;
+                }
+                if (run != WizardRun::Closed && show == Show::Playing) {
+                    // Playback holds the faders: the wizard says so and stays shut.
+                    EXPECT_EQ(messages->texts().mid(toldBefore), QStringList{QString::fromLatin1(ShowHoldsFaders)});
+                    EXPECT_FALSE(main->cmdScene->value());
+                } else {
+                    EXPECT_EQ(messages->texts().size(), toldBefore);
+                }
+
+                // The user's own level, set by hand on the first fader.
+                main->Channel[0]->setValue(123);
+                const std::vector<int> before = snapshot();
+                driver.calls.clear();
+                const int told = int(messages->texts().size());
+
+                switch (entry) {
+                case Entry::Play:
+                    QTest::mouseClick(main->btnPlay, Qt::LeftButton);
+                    break;
+                case Entry::Loop:
+                    QTest::mouseClick(main->btnLoop, Qt::LeftButton);
+                    break;
+                case Entry::Next:
+                    QTest::mouseClick(main->btnNext, Qt::LeftButton);
+                    break;
+                case Entry::Previous:
+                    QTest::mouseClick(main->btnPrevious, Qt::LeftButton);
+                    break;
+                case Entry::Stop:
+                    QTest::mouseClick(main->btnStop, Qt::LeftButton);
+                    break;
+                case Entry::SceneButton:
+                    QTest::mouseClick(e->btnScene[2], Qt::LeftButton);
+                    break;
+                case Entry::SceneEnd:
+                    for (int i = 0; i < 3000 && CurrentScene == 2 && (pb->PlayTimer->isEnabled() ||
+                                                                      pb->WaitTimer->isEnabled());
+                         ++i)
+                        fireNext();
+                    break;
+                }
+                // The show runs on for a while, if it runs.
+                for (int i = 0; i < 40 && (pb->PlayTimer->isEnabled() || pb->WaitTimer->isEnabled()); ++i)
+                    fireNext();
+
+                const Outcome want = expected(entry, show, run);
+                const QStringList said = messages->texts().mid(told);
+                EXPECT_EQ(said, want.refused ? QStringList{QString::fromLatin1(FinishSceneFirst)} : QStringList{});
+                EXPECT_EQ(showNow(), want.after);
+                EXPECT_EQ(snapshot() == before, want.fadersKept);
+                EXPECT_EQ(wireLevels() > 0, want.wire) << driver.calls.join(QLatin1Char(' ')).toStdString();
+                if (want.scene >= 0) {
+                    EXPECT_EQ(CurrentScene, want.scene);
+                }
+                EXPECT_EQ(e->wizard().runOpen(), open);
+                if (want.refused) {
+                    // The press comes up, so the next click presses again.
+                    platform::PictureButton *pressed[] = {main->btnPlay, main->btnLoop,     main->btnNext,
+                                                          main->btnPrevious, main->btnStop, e->btnScene[2]};
+                    EXPECT_FALSE(pressed[int(entry)]->value());
+                    EXPECT_TRUE(pressed[int(entry)]->isEnabled());
+                }
+                if (want.after != Show::Playing) {
+                    EXPECT_FALSE(pb->PlayTimer->isEnabled() || pb->WaitTimer->isEnabled());
+                }
+
+                tidy();
+            }
+        }
+    }
 }

@@ -495,8 +495,8 @@ TEST(Transport, AResumeKeepsToWhatWasStarted)
     EXPECT_TRUE(PlayAll);
 }
 
-// While the host does not let a paused show go on (a scene is being recorded
-// or edited), Play, Loop and a scene button leave it paused and come up.
+// While the scene wizard holds the faders (a scene is being recorded or
+// edited), Play, Loop and a scene button leave a paused show paused and come up.
 TEST(Transport, AResumeTheHostRefusesLeavesTheShowPaused)
 {
     enum By { ByPlay, ByLoop, BySceneButton };
@@ -512,7 +512,8 @@ TEST(Transport, AResumeTheHostRefusesLeavesTheShowPaused)
         const auto faders = rig.host.faders;
         const size_t writes = rig.host.writes.size();
         const QString clock = rig.host.timeText;
-        rig.host.resumeAllowed = false;
+        rig.host.wizardHolds = true;
+        rig.host.takeAsks = 0;
         if (by == ByPlay) {
             rig.host.buttons[TransportButton::Play].pressed = true;
             rig.engine->btnPlay_Click(1);
@@ -522,7 +523,7 @@ TEST(Transport, AResumeTheHostRefusesLeavesTheShowPaused)
         } else {
             rig.host.setScenePressed(2, true);
         }
-        EXPECT_EQ(rig.host.resumeAsks, 1) << by;
+        EXPECT_EQ(rig.host.takeAsks, 1) << by;
         EXPECT_TRUE(Paused) << by;
         EXPECT_FALSE(rig.Playing) << by;
         EXPECT_FALSE(rig.PlayTimer.isEnabled() || rig.WaitTimer.isEnabled() || rig.TimeTimer.isEnabled()) << by;
@@ -536,7 +537,7 @@ TEST(Transport, AResumeTheHostRefusesLeavesTheShowPaused)
         EXPECT_EQ(LoopAll, by == ByLoop) << by;
 
         // Allowed again, the same button goes on from where it was.
-        rig.host.resumeAllowed = true;
+        rig.host.wizardHolds = false;
         if (by == ByLoop)
             rig.engine->btnLoop_Click(1);
         else

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 using namespace showdeck;
 using P = WizardPanel;
@@ -54,7 +55,9 @@ protected:
     FakeSceneEditorHost host;
     bool modified = false;
     bool playing = false;
-    SceneWizard wizard{host, SceneEditorFlags{modified, playing}};
+    std::set<int> handHolds; // faders the mouse holds
+    FaderOwner faders{[this] { return playing; }, [this](int i) { return handHolds.count(i) > 0; }};
+    SceneWizard wizard{host, SceneEditorFlags{modified, playing, faders}};
 };
 
 } // namespace
@@ -474,9 +477,13 @@ TEST_F(SceneWizardTest, DeletingRowsRebuildsButtonsAndNumbers)
     EXPECT_EQ(ShowScenes().Count(), 0);
 }
 
+// While a show plays the faders are playback's: no wizard run opens to
+// record from them, and each way in says why; no scene is deleted.
 TEST_F(SceneWizardTest, NothingIsDeletedOrEditedWhileAShowPlays)
 {
     recordScene("A", "1", {10});
+    host.faderWrites.clear();
+    const int releases = host.sceneButtonReleases;
     playing = true;
     host.currentRow = 0;
     EXPECT_FALSE(wizard.canDeleteRow());
@@ -484,62 +491,124 @@ TEST_F(SceneWizardTest, NothingIsDeletedOrEditedWhileAShowPlays)
     wizard.Grid_EditScene();
     host.chosenStep = 0;
     wizard.StepCombo_StepChosen();
+    wizard.cmdScene_Click();
     EXPECT_FALSE(wizard.runOpen());
+    EXPECT_EQ(faders.holder(), FaderWriter::Show);
+    const QString why = QString::fromLatin1(ShowHoldsFaders);
+    EXPECT_EQ(host.told, (QStringList{why, why, why}));
+    EXPECT_TRUE(host.faderWrites.empty());
+    EXPECT_EQ(host.sceneButtonReleases, releases + 1); // cmdScene comes up
+    EXPECT_TRUE(host.shownPanels().empty());
     EXPECT_EQ(ShowScenes().Count(), 1);
     EXPECT_TRUE(wizard.canChangeRow());
+
+    // Paused or stopped, the same ways open a run.
+    playing = false;
+    wizard.StepCombo_StepChosen();
+    EXPECT_TRUE(wizard.runOpen());
+    EXPECT_EQ(faders.holder(), FaderWriter::Wizard);
 }
 
-// An edit run open when a show starts writes nothing while it plays, and
-// says so: each of Record, OK and the edit confirmation stays on its step,
-// so the user can pause or stop the show and press it again.
-TEST_F(SceneWizardTest, AnEditRunOpenWhilePlayingIsRefusedOnItsStep)
+// Every way into the wizard takes the faders and every way out gives them
+// back; while it holds them, the grid's row puts nothing on them, a show
+// may not take them, and the hand still moves its own.
+TEST_F(SceneWizardTest, ARunHoldsTheFadersFromItsStartToItsEnd)
 {
-    recordScene("A", "1", {10, 20}, "00:01.0", "00:02.0");
-    host.currentRow = 0;
-    host.chosenStep = 1;
-    wizard.StepCombo_StepChosen();
-    ASSERT_TRUE(wizard.SceneEditMode());
-    playing = true;
-    modified = false;
-    const ScenePtr a = ShowScenes().Item(1);
+    recordScene("A", "1", {10, 20});
+    recordScene("B", "1", {40});
+    using Action = std::function<void()>;
+    const std::pair<const char *, Action> ins[] = {
+        {"new scene", [&] { wizard.cmdScene_Click(); }},
+        {"grid edit",
+         [&] {
+             host.currentRow = 0;
+             wizard.Grid_EditScene();
+         }},
+        {"step chosen",
+         [&] {
+             host.currentRow = 0;
+             host.chosenStep = 1;
+             wizard.StepCombo_StepChosen();
+         }},
+    };
+    const std::pair<const char *, Action> outs[] = {
+        {"cancel", [&] { wizard.SSRibbon6_Click(); }},
+        {"finish",
+         [&] {
+             wizard.SSRibbon1_Click();
+             wizard.SSCommand1_Click();
+             wizard.SSRibbon13_Click();
+         }},
+        {"edit confirmation",
+         [&] {
+             wizard.SSRibbon3_Click();
+             wizard.SSCommand3_Click();
+         }},
+        {"open or new", [&] { wizard.abandonRun(); }},
+    };
+    for (const auto &[in, open] : ins) {
+        for (const auto &[out, close] : outs) {
+            SCOPED_TRACE(std::string(in) + " / " + out);
+            open();
+            ASSERT_TRUE(wizard.runOpen());
+            EXPECT_EQ(faders.holder(), FaderWriter::Wizard);
+            EXPECT_FALSE(faders.mayTake(FaderWriter::Show));
+            EXPECT_EQ(faders.refusal(FaderWriter::Show), QString::fromLatin1(FinishSceneFirst));
+            EXPECT_FALSE(faders.mayWrite(FaderWriter::Show, 0));
+            EXPECT_TRUE(faders.mayWrite(FaderWriter::Hand, 0));
+            host.faderWrites.clear();
+            host.currentRow = 1;
+            wizard.Grid_RowChanged();
+            EXPECT_TRUE(host.faderWrites.empty());
+            close();
+            if (wizard.runOpen()) // a step of the edit confirmation it does not reach
+                wizard.abandonRun();
+            EXPECT_EQ(faders.holder(), FaderWriter::Nobody);
+            EXPECT_TRUE(faders.mayTake(FaderWriter::Show));
+            EXPECT_TRUE(host.told.isEmpty());
+        }
+    }
+}
 
-    host.moveFader(0, 99);
-    wizard.SSRibbon10_Click(); // Record
-    EXPECT_EQ(host.told, QStringList{QString::fromLatin1(StopShowFirst)});
-    EXPECT_EQ(host.shownPanels(), std::vector<P>{P::Scene3});
-    EXPECT_TRUE(host.faders[0].touched); // the moved fader is still marked
-
-    playing = false; // paused
-    wizard.SSRibbon10_Click();
-    EXPECT_EQ(a->Steps()->Item(2)->SceneChannel()->Item(1)->ChannelValue, 99);
-    ASSERT_EQ(host.shownPanels(), std::vector<P>{P::Scene4});
-
-    playing = true;
-    host.fade = "00:09.0";
-    wizard.SSRibbon4_Click(); // OK
-    EXPECT_EQ(host.told.size(), 2);
-    EXPECT_EQ(host.shownPanels(), std::vector<P>{P::Scene4});
-    EXPECT_EQ(a->Steps()->Item(2)->FadeTime, "00:01.0");
-    playing = false;
-    wizard.SSRibbon4_Click();
-    EXPECT_EQ(a->Steps()->Item(2)->FadeTime, "00:09.0");
-
-    wizard.SSRibbon2_Click();
-    host.name = "Renamed";
-    host.loops = "5";
-    wizard.SSRibbon3_Click();
-    playing = true;
-    wizard.SSCommand4_Click(); // Yes
-    EXPECT_EQ(host.told.size(), 3);
-    EXPECT_EQ(host.shownPanels(), std::vector<P>{P::Picture6});
-    EXPECT_EQ(a->SceneName, "A");
-    EXPECT_TRUE(wizard.runOpen());
-    playing = false;
-    wizard.SSCommand4_Click();
-    EXPECT_EQ(a->SceneName, "Renamed");
-    EXPECT_EQ(a->Loops, 5);
-    EXPECT_TRUE(modified);
-    EXPECT_FALSE(wizard.runOpen());
+// The owner's rule on its own: who may take the strip and write a fader.
+TEST(FaderOwner, OneHolderAtATimeAndTheHandAboveThem)
+{
+    bool plays = false;
+    std::set<int> hand;
+    FaderOwner owner{[&] { return plays; }, [&](int i) { return hand.count(i) > 0; }};
+    const FaderWriter writers[] = {FaderWriter::Show, FaderWriter::Wizard, FaderWriter::Grid, FaderWriter::Hand};
+    enum Holder { Nobody, Show, Wizard };
+    // Per holder: may Show, Wizard, Grid, Hand write fader 0 (free of the hand).
+    const struct
+    {
+        Holder holder;
+        bool may[4];
+        const char *refusalOfShow;
+        const char *refusalOfWizard;
+    } rows[] = {
+        {Nobody, {true, true, true, true}, "", ""},
+        {Show, {true, false, false, true}, "", ShowHoldsFaders},
+        {Wizard, {false, true, false, true}, FinishSceneFirst, ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(int(row.holder));
+        plays = row.holder == Show;
+        owner.releaseWizard();
+        if (row.holder == Wizard) {
+            ASSERT_TRUE(owner.takeForWizard());
+        }
+        for (size_t w = 0; w < 4; ++w) {
+            EXPECT_EQ(owner.mayWrite(writers[w], 0), row.may[w]) << w;
+            // The fader the mouse holds is the hand's alone.
+            hand = {0};
+            EXPECT_EQ(owner.mayWrite(writers[w], 0), writers[w] == FaderWriter::Hand) << w;
+            hand.clear();
+        }
+        EXPECT_EQ(owner.refusal(FaderWriter::Show), QString::fromLatin1(row.refusalOfShow));
+        EXPECT_EQ(owner.refusal(FaderWriter::Wizard), QString::fromLatin1(row.refusalOfWizard));
+        // The wizard takes the strip only from nobody (or from itself).
+        EXPECT_EQ(owner.takeForWizard(), row.holder != Show);
+    }
 }
 
 // While a show plays the faders are playback's: a row click only selects.

@@ -1,0 +1,69 @@
+#pragma once
+
+// Who may write the channel faders. A fader's level is what goes out on the
+// wire and what the scene wizard records, so two writers at once would
+// flicker on stage, or store the show's levels where the user set their own.
+// The strip has one holder at a time, and every writer asks here before it
+// starts or writes:
+//
+// - the show holds it while it plays (from Play, Loop, Next, Previous or a
+//   scene button until Pause, Stop or its end);
+// - the scene wizard holds it while a run is open: a new scene being
+//   recorded, or a scene or one of its steps being edited;
+// - the scene grid puts a scene's first step on the faders when its row is
+//   chosen, but only while nobody holds them: it holds nothing;
+// - the hand holds the fader the mouse has, whoever holds the strip.
+//
+// A paused show holds nothing: the wizard may open, and the show may not go
+// on (nor start afresh) until the run is finished or cancelled. A refused
+// writer tells the user who holds the faders (refusal()).
+//
+// The library window's test strip sends on the wire, not through these
+// faders; its window is modal and does not open while a show plays, and it
+// gives every channel it tested back the level its fader shows.
+
+#include <QString>
+
+#include <functional>
+
+namespace showdeck {
+
+enum class FaderWriter { Nobody, Show, Wizard, Grid, Hand };
+
+// Why a show does not start or go on while a wizard run is open.
+inline constexpr const char *FinishSceneFirst =
+    "The scene wizard is open. Finish or cancel the scene first: the show would move its faders.";
+// Why the scene wizard does not open while a show plays.
+inline constexpr const char *ShowHoldsFaders =
+    "The show is playing and moves the faders. Pause or stop it first, then record or edit the scene.";
+
+class FaderOwner
+{
+public:
+    // showPlays: the show plays (its hold is the program's Playing flag);
+    // handHolds(i): the mouse holds fader i.
+    FaderOwner(std::function<bool()> showPlays, std::function<bool(int index)> handHolds);
+
+    // Who holds the strip now: Nobody, Show or Wizard.
+    FaderWriter holder() const;
+    // Whether w may take the strip (or go on holding it): nobody else holds it.
+    bool mayTake(FaderWriter w) const;
+    // The wizard takes the strip for its run; false, and nothing taken, when
+    // the show holds it. The show's hold is its playing, so it asks mayTake.
+    bool takeForWizard();
+    // The wizard's run is over.
+    void releaseWizard() { m_wizard = false; }
+    // Whether w may write fader index now: the hand's fader is the hand's,
+    // and the rest are the holder's (anyone's while nobody holds them,
+    // except that the grid writes only then).
+    bool mayWrite(FaderWriter w, int index) const;
+    // What a writer refused by the holder is told; empty when w may take the strip.
+    QString refusal(FaderWriter w) const;
+
+private:
+    std::function<bool()> m_showPlays;
+    std::function<bool(int)> m_handHolds;
+    bool m_wizard = false;
+};
+
+} // namespace showdeck
