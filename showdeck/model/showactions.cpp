@@ -1,10 +1,12 @@
 #include "model/showactions.h"
 
 #include "model/showmodule.h"
+#include "model/steplevels.h"
 
 #include "runtime/filelookup.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -22,18 +24,50 @@ void clearShowModel(const ShowFlags &flags)
     flags.Modified = false;
 }
 
-void applyShowFile(ShowFile file, const PatchFixtureFn &patch, const ShowFlags &flags)
+OpenedShow applyShowFile(ShowFile file, const PatchFixtureFn &patch, const ShowFlags &flags)
 {
+    OpenedShow opened;
+    std::vector<FixturePlace> places;
     DMXname &fixtures = ShowFixtures();
-    for (const DMXfilenamePtr &group : file.fixtures) {
+    int64_t savedStart = 0;
+    for (const DMXfilenamePtr &read : file.fixtures) {
         // The file keeps no start channel: the groups go back to back.
-        const auto start = static_cast<int16_t>(std::clamp<int>(flags.UsedChannels + 1, 1, 32767));
-        fixtures.Add(QString::number(fixtures.Count()), group->FileName, 0, group->NumberOf, start);
+        const int16_t usedBefore = flags.UsedChannels;
+        const auto start = static_cast<int16_t>(std::clamp<int>(usedBefore + 1, 1, 32767));
+        const DMXfilenamePtr group =
+            fixtures.Add(QString::number(fixtures.Count()), read->FileName, 0, read->NumberOf, start);
         flags.Loading = true;
         if (patch)
-            patch(group->FileName, group->NumberOf);
+            patch(read->FileName, read->NumberOf);
         flags.Loading = false;
+
+        // Patching may have taken fewer fixtures (no room) or none at all
+        // (no room, or no fixture file), and gives Channels from the file.
+        GroupOutcome outcome;
+        outcome.fileName = read->FileName;
+        outcome.savedChannels = std::max<int16_t>(read->Channels, 0);
+        outcome.savedCount = std::max<int16_t>(read->NumberOf, 0);
+        outcome.channels = std::max<int16_t>(group->Channels, 0);
+        const bool kept = fixtures.Count() > 0 && fixtures.Item(fixtures.Count()) == group;
+        outcome.patched = kept ? std::clamp<int16_t>(group->NumberOf, 0, outcome.savedCount) : int16_t(0);
+        opened.groups.push_back(outcome);
+
+        for (int i = 0; i < outcome.patched && outcome.channels > 0; ++i) {
+            FixturePlace p;
+            p.savedStart = savedStart + int64_t(i) * outcome.savedChannels;
+            p.savedChannels = outcome.savedChannels;
+            p.newStart = usedBefore + i * outcome.channels;
+            p.newChannels = outcome.channels;
+            opened.fixturesMoved = opened.fixturesMoved || p.newStart != p.savedStart;
+            places.push_back(p);
+        }
+        savedStart += int64_t(outcome.savedChannels) * outcome.savedCount;
     }
+    for (const ScenePtr &scene : file.scenes)
+        for (const SceneStepPtr &step : *scene->Steps())
+            opened.strayLevels = std::max<int64_t>(opened.strayLevels, step->SceneChannel()->Count() - savedStart);
+    moveLevelsWithFixtures(file.scenes, places);
+
     Scenes &scenes = ShowScenes();
     scenes.reserve(static_cast<size_t>(scenes.Count() + file.scenes.Count()));
     for (const ScenePtr &read : file.scenes) {
@@ -42,6 +76,89 @@ void applyShowFile(ShowFile file, const PatchFixtureFn &patch, const ShowFlags &
         scene->setSteps(read->Steps());
     }
     flags.Modified = false;
+    return opened;
+}
+
+namespace {
+
+// "channel 4", "channels 4 and 5", "channels 4 to 6".
+QString channelRange(int first, int last)
+{
+    if (first == last)
+        return QStringLiteral("channel %1").arg(first);
+    const QString text = first + 1 == last ? QStringLiteral("channels %1 and %2") : QStringLiteral("channels %1 to %2");
+    return text.arg(first).arg(last);
+}
+
+QString fixturesText(int n)
+{
+    return n == 1 ? QStringLiteral("its fixture") : QStringLiteral("its %1 fixtures").arg(n);
+}
+
+QString groupLine(const GroupOutcome &g)
+{
+    const QString &name = g.fileName;
+    if (g.savedCount > 0 && g.patched == 0 && g.channels == 0)
+        return QStringLiteral("%1 is missing or damaged: %2 %3 not patched and %4 levels are left out. Save will "
+                              "write the show without %5.")
+            .arg(name, fixturesText(g.savedCount), QLatin1String(g.savedCount == 1 ? "is" : "are"),
+                 QLatin1String(g.savedCount == 1 ? "its" : "their"), QLatin1String(g.savedCount == 1 ? "it" : "them"));
+    if (g.patched < g.savedCount) {
+        const int left = g.savedCount - g.patched;
+        return QStringLiteral("%1: %2 of %3 find no room in the 512 channels, so %4 not patched and %5 levels are "
+                              "left out. Save will write %6.")
+            .arg(name)
+            .arg(left)
+            .arg(fixturesText(g.savedCount), QLatin1String(left == 1 ? "it is" : "they are"),
+                 QLatin1String(left == 1 ? "its" : "their"),
+                 g.patched == 0 ? QStringLiteral("the show without them")
+                                : QStringLiteral("the group with %1 fixture%2")
+                                      .arg(g.patched)
+                                      .arg(g.patched == 1 ? QString() : QStringLiteral("s")));
+    }
+    if (g.patched == 0 || g.channels == g.savedChannels)
+        return {};
+    const QString now = QStringLiteral("%1 has %2 channel%3 now, %4 when the show was saved: ")
+                            .arg(name)
+                            .arg(g.channels)
+                            .arg(g.channels == 1 ? QString() : QStringLiteral("s"))
+                            .arg(g.savedChannels);
+    const QString save = QStringLiteral(" Save will write it with %1 channel%2.")
+                             .arg(g.channels)
+                             .arg(g.channels == 1 ? QString() : QStringLiteral("s"));
+    if (g.channels > g.savedChannels)
+        return now +
+               QStringLiteral("%1 of %2 %3 at level 0.")
+                   .arg(channelRange(g.savedChannels + 1, g.channels),
+                        g.patched == 1 ? QStringLiteral("the fixture") : QStringLiteral("each fixture"),
+                        QLatin1String(g.channels - g.savedChannels == 1 ? "starts" : "start")) +
+               save;
+    return now + QStringLiteral("the levels of %1 are left out.").arg(channelRange(g.channels + 1, g.savedChannels)) +
+           save;
+}
+
+} // namespace
+
+QString OpenedShow::message() const
+{
+    QStringList lines;
+    for (const GroupOutcome &g : groups) {
+        const QString line = groupLine(g);
+        if (!line.isEmpty() && !lines.contains(QStringLiteral("- ") + line))
+            lines << QStringLiteral("- ") + line;
+    }
+    if (strayLevels > 0)
+        lines << QStringLiteral("- The steps hold levels for %1 channel%2 after the last fixture of the show: they are "
+                                "left out. Save will not write them.")
+                     .arg(strayLevels)
+                     .arg(strayLevels == 1 ? QString() : QStringLiteral("s"));
+    if (lines.isEmpty())
+        return {};
+    lines.prepend(QStringLiteral("The show and its fixture files differ:"));
+    lines << (fixturesMoved ? QStringLiteral("Every fixture keeps its own levels; the fixtures after a changed one now "
+                                             "start on other DMX channels.")
+                            : QStringLiteral("Every fixture keeps its own levels."));
+    return lines.join(QLatin1Char('\n'));
 }
 
 std::vector<int16_t> firstStepValues()

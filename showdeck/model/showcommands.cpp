@@ -5,6 +5,7 @@
 #include "runtime/filelookup.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 namespace showdeck {
 
@@ -91,7 +92,7 @@ CommandResult ShowCommands::open()
     }
     m_lastShowFile = path;
     clear();
-    applyShowFile(
+    const OpenedShow opened = applyShowFile(
         std::move(read.show), [this](const QString &fileName, int16_t count) { m_host.patchFixture(fileName, count); },
         m_flags);
     m_host.showScenes();
@@ -107,8 +108,14 @@ CommandResult ShowCommands::open()
             m_host.raiseFaderEvent(k);
     }
     m_host.setBusy(false);
+    // Damage and fixture files that differ from the show: one message.
+    QStringList told;
     if (read.status == ShowFileReadResult::Status::Damaged)
-        m_host.messageDialog(QStringLiteral("OK"), read.message(path));
+        told << read.message(path);
+    if (const QString differ = opened.message(); !differ.isEmpty())
+        told << differ;
+    if (!told.isEmpty())
+        m_host.messageDialog(QStringLiteral("OK"), told.join(QStringLiteral("\n\n")));
     return CommandResult::Done;
 }
 

@@ -221,7 +221,9 @@ void FaderStrip::connectButtons(int m)
 
 void FaderStrip::Channel_Scroll(int index, int newValue)
 {
-    if (shared().Loading || index < 0 || size_t(index) >= Channel.size())
+    // A fader no patched fixture uses (fader 0 with nothing patched) sends
+    // nothing, whoever writes it.
+    if (shared().Loading || index < 0 || size_t(index) >= Channel.size() || index >= state.UsedChannels)
         return;
     fetchColumnAhead(size_t(index));
     const std::span<const PresetRange> presets = presetRanges(index + 1);

@@ -15,7 +15,9 @@ void Patcher::PatchFixture(const QString &folder, const QString &fileName, int c
             m_host.removeLastGroup();
         else
             m_host.setLastGroupNumberOf(patched);
-        m_host.showMessage(message);
+        // Open tells what became of every group in one message at its end.
+        if (!m_loading)
+            m_host.showMessage(message);
         m_state.InsertFailed = true;
     };
 

@@ -70,9 +70,11 @@ public:
 
     // Patches `count` fixtures of fileName (a bare name inside folder). The
     // caller has added the group. typedStart is the start address the insert
-    // panel shows, used by the overlap test. A refusal shows one message, sets
+    // panel shows, used by the overlap test. A refusal shows one message
+    // (none while loading: Open reports every group at its end), sets
     // InsertFailed and leaves the viewport hidden; fixtures of the group
-    // already patched stay, with the group's count set to their number.
+    // already patched stay, with the group's count set to their number and
+    // its Channels to the fixture file's (left 0 when the file is unreadable).
     void PatchFixture(const QString &folder, const QString &fileName, int count, int typedStart);
 
 private:

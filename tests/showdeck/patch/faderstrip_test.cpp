@@ -536,8 +536,8 @@ TEST_F(FaderStripTest, MissingFixtureFileIsRefusedOnceAndOpenGoesOn)
     shared().Loading = true;
     strip->PatchFixture(QStringLiteral("gone.dmx"), 3);
     shared().Loading = false;
-    ASSERT_EQ(messages->texts().size(), 1);
-    EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("gone.dmx")));
+    // Open names the file in its one message at its end.
+    EXPECT_TRUE(messages->texts().isEmpty());
     EXPECT_TRUE(strip->state.InsertFailed);
     EXPECT_EQ(showdeck::ShowFixtures().Count(), 0);
     strip->showStrip();

@@ -198,36 +198,46 @@ TEST(Patcher, TheUniverseLimit)
     fixtureOf(QStringLiteral("4.dmx"), 4);
     fixtureOf(QStringLiteral("3.dmx"), 3);
 
-    FakeStrip s;
-    s.loading = true;
-    s.insert(QStringLiteral("509.dmx"), 1, dir.path());
-    ASSERT_EQ(s.state.UsedChannels, 509);
-    s.insert(QStringLiteral("4.dmx"), 1, dir.path());
-    EXPECT_TRUE(s.state.InsertFailed);
-    EXPECT_EQ(s.messages, std::vector<QString>{QStringLiteral("You are over the available 512 channels!")});
-    EXPECT_EQ(s.state.UsedChannels, 509);
-    EXPECT_EQ(s.groups.size(), 1u);
-    EXPECT_FALSE(s.viewportShown);
-    EXPECT_EQ(s.labels.size(), 1u);
+    // Insert shows the refusal; Open (loading) names it in its own message.
+    for (const bool loading : {false, true}) {
+        SCOPED_TRACE(loading);
+        FakeStrip s;
+        s.loading = loading;
+        s.insert(QStringLiteral("509.dmx"), 1, dir.path());
+        ASSERT_EQ(s.state.UsedChannels, 509);
+        s.insert(QStringLiteral("4.dmx"), 1, dir.path());
+        EXPECT_TRUE(s.state.InsertFailed);
+        EXPECT_EQ(s.messages, loading
+                                  ? std::vector<QString>{}
+                                  : std::vector<QString>{QStringLiteral("You are over the available 512 channels!")});
+        EXPECT_EQ(s.state.UsedChannels, 509);
+        EXPECT_EQ(s.groups.size(), 1u);
+        EXPECT_FALSE(s.viewportShown);
+        EXPECT_EQ(s.labels.size(), 1u);
 
-    s.insert(QStringLiteral("3.dmx"), 1, dir.path());
-    EXPECT_FALSE(s.state.InsertFailed); // cleared by the next patch
-    EXPECT_EQ(s.state.UsedChannels, 512);
-    EXPECT_EQ(s.columnOffsets.size(), 512u);
-    EXPECT_TRUE(s.viewportShown);
+        s.insert(QStringLiteral("3.dmx"), 1, dir.path());
+        EXPECT_FALSE(s.state.InsertFailed); // cleared by the next patch
+        EXPECT_EQ(s.state.UsedChannels, 512);
+        EXPECT_EQ(s.columnOffsets.size(), 512u);
+        EXPECT_TRUE(s.viewportShown);
+    }
 }
 
 TEST(Patcher, GroupRefusedPartWayKeepsWhatWasPatched)
 {
-    FakeStrip s;
-    s.loading = true;
-    s.insert(QStringLiteral("Moving Head.dmx"), 60); // 56 heads fit in 504 channels
-    EXPECT_TRUE(s.state.InsertFailed);
-    EXPECT_EQ(s.messages.size(), 1u);
-    ASSERT_EQ(s.groups.size(), 1u);
-    EXPECT_EQ(s.groups[0].numberOf, 56);
-    EXPECT_EQ(s.state.UsedChannels, 504);
-    EXPECT_EQ(s.labels.size(), 56u);
+    for (const bool loading : {false, true}) {
+        SCOPED_TRACE(loading);
+        FakeStrip s;
+        s.loading = loading;
+        s.insert(QStringLiteral("Moving Head.dmx"), 60); // 56 heads fit in 504 channels
+        EXPECT_TRUE(s.state.InsertFailed);
+        EXPECT_EQ(s.messages.size(), loading ? 0u : 1u);
+        ASSERT_EQ(s.groups.size(), 1u);
+        EXPECT_EQ(s.groups[0].numberOf, 56);
+        EXPECT_EQ(s.groups[0].channels, 9); // Open tells "no room" from a missing file by it
+        EXPECT_EQ(s.state.UsedChannels, 504);
+        EXPECT_EQ(s.labels.size(), 56u);
+    }
 }
 
 TEST(Patcher, MissingOrDamagedFilesAreRefusedWithOneMessage)
@@ -245,6 +255,14 @@ TEST(Patcher, MissingOrDamagedFilesAreRefusedWithOneMessage)
         EXPECT_TRUE(s.groups.empty());
         EXPECT_EQ(s.state.UsedChannels, 0);
         EXPECT_TRUE(s.labels.empty());
+
+        // Open names the file in its own message at its end.
+        FakeStrip opening;
+        opening.loading = true;
+        opening.insert(file, 3, dir.path());
+        EXPECT_TRUE(opening.state.InsertFailed);
+        EXPECT_TRUE(opening.messages.empty());
+        EXPECT_TRUE(opening.groups.empty());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "showdeck/showfiles/showfilesfixture.h"
 
 #include "fakeplayback.h"
+#include "playbyhand.h"
 
 #include "library/fixturefile.h"
 #include "model/showfile.h"
@@ -89,35 +90,8 @@ protected:
         return out;
     }
 
-    // Fires the window's next timer by hand: the wait's while it runs, else
-    // the tick's. The window's clock is real, and a fade tick that comes
-    // within a frame of the last one after a stall of the test (9 ms or
-    // more, on a busy machine) is skipped; the next event of the real timer
-    // would come a tick later, so that much time passes before the next.
-    void fireNext()
-    {
-        if (pb->WaitTimer->isEnabled()) {
-            pb->WaitTimer->fire();
-            return;
-        }
-        const auto at = [this] {
-            const auto &e = pb->engine();
-            return std::tuple(int(CurrentScene), int(CurrentLoop), int(CurrentStep), e.FadeTick, e.FadeTicks);
-        };
-        const auto before = at();
-        pb->PlayTimer->fire();
-        if (at() == before && pb->PlayTimer->isEnabled() && !pb->WaitTimer->isEnabled())
-            QTest::qSleep(pb->PlayTimer->interval());
-    }
-
-    // Fires the window's timers by hand until playback stops.
-    int play(int limit = 10000)
-    {
-        int n = 0;
-        for (; n < limit && (pb->WaitTimer->isEnabled() || pb->PlayTimer->isEnabled()); ++n)
-            fireNext();
-        return n;
-    }
+    void fireNext() { playbyhand::fireNext(*pb); }
+    int play(int limit = 10000) { return playbyhand::play(*pb, limit); }
 
     QTemporaryDir folder;
     ScriptedFileDialogs dialogs;
@@ -128,7 +102,7 @@ protected:
 // Three dimmers and a show of two scenes on them.
 void demoShow()
 {
-    ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 0, 3, 1);
+    ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 1, 3, 1);
     auto a = playbacktest::addScene("Intro", 1);
     playbacktest::recordStep(a, "00:01.0", "00:00.0", {255, 255, 255});
     playbacktest::recordStep(a, "00:00.4", "00:00.0", {215, 255, 235});
@@ -385,7 +359,7 @@ TEST_F(MainPlaybackTest, PauseStopAndTheClockInTheWindow)
 
 TEST_F(MainPlaybackTest, RealTimersPlayAShortShow)
 {
-    ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 0, 2, 1);
+    ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 1, 2, 1);
     auto s = playbacktest::addScene("quick", 1);
     playbacktest::recordStep(s, "00:00.1", "00:00.0", {0, 255});
     playbacktest::recordStep(s, "00:00.1", "00:00.0", {20, 235});
@@ -406,7 +380,7 @@ TEST_F(MainPlaybackTest, RealTimersPlayAShortShow)
 // first half second. After Stop a change is drawn at once again.
 TEST_F(MainPlaybackTest, AFaderMovedFastBeforePlayLeavesTheWindowDrawingThePlay)
 {
-    ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 0, 2, 1);
+    ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 1, 2, 1);
     auto s = playbacktest::addScene("two dimmers", 1);
     playbacktest::recordStep(s, "00:00.0", "00:00.2", {255, 255}); // both at 0
     playbacktest::recordStep(s, "00:01.0", "00:00.0", {0, 255});   // dimmer 1 to full

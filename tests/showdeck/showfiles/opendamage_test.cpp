@@ -1,11 +1,13 @@
 // Open on the real window over damaged copies of a golden show: every
 // truncation at a line end and many flipped bytes. Nothing crashes or
 // hangs; an unreadable file leaves the show as it was; a readable one
-// loads exactly the complete items the reader kept.
+// loads exactly the complete items the reader kept, with no level beyond
+// the channels patched.
 
 #include "showfilesfixture.h"
 
 #include "model/showfile.h"
+#include "patch/faderstrip.h"
 
 #include "testutil.h"
 
@@ -18,17 +20,28 @@ QByteArray golden(const char *name)
     return testutil::readBytes(QStringLiteral(TEST_DATA_DIR "/shows/") + QLatin1String(name));
 }
 
-// Scene, step and level counts of a scene collection, as one text.
-QString shape(const Scenes &scenes)
+// Scene names and step counts of a scene collection, as one text; with
+// levels, each step's level count too.
+QString shape(const Scenes &scenes, bool levels = true)
 {
     QStringList out;
     for (const ScenePtr &scene : scenes) {
         QStringList steps;
         for (const SceneStepPtr &step : *scene->Steps())
-            steps << QString::number(step->SceneChannel()->Count());
+            steps << (levels ? QString::number(step->SceneChannel()->Count()) : QStringLiteral("-"));
         out << scene->SceneName + QLatin1Char(':') + steps.join(QLatin1Char(','));
     }
     return out.join(QLatin1Char(' '));
+}
+
+// The most levels a step of the show holds.
+int64_t mostLevels(const Scenes &scenes)
+{
+    int64_t most = 0;
+    for (const ScenePtr &scene : scenes)
+        for (const SceneStepPtr &step : *scene->Steps())
+            most = std::max<int64_t>(most, step->SceneChannel()->Count());
+    return most;
 }
 
 } // namespace
@@ -56,7 +69,10 @@ protected:
             EXPECT_GT(messages->asked().size(), asked);
             return;
         }
-        EXPECT_EQ(shape(ShowScenes()), shape(read.show.scenes));
+        // The levels follow the fixtures patched: a damaged channel count
+        // may move them, never past the last patched channel.
+        EXPECT_EQ(shape(ShowScenes(), false), shape(read.show.scenes, false));
+        EXPECT_LE(mostLevels(ShowScenes()), FaderStrip::of(*main)->channelCount());
         // Patching drops a group whose fixture file is not there.
         EXPECT_LE(ShowFixtures().Count(), read.show.fixtures.Count());
         if (read.status == ShowFileReadResult::Status::Damaged) {

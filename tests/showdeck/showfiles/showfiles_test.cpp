@@ -533,7 +533,7 @@ TEST_F(ShowFilesTest, AFixtureNameWithAFolderPartCountsAsMissing)
     dialogs.openAnswers = {path("folder.shw")};
     main->btnOpen_Click(true);
 
-    EXPECT_EQ(messages->asked().size(), 1u); // patching's message for the missing file
+    EXPECT_EQ(messages->asked().size(), 1u); // Open names the missing file at its end
     ASSERT_EQ(ShowFixtures().Count(), 1);
     EXPECT_EQ(ShowFixtures().Item(1)->FileName, "Par.dmx");
     EXPECT_EQ(ShowFixtures().Item(1)->StartChannel, 1);
