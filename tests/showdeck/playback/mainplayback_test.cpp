@@ -741,7 +741,7 @@ const char *runName(WizardRun r)
 // for 0.3 s, then fades to its second over 2 s.
 void threeScenes()
 {
-    ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 0, 3, 1);
+    ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 1, 3, 1);
     const int16_t levels[3][2][3] = {{{200, 200, 200}, {100, 150, 60}},
                                      {{60, 240, 90}, {220, 20, 180}},
                                      {{30, 30, 30}, {250, 130, 10}}};
