@@ -82,8 +82,9 @@ void Library::buildChooser()
     const QCursor pointer(QPixmap::fromImage(libraryartwork::chooserPointer()), 1, 1);
     // Made top to bottom, so that Tab goes round them in the order shown.
     std::array<ChannelFunctionInfo, 10> shown = channelFunctions();
-    std::sort(shown.begin(), shown.end(),
-              [](const ChannelFunctionInfo &a, const ChannelFunctionInfo &b) { return a.chooserPlace < b.chooserPlace; });
+    std::sort(shown.begin(), shown.end(), [](const ChannelFunctionInfo &a, const ChannelFunctionInfo &b) {
+        return a.chooserPlace < b.chooserPlace;
+    });
     for (const ChannelFunctionInfo &f : shown) {
         const int top = 495 * f.chooserPlace;
         // A picture to click, or to reach with Tab and press with Space.

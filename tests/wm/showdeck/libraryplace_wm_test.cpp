@@ -244,7 +244,8 @@ TEST(ShowdeckLibraryPlace, AQuickClickOnItsBandOrBodyLeavesNoMovePending)
             ASSERT_TRUE(shown) << c.where;
             const QPoint grip = *shown + c.at(library);
             const QString chosen = library.Text2[0]->text();
-            ASSERT_TRUE(wmtest::xdo(wmtest::at(grip) + QStringList{QStringLiteral("click"), QStringLiteral("1")})) << c.where;
+            ASSERT_TRUE(wmtest::xdo(wmtest::at(grip) + QStringList{QStringLiteral("click"), QStringLiteral("1")}))
+                << c.where;
             QTest::qWait(200);
             // Far away, off the library: over the main window it blocks.
             const QPoint far = *shown + QPoint(library.width() + 60, library.height() + 40);
@@ -275,7 +276,7 @@ TEST(ShowdeckLibraryPlace, ItFollowsThePointerFromItsFirstMove)
         QPoint step;  // each move after it
         int steps;
     } ways[] = {
-        {{2, 0}, {2, 1}, 30},   // in 2 px steps from the start
+        {{2, 0}, {2, 1}, 30},     // in 2 px steps from the start
         {{40, -30}, {-2, 2}, 10}, // a long first move
     };
     for (const Grip &g : MovingGrips) {
