@@ -20,6 +20,7 @@
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -185,8 +186,9 @@ const Grip MovingGrips[] = {
 };
 
 // The library has no title bar: a drag on its top band or its body, outside
-// its controls, moves it as the message window's body does; a drag that
-// starts on a control does not. It opens again where it was dragged to.
+// its controls (a caption of the function chooser too), moves it as the
+// message window's body does; a drag that starts on a control does not. It
+// opens again where it was dragged to.
 TEST(ShowdeckLibraryPlace, ADragOnItsBandOrBodyMovesIt)
 {
     wmtest::requireWindowManager();
@@ -247,8 +249,15 @@ TEST(ShowdeckLibraryPlace, AQuickClickOnItsBandOrBodyLeavesNoMovePending)
             ASSERT_TRUE(wmtest::xdo(wmtest::at(grip) + QStringList{QStringLiteral("click"), QStringLiteral("1")}))
                 << c.where;
             QTest::qWait(200);
-            // Far away, off the library: over the main window it blocks.
-            const QPoint far = *shown + QPoint(library.width() + 60, library.height() + 40);
+            // Far away, off the library on the side with more room, on the
+            // screen: over the main window it blocks.
+            const QRect screen = library.screen()->geometry();
+            const QRect frame(*shown, library.size());
+            const QPoint far(frame.left() - screen.left() > screen.right() - frame.right() ? screen.left() + 20
+                                                                                          : screen.right() - 20,
+                             frame.top() - screen.top() > screen.bottom() - frame.bottom() ? screen.top() + 20
+                                                                                           : screen.bottom() - 20);
+            ASSERT_FALSE(frame.contains(far)) << c.where;
             ASSERT_TRUE(wmtest::xdo(wmtest::at(far)));
             QTest::qWait(200);
             EXPECT_EQ(wmtest::shownAt(&library), shown) << c.where << ": followed the pointer after the click";
