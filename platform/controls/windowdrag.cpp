@@ -8,17 +8,16 @@
 
 namespace platform {
 
-WindowDrag::WindowDrag(QWidget &handle, Start start)
+WindowDrag::WindowDrag(QWidget &handle)
     : QObject(&handle)
     , m_handle(handle)
-    , m_start(start)
 {
     handle.installEventFilter(this);
 }
 
-WindowDrag *WindowDrag::install(QWidget &handle, Start start)
+WindowDrag *WindowDrag::install(QWidget &handle)
 {
-    return new WindowDrag(handle, start);
+    return new WindowDrag(handle);
 }
 
 bool WindowDrag::eventFilter(QObject *watched, QEvent *event)
@@ -27,10 +26,6 @@ bool WindowDrag::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (m_start == Start::OnPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            startUserMove(&m_handle);
-            return true;
-        }
         m_armed = true;
         m_pressedAt = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
         m_cornerAtPress = outerGeometry(m_handle.window()).topLeft();
@@ -44,8 +39,9 @@ bool WindowDrag::eventFilter(QObject *watched, QEvent *event)
         // The window follows the pointer itself, from the first move to the
         // release (the handle holds the pointer while the button is down):
         // a move by the window manager started late would lose the way gone
-        // before it, and one started at the press would swallow the bar's
-        // clicks and double clicks.
+        // before it, and one started at the press would swallow the handle's
+        // clicks and, after a quick click, wait for a release it never saw
+        // and drop the window wherever the next click came.
         userMoveTo(&m_handle, cornerUnder(move->globalPosition().toPoint()));
         return true;
     }

@@ -596,17 +596,6 @@ void keepPlace(QWidget *window)
         PlaceKeeper::make(window);
 }
 
-bool startUserMove(QWidget *window)
-{
-    if (!window)
-        return false;
-    QWidget *top = window->window();
-    if (PlaceKeeper *k = PlaceKeeper::of(top))
-        k->userMoves();
-    QWindow *handle = top->windowHandle();
-    return handle && handle->startSystemMove();
-}
-
 void userMoveTo(QWidget *window, const QPoint &outerTopLeft)
 {
     if (!window)

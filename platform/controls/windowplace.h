@@ -41,13 +41,9 @@ void resizeOuter(QWidget *window, const QSize &outerSize);
 // it). Windows placed or read through the calls here do so already.
 void keepPlace(QWidget *window);
 
-// The window manager moves the window with the pointer, as if its title bar
-// had been grabbed; where it ends up is kept like any user move (keepPlace,
-// placeOver). WindowDrag calls it for a handle that moves its window from
-// the press. False when the window manager moves no windows for programs.
-bool startUserMove(QWidget *window);
 // The user moves the window's outer corner to `outerTopLeft` (a drag that
-// the program follows itself); kept like startUserMove's.
+// the program follows itself, WindowDrag); where it ends up is kept like any
+// user move (keepPlace, placeOver).
 void userMoveTo(QWidget *window, const QPoint &outerTopLeft);
 
 // The outer size the window takes when given `outer`: within its least and

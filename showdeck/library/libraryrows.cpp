@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
 
 using namespace fixturetables;
 using namespace librarygeometry;
@@ -79,7 +80,12 @@ void Library::buildChooser()
     Image6.assign(10, nullptr);
     Label4.assign(10, nullptr);
     const QCursor pointer(QPixmap::fromImage(libraryartwork::chooserPointer()), 1, 1);
-    for (const ChannelFunctionInfo &f : channelFunctions()) {
+    // Made top to bottom, so that Tab goes round them in the order shown.
+    std::array<ChannelFunctionInfo, 10> shown = channelFunctions();
+    std::sort(shown.begin(), shown.end(), [](const ChannelFunctionInfo &a, const ChannelFunctionInfo &b) {
+        return a.chooserPlace < b.chooserPlace;
+    });
+    for (const ChannelFunctionInfo &f : shown) {
         const int top = 495 * f.chooserPlace;
         // A picture to click, or to reach with Tab and press with Space.
         auto *image = new QToolButton(content);

@@ -135,7 +135,7 @@ Library::Library(QWidget *owner)
     buildChooser();
     buildWizard();
     // A drag on the band or the body outside the controls moves the window.
-    platform::WindowDrag::install(*this, platform::WindowDrag::Start::OnPress);
+    platform::WindowDrag::install(*this);
 }
 
 Library::~Library() = default;

@@ -141,9 +141,11 @@ void FaderStrip::buildElement0()
     label->setScaledContents(true);
     pctLabel.push_back(label);
     auto *up = new platform::PictureButton(content);
+    up->setObjectName(QStringLiteral("Up0"));
     up->setPicture(arrowPicture(true));
     Up.push_back(up);
     auto *down = new platform::PictureButton(content);
+    down->setObjectName(QStringLiteral("Down0"));
     down->setPicture(arrowPicture(false));
     Down.push_back(down);
     m_readoutFaces = std::make_shared<ReadoutFaces>(
@@ -487,9 +489,11 @@ void FaderStrip::addStripColumn(int m, double offset)
         Image1.push_back(icon);
         m_iconShown.push_back(0);
         auto *up = new platform::PictureButton(content);
+        up->setObjectName(QStringLiteral("Up%1").arg(Up.size()));
         up->setPicture(Up[0]->picture());
         Up.push_back(up);
         auto *down = new platform::PictureButton(content);
+        down->setObjectName(QStringLiteral("Down%1").arg(Down.size()));
         down->setPicture(Down[0]->picture());
         Down.push_back(down);
         Counter.push_back(new LevelReadout(m_readoutFaces, content));

@@ -27,6 +27,7 @@ namespace {
 
 struct ButtonSpec
 {
+    const char *name; // the button's object name, as checks and scripts find it
     const char *tooltip;
     int left;
     int top;
@@ -35,19 +36,19 @@ struct ButtonSpec
 
 // The thirteen buttons in picture order (k = 1..13).
 const ButtonSpec kButtons[13] = {
-    {"Start a new Show", 60, 52, 33},
-    {"Open an existing Show", 152, 52, 33},
-    {"Save this Show", 253, 52, 33},
-    {"Insert a Fixture", 349, 52, 33},
-    {"Open the DMX Library", 461, 52, 33},
-    {"Stop the Show", 0, 0, 39},
-    {"Pause the Show", 45, 0, 39},
-    {"Play the Show", 90, 0, 39},
-    {"Previous Scene", 0, 39, 39},
-    {"Next Scene", 45, 39, 39},
-    {nullptr, 0, 0, 0},
-    {"Play All Scenes Looped", 90, 39, 39},
-    {"Open the Help File", 645, 52, 33},
+    {"btnNew", "Start a new Show", 60, 52, 33},
+    {"btnOpen", "Open an existing Show", 152, 52, 33},
+    {"btnSave", "Save this Show", 253, 52, 33},
+    {"btnInsert", "Insert a Fixture", 349, 52, 33},
+    {"btnDMX", "Open the DMX Library", 461, 52, 33},
+    {"btnStop", "Stop the Show", 0, 0, 39},
+    {"btnPauze", "Pause the Show", 45, 0, 39},
+    {"btnPlay", "Play the Show", 90, 0, 39},
+    {"btnPrevious", "Previous Scene", 0, 39, 39},
+    {"btnNext", "Next Scene", 45, 39, 39},
+    {"cmdScene", nullptr, 0, 0, 0},
+    {"btnLoop", "Play All Scenes Looped", 90, 39, 39},
+    {"btnHelp", "Open the Help File", 645, 52, 33},
 };
 
 QFrame *panel(QWidget *parent, const char *name, int w, int h, bool visible)
@@ -255,6 +256,7 @@ void Main::buildToolbar()
     for (int k = 1; k <= 13; ++k) {
         platform::PictureButton *b = toolbarButton(k);
         const ButtonSpec &spec = kButtons[k - 1];
+        b->setObjectName(QLatin1String(spec.name));
         b->setPicture(ImageList3.picture(2 * k - 1));
         if (spec.tooltip) {
             b->setToolTip(QString::fromLatin1(spec.tooltip));

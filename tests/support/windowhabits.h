@@ -124,18 +124,22 @@ inline QList<QWidget *> controlsOf(const QWidget &area, const ControlFilter &own
     return found;
 }
 
+// A window the user works in: a top-level widget that is no menu or tip.
+inline bool isUserWindow(const QWidget *w)
+{
+    if (!w || !w->isWindow() || qobject_cast<const QMenu *>(w))
+        return false;
+    const Qt::WindowType type = w->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
+}
+
 // The program's shown windows: top-level widgets, menus and tips left out.
 inline QList<QWidget *> shownWindows()
 {
     QList<QWidget *> found;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || qobject_cast<QMenu *>(w))
-            continue;
-        const Qt::WindowType type = w->windowType();
-        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
-            continue;
-        found << w;
-    }
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && isUserWindow(w))
+            found << w;
     return found;
 }
 
@@ -151,6 +155,34 @@ inline QList<QWidget *> windowsNotIn(const QList<QWidget *> &before)
 
 // ---- The keyboard reaches every control, and the control shows it ----
 
+// Makes `window` the active one (where the platform lets it), the focus
+// left where the window holds it.
+inline void makeActive(QWidget &window)
+{
+    window.raise();
+    window.activateWindow();
+    // Qt counts a tool window active with its owner at once: it waits until
+    // the tool window is the active one itself, which comes once it is mapped.
+    if (window.windowType() == Qt::Tool)
+        (void)QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }, 2000);
+    else
+        (void)QTest::qWaitForWindowActive(&window, 2000);
+}
+
+// Where the keyboard is as a window or panel opens, its window active: on
+// one of its widgets. Empty when it is, else what is wrong.
+inline std::string focusFaults(QWidget &area)
+{
+    if (area.isVisible())
+        makeActive(*area.window());
+    const QWidget *at = QApplication::focusWidget();
+    if (!at)
+        return "nothing has the focus";
+    if (!within(area, at))
+        return QStringLiteral("the focus is outside it, on %1").arg(describe(at)).toStdString();
+    return {};
+}
+
 // Makes the window of `area` the active one (where the platform lets it)
 // with the first focusable widget of `area` focused when none in it is.
 inline void activate(QWidget &area)
@@ -158,14 +190,7 @@ inline void activate(QWidget &area)
     QWidget *window = area.window();
     if (!area.isVisible())
         area.show();
-    window->raise();
-    window->activateWindow();
-    // Qt counts a tool window active with its owner at once: it waits until
-    // the tool window is the active one itself, which comes once it is mapped.
-    if (window->windowType() == Qt::Tool)
-        (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000);
-    else
-        (void)QTest::qWaitForWindowActive(window, 2000);
+    makeActive(*window);
     if (!within(area, QApplication::focusWidget())) {
         QWidget *first = area.nextInFocusChain();
         for (int i = 0; first && first != &area && i < 2000; ++i, first = first->nextInFocusChain())
@@ -256,11 +281,13 @@ inline bool visiblyDiffers(const QImage &a, const QImage &b)
     return clear >= std::max(4, std::min(x.width(), x.height()) / 2);
 }
 
-// The controls Tab reaches that look the same, or as good as the same, with
-// the focus as without it: each is grabbed as Tab arrives at it and at
-// every other stop of the round. A push button is compared only while it
-// is not the default button: in some styles the default's look is the
-// focus's (Return presses it).
+// The controls that look the same, or as good as the same, with the focus
+// as without it: each is grabbed as Tab arrives at it and at every other
+// stop of the round. A control Tab does not reach (a click may give it the
+// focus) is given the focus directly after the round and grabbed with it
+// and before it. A push button is compared only while it is not the
+// default button: in some styles the default's look is the focus's
+// (Return presses it).
 inline std::string focusUnseen(QWidget &area, const ControlFilter &own = {})
 {
     activate(area);
@@ -284,10 +311,20 @@ inline std::string focusUnseen(QWidget &area, const ControlFilter &own = {})
         if (QApplication::focusWidget() == at)
             QTest::keyClick(at, Qt::Key_Tab, Qt::ControlModifier);
     }
+    for (QWidget *c : controls) {
+        if (focused.contains(c))
+            continue;
+        const auto *push = qobject_cast<const QPushButton *>(c);
+        if (!push || !push->isDefault())
+            without[c] << c->grab().toImage();
+        c->setFocus(Qt::OtherFocusReason);
+        if (c->hasFocus())
+            focused.insert(c, c->grab().toImage());
+    }
     QStringList unseen;
     for (QWidget *c : controls) {
         if (!focused.contains(c) || without.value(c).isEmpty())
-            continue; // never reached (tabMisses tells), or nothing to compare with
+            continue; // it takes no focus, or nothing to compare with
         const QImage img = focused.value(c);
         const QList<QImage> others = without.value(c);
         if (std::none_of(others.cbegin(), others.cend(), [&img](const QImage &o) { return visiblyDiffers(o, img); }))

@@ -104,6 +104,44 @@ TEST(WindowHabits, FocusUnseenNamesTheControlsThatLookTheSameWithTheFocus)
     EXPECT_EQ(windowhabits::focusUnseen(d.dlg, ownControls), "flat, faint");
 }
 
+// A control that Tab passes by (a click gives it the focus) is given the
+// focus directly: it shows the focus too, or is named.
+TEST(WindowHabits, FocusUnseenGivesTheFocusToControlsTabDoesNotReach)
+{
+    for (Qt::FocusPolicy policy : {Qt::ClickFocus, Qt::NoFocus}) {
+        SCOPED_TRACE(policy);
+        Dialog d;
+        auto *faint = new FaintButton(&d.dlg);
+        faint->setObjectName(QStringLiteral("faint"));
+        d.dlg.layout()->addWidget(faint);
+        d.flat->setFocusPolicy(policy);
+        faint->setFocusPolicy(policy);
+        d.box->setFocusPolicy(policy); // Qt's check box shows the focus
+        const auto ownControls = [&d, faint](const QWidget *w) { return w == d.flat || w == faint; };
+        EXPECT_EQ(windowhabits::focusUnseen(d.dlg, ownControls), "flat, faint");
+    }
+}
+
+// As a window or panel opens, its window active, the keyboard is on one of
+// its widgets.
+TEST(WindowHabits, FocusFaultsWantTheFocusInTheArea)
+{
+    Dialog d;
+    d.dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.dlg));
+    auto *panel = new QWidget(&d.dlg);
+    auto *inPanel = new QLineEdit(panel);
+    d.dlg.layout()->addWidget(panel);
+    panel->show();
+    d.edit->setFocus();
+    EXPECT_EQ(windowhabits::focusFaults(d.dlg), "");
+    EXPECT_EQ(windowhabits::focusFaults(*panel), "the focus is outside it, on QLineEdit '12.5'");
+    inPanel->setFocus();
+    EXPECT_EQ(windowhabits::focusFaults(*panel), "");
+    inPanel->clearFocus();
+    EXPECT_EQ(windowhabits::focusFaults(d.dlg), "nothing has the focus");
+}
+
 TEST(WindowHabits, ValueNotSelectedTellsWhetherTypingReplacesTheValue)
 {
     Dialog d;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -183,19 +184,19 @@ TEST_F(LibraryKeys, TheFunctionChooserIsWorkedFromTheKeyboard)
     lib->SSCommand1[2]->setFocus(Qt::TabFocusReason);
     QTest::keyClick(lib->SSCommand1[2], Qt::Key_Space);
     ASSERT_TRUE(lib->SV1->isVisible());
-    // It opens on its first picture; Tab goes round its pictures only.
+    // It opens on its first picture; Tab goes round its pictures only, top
+    // to bottom as they stand, and Shift+Tab back.
     QWidget *first = QApplication::focusWidget();
     ASSERT_TRUE(first);
     EXPECT_TRUE(lib->SV1->isAncestorOf(first));
-    QWidget *at = first;
-    int stops = 0;
-    do {
-        QTest::keyClick(at, Qt::Key_Tab);
-        at = QApplication::focusWidget();
-        ++stops;
-        ASSERT_TRUE(at && lib->SV1->isAncestorOf(at)) << "Tab left the chooser after " << stops << " stops";
-    } while (at != first && stops < 50);
-    EXPECT_EQ(stops, 10) << "one stop per function";
+    std::vector<Stop> shown;
+    for (size_t code = 0; code < lib->Image6.size(); ++code)
+        shown.push_back({lib->Image6[code], lib->Label4[code]->text().toStdString()});
+    std::sort(shown.begin(), shown.end(), [](const Stop &a, const Stop &b) { return a.widget->y() < b.widget->y(); });
+    ASSERT_EQ(shown.size(), 10u) << "one picture per function";
+    EXPECT_EQ(first, shown.front().widget) << "opened on " << names({first}, shown);
+    EXPECT_EQ(shown[3].name, "Pan/Tilt Speed") << "the fourth shown";
+    expectRound(shown);
 
     // Space on the Color picture gives the row that function.
     QWidget *color = lib->Image6[5];

@@ -10,12 +10,15 @@
 // The walk opens what the main window opens, as a user does. What it checks
 // is found as it shows (top-level widgets, each modal dialog as it runs,
 // and every panel that answers the keyboard as a dialog does: a widget with
-// platform::DialogKeys), and it names what it must reach: a window, panel
-// or dialog on that list that was not checked fails the test, as does a
-// panel of the program the walk never opened. A window is checked while no
+// platform::DialogKeys), each time it opens, and it names what it must
+// reach: a window or panel on that list that was not checked fails the
+// test, as does a dialog that the action named with it did not open, a
+// panel of the program the walk never opened, and an opening of a window or
+// panel that went unchecked. Each is checked with its window active: the
+// keyboard must be on one of its widgets. A window is checked while no
 // panel of it holds Tab; the panel is checked on its own. An exemption
-// names one window, or one control of one, and says why; it never swallows
-// a window's other faults, and one that no longer matches fails too.
+// names one window, or controls of one, and says why; it never swallows a
+// window's other faults, and one that no longer matches fails too.
 
 #include "wm/showdeck/showondisplay.h"
 
@@ -58,23 +61,32 @@
 
 namespace {
 
-// Exemptions: one window (and, where it is one control, that control) for
-// one habit, and why.
+// Exemptions: one window, and where they are controls of it, those
+// controls by name, for one habit, and why.
 struct Exemption
 {
-    const char *where;   // a window or panel, as the walk names it
-    const char *control; // its object name; empty for the whole window
+    const char *where;                  // a window or panel, as the walk names it
+    std::vector<const char *> controls; // as the faults name them; none for the whole window
     const char *habit;
     const char *why;
 };
 const Exemption Exemptions[] = {
-    {"main window", "", "Tab",
-     "the main window is worked with the mouse; only its panels answer the keyboard, each checked on its own"},
-    {"DMX Library", "Text1", "name box opened",
+    {"main window",
+     {"btnNew", "btnOpen", "btnSave", "btnInsert", "btnDMX", "btnHelp", "btnStop", "btnPauze", "btnPlay", "btnPrevious",
+      "btnNext", "btnLoop", "cmdScene", "btnScene0", "Up0", "Down0"},
+     "Tab",
+     "the main window's toolbar, transport, scene and fader nudge buttons are worked with the mouse; only its "
+     "panels answer the keyboard, each checked on its own (the focus mark of these buttons is checked all the "
+     "same, the focus given them directly)"},
+    {"DMX Library",
+     {"Text1"},
+     "name box opened",
      "the name box opens empty on purpose: a fixture's new name is typed, not the old one edited"},
 };
 
-// What the walk must reach, by the names it gives.
+// The dialog an action must open, each by the action and what it opens
+// ("toolbar Open → file dialog: open"), and the windows and panels the walk
+// must check, by the names it gives.
 const QStringList MustReach = {
     QStringLiteral("splash"),
     QStringLiteral("main window"),
@@ -86,16 +98,23 @@ const QStringList MustReach = {
     QStringLiteral("main window/Scene5"),
     QStringLiteral("main window/Picture5"),
     QStringLiteral("main window/Picture6"),
-    QStringLiteral("message window: question"),
-    QStringLiteral("message window: notice"),
-    QStringLiteral("message window: text box"),
-    QStringLiteral("file dialog: open"),
-    QStringLiteral("file dialog: save"),
-    QStringLiteral("DMX Library"),
     QStringLiteral("DMX Library/SV1"),
     QStringLiteral("DMX Library/Picture3"),
     QStringLiteral("DMX Library/Picture4"),
     QStringLiteral("DMX Library/Picture5"),
+    QStringLiteral("Insert → file dialog: open"),
+    QStringLiteral("toolbar Open → message window: question"), // the changes not saved
+    QStringLiteral("toolbar Open → file dialog: open"),
+    QStringLiteral("toolbar Save → file dialog: save"),
+    QStringLiteral("toolbar Help → message window: notice"), // no help file here
+    QStringLiteral("toolbar DMX → DMX Library"),
+    QStringLiteral("Escape in main window/Scene4 → message window: question"),
+    QStringLiteral("Escape in main window/Scene5 → message window: question"),
+    QStringLiteral("Delete in SceneGrid → message window: question"),
+    QStringLiteral("library Save without a name → message window: notice"),
+    QStringLiteral("library Save → message window: text box"), // the fixture's problems
+    QStringLiteral("library Save → file dialog: save"),
+    QStringLiteral("Escape in platform::ListView → message window: question"), // the library closes
 };
 
 // The program's own controls that the keyboard must reach.
@@ -204,12 +223,54 @@ std::string openedValue(const QWidget &area)
 class EveryWindow : public ShowOnDisplay
 {
 protected:
-    // One fault per control of a check's list ("a, b, c").
-    void faultPerControl(const QWidget &w, const QString &habit, const std::string &what)
+    void SetUp() override
     {
-        if (!what.empty())
-            for (const QString &c : QString::fromStdString(what).split(QStringLiteral(", ")))
-                fault(w, habit, "not shown", c);
+        // Every showing of a window or panel is an opening the walk checks.
+        qApp->installEventFilter(&openings);
+        ShowOnDisplay::SetUp();
+    }
+    void TearDown() override
+    {
+        ShowOnDisplay::TearDown();
+        qApp->removeEventFilter(&openings);
+    }
+
+    // Counts each window's and panel's openings: its Show events.
+    struct Openings : QObject
+    {
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::Show || !watched->isWidgetType())
+                return false;
+            auto *w = static_cast<QWidget *>(watched);
+            if (!windowhabits::isUserWindow(w) && !isPanel(w))
+                return false;
+            if (!count.contains(w)) {
+                widgets << w;
+                // Another widget made later at the same address opens anew.
+                connect(w, &QObject::destroyed, this, [this, w] { count.remove(w); });
+            }
+            ++count[w];
+            return false;
+        }
+        QHash<const QWidget *, int> count;
+        QList<QPointer<QWidget>> widgets; // in the order first opened
+    } openings;
+
+    // One fault per control of a check's list ("a, b, c"): each `what`,
+    // or as the control's part in brackets says ("b (by Shift+Tab)").
+    void faultPerControl(const QWidget &w, const QString &habit, const std::string &what, const char *each)
+    {
+        if (what.empty())
+            return;
+        for (QString c : QString::fromStdString(what).split(QStringLiteral(", "))) {
+            std::string how = each;
+            if (const qsizetype open = c.indexOf(QStringLiteral(" (")); open > 0 && c.endsWith(QLatin1Char(')'))) {
+                how = std::string(each) + " " + c.mid(open + 2, c.size() - open - 3).toStdString();
+                c.truncate(open);
+            }
+            fault(w, habit, how, c);
+        }
     }
 
     // The edit an area opened on, named for the fault.
@@ -223,25 +284,45 @@ protected:
         const QString where = nameOf(&w);
         for (size_t i = 0; i < std::size(Exemptions); ++i) {
             const Exemption &e = Exemptions[i];
-            if (where == QLatin1String(e.where) && habit == QLatin1String(e.habit)
-                && control == QLatin1String(e.control)) {
-                exemptionsUsed.insert(i);
+            if (where != QLatin1String(e.where) || habit != QLatin1String(e.habit))
+                continue;
+            if (e.controls.empty() && control.isEmpty()) {
+                exemptionsUsed.insert(QString::fromLatin1(e.where));
                 return;
             }
+            for (const char *c : e.controls)
+                if (control == QLatin1String(c)) {
+                    exemptionsUsed.insert(QString::fromLatin1(e.where) + QLatin1Char('/') + QLatin1String(c));
+                    return;
+                }
         }
-        faults << QStringLiteral("%1%2: %3: %4")
+        faults << QStringLiteral("%1%2: %3: %4%5")
                       .arg(where, control.isEmpty() ? QString() : QLatin1Char('/') + control, habit,
-                           QString::fromStdString(what));
+                           QString::fromStdString(what),
+                           doing.isEmpty() ? QString() : QStringLiteral(" (after: %1)").arg(doing));
+    }
+
+    // The keyboard's habits of a window or panel: as it opens (`opening`),
+    // its window made active first, the keyboard on one of its widgets and
+    // a value opened on selected; then, and whenever its controls change,
+    // Tab round every control, each showing the focus.
+    void checkKeys(QWidget &area, bool opening)
+    {
+        if (opening) {
+            fault(area, QStringLiteral("focus"), windowhabits::focusFaults(area));
+            fault(area, QStringLiteral("opened value"), openedValue(area), focusedEdit());
+        }
+        faultPerControl(area, QStringLiteral("Tab"), windowhabits::tabMisses(area, ownControl), "not reached");
+        faultPerControl(area, QStringLiteral("focus shown"), windowhabits::focusUnseen(area, ownControl), "not shown");
     }
 
     void checkPanel(QWidget &panel)
     {
         if (wasChecked(&panel))
             return;
+        const bool opening = !checkedInThisOpening(&panel);
         markChecked(panel);
-        fault(panel, QStringLiteral("opened value"), openedValue(panel), focusedEdit());
-        fault(panel, QStringLiteral("Tab"), windowhabits::tabMisses(panel, ownControl));
-        faultPerControl(panel, QStringLiteral("focus shown"), windowhabits::focusUnseen(panel, ownControl));
+        checkKeys(panel, opening);
     }
 
     void checkWindow(QWidget &window)
@@ -250,19 +331,18 @@ protected:
         // its own, and the window again once the panel has gone.
         if (wasChecked(&window) || panelShown(window))
             return;
+        const bool opening = !checkedInThisOpening(&window);
         markChecked(window);
-        windowhabits::activate(window);
-        fault(window, QStringLiteral("opened value"), openedValue(window), focusedEdit());
-        fault(window, QStringLiteral("Tab"), windowhabits::tabMisses(window, ownControl));
-        faultPerControl(window, QStringLiteral("focus shown"), windowhabits::focusUnseen(window, ownControl));
+        checkKeys(window, opening);
         // A window without the window manager's frame shows no title bar.
         if (!window.windowFlags().testFlag(Qt::FramelessWindowHint))
             fault(window, QStringLiteral("title"), windowhabits::titleCut(window, wmtest::showFramed));
-        const Qt::WindowType type = window.windowType();
-        if (type == Qt::Dialog || type == Qt::Tool || type == Qt::Sheet)
-            fault(window, QStringLiteral("owner"), windowhabits::ownerFaults(window, true, wmtest::stackedAbove));
-        else
+        // Every window but the main one belongs to an owner, whatever its
+        // kind (a plain window too).
+        if (nameOf(&window) == QLatin1String("main window"))
             fault(window, QStringLiteral("on a screen"), offScreen(window));
+        else
+            fault(window, QStringLiteral("owner"), windowhabits::ownerFaults(window, true, wmtest::stackedAbove));
         windowhabits::activate(window);
     }
 
@@ -277,6 +357,17 @@ protected:
         }
     }
 
+    // Does what the user does as `action` (a dialog it opens is reached as
+    // "action → dialog"), then checks what shows.
+    void act(const QString &action, const std::function<void()> &does)
+    {
+        const QString before = doing;
+        doing = action;
+        does();
+        checkShown();
+        doing = before;
+    }
+
     // Escape in a panel, the keyboard inside it, questions answered No: it
     // puts away the panel's step at most, never the window under it.
     void escapeIn(QWidget &panel)
@@ -287,7 +378,7 @@ protected:
             windowhabits::activate(panel);
         QWidget *at = QApplication::focusWidget();
         ASSERT_TRUE(at && panel.isAncestorOf(at)) << nameOf(&panel).toStdString() << ": no focus inside";
-        QTest::keyClick(at, Qt::Key_Escape);
+        act(QStringLiteral("Escape in ") + nameOf(&panel), [at] { QTest::keyClick(at, Qt::Key_Escape); });
         escaped << nameOf(&panel);
         if (!window->isVisible()) {
             fault(panel, QStringLiteral("Escape"), "closed the window under it");
@@ -312,7 +403,9 @@ protected:
                 const QStringList before = listContents(window);
                 windowhabits::activate(*list);
                 list->setFocus(Qt::TabFocusReason);
-                QTest::keyClick(list, k);
+                const QString what = k == Qt::Key_Delete ? QStringLiteral("Delete") : QStringLiteral("Escape");
+                act(QStringLiteral("%1 in %2").arg(what, windowhabits::describe(list)),
+                    [list, k] { QTest::keyClick(list, k); });
                 QStringList gone = before;
                 for (const QString &row : listContents(window))
                     gone.removeOne(row);
@@ -350,12 +443,13 @@ protected:
     }
 
     // What was checked: live ones by pointer (a dialog made again later at
-    // the same address is another dialog) and by the controls they showed
-    // (the message window asks with one button or two) and by name, all by
-    // name.
+    // the same address is another dialog), by their opening, by the
+    // controls they showed (the message window asks with one button or two)
+    // and by name; all by name.
     struct Checked
     {
         QPointer<QWidget> widget;
+        int opening;
         QString controls;
         QString name; // the message window's forms share their controls
     };
@@ -370,8 +464,15 @@ protected:
     }
     bool wasChecked(const QWidget *w) const
     {
-        return std::any_of(checked.cbegin(), checked.cend(), [w](const Checked &c) {
-            return c.widget == w && c.controls == shownControls(*w) && c.name == nameOf(w);
+        return std::any_of(checked.cbegin(), checked.cend(), [this, w](const Checked &c) {
+            return c.widget == w && c.opening == openings.count.value(w) && c.controls == shownControls(*w) &&
+                   c.name == nameOf(w);
+        });
+    }
+    bool checkedInThisOpening(const QWidget *w) const
+    {
+        return std::any_of(checked.cbegin(), checked.cend(), [this, w](const Checked &c) {
+            return c.widget == w && c.opening == openings.count.value(w);
         });
     }
     bool everChecked(const QWidget *w) const
@@ -380,13 +481,33 @@ protected:
     }
     void markChecked(QWidget &w)
     {
-        checked << Checked{&w, shownControls(w), nameOf(&w)};
+        checked << Checked{&w, openings.count.value(&w), shownControls(w), nameOf(&w)};
         checkedNames << nameOf(&w);
     }
+    // The openings of live windows and panels that were never checked.
+    QStringList openingsUnchecked() const
+    {
+        QStringList missed;
+        for (const QPointer<QWidget> &w : openings.widgets) {
+            if (!w)
+                continue;
+            for (int n = 1; n <= openings.count.value(w); ++n)
+                if (std::none_of(checked.cbegin(), checked.cend(),
+                                 [&](const Checked &c) { return c.widget == w && c.opening == n; }))
+                    missed << QStringLiteral("%1, opening %2").arg(nameOf(w)).arg(n);
+        }
+        return missed;
+    }
+
+    // The action under way, as the user names it: a dialog is reached as
+    // "action → dialog".
+    QString doing;
+    QStringList reached;
+
     QStringList faults;
     QStringList escaped;
     QStringList listsTried;
-    std::set<size_t> exemptionsUsed;
+    std::set<QString> exemptionsUsed;
 };
 
 TEST_F(EveryWindow, EveryWindowPanelAndDialogKeepsThePlatformsHabits)
@@ -407,6 +528,7 @@ TEST_F(EveryWindow, EveryWindowPanelAndDialogKeepsThePlatformsHabits)
     platform::ScopedModalScript modal([&](QDialog &d) {
         QTest::qWaitForWindowExposed(&d);
         wmtest::settledFrame(&d);
+        reached << QStringLiteral("%1 → %2").arg(doing, nameOf(&d));
         checkShown();
         checkWindow(d);
         if (auto *message = qobject_cast<frmMessage *>(&d)) {
@@ -426,124 +548,120 @@ TEST_F(EveryWindow, EveryWindowPanelAndDialogKeepsThePlatformsHabits)
     });
     inLibrary = [&](QDialog &d) {
         auto &library = static_cast<Library &>(d);
-        const auto press = [](platform::PictureButton *b) { platform::DialogKeys::pressButton(b); };
+        const auto press = [&](const char *action, platform::PictureButton *b) {
+            act(QStringLiteral("library ") + QLatin1String(action), [b] { platform::DialogKeys::pressButton(b); });
+        };
         // The function chooser: Escape puts it away, then a function is chosen.
-        library.SSCommand1[0]->click();
-        checkShown();
+        act(QStringLiteral("library row 1 function"), [&] { library.SSCommand1[0]->click(); });
         escapeIn(*library.SV1);
-        library.SSCommand1[0]->click();
-        library.Image6_Click(5);
+        act(QStringLiteral("library row 1 function"), [&] { library.SSCommand1[0]->click(); });
+        act(QStringLiteral("library chooser Color"), [&] { library.Image6_Click(5); });
         // The preset wizard's three steps, from the add button of the row;
         // Escape in each, then on to the next.
-        const std::vector<platform::PictureButton *> steps = {library.btnAdd[0], library.SSRibbon8, library.SSRibbon7};
+        const std::vector<std::pair<const char *, platform::PictureButton *>> steps = {
+            {"row 1 Add", library.btnAdd[0]},
+            {"wizard step 1 Next", library.SSRibbon8},
+            {"wizard step 2 Next", library.SSRibbon7}};
         QWidget *panels[] = {library.Picture3, library.Picture4, library.Picture5};
         for (size_t step = 0; step < steps.size(); ++step) {
             for (size_t k = 0; k <= step; ++k)
-                press(steps[k]);
-            checkShown();
+                press(steps[k].first, steps[k].second);
             escapeIn(*panels[step]);
         }
-        for (platform::PictureButton *next : steps)
-            press(next);
+        for (const auto &[action, next] : steps)
+            press(action, next);
         library.Text4[1]->setText(QStringLiteral("100"));
-        press(library.SSRibbon13); // Finish: the row's list holds a preset
-        checkShown();
+        press("wizard Finish", library.SSRibbon13); // the row's list holds a preset
         // The test strip over the header, its nudge buttons among the controls.
-        press(library.btnSlider);
-        checkShown();
-        press(library.btnSlider);
+        press("strip", library.btnSlider);
+        press("strip", library.btnSlider);
         // The name box, opened again on the name given.
-        press(library.SSRibbon2);
+        press("Name", library.SSRibbon2);
         library.Text1->setText(QStringLiteral("Walked"));
-        press(library.SSRibbon1);
-        press(library.SSRibbon2);
+        press("name tick", library.SSRibbon1);
+        press("Name", library.SSRibbon2);
         fault(library, QStringLiteral("name box opened"), windowhabits::valueNotSelected(library.Text1),
               library.Text1->objectName());
         // Save without a name: the notice; with one: the fixture's problems
         // in the text box.
-        press(library.SSRibbon1);
-        press(library.btnSave);
+        press("name tick", library.SSRibbon1);
+        press("Save without a name", library.btnSave);
         library.Text1->setText(QStringLiteral("Walked"));
-        press(library.SSRibbon1);
-        press(library.btnSave);
-        checkShown();
+        press("name tick", library.SSRibbon1);
+        press("Save", library.btnSave);
         // The keys in the preset list; Escape closes the window last.
         listKeys(library);
         if (library.isVisible())
-            press(library.SSRibbon14); // close
+            press("close", library.SSRibbon14);
         if (library.isVisible())
             library.hide();
     };
     SceneEditor *e = SceneEditor::of(*main);
     ASSERT_NE(e, nullptr);
-    const auto press = [](platform::PictureButton *b) { platform::DialogKeys::pressButton(b); };
+    const auto press = [&](const char *action, platform::PictureButton *b) {
+        act(QLatin1String(action), [b] { platform::DialogKeys::pressButton(b); });
+    };
+    // Return as the user gives it, to what has the focus in the main window.
+    const auto enter = [&](const char *action) { act(QLatin1String(action), [&] { key(Qt::Key_Return); }); };
     // A new scene up to its step (1 .. 3), as the user types it.
     const auto newSceneTo = [&](int step) {
-        press(main->cmdScene);
-        checkShown(); // step 1 as it opens
+        press("Record a new Scene", main->cmdScene);
         ASSERT_TRUE(main->Scene1->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Walk"));
+        const char *next[] = {"", "Return in step 1", "Return in step 2"};
         for (int s = 1; s < step; ++s)
-            key(Qt::Key_Return);
+            enter(next[s]);
     };
 
     checkShown();
     // Insert: the file dialog, then the panel; Escape puts it away, and
     // opened again, Return patches.
-    press(main->btnInsert);
-    checkShown();
+    press("Insert", main->btnInsert);
     ASSERT_TRUE(main->Picture4->isVisible());
     escapeIn(*main->Picture4);
-    press(main->btnInsert);
+    press("Insert", main->btnInsert);
     ASSERT_TRUE(main->Picture4->isVisible());
-    key(Qt::Key_Return);
+    enter("Return in the insert panel");
     ASSERT_TRUE(main->Channel[0]->isVisible());
     // A new scene, step by step with its questions; Escape in steps 1 to 3
     // cancels the new scene, which is begun again.
     for (int step = 1; step <= 3; ++step) {
         newSceneTo(step);
-        // Step 1 was checked as it opened; here its box holds what was typed.
-        if (step > 1)
-            checkShown();
         escapeIn(*std::array<QFrame *, 3>{main->Scene1, main->Scene2, main->Scene3}[size_t(step) - 1]);
     }
     newSceneTo(3);
-    key(Qt::Key_Return); // Record: step 4
-    checkShown();
+    enter("Return in step 3"); // Record: step 4
     escapeIn(*main->Scene4); // asks before it drops the step; No
     ASSERT_TRUE(main->Scene4->isVisible());
-    key(Qt::Key_Return); // OK: step 3
-    press(e->SSRibbon1); // End asks
-    checkShown();
+    enter("Return in step 4");  // OK: step 3
+    press("End", e->SSRibbon1); // End asks
     escapeIn(*main->Picture5); // back to step 3
-    press(e->SSRibbon1);
-    key(Qt::Key_Return); // OK: step 5
-    checkShown();
+    press("End", e->SSRibbon1);
+    enter("Return in the end question"); // OK: step 5
     escapeIn(*main->Scene5); // asks before it drops the step; No
     ASSERT_TRUE(main->Scene5->isVisible());
-    key(Qt::Key_Return); // Finish
+    enter("Return in step 5"); // Finish
     ASSERT_EQ(showdeck::ShowScenes().Count(), 1);
     // The scene changed: its name and loops, then the question to save them.
     e->Grid->setRow(0);
-    e->wizard().Grid_EditScene();
-    checkShown();
-    key(Qt::Key_Return);
-    key(Qt::Key_Return);
-    checkShown();
+    act(QStringLiteral("edit scene 1"), [&] { e->wizard().Grid_EditScene(); });
+    enter("Return in step 1");
+    enter("Return in step 2");
     ASSERT_TRUE(main->Picture6->isVisible());
     escapeIn(*main->Picture6); // it has no cancel: the question stays
     ASSERT_TRUE(main->Picture6->isVisible());
-    key(Qt::Key_Return); // Yes
+    enter("Return in the save question"); // Yes
     // The main window's own controls, with no panel open, and the keys in
     // its scene list.
     checkShown();
     listKeys(*main);
     EXPECT_EQ(showdeck::ShowScenes().Count(), 1) << "the scene list lost its scene";
     // The toolbar's windows.
-    for (platform::PictureButton *b : {main->btnSave, main->btnOpen, main->btnHelp, main->btnDMX, main->btnNew}) {
-        press(b);
-        checkShown();
-    }
+    press("toolbar Save", main->btnSave);
+    press("toolbar Open", main->btnOpen);
+    press("toolbar Help", main->btnHelp);
+    press("toolbar DMX", main->btnDMX);
+    press("toolbar New", main->btnNew);
 
     QStringList unopened;
     for (QWidget *p : allPanels())
@@ -552,9 +670,10 @@ TEST_F(EveryWindow, EveryWindowPanelAndDialogKeepsThePlatformsHabits)
     EXPECT_EQ(unopened.join(QStringLiteral("\n")).toStdString(), "") << "panels the walk never opened";
     QStringList unreached;
     for (const QString &n : MustReach)
-        if (!checkedNames.contains(n))
+        if (!checkedNames.contains(n) && !reached.contains(n))
             unreached << n;
     EXPECT_EQ(unreached.join(QStringLiteral("\n")).toStdString(), "") << "windows, panels and dialogs never checked";
+    EXPECT_EQ(openingsUnchecked().join(QStringLiteral("\n")).toStdString(), "") << "openings never checked";
     QStringList unescaped;
     for (const QString &n : checkedNames)
         if (n.contains(QLatin1Char('/')) && !escaped.contains(n) && !unescaped.contains(n))
@@ -562,14 +681,24 @@ TEST_F(EveryWindow, EveryWindowPanelAndDialogKeepsThePlatformsHabits)
     EXPECT_EQ(unescaped.join(QStringLiteral("\n")).toStdString(), "") << "panels Escape was never tried in";
     EXPECT_TRUE(listsTried.contains(QStringLiteral("SceneGrid"))) << "the keys never tried in the scene list";
     QStringList stale;
-    for (size_t i = 0; i < std::size(Exemptions); ++i)
-        if (!exemptionsUsed.count(i))
-            stale << QString::fromLatin1(Exemptions[i].where) + QLatin1Char('/') + QLatin1String(Exemptions[i].control);
+    for (const Exemption &e : Exemptions) {
+        QStringList names;
+        for (const char *c : e.controls)
+            names << QString::fromLatin1(e.where) + QLatin1Char('/') + QLatin1String(c);
+        if (e.controls.empty())
+            names << QString::fromLatin1(e.where);
+        for (const QString &n : names)
+            if (!exemptionsUsed.count(n))
+                stale << n;
+    }
     EXPECT_EQ(stale.join(QStringLiteral("\n")).toStdString(), "") << "exemptions that match no fault any more";
     QStringList names = checkedNames;
     names.removeDuplicates();
     names.sort();
     std::cout << "checked:\n  " << names.join(QStringLiteral("\n  ")).toStdString() << "\n";
+    QStringList opened = reached;
+    opened.removeDuplicates();
+    std::cout << "dialogs opened:\n  " << opened.join(QStringLiteral("\n  ")).toStdString() << "\n";
     EXPECT_EQ(faults.join(QStringLiteral("\n")).toStdString(), "");
 }
 

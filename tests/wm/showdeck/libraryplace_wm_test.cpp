@@ -5,6 +5,7 @@
 
 #include "wm/userpointer.h"
 #include "wm/wmsupport.h"
+#include "wm/xdotool.h"
 
 #include "library/librarywindow.h"
 #include "services/dmxdriver.h"
@@ -17,7 +18,10 @@
 #include "controls/picturebutton.h"
 
 #include <QAbstractItemView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -163,10 +167,112 @@ TEST(ShowdeckLibraryPlace, OpensWhereTheUserLastPutIt)
         program.openLibrary([&](Library &library) { expectPlacedWithListUnderBox(library, moved, opening); });
 }
 
+// Where the library is grabbed to move it: its band, its body, and the
+// captions of its function chooser (which lies over the body), each in the
+// library's own coordinates.
+struct Grip
+{
+    const char *where;
+    std::function<QPoint(Library &)> at;
+};
+const Grip MovingGrips[] = {
+    {"the top band between the file buttons and the strip button", [](Library &) { return QPoint(240, 22); }},
+    {"the body beside the type pictures", [](Library &) { return QPoint(690, 110); }},
+    {"a caption of the function chooser",
+     [](Library &l) {
+         l.SSCommand1[0]->click(); // the chooser opens for row 1
+         return l.Label4[2]->mapTo(&l, QPoint(12, l.Label4[2]->height() / 2));
+     }},
+};
+
 // The library has no title bar: a drag on its top band or its body, outside
-// its controls, moves it as the message window's body does; a drag that
-// starts on a control does not. It opens again where it was dragged to.
+// its controls (a caption of the function chooser too), moves it as the
+// message window's body does; a drag that starts on a control does not. It
+// opens again where it was dragged to.
 TEST(ShowdeckLibraryPlace, ADragOnItsBandOrBodyMovesIt)
+{
+    wmtest::requireWindowManager();
+    wmtest::UserPointer pointer;
+    ASSERT_TRUE(pointer.usable()) << "no XTEST on the test display (libXtst from x11-utils)";
+    ShowProgram program;
+    ASSERT_TRUE(program.exposed());
+    struct Case
+    {
+        Grip grip;
+        bool moves;
+    };
+    std::vector<Case> cases;
+    for (const Grip &g : MovingGrips)
+        cases.push_back({g, true});
+    cases.push_back({{"a channel's name box", [](Library &l) { return l.Text2[0]->mapTo(&l, QPoint(20, 8)); }}, false});
+    // Each drag goes back the way the last went, so the pointer stays on the
+    // screen (the X server holds it at the edge).
+    QPoint by(120, -70);
+    for (const auto &c : cases) {
+        by = -by;
+        std::optional<QPoint> left;
+        program.openLibrary([&](Library &library) {
+            QTest::qWait(300); // a quick hand: the place given at opening may still be checked
+            const std::optional<QPoint> at = wmtest::shownAt(&library);
+            ASSERT_TRUE(at) << c.grip.where;
+            const QPoint grip = *at + c.grip.at(library);
+            pointer.drag(grip, grip + by);
+            wmtest::settledFrame(&library);
+            left = wmtest::shownAt(&library);
+            ASSERT_TRUE(left) << c.grip.where;
+            EXPECT_EQ(*left, c.moves ? *at + by : *at) << c.grip.where;
+        });
+        if (!left)
+            return;
+        program.openLibrary([&](Library &library) {
+            EXPECT_EQ(wmtest::shownAt(&library), left) << c.grip.where << ": opened again where it was left";
+        });
+    }
+}
+
+// A quick click (press and release a few milliseconds apart, as xdotool
+// gives it) on the band, the body or a caption of the function chooser
+// leaves no move pending: the window stays where it is while the pointer
+// goes far away, and the next click there leaves it where it was.
+TEST(ShowdeckLibraryPlace, AQuickClickOnItsBandOrBodyLeavesNoMovePending)
+{
+    wmtest::requireWindowManager();
+    ShowProgram program;
+    ASSERT_TRUE(program.exposed());
+    for (const Grip &c : MovingGrips) {
+        program.openLibrary([&](Library &library) {
+            QTest::qWait(300); // a quick hand: the place given at opening may still be checked
+            const std::optional<QPoint> shown = wmtest::shownAt(&library);
+            ASSERT_TRUE(shown) << c.where;
+            const QPoint grip = *shown + c.at(library);
+            const QString chosen = library.Text2[0]->text();
+            ASSERT_TRUE(wmtest::xdo(wmtest::at(grip) + QStringList{QStringLiteral("click"), QStringLiteral("1")}))
+                << c.where;
+            QTest::qWait(200);
+            // Far away, off the library on the side with more room, on the
+            // screen: over the main window it blocks.
+            const QRect screen = library.screen()->geometry();
+            const QRect frame(*shown, library.size());
+            const QPoint far(frame.left() - screen.left() > screen.right() - frame.right() ? screen.left() + 20
+                                                                                          : screen.right() - 20,
+                             frame.top() - screen.top() > screen.bottom() - frame.bottom() ? screen.top() + 20
+                                                                                           : screen.bottom() - 20);
+            ASSERT_FALSE(frame.contains(far)) << c.where;
+            ASSERT_TRUE(wmtest::xdo(wmtest::at(far)));
+            QTest::qWait(200);
+            EXPECT_EQ(wmtest::shownAt(&library), shown) << c.where << ": followed the pointer after the click";
+            ASSERT_TRUE(wmtest::xdo(wmtest::at(far) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+            QTest::qWait(200);
+            wmtest::settledFrame(&library);
+            EXPECT_EQ(wmtest::shownAt(&library), shown) << c.where << ": dropped by the next click";
+            EXPECT_EQ(library.Text2[0]->text(), chosen) << c.where << ": the click chose a function";
+        });
+    }
+}
+
+// The point grabbed stays under the pointer from the first move to the
+// release, in small steps and after a first long one.
+TEST(ShowdeckLibraryPlace, ItFollowsThePointerFromItsFirstMove)
 {
     wmtest::requireWindowManager();
     wmtest::UserPointer pointer;
@@ -175,33 +281,43 @@ TEST(ShowdeckLibraryPlace, ADragOnItsBandOrBodyMovesIt)
     ASSERT_TRUE(program.exposed());
     const struct
     {
-        const char *where;
-        std::function<QPoint(Library &)> grip; // in the library
-        bool moves;
-    } cases[] = {
-        {"the top band between the file buttons and the strip button", [](Library &) { return QPoint(240, 22); }, true},
-        {"the body beside the type pictures", [](Library &) { return QPoint(690, 110); }, true},
-        {"a channel's name box", [](Library &l) { return l.Text2[0]->mapTo(&l, QPoint(20, 8)); }, false},
+        QPoint first; // the first move
+        QPoint step;  // each move after it
+        int steps;
+    } ways[] = {
+        {{2, 0}, {2, 1}, 30},     // in 2 px steps from the start
+        {{40, -30}, {-2, 2}, 10}, // a long first move
     };
-    const QPoint by(-120, 70);
-    for (const auto &c : cases) {
-        std::optional<QPoint> left;
-        program.openLibrary([&](Library &library) {
-            QTest::qWait(300); // a quick hand: the place given at opening may still be checked
-            const std::optional<QPoint> at = wmtest::shownAt(&library);
-            ASSERT_TRUE(at) << c.where;
-            const QPoint grip = *at + c.grip(library);
-            pointer.drag(grip, grip + by);
-            wmtest::settledFrame(&library);
-            left = wmtest::shownAt(&library);
-            ASSERT_TRUE(left) << c.where;
-            EXPECT_EQ(*left, c.moves ? *at + by : *at) << c.where;
-        });
-        if (!left)
-            return;
-        program.openLibrary([&](Library &library) {
-            EXPECT_EQ(wmtest::shownAt(&library), left) << c.where << ": opened again where it was left";
-        });
+    for (const Grip &g : MovingGrips) {
+        for (const auto &way : ways) {
+            SCOPED_TRACE(g.where);
+            program.openLibrary([&](Library &library) {
+                QTest::qWait(300); // the place given at opening may still be checked
+                const std::optional<QPoint> start = wmtest::shownAt(&library);
+                ASSERT_TRUE(start);
+                const QPoint grabbed = *start + g.at(library);
+                pointer.moveTo(grabbed);
+                QTest::qWait(QApplication::doubleClickInterval() + 100); // no double click with the last press
+                pointer.leftButton(true);
+                QTest::qWait(50);
+                QPoint to = grabbed;
+                QStringList behind; // the moves after which the window did not follow
+                for (int i = 0; i <= way.steps; ++i) {
+                    to += i == 0 ? way.first : way.step;
+                    pointer.moveTo(to);
+                    const QPoint wanted = *start + (to - grabbed);
+                    if (!QTest::qWaitFor([&] { return wmtest::shownAt(&library) == wanted; }, 1000)) {
+                        const QPoint off = wmtest::shownAt(&library).value_or(QPoint()) - wanted;
+                        behind << QStringLiteral("%1 (%2,%3)").arg(i + 1).arg(off.x()).arg(off.y());
+                    }
+                }
+                pointer.leftButton(false);
+                EXPECT_TRUE(behind.isEmpty()) << "moves after which the window lay off by (x,y): "
+                                              << behind.join(QStringLiteral(", ")).toStdString();
+                wmtest::settledFrame(&library);
+                EXPECT_EQ(wmtest::shownAt(&library), *start + (to - grabbed)) << "where the release left it";
+            });
+        }
     }
 }
 
