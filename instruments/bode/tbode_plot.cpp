@@ -21,10 +21,12 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <array>
 
 namespace {
@@ -214,6 +216,11 @@ void TBode_plot::buildControls()
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabStopDistance(50);
+    // A sweep, a clear or an edit makes a table that no file holds yet.
+    connect(Memo1->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (std::exchange(m_tableIsFile, false))
+            caption();
+    });
     memoBox->addWidget(Memo1, 1, 0, 1, 4);
     auto *status = new QHBoxLayout;
     status->addWidget(Label1, 1);

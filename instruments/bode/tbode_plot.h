@@ -222,4 +222,7 @@ private:
     bode::BodePicture m_picture;
     std::vector<std::unique_ptr<SpeedGroup>> m_groups;
     bool m_created = false;
+    // The table holds what BodeFileName holds: read from it or saved to it,
+    // and not changed since. Only then does the title name the file.
+    bool m_tableIsFile = false;
 };

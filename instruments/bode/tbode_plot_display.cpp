@@ -27,7 +27,7 @@ void TBode_plot::refreshImage()
 
 void TBode_plot::caption()
 {
-    if (m_s.BodeFileName.isEmpty())
+    if (m_s.BodeFileName.isEmpty() || !m_tableIsFile)
         setWindowTitle(QStringLiteral("Bode Plotter"));
     else
         setWindowTitle(QStringLiteral("Bode Plotter - ") + QFileInfo(m_s.BodeFileName).fileName());

@@ -113,6 +113,7 @@ bool TBode_plot::saveDataTo(const QString &path)
     }
     m_s.BodeFileName = path;
     m_s.BodeUnsaved = false;
+    m_tableIsFile = true;
     caption();
     return true;
 }
@@ -150,6 +151,7 @@ bool TBode_plot::openDataFrom(const QString &path)
     }
     m_s.BodeFileName = path;
     m_s.BodeUnsaved = false;
+    m_tableIsFile = true;
     caption();
     draw();
     return true;

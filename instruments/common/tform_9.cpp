@@ -196,6 +196,10 @@ void TForm_9::dock(const QRect &owner)
 void TForm_9::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (const std::optional<QRect> owner = std::exchange(m_dockedTo, std::nullopt))
-        dock(*owner);
+    if (const std::optional<QRect> owner = std::exchange(m_dockedTo, std::nullopt)) {
+        // Its owner may have moved or changed size since (the scope takes
+        // the recorder's place): the corner is the one it has now.
+        const QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
+        dock(window && window->isVisible() ? platform::outerGeometry(window) : *owner);
+    }
 }

@@ -69,7 +69,8 @@ public:
     void notePlaced();
     // Puts the window at the top right corner of its owner's outer place,
     // below the owner's title bar, with a stored outer size when there is
-    // one.
+    // one. Docked while hidden, it docks when it shows, at the corner its
+    // owner's window has then.
     void dockTo(const QRect &owner, const QSize &stored = {});
 
     QPlainTextEdit *Memo1 = nullptr;

@@ -86,6 +86,9 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
             platform::stayAbove(waveSequence, generator.get());
             platform::bringToFront(&waveSequence);
         };
+        // Neither stays on the screen without the generator.
+        for (QWidget *follower : std::initializer_list<QWidget *>{&fineTune, &waveSequence})
+            platform::closeWithOwner(*follower, generator.get());
         if (bodeHooks)
             bodeHooks(*generator);
         if (beforeCreate)

@@ -156,6 +156,7 @@ QWidget *TForm1_fgen::buildFrequencyBox()
     Edit2->hide();
     Edit2->setReadOnly(true);
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { Edit1Enter(); });
+    Image5->typing = {Edit1, Edit2};
     auto *freqRow = new QHBoxLayout;
     freqRow->addWidget(Image5);
     freqRow->addWidget(Edit2);
@@ -316,6 +317,7 @@ QWidget *TForm1_fgen::buildOutputBox()
     grid->addWidget(Image7, 1, 0);
     Edit5 = hiddenEdit(box);
     connect(Edit5, &QLineEdit::returnPressed, this, [this] { Edit5Enter(); });
+    Image7->typing = {Edit5};
     TrackBar2 = new platform::TrackBar(Qt::Vertical, box);
     TrackBar2->setRange(0, 255);
     TrackBar2->setTickPosition(QSlider::TicksRight);
@@ -335,6 +337,7 @@ QWidget *TForm1_fgen::buildOutputBox()
     grid->addLayout(amp, 1, 1);
     Edit6 = hiddenEdit(box);
     connect(Edit6, &QLineEdit::returnPressed, this, [this] { Edit6Enter(); });
+    Image8->typing = {Edit6};
     TrackBar3 = new platform::TrackBar(Qt::Vertical, box);
     TrackBar3->setRange(0, 99);
     setPosition(TrackBar3, 50);
@@ -351,6 +354,7 @@ QWidget *TForm1_fgen::buildOutputBox()
     vrms->addWidget(Label21);
     Edit8 = hiddenEdit(Panel9);
     connect(Edit8, &QLineEdit::returnPressed, this, [this] { Edit8Enter(); });
+    Image1->typing = {Edit8};
     grid->addWidget(Panel9, 4, 0, 1, 2);
     Panel9->hide();
     Label21->hide();

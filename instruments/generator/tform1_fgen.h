@@ -54,6 +54,8 @@ public:
     void refresh();
     // The text last drawn on the picture.
     QString shownText;
+    // The edits a value is typed into over the picture (and beside it).
+    std::vector<QWidget *> typing;
     std::function<void()> onClick;
 
 protected:

@@ -47,10 +47,14 @@ const QColor kNavy(0, 0, 128);     // $800000
 const QColor kYellow(255, 255, 0); // $FFFF
 const QColor kGrey(128, 128, 128); // $808080
 
-// Draws a display's text on its navy picture.
+// Draws a display's text on its navy picture. A new value closes an edit
+// left open over it: the display shows what the program applied.
 void displayText(GenPicture *picture, int x, int y, const QString &text, int pointSize, bool bold,
                  const QColor &colour = kYellow)
 {
+    if (text != picture->shownText)
+        for (QWidget *edit : picture->typing)
+            edit->hide();
     QImage &img = picture->image();
     img.fill(kNavy);
     QPainter p(&img);

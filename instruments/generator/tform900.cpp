@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -451,6 +452,7 @@ void TForm900::RadioButton1Click()
     if (m_engine.serialMode)
         m_engine.stop();
     m_engine.serialMode = false;
+    Memo1->setReadOnly(false);
     setWindowTitle(kCaption);
     Button2->setText(QStringLiteral("Open..."));
     CheckBox1->setEnabled(true);
@@ -467,6 +469,9 @@ void TForm900::RadioButton2Click()
     // Whatever the file list played ends here.
     m_engine.stop();
     m_engine.serialMode = true;
+    // The list is what the port delivers: the steps are read from it by
+    // their place, so typing in it would take the place of lines received.
+    Memo1->setReadOnly(true);
     Button2->setText(QStringLiteral("COM Setup.."));
     Button4->hide();
     setWindowTitle(kCaption);
@@ -508,6 +513,15 @@ bool TForm900::FormCloseQuery()
     if (declined)
         restoreList();
     return true;
+}
+
+void TForm900::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return; // minimised
+    selectFile();
+    m_engine.stop();
 }
 
 void TForm900::closeEvent(QCloseEvent *event)

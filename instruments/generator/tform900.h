@@ -86,6 +86,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Hidden by the program (with its generator): nothing plays or listens
+    // on without the window.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // ---- SequenceView ----

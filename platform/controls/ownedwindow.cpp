@@ -53,7 +53,37 @@ private:
     bool m_away = false; // hidden with the owner
 };
 
+// Watches the owner; a child of the window, so it goes with it.
+class OwnerCloser : public QObject
+{
+public:
+    OwnerCloser(QWidget *window, QWidget *owner)
+        : QObject(window)
+        , m_window(window)
+    {
+        owner->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous() && m_window->isVisible())
+            m_window->hide();
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 } // namespace
+
+void closeWithOwner(QWidget &window, QWidget *owner)
+{
+    owner = owner ? owner->window() : nullptr;
+    if (!owner || owner == &window)
+        return;
+    new OwnerCloser(&window, owner);
+}
 
 void followOwner(QWidget *toolWindow)
 {

@@ -17,4 +17,12 @@ void bringToFront(QWidget *window);
 // withdrawn from under it and could no longer come back.
 void followOwner(QWidget *toolWindow);
 
+// A window that belongs to an instrument window without being its child (a
+// tool window made before its owner, lent to it while it shows) closes with
+// it: when the program hides the owner (its close), the window is hidden as
+// well, and it stays hidden when the owner shows again; the user opens it
+// again. The window manager's minimise and restore are left alone, as above.
+// Once per window and owner.
+void closeWithOwner(QWidget &window, QWidget *owner);
+
 } // namespace platform

@@ -452,3 +452,61 @@ TEST(BodeWindow, QuittingWithAnUnsavedSweepAsks)
         }
     }
 }
+
+// The title names the data file the table holds: after the table was saved
+// or read, not after a new sweep (one trace or one more) or a clear.
+TEST(BodeWindow, TheTitleNamesAFileOnlyWhileTheTableIsThatFile)
+{
+    const QString named = QStringLiteral("Bode Plotter - rc.txt");
+    const QString plain = QStringLiteral("Bode Plotter");
+    enum class Then { Sweep, SweepAnotherTrace, Clear, Nothing, Reopen };
+    const struct
+    {
+        const char *name;
+        Then then;
+        QString title;
+    } cases[] = {
+        {"a new sweep", Then::Sweep, plain},
+        {"one more trace", Then::SweepAnotherTrace, plain},
+        {"cleared", Then::Clear, plain},
+        {"nothing", Then::Nothing, named},
+        {"read again after a sweep", Then::Reopen, named},
+    };
+    for (const auto &c : cases) {
+        RealGenerator real;
+        TBode_plot &plot = real.bode.window;
+        real.generator.generator->BodePlot1Click();
+        plot.rangeClick(0); // 1kHz
+        plot.startClick(3); // 100Hz: ten points
+        plot.SpeedButton1Click();
+        const QString path = real.rig.dir.filePath(QStringLiteral("rc.txt"));
+        real.rig.dialogs.fileAnswers = {path};
+        plot.SaveData1Click();
+        ASSERT_EQ(plot.windowTitle(), named) << c.name;
+        switch (c.then) {
+        case Then::Sweep:
+            plot.SpeedButton1Click();
+            break;
+        case Then::SweepAnotherTrace:
+            real.bode.state.BodeMultiTrace = true;
+            plot.SpeedButton1Click();
+            break;
+        case Then::Clear:
+            plot.SpeedButton4Click();
+            break;
+        case Then::Nothing:
+            break;
+        case Then::Reopen:
+            plot.SpeedButton1Click();
+            ASSERT_TRUE(plot.openDataFrom(path)) << c.name;
+            break;
+        }
+        EXPECT_EQ(plot.windowTitle(), c.title) << c.name;
+        // The save still proposes the file last used.
+        real.rig.dialogs.fileQuestions.clear();
+        real.rig.dialogs.fileAnswers.clear();
+        plot.SaveData1Click();
+        ASSERT_EQ(real.rig.dialogs.fileQuestions.size(), 1u) << c.name;
+        EXPECT_EQ(real.rig.dialogs.fileQuestions[0].fileName, path) << c.name;
+    }
+}

@@ -2,6 +2,8 @@
 
 #include "common/screenfont.h"
 
+#include "controls/windowplace.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -146,4 +148,36 @@ TEST(NoteWindow, APlacedNoteFromOutsideShowsItsControls)
     EXPECT_TRUE(r.w.CheckBox1->isChecked());
     EXPECT_TRUE(r.w.Button2->isEnabled());
     EXPECT_FALSE(r.w.Label1->isHidden());
+}
+
+// Docked while hidden (at the program's start), the note docks when it
+// shows at the corner its owner has then: the owner may have moved or
+// changed size in between (the scope takes the recorder's wider place).
+TEST(NoteWindow, DockedWhileHiddenItTakesTheCornerItsOwnerHasWhenItShows)
+{
+    const QRect docked(100, 50, 781, 600);
+    const struct
+    {
+        const char *name;
+        QRect owner; // when the note shows
+    } cases[] = {
+        {"unchanged", docked},
+        {"widened", QRect(100, 50, 802, 600)},
+        {"narrowed and moved", QRect(40, 90, 700, 500)},
+    };
+    for (const auto &c : cases) {
+        QWidget owner;
+        platform::setOuterGeometry(&owner, docked);
+        owner.show();
+        bool shown = false, transparent = false;
+        uint16_t x = 0, y = 0;
+        TForm_9 note(NoteFields{shown, x, y, transparent}, {}, 263, &owner);
+        note.dockTo(platform::outerGeometry(&owner));
+        platform::setOuterGeometry(&owner, c.owner);
+        note.open();
+        ASSERT_TRUE(note.isVisible()) << c.name;
+        EXPECT_EQ(platform::outerGeometry(&note).right(), c.owner.right()) << c.name;
+        // Below the owner's title bar.
+        EXPECT_EQ(platform::outerGeometry(&note).top(), owner.geometry().top()) << c.name;
+    }
 }

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 using testsupport::WindowRig;
 
@@ -253,4 +254,41 @@ TEST(GeneratorSwitching, AnEditedSequenceListIsNeverLostSilently)
     EXPECT_EQ(s.rig.dialogs.yesNoCancels.size(), 4);
     EXPECT_EQ(s.scopeClosed, 1);
     EXPECT_TRUE(testutil::readBytes(path).contains("3 500 0 2 1"));
+}
+
+// The windows that follow the generator close with it: Fine Tune and the
+// wave sequence window (whose run ends, its list kept) do not stay on the
+// screen without it, nor come back when it opens again; their menu items
+// open them again.
+TEST(GeneratorSwitching, ItsToolWindowsCloseWithTheGenerator)
+{
+    Switching s;
+    s.rig.start();
+    s.rig.form->SpeedButton25Click();
+    TForm1_fgen &gen = *s.windows.generator;
+    TForm900 &sequence = s.windows.waveSequence;
+    gen.Calibrate1Click();
+    gen.WaveSequence1Click();
+    ASSERT_TRUE(s.windows.fineTune.isVisible());
+    ASSERT_TRUE(sequence.isVisible());
+    const QStringList list = sequence.lines();
+    sequence.Button1->click();
+    ASSERT_TRUE(sequence.engine().active());
+
+    EXPECT_TRUE(gen.close());
+    EXPECT_FALSE(s.windows.fineTune.isVisible());
+    EXPECT_FALSE(sequence.isVisible());
+    EXPECT_FALSE(sequence.engine().active()) << "a sequence plays on with its window gone";
+    EXPECT_TRUE(s.windows.state.GenOutputOff);
+    EXPECT_EQ(sequence.lines(), list);
+    EXPECT_TRUE(s.rig.dialogs.yesNoCancels.isEmpty());
+
+    s.rig.form->SpeedButton25Click();
+    ASSERT_TRUE(gen.isVisible());
+    EXPECT_FALSE(s.windows.fineTune.isVisible());
+    EXPECT_FALSE(sequence.isVisible());
+    gen.Calibrate1Click();
+    gen.WaveSequence1Click();
+    EXPECT_TRUE(s.windows.fineTune.isVisible());
+    EXPECT_TRUE(sequence.isVisible());
 }

@@ -228,3 +228,51 @@ TEST(GeneratorSetupKeys, ARecallWithNoWaveformSwitchesTheOutputOff)
             EXPECT_EQ(s.GenFunctionType, c.after) << label.toStdString();
     }
 }
+
+// A recalled amplitude is the one the amplitude box, its bar and the VRMS
+// box show, for the sine and for a wave without the VRMS box, also when the
+// user had clicked the boxes to type a value and left them open.
+TEST(GeneratorSetupKeys, ARecalledAmplitudeIsTheOneShown)
+{
+    const struct
+    {
+        const char *name;
+        int button; // 0 sine, 1 square
+        const char *amplitude;
+        QString shown;
+        int bar;
+        QString vrms; // empty: the box is hidden
+    } cases[] = {
+        {"sine, 7 Vpp", 0, "7", QStringLiteral("7.00  "), 30, QStringLiteral("2.47")},
+        {"square, 2.5 Vpp", 1, "2.5", QStringLiteral("2.50  "), 75, QString()},
+    };
+    for (const auto &c : cases) {
+        GenSetupRig r;
+        r.rig.form->SpeedButton25Click();
+        TForm1_fgen *gen = r.windows.generator.get();
+        ASSERT_TRUE(gen);
+        press(c.button ? gen->SpeedButton11 : gen->SpeedButton10);
+        gen->set_fg(1000, 0, 5);
+        gen->Timer8Timer();
+        ASSERT_EQ(gen->Image8->shownText, QStringLiteral("5.00  ")) << c.name;
+        const QString file = r.rig.dir.filePath(QStringLiteral("a.set"));
+        ASSERT_TRUE(r.rig.form->saveSetupTo(file));
+        QByteArray text = testutil::readBytes(file);
+        ASSERT_TRUE(text.contains("Amplitude=5\r\n")) << c.name;
+        text.replace("Amplitude=5\r\n", QByteArray("Amplitude=") + c.amplitude + "\r\n");
+        ASSERT_TRUE(testutil::writeBytes(file, text));
+
+        gen->Image8Click();
+        if (!c.button)
+            gen->Image1Click();
+        ASSERT_FALSE(gen->Edit6->isHidden()) << c.name;
+        r.rig.form->recallSetupFrom(file);
+        EXPECT_TRUE(gen->Edit6->isHidden()) << c.name << ": the box is covered by the value typed before";
+        EXPECT_TRUE(gen->Edit8->isHidden()) << c.name;
+        EXPECT_EQ(gen->Image8->shownText, c.shown) << c.name;
+        EXPECT_EQ(gen->TrackBar3->value(), c.bar) << c.name;
+        EXPECT_EQ(gen->Panel9->isVisibleTo(gen), !c.vrms.isEmpty()) << c.name;
+        if (!c.vrms.isEmpty())
+            EXPECT_EQ(gen->Image1->shownText, c.vrms) << c.name;
+    }
+}

@@ -12,6 +12,8 @@
 #include <QSlider>
 #include <QTest>
 
+#include <functional>
+
 using testsupport::GenWindowRig;
 using Latch = testsupport::Wfg30Emulator::Latch;
 
@@ -146,6 +148,75 @@ TEST(GeneratorWindow, TypedFrequencyWithinTheRangeOnly)
         EXPECT_DOUBLE_EQ(rig.s.GenFrequency, expected) << text;
         EXPECT_FALSE(rig.form->Edit1->isVisibleTo(rig.form.get()));
     }
+}
+
+// A display opened to type into and left open: when the program writes a
+// new value to it (a step, a recall, the bars), the value shows and the
+// edit closes; a value that stays the same leaves the typing alone.
+TEST(GeneratorWindow, ADisplayShowsTheValueWrittenOverAnEditLeftOpen)
+{
+    struct Case
+    {
+        const char *name;
+        void (TForm1_fgen::*open)();
+        std::function<std::vector<QWidget *>(TForm1_fgen &)> edits;
+        std::function<GenPicture *(TForm1_fgen &)> display;
+        std::function<void(TForm1_fgen &)> write;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"amplitude", &TForm1_fgen::Image8Click, [](TForm1_fgen &f) { return std::vector<QWidget *>{f.Edit6}; },
+         [](TForm1_fgen &f) { return f.Image8; },
+         [](TForm1_fgen &f) {
+             f.set_fg(1000, 0, 7);
+             f.Timer8Timer();
+         },
+         QStringLiteral("7.00  ")},
+        {"offset", &TForm1_fgen::Image7Click, [](TForm1_fgen &f) { return std::vector<QWidget *>{f.Edit5}; },
+         [](TForm1_fgen &f) { return f.Image7; },
+         [](TForm1_fgen &f) {
+             f.set_fg(1000, 2, 5);
+             f.Timer8Timer();
+         },
+         QStringLiteral("2.01  ")},
+        {"frequency", &TForm1_fgen::Image5Click,
+         [](TForm1_fgen &f) { return std::vector<QWidget *>{f.Edit1, f.Edit2}; },
+         [](TForm1_fgen &f) { return f.Image5; },
+         [](TForm1_fgen &f) {
+             f.set_fg(500, 0, 5);
+             f.Timer8Timer();
+         },
+         QStringLiteral("500.00 Hz       ")},
+        {"VRMS, the amplitude bar", &TForm1_fgen::Image1Click,
+         [](TForm1_fgen &f) { return std::vector<QWidget *>{f.Edit8}; },
+         [](TForm1_fgen &f) { return f.Image1; }, [](TForm1_fgen &f) { f.TrackBar3->setValue(0); },
+         QStringLiteral("3.54")},
+    };
+    for (const Case &c : cases) {
+        GenWindowRig rig;
+        rig.create();
+        TForm1_fgen &f = *rig.form;
+        f.SpeedButton10->press(); // sine: the VRMS box shows
+        (f.*c.open)();
+        for (QWidget *edit : c.edits(f))
+            ASSERT_FALSE(edit->isHidden()) << c.name;
+        c.write(f);
+        EXPECT_EQ(c.display(f)->shownText, c.shown) << c.name;
+        for (QWidget *edit : c.edits(f))
+            EXPECT_TRUE(edit->isHidden()) << c.name;
+    }
+
+    // The same value written again: what the user typed stays.
+    GenWindowRig rig;
+    rig.create();
+    TForm1_fgen &f = *rig.form;
+    f.SpeedButton10->press();
+    f.Image8Click();
+    f.Edit6->setText(QStringLiteral("3"));
+    f.Timer8Timer();
+    EXPECT_FALSE(f.Edit6->isHidden());
+    EXPECT_EQ(f.Edit6->text(), QStringLiteral("3"));
+    EXPECT_EQ(f.Image8->shownText, QStringLiteral("5.00  "));
 }
 
 TEST(GeneratorWindow, TrackbarEndsAndTheApplyTimer)

@@ -17,9 +17,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -180,6 +182,38 @@ TEST(WaveSequenceWindow, DefaultListPlaysOnTheGenerator)
     EXPECT_FALSE(rig.fastTimer->enabled());
     EXPECT_EQ(rig.scopeCalls, 10); // off and on again around each of five ticks
     EXPECT_TRUE(rig.dialogs.messages.isEmpty());
+}
+
+// Each step's voltage is the one the generator's amplitude box, its bar and
+// (for the sine) the VRMS box show, also when the user had clicked the
+// amplitude box to type a value and left it open.
+TEST(WaveSequenceWindow, EachStepShowsItsAmplitudeOnTheGenerator)
+{
+    SeqRig rig;
+    rig.form->Image8Click();
+    ASSERT_FALSE(rig.form->Edit6->isHidden());
+    rig.seq->Button1->click();
+    const struct
+    {
+        int64_t at;
+        QString shown;
+        int bar;
+        QString vrms; // empty: the box is hidden
+    } steps[] = {
+        {50, QStringLiteral("7.50  "), 25, QStringLiteral("2.65")},
+        {10050, QStringLiteral("10.00  "), 0, QString()},
+        {15050, QStringLiteral("8.00  "), 20, QString()},
+        {25050, QStringLiteral("7.00  "), 30, QString()},
+    };
+    for (const auto &s : steps) {
+        rig.clock.advanceTo(s.at);
+        EXPECT_TRUE(rig.form->Edit6->isHidden()) << s.at << ": the box is covered by the value typed before";
+        EXPECT_EQ(rig.form->Image8->shownText, s.shown) << s.at;
+        EXPECT_EQ(rig.form->TrackBar3->value(), s.bar) << s.at;
+        EXPECT_EQ(rig.form->Panel9->isVisibleTo(rig.form.get()), !s.vrms.isEmpty()) << s.at;
+        if (!s.vrms.isEmpty())
+            EXPECT_EQ(rig.form->Image1->shownText, s.vrms) << s.at;
+    }
 }
 
 TEST(WaveSequenceWindow, SaveAsWritesTheListByteForByte)
@@ -481,6 +515,53 @@ TEST(WaveSequenceWindow, LinesFromAPseudoTerminalPlay)
     // "File " closes the port.
     rig.seq->RadioButton1->click();
     EXPECT_FALSE(rig.seq->ComPort1().Connected());
+}
+
+// In serial mode the list is what the port delivered: the user's typing
+// does not land in it, so the next line received plays and the output
+// stays on. Back to "File " the list takes typing again.
+TEST(WaveSequenceWindow, TypingOverTheReceivedListLosesNoLine)
+{
+    PtyPeer peer{1};
+    ASSERT_TRUE(peer.valid());
+    SeqRig rig(false);
+    {
+        platform::ScopedModalScript ok([](QDialog &d) { d.accept(); });
+        rig.seq->RadioButton2->click();
+    }
+    ASSERT_TRUE(rig.seq->ComPort1().Connected());
+    rig.clock.advance(50);
+    auto lastLineIs = [&](const QString &expected) {
+        return QTest::qWaitFor([&] { return rig.seq->lines().last() == expected; }, 3000);
+    };
+    const QString first = QStringLiteral("1\t100\t0\t5\t0");
+    ASSERT_TRUE(peer.write(first.toLatin1() + "\r\n"));
+    ASSERT_TRUE(lastLineIs(first));
+    rig.clock.advance(50);
+    ASSERT_EQ(rig.s.GenFunctionType, 1);
+    ASSERT_FALSE(rig.s.GenOutputOff); // waits for the next line
+
+    // The user selects the list and types over it, a line end included.
+    QTest::keyClick(rig.seq->Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(rig.seq->Memo1, QStringLiteral("abc"));
+    QTest::keyClick(rig.seq->Memo1, Qt::Key_Return);
+    EXPECT_EQ(rig.seq->lines(), QStringList{first});
+    EXPECT_FALSE(rig.seq->listEdited());
+
+    const QString second = QStringLiteral("2\t1000\t2.5\t10\t0");
+    ASSERT_TRUE(peer.write(second.toLatin1() + "\r\n"));
+    ASSERT_TRUE(lastLineIs(second));
+    rig.clock.advance(50);
+    EXPECT_EQ(rig.labels()[1], QStringLiteral("1000"));
+    EXPECT_EQ(rig.s.GenFunctionType, 2);
+    EXPECT_FALSE(rig.s.GenOutputOff);
+    EXPECT_EQ(rig.seq->lines(), QStringList({first, second}));
+    EXPECT_TRUE(rig.dialogs.messages.isEmpty());
+
+    rig.seq->RadioButton1->click();
+    rig.seq->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(rig.seq->Memo1, QStringLiteral("x"));
+    EXPECT_TRUE(rig.seq->listEdited());
 }
 
 TEST(WaveSequenceWindow, AMissingOrBusyPortIsReportedAndStaysClosed)

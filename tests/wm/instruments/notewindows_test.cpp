@@ -220,3 +220,37 @@ TEST_F(NoteWindows, TheProgramsHideOfThePlotterTakesTheNoteAlong)
     EXPECT_TRUE(wmtest::waitForWmState(&p.bode.window, WmState::Normal));
     EXPECT_TRUE(wmtest::waitForWmState(&p.bode.note, WmState::Normal));
 }
+
+// Docked at the start, before any note showed, each note docks when it
+// first opens at the corner its window has then: the user widened the
+// recorder, and the scope came back in the recorder's place.
+TEST_F(NoteWindows, ANoteOpensAtTheCornerItsWindowHasThen)
+{
+    for (int index : {0, 1}) { // the scope, the recorder
+        const Screen &screen = kScreens[index];
+        const bool scopeNote = index == 0;
+        SCOPED_TRACE(screen.name);
+        Program p;
+        TForm1 &scope = p.scope();
+        platform::setOuterGeometry(&scope, QRect(120, 80, 781, 620));
+        ASSERT_TRUE(showFramed(&scope));
+        // As the start docks them.
+        p.r.scope.entries.dockNoteWindows(platform::outerGeometry(&scope), QSize(), QSize());
+        scope.SpeedButton27Click();
+        ASSERT_TRUE(showFramed(&p.r.rec()));
+        platform::setOuterGeometry(&p.r.rec(), QRect(120, 80, 802, 620));
+        ASSERT_EQ(wmtest::settledFrame(&p.r.rec()).width(), 802);
+        if (scopeNote) {
+            p.r.rec().SpeedButton5Click(); // back to the oscilloscope
+            ASSERT_TRUE(showFramed(&scope));
+        }
+        QWidget *owner = scopeNote ? static_cast<QWidget *>(&scope) : &p.r.rec();
+        ASSERT_EQ(wmtest::settledFrame(owner).width(), 802);
+        ASSERT_TRUE(wmtest::activate(owner));
+        screen.rightClick(p);
+        TForm_9 &note = screen.note(p);
+        ASSERT_TRUE(wmtest::waitForWmState(&note, WmState::Normal));
+        EXPECT_EQ(wmtest::settledFrame(&note).right(), wmtest::settledFrame(owner).right());
+        EXPECT_EQ(wmtest::settledFrame(&note).top(), owner->geometry().top());
+    }
+}
