@@ -114,8 +114,32 @@ std::string describe(const Snapshot &s)
 struct QuitCase
 {
     From from;
-    std::array<Say, 3> says;
+    std::vector<Say> says; // up to the answer that keeps things, if any
 };
+
+bool keeps(Say s)
+{
+    return s == Say::YesNoFile || s == Say::Cancel;
+}
+
+// Every order of answers to the three questions: Yes or No until one keeps
+// things (no question follows it), or all three answered.
+std::vector<std::vector<Say>> answerOrders()
+{
+    std::vector<std::vector<Say>> orders{{}};
+    std::vector<std::vector<Say>> done;
+    for (int question = 0; question < 3; ++question) {
+        std::vector<std::vector<Say>> next;
+        for (const auto &order : orders)
+            for (Say s : {Say::Yes, Say::YesNoFile, Say::No, Say::Cancel}) {
+                auto longer = order;
+                longer.push_back(s);
+                (keeps(s) || question == 2 ? done : next).push_back(longer);
+            }
+        orders = next;
+    }
+    return done;
+}
 
 // Starts the quit where the case says.
 void quit(ProgramRig &p, From from)
@@ -148,21 +172,19 @@ void prepare(ProgramRig &p, From from)
 
 } // namespace
 
-// Every answer of each of the three questions, in every combination, from
-// each place a quit starts.
+// Every order of answers to the three questions (Yes with a file, Yes and
+// Cancel in its file dialog, No, Cancel), from each place a quit starts.
 TEST(Quit, CancelAtAnyQuestionOrFileDialogKeepsEverythingAndTheNextQuitAsksAgain)
 {
-    constexpr std::array<Say, 4> all{Say::Yes, Say::YesNoFile, Say::No, Say::Cancel};
     std::vector<QuitCase> cases;
     for (From from : {From::ScopeExit, From::RecorderCloseBox, From::GeneratorWithScopeHidden})
-        for (Say a : all)
-            for (Say b : all)
-                for (Say c : all)
-                    cases.push_back({from, {a, b, c}});
+        for (const std::vector<Say> &says : answerOrders())
+            cases.push_back({from, says});
 
     for (const QuitCase &k : cases) {
-        const std::string name = std::string(fromName(k.from)) + ": " + sayName(k.says[0]) + ", " +
-                                 sayName(k.says[1]) + ", " + sayName(k.says[2]);
+        std::string name = std::string(fromName(k.from)) + ":";
+        for (Say s : k.says)
+            name += std::string(" ") + sayName(s);
         SCOPED_TRACE(name);
         ProgramRig p;
         testsupport::ScriptedDialogs &dialogs = p.r.scope.dialogs;
@@ -180,7 +202,7 @@ TEST(Quit, CancelAtAnyQuestionOrFileDialogKeepsEverythingAndTheNextQuitAsksAgain
         QStringList asked;
         bool kept = false;
         std::array<bool, 3> saved{};
-        for (size_t i = 0; i < 3 && !kept; ++i) {
+        for (size_t i = 0; i < k.says.size(); ++i) {
             asked << kAsked[int(i)];
             switch (k.says[i]) {
             case Say::Yes:
