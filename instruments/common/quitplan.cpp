@@ -39,7 +39,9 @@ bool QuitPlan::askAll()
     for (const Question &question : m_questions) {
         Answer answer;
         if (!question(answer)) {
-            m_answers.clear();
+            if (answer.kept)
+                answer.kept();
+            drop();
             return false;
         }
         m_answers.push_back(std::move(answer));
@@ -52,8 +54,7 @@ bool QuitPlan::saveAll()
 {
     for (Answer &answer : m_answers) {
         if (answer.save && !answer.save()) {
-            m_answers.clear();
-            m_answered = false;
+            drop();
             return false;
         }
         answer.save = nullptr; // written once, also when the acts wait
@@ -70,6 +71,16 @@ void QuitPlan::actAll()
     for (Answer &answer : answers)
         if (answer.act)
             answer.act();
+}
+
+void QuitPlan::drop()
+{
+    std::vector<Answer> answers = std::move(m_answers);
+    m_answers.clear();
+    m_answered = false;
+    for (auto it = answers.rbegin(); it != answers.rend(); ++it)
+        if (it->kept)
+            it->kept();
 }
 
 bool QuitPlan::run()

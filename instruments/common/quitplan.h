@@ -20,6 +20,9 @@ public:
     {
         std::function<bool()> save; // a Yes's write; false when it failed (and was reported)
         std::function<void()> act;  // giving up edits, stopping runs, closing windows
+        // Done instead when the quit does not go through: what asking changed
+        // goes back (a hidden window brought forward to ask hides again).
+        std::function<void()> kept;
         // Adds what follows the answer's own act.
         void andThen(std::function<void()> next);
     };
@@ -45,6 +48,9 @@ public:
     bool answered() const { return m_answered; }
 
 private:
+    // The answers given are dropped: each asking is undone, the last first.
+    void drop();
+
     std::vector<Question> m_questions;
     std::vector<Answer> m_answers;
     bool m_answered = false;

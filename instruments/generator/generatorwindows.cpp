@@ -18,6 +18,9 @@ QuitPlan::Question GeneratorWindows::settleWindow(QWidget &window, std::function
                                                  QuitPlan::Question question)
 {
     return [&window, edited = std::move(edited), question = std::move(question)](QuitPlan::Answer &answer) {
+        // A hidden window shown to ask hides again when the quit is kept.
+        if (edited() && !window.isVisible())
+            answer.kept = [&window] { window.hide(); };
         if (edited())
             platform::bringToFront(&window);
         const platform::AskingAs asking(&window);

@@ -55,7 +55,7 @@ public:
     // A window's close question when the generator or the program closes:
     // what it holds unsaved is asked about over it, brought forward first
     // (it may lie hidden, or behind the generator). Hidden once the close
-    // goes through.
+    // goes through; a window that lay hidden hides again when it is kept.
     static QuitPlan::Question settleWindow(QWidget &window, std::function<bool()> edited,
                                            QuitPlan::Question question);
 

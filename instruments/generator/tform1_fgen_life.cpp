@@ -113,8 +113,13 @@ void TForm1_fgen::closeSteps(QuitPlan &plan, bool programEnds)
     if (hooks.waveEditorQuestion)
         plan.ask([this](QuitPlan::Answer &answer) {
             m_s.WaveEditorMayClose = hooks.waveEditorQuestion(answer);
-            if (!m_s.WaveEditorMayClose && hooks.showWaveEditor)
-                hooks.showWaveEditor();
+            if (!m_s.WaveEditorMayClose)
+                answer.kept = [this, asked = std::move(answer.kept)] {
+                    if (asked)
+                        asked();
+                    if (hooks.showWaveEditor)
+                        hooks.showWaveEditor();
+                };
             return m_s.WaveEditorMayClose;
         });
     else

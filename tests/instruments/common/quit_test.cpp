@@ -67,6 +67,7 @@ struct Snapshot
     QString sequenceTitle;
     QStringList bodeMemo;
     bool bodeUnsaved;
+    bool bodeShown;
     bool generatorShown;
     bool scopeShown;
     bool scopeClosed;
@@ -91,6 +92,7 @@ Snapshot snapshot(ProgramRig &p)
             w.waveSequence.windowTitle(),
             p.bode.window.memoLines(),
             p.bode.state.BodeUnsaved,
+            p.bode.window.isVisible(),
             w.generator->isVisible(),
             p.r.scope.form->isVisible(),
             p.r.scope.form->isClosed(),
@@ -105,7 +107,8 @@ std::string describe(const Snapshot &s)
 {
     return "editor " + std::to_string(s.editorModified) + std::to_string(s.editorShown) + " sequence " +
            std::to_string(s.sequenceEdited) + std::to_string(s.sequenceShown) + " bode " +
-           std::to_string(s.bodeUnsaved) + "/" + std::to_string(s.bodeMemo.size()) + " generator " +
+           std::to_string(s.bodeUnsaved) + std::to_string(s.bodeShown) + "/" + std::to_string(s.bodeMemo.size()) +
+           " generator " +
            std::to_string(s.generatorShown) + " scope " + std::to_string(s.scopeShown) +
            std::to_string(s.scopeClosed) + " recorder " + std::to_string(s.recorderShown) +
            std::to_string(s.recording) + " time code " + std::to_string(s.timeCode);
@@ -327,7 +330,7 @@ TEST(Quit, TheScopesRunGoesOnAfterACancelledQuit)
 }
 
 // The plan itself: questions in order, nothing acted on before the last
-// answer, saves before acts.
+// answer, saves before acts; a quit kept undoes each asking, the last first.
 TEST(QuitPlan, ActsOnlyOnceEveryAnswerIsIn)
 {
     QStringList log;
@@ -339,6 +342,7 @@ TEST(QuitPlan, ActsOnlyOnceEveryAnswerIsIn)
                 return saves;
             };
             a.act = [&log, name] { log << QStringLiteral("act ") + name; };
+            a.kept = [&log, name] { log << QStringLiteral("kept ") + name; };
             return answers;
         };
     };
@@ -357,7 +361,7 @@ TEST(QuitPlan, ActsOnlyOnceEveryAnswerIsIn)
         plan.ask(step(QStringLiteral("b"), false));
         plan.ask(step(QStringLiteral("c"), true));
         EXPECT_FALSE(plan.run());
-        EXPECT_EQ(log, QStringList({"ask a", "ask b"}));
+        EXPECT_EQ(log, QStringList({"ask a", "ask b", "kept b", "kept a"}));
     }
     log.clear();
     {
@@ -365,6 +369,6 @@ TEST(QuitPlan, ActsOnlyOnceEveryAnswerIsIn)
         plan.ask(step(QStringLiteral("a"), true, false));
         plan.ask(step(QStringLiteral("b"), true));
         EXPECT_FALSE(plan.run());
-        EXPECT_EQ(log, QStringList({"ask a", "ask b", "save a"}));
+        EXPECT_EQ(log, QStringList({"ask a", "ask b", "save a", "kept b", "kept a"}));
     }
 }
