@@ -256,9 +256,9 @@ BodeWindows::BodeWindows(InstrumentGlobals &g, ScopeDialogs &dialogs, TForm1 &sc
     generator.bodeHooks = [this](TForm1_fgen &gen) {
         gen.hooks.showBodePlotter = [this] { showPlotter(); };
         gen.hooks.closeBodePlotter = [this] { window.close(); };
-        gen.hooks.bodePlotterMayClose = [this] {
-            return GeneratorWindows::settleWindow(window, state.BodeUnsaved, [this] { return window.mayDiscardSweep(); });
-        };
+        gen.hooks.bodePlotterQuestion = GeneratorWindows::settleWindow(
+            window, [this] { return state.BodeUnsaved; },
+            [this](QuitPlan::Answer &answer) { return window.sweepQuestion(answer); });
         gen.bodePlotter = &window;
     };
     generator.created = [this] { takeGeneratorSettings(); };

@@ -18,6 +18,7 @@
 #include "bodepicture.h"
 #include "bodesweep.h"
 
+#include "common/quitplan.h"
 #include "runtime/timer.h"
 
 #include <QLabel>
@@ -130,9 +131,10 @@ public:
     void SaveImage1Click();
     void SaveData1Click();
     // An unsaved sweep when the program ends: "save it?" (Yes / No /
-    // Cancel); false when the user kept it (Cancel, or a save that did not
-    // happen), so the program stays open.
-    bool mayDiscardSweep();
+    // Cancel), a step of the quit's questions: Yes chooses the file, written
+    // once every answer is in. False when the user kept it (Cancel, or no
+    // file chosen), so the program stays open.
+    bool sweepQuestion(QuitPlan::Answer &answer);
     void Edit1Click();
     void Copy1Click();
     void Paste1Click();
@@ -215,6 +217,8 @@ private:
     QPoint dialogAt() const;
     // Save Data's dialog and write; true when the file was written.
     bool saveData();
+    // Its dialog alone; empty when cancelled.
+    QString saveDataName();
 
     BodeState &m_s;
     InstrumentGlobals &m_g;

@@ -72,6 +72,12 @@ void TBode_plot::SaveData1Click()
 
 bool TBode_plot::saveData()
 {
+    const QString path = saveDataName();
+    return !path.isEmpty() && saveDataTo(path);
+}
+
+QString TBode_plot::saveDataName()
+{
     FileQuestion q;
     q.caption = QStringLiteral("Save Data");
     q.folder = QStringLiteral("data");
@@ -79,18 +85,22 @@ bool TBode_plot::saveData()
     q.defaultSuffix = QStringLiteral("txt");
     q.fileName = m_s.BodeFileName.isEmpty() ? QStringLiteral("*.txt") : m_s.BodeFileName;
     q.askOverwrite = true;
-    const QString path = m_dialogs.saveFile(q);
-    return !path.isEmpty() && saveDataTo(path);
+    return m_dialogs.saveFile(q);
 }
 
-bool TBode_plot::mayDiscardSweep()
+bool TBode_plot::sweepQuestion(QuitPlan::Answer &answer)
 {
     if (!m_s.BodeUnsaved)
         return true;
     switch (m_dialogs.yesNoCancel(QStringLiteral("The measured data has not been saved.\rDo you want to save it?"),
                                   QStringLiteral("Bode Plotter"), dialogAt())) {
-    case ScopeDialogs::Answer::Yes:
-        return saveData();
+    case ScopeDialogs::Answer::Yes: {
+        const QString path = saveDataName();
+        if (path.isEmpty())
+            return false;
+        answer.save = [this, path] { return saveDataTo(path); };
+        return true;
+    }
     case ScopeDialogs::Answer::No:
         return true;
     case ScopeDialogs::Answer::Cancel:

@@ -7,6 +7,8 @@
 // windows. Each is an empty function until its part is connected; an empty
 // one does nothing.
 
+#include "quitplan.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -57,8 +59,9 @@ struct ScopeEntryPoints
     // "&Hide Oscilloscope" and "&Bode Plotter" of the generator, off while
     // the recorder has the hardware.
     std::function<void(bool enabled)> generatorRecorderMenus;
-    // Closes the generator window; false when the user kept it open.
-    std::function<bool()> closeGenerator;
+    // The generator's part in the program's end: its windows' questions,
+    // then its close once every answer is in.
+    std::function<void(QuitPlan &plan)> generatorQuit;
     // The generator's keep-alive pulse; the phase measurement gives it while
     // the generator window exists.
     std::function<void()> genKeepAlive;
@@ -82,6 +85,9 @@ struct ScopeEntryPoints
     // The demo tables for the recorder's time bases.
     std::function<void()> recorderDemoTables;
     std::function<bool()> recorderVisible;
+    // The recorder's part in the program's end, once every answer is in: its
+    // recording stops and it gives the hardware back.
+    std::function<void(QuitPlan &plan)> recorderQuit;
 
     // ---- Bode plotter ----
     std::function<void()> showBode; // shows it, also out of minimised

@@ -14,15 +14,21 @@
 #include <functional>
 #include <memory>
 
-bool GeneratorWindows::settleWindow(QWidget &window, bool edited, const std::function<bool()> &closeQuery)
+QuitPlan::Question GeneratorWindows::settleWindow(QWidget &window, std::function<bool()> edited,
+                                                 QuitPlan::Question question)
 {
-    if (edited)
-        platform::bringToFront(&window);
-    const platform::AskingAs asking(&window);
-    if (!closeQuery())
-        return false;
-    window.hide();
-    return true;
+    return [&window, edited = std::move(edited), question = std::move(question)](QuitPlan::Answer &answer) {
+        // A hidden window shown to ask hides again when the quit is kept.
+        if (edited() && !window.isVisible())
+            answer.kept = [&window] { window.hide(); };
+        if (edited())
+            platform::bringToFront(&window);
+        const platform::AskingAs asking(&window);
+        if (!question(answer))
+            return false;
+        answer.andThen([&window] { window.hide(); });
+        return true;
+    };
 }
 
 GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, ScopeDialogs &dialogs, TForm1 &scope,
@@ -73,13 +79,12 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
         };
         h.curve_1 = [this] { waveEditor.curve_1(); };
         // A hidden editor is asked too: its text survives hiding.
-        h.waveEditorMayClose = [this] {
-            return settleWindow(waveEditor, waveEditor.modified(), [this] { return waveEditor.FormCloseQuery(); });
-        };
-        h.waveSequenceMayClose = [this] {
-            return settleWindow(waveSequence, waveSequence.listEdited(),
-                                [this] { return waveSequence.FormCloseQuery(); });
-        };
+        h.waveEditorQuestion =
+            settleWindow(waveEditor, [this] { return waveEditor.modified(); },
+                         [this](QuitPlan::Answer &answer) { return waveEditor.closeQuestion(answer); });
+        h.waveSequenceQuestion =
+            settleWindow(waveSequence, [this] { return waveSequence.listEdited(); },
+                         [this](QuitPlan::Answer &answer) { return waveSequence.closeQuestion(answer); });
         waveEditor.laske_1 = [this] { generator->laske_1(); };
         generator->waveSequence = &waveSequence;
         h.showWaveSequence = [this] {
@@ -111,7 +116,10 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
         if (generator)
             generator->generatorRecorderMenus(enabled);
     };
-    entries.closeGenerator = [this] { return !generator || generator->closeForQuit(); };
+    entries.generatorQuit = [this](QuitPlan &plan) {
+        if (generator)
+            generator->closeSteps(plan, true);
+    };
     entries.genKeepAlive = [this, &g] {
         if (g.GenCreated && generator)
             generator->Timer6Timer();

@@ -54,8 +54,10 @@ public:
 
     // A window's close question when the generator or the program closes:
     // what it holds unsaved is asked about over it, brought forward first
-    // (it may lie hidden, or behind the generator). Hidden once it may close.
-    static bool settleWindow(QWidget &window, bool edited, const std::function<bool()> &closeQuery);
+    // (it may lie hidden, or behind the generator). Hidden once the close
+    // goes through; a window that lay hidden hides again when it is kept.
+    static QuitPlan::Question settleWindow(QWidget &window, std::function<bool()> edited,
+                                           QuitPlan::Question question);
 
 private:
     InstrumentGlobals &m_g;

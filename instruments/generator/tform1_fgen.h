@@ -19,6 +19,7 @@
 #include "fgenini.h"
 #include "genport.h"
 
+#include "common/quitplan.h"
 #include "scope/speedbutton.h"
 
 #include "runtime/timer.h"
@@ -74,15 +75,14 @@ struct GeneratorHooks
 {
     std::function<void()> showWaveEditor;
     std::function<void()> curve_1; // the wave editor's preview
-    // The wave editor's close question; false when its "Save changes to
-    // file?" was cancelled.
-    std::function<bool()> waveEditorMayClose;
-    // The wave sequence's, when the program ends; false when the user kept
-    // its edited list.
-    std::function<bool()> waveSequenceMayClose;
-    // The Bode plotter's, when the program ends; false when the user kept
-    // its unsaved sweep.
-    std::function<bool()> bodePlotterMayClose;
+    // The close questions of the windows the generator's close closes, as
+    // steps of one plan: the answers are acted on only once all are in.
+    // The wave editor's ("Save changes to file?"), at every close.
+    QuitPlan::Question waveEditorQuestion;
+    // The wave sequence's, when the program ends (its edited list).
+    QuitPlan::Question waveSequenceQuestion;
+    // The Bode plotter's, when the program ends (its unsaved sweep).
+    QuitPlan::Question bodePlotterQuestion;
     std::function<void()> showBodePlotter; // with its axis texts and note window
     std::function<void()> closeBodePlotter;
     std::function<void()> showWaveSequence;
@@ -123,12 +123,14 @@ public:
     // ---- Life ----
     // Creation: tables, defaults, "FGen.ini", displays, sine table, reset.
     void FormCreate(const QString &iniPath);
-    // The close: false when the generator stayed open (the wave editor's
-    // save question was cancelled).
+    // The close: false when the generator stayed open (a question of its
+    // windows was cancelled). With the oscilloscope hidden it ends the
+    // program.
     bool FormClose();
-    // The close at the program's end (the oscilloscope closes); false when
-    // the user kept a window's unsaved text and so the program open.
-    bool closeForQuit();
+    // The close as steps of a plan: its windows' questions (the wave
+    // sequence's and the Bode plotter's too when the program ends), then
+    // the close itself once every answer is in.
+    void closeSteps(QuitPlan &plan, bool programEnds);
     FGenPlaces places() const;
 
     // ---- Port protocol and synthesis ----
@@ -295,5 +297,7 @@ private:
     std::mt19937 m_random;
     bool m_created = false;
     bool m_closing = false;
-    bool m_quitting = false;
+
+    // What the close does once its questions are answered.
+    void closeNow();
 };

@@ -93,21 +93,46 @@ bool TForm1_fgen::FormClose()
 {
     if (m_closing)
         return false;
-    // The wave editor is asked first: after a cancelled "Save changes to
-    // file?" nothing else may have happened (output, settings, windows).
-    m_s.WaveEditorMayClose = hooks.waveEditorMayClose ? hooks.waveEditorMayClose() : true;
-    if (!m_s.WaveEditorMayClose) {
-        if (hooks.showWaveEditor)
-            hooks.showWaveEditor();
-        return false;
-    }
     // A close that ends the program ends the wave sequence window and the
     // Bode plotter too: what they hold unsaved is asked about.
-    const bool programEnds = m_g.HideScope || m_quitting;
-    if (programEnds && hooks.waveSequenceMayClose && !hooks.waveSequenceMayClose())
+    QuitPlan plan;
+    closeSteps(plan, m_g.HideScope);
+    if (!plan.run())
         return false;
-    if (programEnds && hooks.bodePlotterMayClose && !hooks.bodePlotterMayClose())
-        return false;
+    // Nothing else is shown: the program ends. The window and its tables
+    // stay until then (the scope's close may still wait for a sweep).
+    if (m_g.HideScope && hooks.closeScope)
+        hooks.closeScope();
+    return true;
+}
+
+void TForm1_fgen::closeSteps(QuitPlan &plan, bool programEnds)
+{
+    // The wave editor first; after a Cancel nothing else may have happened
+    // (output, settings, windows) and it stays in front with its text.
+    if (hooks.waveEditorQuestion)
+        plan.ask([this](QuitPlan::Answer &answer) {
+            m_s.WaveEditorMayClose = hooks.waveEditorQuestion(answer);
+            if (!m_s.WaveEditorMayClose)
+                answer.kept = [this, asked = std::move(answer.kept)] {
+                    if (asked)
+                        asked();
+                    if (hooks.showWaveEditor)
+                        hooks.showWaveEditor();
+                };
+            return m_s.WaveEditorMayClose;
+        });
+    else
+        m_s.WaveEditorMayClose = true;
+    if (programEnds) {
+        plan.ask(hooks.waveSequenceQuestion);
+        plan.ask(hooks.bodePlotterQuestion);
+    }
+    plan.then([this] { closeNow(); });
+}
+
+void TForm1_fgen::closeNow()
+{
     m_closing = true;
     Timer8.setEnabled(false);
     Disable();
@@ -126,23 +151,9 @@ bool TForm1_fgen::FormClose()
     hide();
     m_closing = false;
     if (m_g.HideScope) {
-        // Nothing else is shown: the program ends. The window and its tables
-        // stay until then (the scope's close may still wait for a sweep).
         Timer6.setEnabled(false);
         m_g.GenCreated = false;
-        if (hooks.closeScope)
-            hooks.closeScope();
     }
-    return true;
-}
-
-bool TForm1_fgen::closeForQuit()
-{
-    m_quitting = true;
-    // A hidden window gets no close event from Qt: its close runs directly.
-    const bool closed = isVisible() ? close() : FormClose();
-    m_quitting = false;
-    return closed;
 }
 
 // ---- Transfers ----

@@ -305,19 +305,32 @@ void TForm900::Button2Click()
     openPort();
 }
 
-bool TForm900::mayDiscardList(bool *declined)
+bool TForm900::mayDiscardList()
+{
+    QuitPlan plan;
+    plan.ask([this](QuitPlan::Answer &answer) { return listQuestion(answer, false); });
+    return plan.run();
+}
+
+bool TForm900::listQuestion(QuitPlan::Answer &answer, bool closing)
 {
     if (!listEdited())
         return true;
     switch (m_dialogs.yesNoCancel(
         QStringLiteral("The text in the edit window has changed.\rDo you want to save changes?"), kCaption,
         dialogAt())) {
-    case ScopeDialogs::Answer::Yes:
+    case ScopeDialogs::Answer::Yes: {
         // A save that did not happen keeps the list: as Cancel.
-        return Saveas1Click();
+        const QString path = saveAsName();
+        if (path.isEmpty())
+            return false;
+        answer.save = [this, path] { return saveListTo(path); };
+        return true;
+    }
     case ScopeDialogs::Answer::No:
-        if (declined)
-            *declined = true;
+        // No gives the edits up: the list last opened or saved, with its name.
+        if (closing)
+            answer.act = [this] { restoreList(); };
         return true;
     case ScopeDialogs::Answer::Cancel:
         break;
@@ -370,6 +383,12 @@ void TForm900::restoreList()
 
 bool TForm900::Saveas1Click()
 {
+    const QString path = saveAsName();
+    return !path.isEmpty() && saveListTo(path);
+}
+
+QString TForm900::saveAsName()
+{
     if (m_saveName.isEmpty())
         m_saveName = SeqListFileName;
     FileQuestion q;
@@ -378,9 +397,11 @@ bool TForm900::Saveas1Click()
     q.filter = kFilter;
     q.defaultSuffix = QStringLiteral("txt");
     q.fileName = m_saveName;
-    const QString path = m_dialogs.saveFile(q);
-    if (path.isEmpty())
-        return false;
+    return m_dialogs.saveFile(q);
+}
+
+bool TForm900::saveListTo(const QString &path)
+{
     m_saveName = path;
     QString error;
     if (!rt::writeFileAtomic(path, wavelist::joinForSave(lines()), &error)) {
@@ -504,14 +525,24 @@ void TForm900::Timer3Timer()
 
 bool TForm900::FormCloseQuery()
 {
-    bool declined = false;
-    if (!mayDiscardList(&declined))
+    QuitPlan plan;
+    plan.ask([this](QuitPlan::Answer &answer) { return closeQuestion(answer); });
+    return plan.run();
+}
+
+bool TForm900::closeQuestion(QuitPlan::Answer &answer)
+{
+    QuitPlan::Answer list;
+    if (!listQuestion(list, true))
         return false;
-    selectFile();
-    m_engine.stop();
-    // No gives the edits up: the list last opened or saved, with its name.
-    if (declined)
-        restoreList();
+    answer.save = std::move(list.save);
+    // The file source again, and what plays stops (the output ends off);
+    // then a No's list comes back.
+    answer.act = [this] {
+        selectFile();
+        m_engine.stop();
+    };
+    answer.andThen(std::move(list.act));
     return true;
 }
 

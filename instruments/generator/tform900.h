@@ -8,6 +8,8 @@
 #include "seqtimer.h"
 #include "wavesequence.h"
 
+#include "common/quitplan.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -71,6 +73,10 @@ public:
     // when the user kept it (the window and a closing program stay open).
     // Then stops the sequence (the output ends off) and closes the port.
     bool FormCloseQuery();
+    // The same close as a step of a close or quit that asks other windows
+    // too: the list's question now, everything it and the close do once
+    // every answer is in. False on Cancel or when no file was chosen.
+    bool closeQuestion(QuitPlan::Answer &answer);
 
     // ---- Controls ----
     QPlainTextEdit *Memo1 = nullptr;
@@ -105,8 +111,14 @@ private:
     void openList();
     bool openPort();
     // An edited list: "save changes?"; false when the user cancelled (or
-    // the save did not happen). `declined`: the user answered No.
-    bool mayDiscardList(bool *declined = nullptr);
+    // the save did not happen).
+    bool mayDiscardList();
+    // The question itself: Yes's write and, closing, No's return to the
+    // list last opened or saved go into the answer.
+    bool listQuestion(QuitPlan::Answer &answer, bool closing);
+    // The Save As dialog alone (empty when cancelled), and the write.
+    QString saveAsName();
+    bool saveListTo(const QString &path);
     // The list as it is in its file (or the default list), unedited.
     void keepList();
     void restoreList();

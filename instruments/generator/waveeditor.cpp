@@ -267,7 +267,7 @@ bool TWave_editor1::writeTo(const QString &path)
     return true;
 }
 
-bool TWave_editor1::saveAs()
+QString TWave_editor1::saveAsName()
 {
     FileQuestion q;
     q.caption = QStringLiteral("Save As");
@@ -276,11 +276,21 @@ bool TWave_editor1::saveAs()
     q.defaultSuffix = QStringLiteral("lib");
     q.fileName = WaveEditorFileName.isEmpty() ? m_saveName : QFileInfo(WaveEditorFileName).fileName();
     q.askOverwrite = true;
-    const QString path = m_dialogs.saveFile(q);
-    if (path.isEmpty() || !writeTo(path))
+    return m_dialogs.saveFile(q);
+}
+
+bool TWave_editor1::saveTo(const QString &path)
+{
+    if (!writeTo(path))
         return false;
     named(path);
     return true;
+}
+
+bool TWave_editor1::saveAs()
+{
+    const QString path = saveAsName();
+    return !path.isEmpty() && saveTo(path);
 }
 
 void TWave_editor1::SpeedButton2Click()
@@ -298,15 +308,27 @@ void TWave_editor1::SpeedButton3Click()
 
 bool TWave_editor1::settleChanges(bool closing)
 {
+    QuitPlan plan;
+    plan.ask([this, closing](QuitPlan::Answer &answer) { return changesQuestion(answer, closing); });
+    return plan.run();
+}
+
+bool TWave_editor1::changesQuestion(QuitPlan::Answer &answer, bool closing)
+{
     if (!modified())
         return true;
     switch (m_dialogs.yesNoCancel(kSaveChanges, kCaption, dialogAt())) {
-    case ScopeDialogs::Answer::Yes:
+    case ScopeDialogs::Answer::Yes: {
         // A cancelled or failed save keeps the text: nothing goes on.
-        return saveAs();
+        const QString path = saveAsName();
+        if (path.isEmpty())
+            return false;
+        answer.save = [this, path] { return saveTo(path); };
+        return true;
+    }
     case ScopeDialogs::Answer::No:
         if (closing)
-            Memo1->document()->setModified(false);
+            answer.act = [this] { Memo1->document()->setModified(false); };
         return true;
     case ScopeDialogs::Answer::Cancel:
         break;

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "common/quitplan.h"
+
 #include <functional>
 
 class QAction;
@@ -58,6 +60,11 @@ public:
     // The close question; true when the window may close. Also sets the
     // generator's WaveEditorMayClose.
     bool FormCloseQuery();
+    // The same question as a step of a close or quit that asks other
+    // windows too: Yes chooses the file, written once every answer is in;
+    // No gives the edits up only then. False on Cancel or when no file was
+    // chosen.
+    bool closeQuestion(QuitPlan::Answer &answer) { return changesQuestion(answer, true); }
     void Edit1Click(); // "&Edit" opening: Undo and Paste enabled as they can act
     void Undo1Click();
     void Cut1Click();
@@ -86,9 +93,15 @@ private:
     // caller may go on (saved, or No); false for Cancel or a save that did
     // not happen.
     bool settleChanges(bool closing);
+    // The question itself: what Yes and No do is put into the answer.
+    bool changesQuestion(QuitPlan::Answer &answer, bool closing);
     // The save dialog prefilled as for Save As; true when the file was
     // written.
     bool saveAs();
+    // Its file choice alone; empty when cancelled.
+    QString saveAsName();
+    // Writes the text and takes the file's name.
+    bool saveTo(const QString &path);
     bool writeTo(const QString &path);
     void named(const QString &path);
     void showPicture(const QImage &img);

@@ -78,6 +78,7 @@ RecorderWindows::RecorderWindows(InstrumentGlobals &g, PortDriver &driver, Scope
         recorder.tee_demo();
     };
     entries.recorderVisible = [this] { return recorder.isVisible(); };
+    entries.recorderQuit = [this](QuitPlan &plan) { plan.then([this] { recorder.leaveForQuit(); }); };
     scope.RecorderSetupKeys = &setup;
     // A recall shows the recorder as the scope's "Transient Recorder" does.
     setup.showRecorder = [&scope] { scope.SpeedButton27Click(); };
@@ -99,6 +100,7 @@ RecorderWindows::~RecorderWindows()
     m_entries.recorderShow = nullptr;
     m_entries.recorderDemoTables = nullptr;
     m_entries.recorderVisible = nullptr;
+    m_entries.recorderQuit = nullptr;
     if (m_scope.RecorderSetupKeys == &setup)
         m_scope.RecorderSetupKeys = nullptr;
 }

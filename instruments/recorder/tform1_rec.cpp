@@ -443,18 +443,9 @@ void TForm1_rec::SpeedButton7Click()
 
 void TForm1_rec::switchBack(bool spectrum)
 {
-    // The recording ends before the scope's settings reach the hardware.
-    if (!m_store.idle)
-        lopetus();
+    handBack();
     if (!spectrum && m_scope.MoreData1 && m_scope.MoreData1->isChecked() && m_g.Form_99)
         m_g.Form_99->show();
-    // The recorder's time code and trigger state go first; the scope's own
-    // settings, as its panel shows them (a remote command may have changed
-    // them meanwhile), are put into effect last, so it samples with what it
-    // shows.
-    m_g.TimeCode = m_g.SavedTimeCode;
-    m_g.TrigOff = m_g.SavedTrigOff;
-    m_scope.applyShownPanel();
     if (spectrum) {
         if (m_scope.SpectrumButton) {
             m_scope.SpectrumButton->setDown(true);
@@ -470,6 +461,18 @@ void TForm1_rec::switchBack(bool spectrum)
     close();
 }
 
+void TForm1_rec::handBack()
+{
+    // The recording ends before the scope's settings reach the hardware.
+    if (!m_store.idle)
+        lopetus();
+    // The recorder's time code and trigger state go first; the scope's own
+    // settings are put into effect last.
+    m_g.TimeCode = m_g.SavedTimeCode;
+    m_g.TrigOff = m_g.SavedTrigOff;
+    m_scope.applyShownPanel();
+}
+
 void TForm1_rec::SpeedButton3Click()
 {
     m_scope.SpeedButton25Click();
@@ -479,13 +482,6 @@ void TForm1_rec::SpeedButton3Click()
 
 // ---- Close ----
 
-bool TForm1_rec::FormCloseQuery()
-{
-    if (!m_store.idle)
-        lopetus();
-    return true;
-}
-
 void TForm1_rec::FormClose()
 {
     m_timer->setEnabled(false);
@@ -494,16 +490,33 @@ void TForm1_rec::FormClose()
     m_scope.show();
     if (m_g.GenCreated)
         callEntry(m_entries.generatorRecorderMenus, true);
-    // Closed by the user (not by a switch back): the program ends.
-    if (!m_g.RecSwitch)
-        m_scope.close();
+}
+
+void TForm1_rec::leaveForQuit()
+{
+    if (!isVisible())
+        return;
+    handBack();
+    m_g.RecSwitch = true;
+    if (hooks.hideNote)
+        hooks.hideNote();
+    FormClose();
 }
 
 void TForm1_rec::closeEvent(QCloseEvent *event)
 {
-    FormCloseQuery();
-    event->accept();
-    FormClose();
+    // Left for the scope ("Oscilloscope", "Spectrum Analyzer"), handed back.
+    if (m_g.RecSwitch) {
+        event->accept();
+        FormClose();
+        return;
+    }
+    // Closed by the user (its close box, Exit, Exit to Menu): the program
+    // ends, through the scope's close, which asks every window first. Its
+    // answers done, the recorder has left (leaveForQuit); after a Cancel it
+    // stays as it was, its recording going on.
+    event->ignore();
+    m_scope.close();
 }
 
 // ---- Small helpers ----

@@ -78,8 +78,11 @@ public:
     void SpeedButton5Click(); // "Oscilloscope"
     void SpeedButton7Click(); // "Spectrum Analyzer"
     void SpeedButton3Click(); // "Function Generator"
-    bool FormCloseQuery();
     void FormClose();
+    // The recorder's part in the program's end, once every question of the
+    // quit is answered: the recording stops, the hardware goes back to the
+    // scope, the window hides and the scope takes its place.
+    void leaveForQuit();
     // The scope hands over: its rectangle, the recorder's own panel, shown.
     void applyPanel();
     void place(const QRect &frame);
@@ -234,6 +237,12 @@ private:
     // Applies a page read from a data file (first: also its buttons).
     void applyPage(const recfile::Page &page, bool first);
     void switchBack(bool spectrum);
+    // Every way out of the recorder gives the screen and the hardware back
+    // here: the recording ends, the recorder's time code and trigger state
+    // go, and the scope's own settings, as its panel shows them (a remote
+    // command may have changed them meanwhile), are put into effect, so
+    // that it samples, labels and marks what it shows.
+    void handBack();
     void reapplyVolts();
     void markersClick(bool absolute);
     void pickMarker(int x, int y);

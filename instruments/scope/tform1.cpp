@@ -149,6 +149,13 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    // Every question first, with every run going on; the runs end only once
+    // the quit goes through. Answered, the quit waits for the acquisition
+    // (Timer1 retries) without asking again.
+    if (!m_quitAtOnce && !decideQuit()) {
+        event->ignore();
+        return;
+    }
     if (!m_quitAtOnce && !FormCloseQuery()) {
         event->ignore();
         return;

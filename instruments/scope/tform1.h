@@ -100,6 +100,13 @@ public:
     void Timer3Timer();
     void test1();
     bool FormCloseQuery();
+    // The program's end asks every window about what it holds unsaved
+    // before anything happens (the recorder, the generator and the windows
+    // that close with it): false when the user kept things (Cancel, a save
+    // not made), and then every window, edit and run is as it was. The
+    // answers wait for the acquisition to end; FormClose then writes the
+    // chosen files and carries the rest out.
+    bool decideQuit();
     void Timer1Timer();
     // Returns false when the close was refused.
     bool FormClose();
@@ -132,8 +139,8 @@ public:
     // The time base or range whose button is down, put into effect.
     void applyShownTimeBase();
     // Everything the panel shows that another instrument's use of the
-    // hardware replaced (trigger on/off, volts/div, coupling, time base),
-    // put into effect when the scope gets the hardware back.
+    // hardware replaced (trigger on/off, volts/div, coupling, time base,
+    // positions), put into effect when the scope gets the hardware back.
     void applyShownPanel();
     void gsClick(int row);
     void SpeedButton50usClick() { timeBaseClick(0); }
@@ -579,5 +586,7 @@ private:
     bool m_autosetStop = false; // a close waits for AUTOSET to end
     bool m_closed = false;
     bool m_quitAtOnce = false; // "Run anyway?" answered No
+    // The answers of a quit that waits for the acquisition to end.
+    std::optional<QuitPlan> m_quit;
     bool m_created = false;
 };

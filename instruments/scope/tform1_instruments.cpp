@@ -137,6 +137,10 @@ void TForm1::applyShownPanel()
         if (button && button->isDown())
             couplingClick(channel, kind);
     applyShownTimeBase();
+    // The positions last, on the offsets of the range and time base: the
+    // recorder moved the bars alone, so the zero marks follow here.
+    TrackBar1Change();
+    TrackBar2Change();
 }
 
 void TForm1::holdForSweep(bool on)

@@ -272,6 +272,20 @@ void TForm1::test1()
     SpeedButton2msClick();
 }
 
+bool TForm1::decideQuit()
+{
+    if (m_quit)
+        return true;
+    QuitPlan plan;
+    callEntry(m_entries.recorderQuit, plan);
+    if (m_g.GenCreated)
+        callEntry(m_entries.generatorQuit, plan);
+    if (!plan.askAll())
+        return false;
+    m_quit = std::move(plan);
+    return true;
+}
+
 bool TForm1::FormCloseQuery()
 {
     m_g.StopRun = true;
@@ -300,10 +314,19 @@ bool TForm1::FormClose()
 {
     if (m_closed)
         return true;
-    if (m_g.GenCreated && m_entries.closeGenerator && !m_entries.closeGenerator())
-        return false; // the waveform editor's save question was cancelled
-    if (m_closed)
-        return true; // the generator's close closed this window already
+    // The answers are acted on: the recorder hands back, the generator and
+    // its windows close.
+    if (!decideQuit())
+        return false;
+    if (m_quit) {
+        // Written once the runs have ended, so that a file holds the whole
+        // sweep; a write that fails keeps the program open.
+        QuitPlan plan = std::move(*m_quit);
+        m_quit.reset();
+        if (!plan.saveAll())
+            return false;
+        plan.actAll();
+    }
     m_closed = true;
     Timer1.setEnabled(false);
     Timer2.setEnabled(false);

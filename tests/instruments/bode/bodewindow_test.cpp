@@ -435,13 +435,18 @@ TEST(BodeWindow, QuittingWithAnUnsavedSweepAsks)
         if (c.giveFile)
             dialogs.fileAnswers = {path};
         dialogs.fileQuestions.clear();
+        bool shownAtQuestion = false;
+        dialogs.onYesNoCancel = [&] { shownAtQuestion = plot.isVisible(); };
 
         EXPECT_EQ(fresh.rig.form->close(), c.quits) << c.name;
         EXPECT_EQ(closed, c.quits ? 1 : 0) << c.name;
         EXPECT_EQ(dialogs.yesNoCancels, c.asks ? QStringList{asked} : QStringList()) << c.name;
         if (c.asks) {
             EXPECT_EQ(dialogs.yesNoCancelCaptions.value(0), QStringLiteral("Bode Plotter")) << c.name;
-            EXPECT_TRUE(plot.isVisible() || c.quits) << c.name << ": asked over the plotter";
+            EXPECT_TRUE(shownAtQuestion) << c.name << ": asked over the plotter";
+            // Kept, the plotter is hidden again, as the user left it.
+            if (!c.quits)
+                EXPECT_FALSE(plot.isVisible()) << c.name;
         }
         EXPECT_EQ(QFile::exists(path), c.saved) << c.name;
         if (c.saved)

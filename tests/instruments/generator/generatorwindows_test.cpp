@@ -91,13 +91,13 @@ TEST(GeneratorSwitching, ACancelledEditorQuestionKeepsEverythingOpen)
     s.rig.form->SpeedButton25Click();
     TForm1_fgen &gen = *s.windows.generator;
     gen.SpeedButton10->press();
-    gen.hooks.waveEditorMayClose = [] { return false; };
+    gen.hooks.waveEditorQuestion = [](QuitPlan::Answer &) { return false; };
     EXPECT_FALSE(s.rig.form->close());
     EXPECT_FALSE(s.rig.form->isClosed());
     EXPECT_TRUE(gen.isVisible());
     EXPECT_FALSE(s.windows.state.GenOutputOff);
     EXPECT_EQ(s.scopeClosed, 0);
-    gen.hooks.waveEditorMayClose = [] { return true; };
+    gen.hooks.waveEditorQuestion = [](QuitPlan::Answer &) { return true; };
     EXPECT_TRUE(s.rig.form->close());
     EXPECT_EQ(s.scopeClosed, 1);
 }

@@ -417,7 +417,7 @@ TEST(GeneratorWindow, CloseWritesTheSettingsAndAsksTheEditorFirst)
         rig.create();
         rig.form->SpeedButton10->press();
         int editorShown = 0;
-        rig.form->hooks.waveEditorMayClose = [] { return false; };
+        rig.form->hooks.waveEditorQuestion = [](QuitPlan::Answer &) { return false; };
         rig.form->hooks.showWaveEditor = [&] { ++editorShown; };
         const auto accesses = rig.rec->accessCount();
         EXPECT_FALSE(rig.form->FormClose());

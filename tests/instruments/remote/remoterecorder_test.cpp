@@ -2,7 +2,7 @@
 // instrument acquires at a time, and the scope comes back sampling with what
 // it shows.
 
-#include "instruments/recorder/recorderrig.h"
+#include "instruments/support/programrig.h"
 
 #include "remote/remotecommand.h"
 #include "remote/sharepublisher.h"
@@ -13,14 +13,16 @@
 #include <QCoreApplication>
 #include <QSlider>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 namespace {
 
-// The recorder's rig with the command block polled by the remote window and
-// every scope acquisition published.
+// The program's windows with the command block polled by the remote window
+// and every scope acquisition published.
 struct RemoteRecorderRig
 {
     RemoteRecorderRig()
@@ -61,13 +63,84 @@ struct RemoteRecorderRig
     }
 
     static inline int counter = 0;
-    testsupport::RecorderRig r;
+    testsupport::ProgramRig program;
+    testsupport::RecorderRig &r = program.r;
     platform::SharedBlock box;
     platform::SharedBlock dso;
     std::unique_ptr<TFormx1> remoteWindow;
 };
 
-enum class HandBack { Oscilloscope, SpectrumAnalyzer, RemoteShowScope };
+// The ways out of the recorder. The recorder's close box ends the program
+// once its questions are answered: the quit cases hold an unsaved sweep, so
+// that there is one to cancel.
+enum class HandBack { Oscilloscope, SpectrumAnalyzer, RemoteShowScope, CancelledQuitThenOscilloscope, Quit };
+
+bool quits(HandBack way)
+{
+    return way == HandBack::CancelledQuitThenOscilloscope || way == HandBack::Quit;
+}
+
+// Leaves the recorder the way given; the scope then holds the hardware (or
+// the program has ended).
+void leave(RemoteRecorderRig &t, HandBack way)
+{
+    testsupport::ScriptedDialogs &dialogs = t.r.scope.dialogs;
+    switch (way) {
+    case HandBack::Oscilloscope: t.r.press(t.r.rec().SpeedButton5); break;
+    case HandBack::SpectrumAnalyzer: t.r.press(t.r.rec().SpeedButton7); break;
+    case HandBack::RemoteShowScope: t.send(remote::rcShowScope, 1); break;
+    case HandBack::CancelledQuitThenOscilloscope: {
+        // Cancel keeps the recorder as it was: still showing, still holding
+        // the hardware, its recording going on.
+        const bool recording = t.r.rec().recording();
+        const uint8_t timeCode = t.r.scope.g.TimeCode;
+        dialogs.yesNoCancelAnswers = {ScopeDialogs::Answer::Cancel};
+        t.r.rec().close();
+        EXPECT_EQ(dialogs.yesNoCancels.size(), 1);
+        EXPECT_TRUE(t.r.rec().isVisible());
+        EXPECT_FALSE(t.r.scope.form->isVisible());
+        EXPECT_FALSE(t.r.scope.form->isClosed());
+        EXPECT_EQ(t.r.rec().recording(), recording);
+        EXPECT_EQ(t.r.scope.g.TimeCode, timeCode);
+        t.r.press(t.r.rec().SpeedButton5);
+        break;
+    }
+    case HandBack::Quit:
+        dialogs.yesNoCancelAnswers = {ScopeDialogs::Answer::No};
+        t.r.rec().close();
+        EXPECT_EQ(dialogs.yesNoCancels.size(), 1);
+        EXPECT_TRUE(t.r.scope.form->isClosed());
+        break;
+    }
+}
+
+// The rows of a channel's zero mark on the scope's screen: what drawing it
+// once more (it is drawn XOR) takes off the picture in its columns. Drawn
+// back afterwards.
+std::set<int> zeroMarkRows(TForm1 &scope, int channel)
+{
+    ScopeDisplay &d = scope.display();
+    const QImage on = d.image();
+    channel == 1 ? d.y1_viiva() : d.y2_viiva();
+    const QImage off = d.image();
+    channel == 1 ? d.y1_viiva() : d.y2_viiva();
+    std::set<int> rows;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = d.ScreenLeft - 9; x <= d.ScreenLeft - 2; ++x)
+            if (on.pixel(x, y) != off.pixel(x, y))
+                rows.insert(y);
+    return rows;
+}
+
+// Where the scope's own bar puts the mark at the bar's value.
+std::set<int> zeroMarkRowsByTheScopesBar(TForm1 &scope, int channel)
+{
+    QSlider *bar = channel == 1 ? scope.TrackBar1 : scope.TrackBar2;
+    const int value = bar->value();
+    bar->setValue(value == 0 ? 1 : 0);
+    bar->setValue(value);
+    return zeroMarkRows(scope, channel);
+}
 
 struct HandBackCase
 {
@@ -84,6 +157,10 @@ TEST(RemoteRecorder, SettingsSentWhileTheRecorderHoldsTheHardwareAreWhatTheScope
         {true, HandBack::RemoteShowScope, "recording, remote show-scope"},
         {false, HandBack::SpectrumAnalyzer, "idle, Spectrum Analyzer"},
         {true, HandBack::SpectrumAnalyzer, "recording, Spectrum Analyzer"},
+        {false, HandBack::CancelledQuitThenOscilloscope, "idle, close box, Cancel, Oscilloscope"},
+        {true, HandBack::CancelledQuitThenOscilloscope, "recording, close box, Cancel, Oscilloscope"},
+        {false, HandBack::Quit, "idle, close box, No"},
+        {true, HandBack::Quit, "recording, close box, No"},
     };
     for (const HandBackCase &k : cases) {
         SCOPED_TRACE(k.what);
@@ -91,6 +168,10 @@ TEST(RemoteRecorder, SettingsSentWhileTheRecorderHoldsTheHardwareAreWhatTheScope
         auto &g = t.r.scope.g;
         TForm1 &scope = *t.r.scope.form;
         const int ms1 = timeBaseIndex("1ms"), ms20 = timeBaseIndex("20ms");
+        if (quits(k.way)) {
+            t.program.unsavedSweep();
+            ASSERT_TRUE(t.program.bode.state.BodeUnsaved);
+        }
         scope.timeBaseClick(ms1);
         t.send(remote::rcSingle, 1);
         ASSERT_EQ(t.dso.slot(remote::kSlotRate2), 125000);
@@ -119,13 +200,9 @@ TEST(RemoteRecorder, SettingsSentWhileTheRecorderHoldsTheHardwareAreWhatTheScope
         EXPECT_TRUE(scope.SpeedButton_ac1->isDown());
         EXPECT_TRUE((triggerOn ? scope.SpeedButton8 : scope.SpeedButton7)->isDown());
 
-        switch (k.way) {
-        case HandBack::Oscilloscope: t.r.press(t.r.rec().SpeedButton5); break;
-        case HandBack::SpectrumAnalyzer: t.r.press(t.r.rec().SpeedButton7); break;
-        case HandBack::RemoteShowScope: t.send(remote::rcShowScope, 1); break;
-        }
+        leave(t, k.way);
         ASSERT_FALSE(t.r.rec().isVisible());
-        ASSERT_TRUE(scope.isVisible());
+        ASSERT_EQ(scope.isVisible(), k.way != HandBack::Quit);
         EXPECT_FALSE(t.r.rec().recording());
         if (k.way == HandBack::SpectrumAnalyzer) {
             ASSERT_TRUE(g.SpectrumMode);
@@ -140,11 +217,15 @@ TEST(RemoteRecorder, SettingsSentWhileTheRecorderHoldsTheHardwareAreWhatTheScope
         } else {
             EXPECT_TRUE(scope.TimeDivButtons[ms20]->isDown());
             EXPECT_EQ(g.TimeCode, kTimeBaseRows[ms20].timeCode);
+            EXPECT_EQ(scope.state().TimeDivText, QStringLiteral("20ms"));
         }
         EXPECT_EQ(g.AttCh1, 13);
         EXPECT_EQ(g.CouplingCh1.AC, 1);
         EXPECT_EQ(g.TrigOff, triggerOn ? 64 : 0);
         EXPECT_EQ(scope.TrackBar1->value(), 40);
+        EXPECT_EQ(g.PositionCh1, 40);
+        if (k.way == HandBack::Quit)
+            continue;
 
         // A Single publishes the rate the scope shows.
         if (k.way != HandBack::SpectrumAnalyzer) {
@@ -213,6 +294,44 @@ TEST(RemoteRecorder, ShowScopeWhileRecordingHandsTheHardwareBackAndKeepsTheRecor
     t.send(remote::rcShowScope, 1);
     EXPECT_TRUE(r.scope.form->isVisible());
     EXPECT_FALSE(r.rec().isVisible());
+}
+
+// The positions moved in the recorder, by the remote or by its own bars,
+// reach the scope's zero marks on every way back: each mark stands where the
+// scope's own bar would put it.
+TEST(RemoteRecorder, ZeroMarksStandWhereThePositionsMovedInTheRecorderPutThem)
+{
+    enum class Move { Remote, RecorderBar };
+    const HandBack ways[] = {HandBack::Oscilloscope, HandBack::RemoteShowScope,
+                             HandBack::CancelledQuitThenOscilloscope};
+    for (const Move move : {Move::Remote, Move::RecorderBar})
+        for (const HandBack way : ways) {
+            SCOPED_TRACE(std::string(move == Move::Remote ? "remote" : "recorder's bar") + ", way " +
+                         std::to_string(int(way)));
+            RemoteRecorderRig t;
+            TForm1 &scope = *t.r.scope.form;
+            if (quits(way))
+                t.program.unsavedSweep();
+            const std::set<int> before = zeroMarkRows(scope, 1);
+            ASSERT_FALSE(before.empty());
+            t.toRecorder(false);
+            if (move == Move::Remote) {
+                t.send(remote::rcCh1Position, -60);
+                t.send(remote::rcCh2Position, 30);
+            } else {
+                t.r.rec().TrackBar1->setValue(-60);
+                t.r.rec().TrackBar2->setValue(30);
+            }
+            ASSERT_EQ(scope.TrackBar1->value(), -60);
+            leave(t, way);
+            ASSERT_TRUE(scope.isVisible());
+            EXPECT_EQ(t.r.scope.g.PositionCh1, -60);
+            EXPECT_EQ(t.r.scope.g.PositionCh2, 30);
+            const std::set<int> one = zeroMarkRows(scope, 1), two = zeroMarkRows(scope, 2);
+            EXPECT_NE(one, before);
+            EXPECT_EQ(one, zeroMarkRowsByTheScopesBar(scope, 1));
+            EXPECT_EQ(two, zeroMarkRowsByTheScopesBar(scope, 2));
+        }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     }
     Answer yesNoCancel(const QString &text, const QString &caption, QPoint at) override
     {
+        if (onYesNoCancel)
+            onYesNoCancel();
         yesNoCancels.push_back(text);
         yesNoCancelCaptions.push_back(caption);
         yesNoCancelPlaces.push_back(at);
@@ -89,6 +92,8 @@ public:
     QStringList yesNoCancelCaptions;
     std::vector<QPoint> yesNoCancelPlaces;
     std::deque<Answer> yesNoCancelAnswers; // empty: Yes
+    // Runs as each Yes/No/Cancel question is put (windows as they stand then).
+    std::function<void()> onYesNoCancel;
     int noHardwareShown = 0;
     std::vector<FileQuestion> fileQuestions;
     std::deque<QString> fileAnswers;
