@@ -19,7 +19,6 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
-#include <QProcess>
 
 namespace {
 
@@ -324,8 +323,9 @@ void TForm1_rec::ExitClick()
 
 void TForm1_rec::ExittoMenu1Click()
 {
-    QProcess::startDetached(QStringLiteral("Voltbench.EXE"), {});
-    close();
+    // The program ends through the scope's close, which asks every window
+    // first; the launcher starts only once the quit goes through.
+    m_scope.ExittoMenu1Click();
 }
 
 void TForm1_rec::SaveSettings1Click()

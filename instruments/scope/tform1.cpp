@@ -153,14 +153,16 @@ void TForm1::closeEvent(QCloseEvent *event)
     // the quit goes through. Answered, the quit waits for the acquisition
     // (Timer1 retries) without asking again.
     if (!m_quitAtOnce && !decideQuit()) {
+        m_launchAtQuit.clear(); // kept: Exit to Menu starts nothing
         event->ignore();
         return;
     }
     if (!m_quitAtOnce && !FormCloseQuery()) {
-        event->ignore();
+        event->ignore(); // Timer1 closes once the runs have ended
         return;
     }
     if (!FormClose()) {
+        m_launchAtQuit.clear();
         event->ignore();
         return;
     }

@@ -256,7 +256,7 @@ public:
     // connected; the start-up runs it.
     void instrumentButtons();
     void ExitClick();        // "E&xit"
-    void ExittoMenu1Click(); // "Exit to Menu": starts the suite launcher, then closes
+    void ExittoMenu1Click(); // "Exit to Menu": closes, then starts the suite launcher
     void OpenData1Click();   // "Open DSO Data..."
     void About2Click();      // "&About..."
     // Starts a program detached, its result ignored; tests replace it.
@@ -586,6 +586,7 @@ private:
     bool m_autosetStop = false; // a close waits for AUTOSET to end
     bool m_closed = false;
     bool m_quitAtOnce = false; // "Run anyway?" answered No
+    QString m_launchAtQuit;    // Exit to Menu's launcher, started when the quit goes through
     // The answers of a quit that waits for the acquisition to end.
     std::optional<QuitPlan> m_quit;
     bool m_created = false;

@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 
 #include <tuple>
 
@@ -184,12 +183,10 @@ QString TForm1::suiteLauncher(const QString &folder)
 
 void TForm1::ExittoMenu1Click()
 {
-    // A missing launcher is not reported: the program closes all the same.
-    const QString launcher = suiteLauncher(QCoreApplication::applicationDirPath());
-    if (startProgram)
-        startProgram(launcher);
-    else
-        QProcess::startDetached(launcher, {});
+    // Started once the quit goes through (every question answered, the runs
+    // ended); a missing launcher is not reported: the program closes all the
+    // same.
+    m_launchAtQuit = suiteLauncher(QCoreApplication::applicationDirPath());
     close();
 }
 

@@ -19,7 +19,10 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QSlider>
+
+#include <utility>
 
 namespace {
 
@@ -328,6 +331,13 @@ bool TForm1::FormClose()
         plan.actAll();
     }
     m_closed = true;
+    if (!m_launchAtQuit.isEmpty()) {
+        const QString launcher = std::exchange(m_launchAtQuit, QString());
+        if (startProgram)
+            startProgram(launcher);
+        else
+            QProcess::startDetached(launcher, {});
+    }
     Timer1.setEnabled(false);
     Timer2.setEnabled(false);
     Timer3.setEnabled(false);

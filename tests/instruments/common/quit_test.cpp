@@ -329,6 +329,45 @@ TEST(Quit, TheScopesRunGoesOnAfterACancelledQuit)
     }
 }
 
+// Exit to Menu, from the scope or the recorder, starts the suite launcher
+// only once the quit goes through: a cancelled quit starts nothing.
+TEST(Quit, ExitToMenuStartsTheLauncherOnlyWhenTheQuitGoesThrough)
+{
+    for (const bool fromRecorder : {false, true}) {
+        SCOPED_TRACE(fromRecorder ? "recorder's Exit to Menu" : "scope's Exit to Menu");
+        ProgramRig p;
+        p.editedTexts();
+        testsupport::WindowRig &s = p.r.scope;
+        if (fromRecorder)
+            s.form->SpeedButton27Click();
+        QStringList started;
+        s.form->startProgram = [&](const QString &program) { started << program; };
+        const auto exitToMenu = [&] {
+            if (fromRecorder)
+                p.r.rec().ExittoMenu1Click();
+            else
+                s.form->ExittoMenu1Click();
+        };
+        s.dialogs.yesNoCancelAnswers = {Answer::No, Answer::Cancel};
+        exitToMenu();
+        EXPECT_TRUE(started.isEmpty());
+        EXPECT_FALSE(s.form->isClosed());
+        EXPECT_EQ(p.closed, 0);
+        // A plain Exit after it starts nothing either.
+        s.dialogs.yesNoCancelAnswers = {Answer::No, Answer::Cancel};
+        s.form->ExitClick();
+        EXPECT_TRUE(started.isEmpty());
+
+        s.dialogs.yesNoCancelAnswers = {Answer::No, Answer::No};
+        exitToMenu();
+        if (!s.form->isClosed() && s.form->Timer1.isEnabled())
+            s.form->Timer1.fire();
+        EXPECT_TRUE(s.form->isClosed());
+        ASSERT_EQ(started.size(), 1);
+        EXPECT_TRUE(started[0].endsWith(QStringLiteral("Voltbench.EXE"), Qt::CaseInsensitive));
+    }
+}
+
 // The plan itself: questions in order, nothing acted on before the last
 // answer, saves before acts; a quit kept undoes each asking, the last first.
 TEST(QuitPlan, ActsOnlyOnceEveryAnswerIsIn)
