@@ -130,11 +130,6 @@ const Exemption kExempt[] = {
      "Square / Triangle / More Functions / QLabel '+10' / QLabel '+5' / QLabel '0' / QLabel 'Offset V' / "
      "QLabel 'Amplitude' / QLabel 'Vpp'",
      "open fault: Circuit Analyzer with the generator closed opens both at their first places, which overlap"},
-    {"Bode Plotter", "covered",
-     "Function Generator  covers Stop / Pause / Log. Freq. Steps / Log. Freq. Scale / Start from DC / 100Hz / "
-     "1kHz / 10kHz / 100kHz / 15V / 5V / 1.5V / 0.5V / 0.15V / 50mV / 15mV / 5mV / Volts / 10dB/div / 5dB/div / "
-     "1dB/div / QLabel 'Hz' / QLabel ' Vrms' / QLabel 'dBV' / QLabel 'deg' / QPlainTextEdit",
-     "open fault: the same overlap, seen from the plotter once the generator was checked over it"},
 };
 
 // Every window and dialog the walk must reach, by the name check() gives it
@@ -431,11 +426,14 @@ protected:
         wmtest::settledFrame(&w);
         // Every window of the program has the window manager's frame: its
         // title bar, with the buttons that move and close it.
-        if (wmtest::outerNow(&w) == w.geometry())
+        const auto framed = [&w] { return w.windowHandle() && !w.windowHandle()->frameMargins().isNull(); };
+        if (!QTest::qWaitFor(framed, 2000))
             fault(w, "frame", "shows without a frame");
         // As it opens, nothing of the program lies over it but its own
-        // windows.
-        fault(w, "covered", windowhabits::coveredParts(w, wmtest::stackedAbove));
+        // windows (as it lay before a window opened with it was checked).
+        fault(w, "covered",
+              coveredAtOpening.contains(&w) ? coveredAtOpening.take(&w)
+                                            : windowhabits::coveredParts(w, wmtest::stackedAbove));
 
         // What opened with the focus on a value has it selected.
         QWidget *focus = QApplication::focusWidget();
@@ -593,10 +591,17 @@ protected:
             if (w && !w->isVisible() && !checkedOnce.contains(w) && !before.contains(w))
                 fault(*w, "shown", "showed and went before it could be checked");
         }
-        for (QWidget *w : windowhabits::windowsNotIn(before)) {
+        // Windows that open together are seen as they lie before any is
+        // checked: the checks bring each to the front in turn.
+        const QList<QWidget *> opened = windowhabits::windowsNotIn(before);
+        for (QWidget *w : opened)
+            (void)wmtest::showFramed(w); // one without a frame is checked all the same
+        for (QWidget *w : opened)
+            if (w->isVisible())
+                coveredAtOpening.insert(w, windowhabits::coveredParts(*w, wmtest::stackedAbove));
+        for (QWidget *w : opened) {
             if (!w->isVisible())
                 continue;
-            (void)wmtest::showFramed(w); // one without a frame is checked all the same
             // One shown again (with its instrument window) was tried before.
             const bool again = checkedOnce.contains(w);
             check(*w);
@@ -785,6 +790,7 @@ protected:
     QList<QPointer<QWidget>> walked; // a window gone is never taken for a new one
     QList<QPointer<QWidget>> checkedOnce;
     QHash<QWidget *, int> unmanagedTicks;
+    QHash<const QWidget *, std::string> coveredAtOpening;
     ShowWatch showWatch;
     int questions = 0; // modal windows shown so far
     QSet<QString> reached;
