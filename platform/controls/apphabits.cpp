@@ -4,6 +4,7 @@
 #include "windowplace.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -65,6 +66,26 @@ public:
     }
 };
 
+// Escape that no control of a dialog or tool window took closes the window,
+// as it closes a dialog: by its close, so that a window holding unsaved work
+// asks first. A window of its own (an instrument, an editor) stays.
+bool escapeCloses(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
+    // Reached by the window only when its controls left the key: a control
+    // that takes Escape (an edit putting its typing away) keeps it.
+    const Qt::WindowType type = w->windowType();
+    if (!w->isWindow() || qobject_cast<QDialog *>(w) || (type != Qt::Dialog && type != Qt::Tool && type != Qt::Sheet))
+        return false;
+    w->close();
+    return true;
+}
+
 class AppHabits : public QObject
 {
 protected:
@@ -85,7 +106,7 @@ bool appHabitsFilter(QObject *watched, QEvent *event)
             fitTitle(w);
         return false;
     }
-    return ctrlTabLeaves(watched, event);
+    return ctrlTabLeaves(watched, event) || escapeCloses(watched, event);
 }
 
 void installAppHabits()

@@ -2,7 +2,10 @@
 
 #include "windowplace.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWindow>
 
@@ -185,9 +188,47 @@ void stayAbove(QWidget &window, QWidget *owner)
     lendOwner(window, owner);
 }
 
+namespace {
+
+// Escape in a question that has no Cancel: Qt would answer No for the user.
+// The question waits for its answer instead.
+class NoAnswerOnEscape : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel);
+    }
+};
+
+void escapeNeverAnswersNo(QDialog &dialog)
+{
+    auto *box = qobject_cast<QMessageBox *>(&dialog);
+    if (!box || box->escapeButton())
+        return;
+    bool no = false;
+    for (QAbstractButton *b : box->buttons()) {
+        const QMessageBox::ButtonRole role = box->buttonRole(b);
+        if (role == QMessageBox::RejectRole)
+            return; // Escape cancels
+        no = no || role == QMessageBox::NoRole;
+    }
+    // Once per box: a box asked again keeps its filter.
+    if (no && box->buttons().size() > 1 && !box->property("escapeWaits").toBool()) {
+        box->setProperty("escapeWaits", true);
+        box->installEventFilter(new NoAnswerOnEscape(box));
+    }
+}
+
+} // namespace
+
 void runModal(QDialog &dialog)
 {
     belongToAsker(dialog);
+    escapeNeverAnswersNo(dialog);
     // A dialog without a frame over its owner is placed by us, not by Qt:
     // placed by Qt, it may show elsewhere than where Qt then takes it to be,
     // and its drop-down lists open off their boxes. The window manager

@@ -5,7 +5,10 @@
 #include "support/windowhabits.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -63,6 +66,83 @@ TEST(AppHabits, EveryControlShowsTheFocusVisibly)
     v->addWidget(new QCheckBox(QStringLiteral("Invert"), &dlg));
     v->addWidget(new QPushButton(QStringLiteral("OK"), &dlg));
     EXPECT_EQ(windowhabits::focusUnseen(dlg), "");
+}
+
+// Escape closes a dialog or tool window made of a plain widget, as it
+// cancels a dialog, through the window's close (which may ask, and keep
+// the window); a control that takes Escape keeps it, and a window of its
+// own stays.
+class EscapeTaker : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    int taken = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape) {
+            ++taken;
+            return; // accepted
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+class Refusing : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int asked = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++asked;
+        event->ignore();
+    }
+};
+
+TEST(AppHabits, EscapeClosesADialogOrToolWindowThatNoControlTookItIn)
+{
+    struct Case
+    {
+        const char *what;
+        Qt::WindowType type;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"dialog", Qt::Dialog, true},
+        {"tool window", Qt::Tool, true},
+        {"window of its own", Qt::Window, false},
+    };
+    for (const Case &c : cases) {
+        QWidget w(nullptr, c.type);
+        auto *v = new QVBoxLayout(&w);
+        auto *memo = new QPlainTextEdit(QStringLiteral("typed"), &w);
+        auto *taker = new EscapeTaker(&w);
+        v->addWidget(memo);
+        v->addWidget(taker);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w)) << c.what;
+        taker->setFocus();
+        QTest::keyClick(taker, Qt::Key_Escape);
+        EXPECT_EQ(taker->taken, 1) << c.what;
+        EXPECT_TRUE(w.isVisible()) << c.what << ": the control took Escape";
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Escape, Qt::ShiftModifier);
+        EXPECT_TRUE(w.isVisible()) << c.what << ": Shift+Escape is no Escape";
+        QTest::keyClick(memo, Qt::Key_Escape);
+        EXPECT_EQ(!w.isVisible(), c.closes) << c.what;
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("typed")) << c.what;
+    }
+    // The window's close decides: one that asks and is cancelled stays.
+    Refusing asking(nullptr, Qt::Dialog);
+    asking.show();
+    QTest::keyClick(&asking, Qt::Key_Escape);
+    EXPECT_EQ(asking.asked, 1);
+    EXPECT_TRUE(asking.isVisible());
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEnterEvent>
+#include <QMessageBox>
 #include <QTest>
 
 using platform::PictureButton;
@@ -102,6 +104,42 @@ TEST(Modal, AScriptWorksTheDialogInsteadOfAUser)
     }
     EXPECT_TRUE(ran);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// Escape in a question answers it as Cancel does, where it has Cancel; a
+// question without Cancel waits for Yes or No: Escape never answers No for
+// the user. A notice with one button is closed by it.
+TEST(Modal, EscapeNeverAnswersNo)
+{
+    struct Case
+    {
+        const char *what;
+        QMessageBox::StandardButtons buttons;
+        bool closes;
+        QMessageBox::StandardButton answer; // when it closes
+    };
+    const Case cases[] = {
+        {"Yes/No", QMessageBox::Yes | QMessageBox::No, false, QMessageBox::NoButton},
+        {"Yes/No/Cancel", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, true, QMessageBox::Cancel},
+        {"OK/Cancel", QMessageBox::Ok | QMessageBox::Cancel, true, QMessageBox::Cancel},
+        {"OK", QMessageBox::Ok, true, QMessageBox::Ok},
+    };
+    for (const Case &c : cases) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Question"), QStringLiteral("Go on?"), c.buttons);
+        bool stillShown = false;
+        platform::ScopedModalScript script([&](QDialog &d) {
+            QWidget *at = QApplication::focusWidget();
+            QTest::keyClick(at && d.isAncestorOf(at) ? at : &d, Qt::Key_Escape);
+            stillShown = d.isVisible();
+            d.hide();
+        });
+        platform::runModal(box);
+        EXPECT_EQ(!stillShown, c.closes) << c.what;
+        if (c.closes)
+            EXPECT_EQ(box.standardButton(box.clickedButton()), c.answer) << c.what;
+        else
+            EXPECT_EQ(box.clickedButton(), nullptr) << c.what << ": answered for the user";
+    }
 }
 
 TEST(WorkArea, TestsCanFixTheAnswer)
