@@ -221,9 +221,9 @@ public:
     // The recorder takes the hardware: "&Hide Oscilloscope" and "&Bode
     // Plotter" off, on again when it closes.
     void generatorRecorderMenus(bool enabled);
-    // Every setting held while a Bode sweep drives the generator
-    // (common/sweephold.h); the menus to other windows stay.
-    void holdForSweep(bool on);
+    // Every setting held while another owner than the user drives the
+    // generator (common/ownership.h); the menus to other windows stay.
+    void holdForOwner();
 
     // ---- Displays ----
     void drawFrequency();
@@ -265,6 +265,9 @@ protected:
 
 private:
     bool loadLibrary(const QString &path, bool reportOpenError);
+    // The close under a run that drives the generator: a sweep or a sequence
+    // ends, saying why (not at the program's end); a recall keeps it open.
+    bool ownerLetsClose(bool programEnds);
     void buildControls();
     QWidget *m_frequencyBox = nullptr, *m_outputBox = nullptr;
     QWidget *buildFrequencyBox();

@@ -108,6 +108,8 @@ bool TForm1_fgen::FormClose()
         return false;
     if (programEnds && hooks.bodePlotterMayClose && !hooks.bodePlotterMayClose())
         return false;
+    if (!ownerLetsClose(programEnds))
+        return false;
     m_closing = true;
     Timer8.setEnabled(false);
     Disable();
@@ -133,6 +135,26 @@ bool TForm1_fgen::FormClose()
         if (hooks.closeScope)
             hooks.closeScope();
     }
+    return true;
+}
+
+bool TForm1_fgen::ownerLetsClose(bool programEnds)
+{
+    const Owner owner = m_g.Owners.holder(Ownership::Generator);
+    if (owner == Owner::User)
+        return true;
+    // A recall applies its file to the generator: it stays until then.
+    const QPoint at = pos() + QPoint(125, 200);
+    const QString why = QStringLiteral("the function generator was closed");
+    if (!m_g.Owners.endRun(Ownership::Generator, why)) {
+        refusedByOwner(m_g.Owners, Ownership::Generator, m_dialogs, QStringLiteral("The generator can be closed"),
+                       QStringLiteral("Function Generator"), at);
+        return false;
+    }
+    // A sweep or a sequence ends, saying why; the program's end needs no word.
+    if (!programEnds)
+        m_dialogs.message(Ownership::endedText(owner, why), QStringLiteral("Function Generator"),
+                          ScopeDialogs::Kind::Information, at);
     return true;
 }
 
@@ -269,6 +291,10 @@ void TForm1_fgen::Calibrate1Click()
 
 void TForm1_fgen::HardwareSetup1Click()
 {
+    // The port's speed changes every transfer of the run that drives it.
+    if (refusedByOwner(m_g.Owners, Ownership::Generator, m_dialogs, QStringLiteral("The hardware can be set up"),
+                       QStringLiteral("Function Generator"), pos() + QPoint(125, 200)))
+        return;
     if (hooks.portSpeedDialog)
         hooks.portSpeedDialog();
 }
@@ -303,8 +329,9 @@ void TForm1_fgen::About1Click()
         hooks.about();
 }
 
-void TForm1_fgen::holdForSweep(bool on)
+void TForm1_fgen::holdForOwner()
 {
+    const bool on = m_g.Owners.held(Ownership::Generator);
     // The boxes give their controls back with their own states.
     for (QWidget *w : {m_frequencyBox, m_outputBox})
         w->setEnabled(!on);
