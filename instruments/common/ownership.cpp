@@ -20,13 +20,15 @@ bool Ownership::take(Owner who, unsigned outputs, std::function<void(const QStri
     const auto freeFor = [who](Owner o) { return o == Owner::User || o == who; };
     if (((outputs & Generator) && !freeFor(m_generator)) || ((outputs & Acquisition) && !freeFor(m_acquisition)))
         return false;
+    const bool news = ((outputs & Generator) && m_generator != who) || ((outputs & Acquisition) && m_acquisition != who);
     if (outputs & Generator)
         m_generator = who;
     if (outputs & Acquisition)
         m_acquisition = who;
     if (end)
         m_ends.emplace_back(who, std::move(end));
-    changed();
+    if (news)
+        changed();
     return true;
 }
 
