@@ -53,7 +53,7 @@ public:
     virtual Single single() = 0;
     // Ends a Single that waits, and a Run loop that runs inside the sweep.
     virtual void stopAcquisition() = 0;
-    virtual void rmsOut() = 0;           // the RMS readout with RmsOn forced on
+    virtual void rmsOut() = 0;           // CH1's own RMS readout (no math trace), RmsOn forced on
     virtual double phase() = 0;          // CH2 to CH1 phase in degrees
     virtual void timeDiv(const QString &caption) = 0;
     virtual void voltsCh1(const QString &caption) = 0;
