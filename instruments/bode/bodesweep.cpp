@@ -56,18 +56,31 @@ PlanSettings BodeSweep::plan() const
 
 void BodeSweep::run()
 {
-    // Two owners of the generator would write over each other.
-    if (!m_s.BodeRunning && m_gen.sequenceRunning()) {
-        m_view.stopPressed();
-        m_view.messageText(QStringLiteral("The wave sequence is driving the generator: stop it before a sweep."));
-        return;
+    // Two owners of the generator or the scope would write over each other.
+    if (!m_s.BodeRunning) {
+        const Owner other = m_g.Owners.heldBy(Ownership::Both);
+        if (other != Owner::User && other != Owner::Sweep) {
+            m_view.stopPressed();
+            m_view.messageText(Ownership::refusalText(other, QStringLiteral("A sweep can start"))
+                                   .replace(QLatin1Char('\r'), QLatin1Char(' ')));
+            return;
+        }
     }
     m_scope.releaseRun();
     m_rep.current = 0;
     if (m_s.BodeRunning)
         return;
     m_s.BodeRunning = true;
-    hold(true);
+    m_g.Owners.take(Owner::Sweep, Ownership::Both, [this](const QString &why) {
+        // Another path took what the sweep drives: it ends at its next check.
+        if (!m_s.BodeStopRequest) {
+            m_cut = Cut::Ended;
+            m_endedBy = why;
+        }
+        m_s.BodeStopRequest = true;
+        m_s.BodePaused = false;
+        m_scope.stopAcquisition();
+    });
     m_s.BodeAutoScaleSweep = m_s.BodeAutoScale;
     m_cut = Cut::None;
     BodePicture &pic = m_view.picture();
@@ -130,14 +143,12 @@ void BodeSweep::run()
         m_view.messageText(
             QStringLiteral("The function generator closed at %1Hz: the sweep stopped.").arg(m_pointText));
         break;
+    case Cut::Ended:
+        // "the function generator was closed" at 300Hz.
+        m_view.messageText(QStringLiteral("%1%2 at %3Hz: the sweep stopped.")
+                               .arg(m_endedBy.left(1).toUpper(), m_endedBy.mid(1), m_pointText));
+        break;
     }
-}
-
-void BodeSweep::hold(bool on)
-{
-    m_g.SweepHolds = on;
-    m_scope.hold(on);
-    m_gen.hold(on);
 }
 
 bool BodeSweep::point(int64_t f, bool first)
@@ -317,7 +328,7 @@ void BodeSweep::end(int startAtt)
     m_view.statusText(QString());
     m_view.stopPressed();
     m_s.BodeRunning = false;
-    hold(false);
+    m_g.Owners.give(Owner::Sweep);
     m_view.picture().releaseFrame();
     m_view.sweepControls(false);
     if (m_s.BodeAutoScaleSweep)

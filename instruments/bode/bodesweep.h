@@ -15,8 +15,9 @@
 // ends the sweep with a message that names why, and the point is not
 // written.
 //
-// For its run the sweep holds the instruments (common/sweephold.h): the
-// windows' controls for what it drives wait until it ends.
+// For its run the sweep owns the generator's output and the scope's
+// acquisition (common/ownership.h): the windows' controls for them wait
+// until it ends, and a path that takes them ends it, saying why.
 
 #include "bodemath.h"
 #include "bodepoint.h"
@@ -43,9 +44,6 @@ public:
     virtual void triggerOff() = 0;       // trigger "OFF"
     virtual void showCh1() = 0;          // CH1 "OFF" up, CH1 shown
     virtual void show() = 0;             // the window shown
-    // Mode, Run/Single, time base, trigger and AUTOSET held for the sweep
-    // (true) or given back.
-    virtual void hold(bool on) = 0;
     enum class Single {
         Frame,    // acquired
         NoAnswer, // the instrument gave none in time
@@ -55,7 +53,7 @@ public:
     virtual Single single() = 0;
     // Ends a Single that waits, and a Run loop that runs inside the sweep.
     virtual void stopAcquisition() = 0;
-    virtual void rmsOut() = 0;           // the RMS readout with RmsOn forced on
+    virtual void rmsOut() = 0;           // CH1's own RMS readout (no math trace), RmsOn forced on
     virtual double phase() = 0;          // CH2 to CH1 phase in degrees
     virtual void timeDiv(const QString &caption) = 0;
     virtual void voltsCh1(const QString &caption) = 0;
@@ -69,10 +67,6 @@ class BodeGenerator
 public:
     virtual ~BodeGenerator() = default;
     virtual bool exists() = 0; // the window exists (GenCreated)
-    // Its settings held for the sweep (true) or given back.
-    virtual void hold(bool on) = 0;
-    // The wave sequence plays: it drives the generator.
-    virtual bool sequenceRunning() = 0;
     virtual void showDisplay(bool on) = 0; // frequency display and GenShowDisplay
     virtual void showBusy() = 0;
     virtual void sine() = 0; // "Sine" down and its handler
@@ -129,7 +123,6 @@ private:
     void pauseWait(const QString &text);
     void generatorCheck();
     void end(int startAtt);
-    void hold(bool on);
 
     BodeState &m_s;
     InstrumentGlobals &m_g;
@@ -143,6 +136,7 @@ private:
     int m_lastX = 0;
     QString m_pointText;  // the current point's frequency text
     // Why the sweep ended before its last point, beside a stop request.
-    enum class Cut { None, NoAnswer, Stopped, GeneratorGone };
+    enum class Cut { None, NoAnswer, Stopped, GeneratorGone, Ended };
     Cut m_cut = Cut::None;
+    QString m_endedBy; // Ended: what took the instruments
 };

@@ -55,11 +55,6 @@ void ScopeAdapter::show()
     m_form.show();
 }
 
-void ScopeAdapter::hold(bool on)
-{
-    m_form.holdForSweep(on);
-}
-
 BodeScope::Single ScopeAdapter::single()
 {
     // Trigger off: a frame comes at once; an instrument that gives none in
@@ -82,7 +77,7 @@ void ScopeAdapter::rmsOut()
 {
     const bool on = m_g.RmsOn;
     m_g.RmsOn = true;
-    m_form.rms_out();
+    m_form.rmsOfChannel();
     m_g.RmsOn = on;
 }
 
@@ -117,17 +112,6 @@ void ScopeAdapter::idle()
 bool GeneratorAdapter::exists()
 {
     return m_g.GenCreated && m_g.Form1_fgen && m_g.Generator;
-}
-
-void GeneratorAdapter::hold(bool on)
-{
-    if (exists())
-        m_g.Form1_fgen->holdForSweep(on);
-}
-
-bool GeneratorAdapter::sequenceRunning()
-{
-    return m_sequenceRunning && m_sequenceRunning();
 }
 
 void GeneratorAdapter::showDisplay(bool on)
@@ -217,7 +201,7 @@ BodeWindows::BodeWindows(InstrumentGlobals &g, ScopeDialogs &dialogs, TForm1 &sc
     , note(NoteFields{state.BodeNoteShown, state.BodeNoteX, state.BodeNoteY, state.BodeNoteTransparent},
            [this] { window.draw(); }, 263, &window)
     , scopeAdapter(scope, g)
-    , generatorAdapter(g, [&generator] { return generator.waveSequence.engine().active(); })
+    , generatorAdapter(g)
     , m_g(g)
 {
     g.Bode_plot = &window;

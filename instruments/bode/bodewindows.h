@@ -34,7 +34,6 @@ public:
     void triggerOff() override;
     void showCh1() override;
     void show() override;
-    void hold(bool on) override;
     Single single() override;
     void stopAcquisition() override;
     void rmsOut() override;
@@ -53,13 +52,10 @@ private:
 class GeneratorAdapter : public BodeGenerator
 {
 public:
-    GeneratorAdapter(InstrumentGlobals &g, std::function<bool()> sequenceRunning)
+    explicit GeneratorAdapter(InstrumentGlobals &g)
         : m_g(g)
-        , m_sequenceRunning(std::move(sequenceRunning))
     {}
     bool exists() override;
-    void hold(bool on) override;
-    bool sequenceRunning() override;
     void showDisplay(bool on) override;
     void showBusy() override;
     void sine() override;
@@ -75,7 +71,6 @@ public:
 
 private:
     InstrumentGlobals &m_g;
-    std::function<bool()> m_sequenceRunning;
 };
 
 class BodeWindows

@@ -43,16 +43,22 @@ TBtnBottomDlg1_fgen::TBtnBottomDlg1_fgen(InstrumentGlobals &g, QWidget *parent)
     , m_g(g)
 {
     setWindowTitle(QStringLiteral("More Functions"));
-    auto *grid = new QGridLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    // The functions in a box of their own: held as one, each button keeps
+    // its own state.
+    m_functions = new QWidget(this);
+    outer->addWidget(m_functions);
+    auto *grid = new QGridLayout(m_functions);
+    grid->setContentsMargins(0, 0, 0, 0);
     auto add = [&](const QString &caption, const QString &label, int row, int column, void (TBtnBottomDlg1_fgen::*h)(),
                    SpeedGroup *group) {
-        auto *b = new SpeedButton(caption, group, this);
+        auto *b = new SpeedButton(caption, group, m_functions);
         if (group)
             group->add(b);
         b->onClick = [this, h] { (this->*h)(); };
         grid->addWidget(b, row, column);
         if (!label.isEmpty())
-            grid->addWidget(new QLabel(label, this), row, column + 1);
+            grid->addWidget(new QLabel(label, m_functions), row, column + 1);
         return b;
     };
     SpeedButton1 = add(QStringLiteral("Sin(x)/x"), QStringLiteral("Sine(x)/x"), 0, 0,
@@ -63,7 +69,7 @@ TBtnBottomDlg1_fgen::TBtnBottomDlg1_fgen(InstrumentGlobals &g, QWidget *parent)
                        &m_group);
     SpeedButton4 = add(QStringLiteral("LIB"), QStringLiteral("Library waveforms"), 3, 0,
                        &TBtnBottomDlg1_fgen::SpeedButton4Click, &m_group);
-    grid->addWidget(new QLabel(QStringLiteral("DC"), this), 4, 0);
+    grid->addWidget(new QLabel(QStringLiteral("DC"), m_functions), 4, 0);
     SpeedButton5 = add(QStringLiteral("+DC"), QString(), 5, 0, &TBtnBottomDlg1_fgen::SpeedButton5Click, &m_group);
     SpeedButton6 = add(QStringLiteral("-DC"), QString(), 5, 1, &TBtnBottomDlg1_fgen::SpeedButton6Click, &m_group);
     SpeedButton7 = add(QStringLiteral("SEQ"), QString(), 6, 0, &TBtnBottomDlg1_fgen::SpeedButton7Click, nullptr);
@@ -71,11 +77,22 @@ TBtnBottomDlg1_fgen::TBtnBottomDlg1_fgen(InstrumentGlobals &g, QWidget *parent)
     SpeedButton7->hide(); // with its hidden label "Data sequence"
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     connect(close, &QPushButton::clicked, this, [this] { CloseClick(); });
-    grid->addWidget(close, 7, 0, 1, 2);
+    outer->addWidget(close);
+    m_g.Owners.watch(this, [this] { holdForOwner(); });
     // Its content's size, taken before it is placed: a place keeps the size
     // the window has.
     adjustSize();
     platform::moveOuter(this, QPoint(420, 160)); // the design place, until "FGen.ini" holds one
+}
+
+TBtnBottomDlg1_fgen::~TBtnBottomDlg1_fgen()
+{
+    m_g.Owners.unwatch(this);
+}
+
+void TBtnBottomDlg1_fgen::holdForOwner()
+{
+    m_functions->setEnabled(!m_g.Owners.held(Ownership::Generator));
 }
 
 TForm1_fgen *TBtnBottomDlg1_fgen::generator() const
@@ -297,6 +314,7 @@ TForm8::TForm8(InstrumentGlobals &g, QWidget *parent)
     grid->addWidget(TrackBar1, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("+5%"), this), 1, 2);
     auto *apply1 = new QPushButton(QStringLiteral("Apply"), this);
+    m_apply[0] = apply1;
     connect(apply1, &QPushButton::clicked, this, [this] { Button1Click(); });
     grid->addWidget(apply1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Square Wave Offset Voltage"), this), 2, 0, 1, 3);
@@ -308,11 +326,22 @@ TForm8::TForm8(InstrumentGlobals &g, QWidget *parent)
     grid->addWidget(TrackBar2, 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("+120mV"), this), 3, 2);
     auto *apply2 = new QPushButton(QStringLiteral("Apply"), this);
+    m_apply[1] = apply2;
     connect(apply2, &QPushButton::clicked, this, [this] { Button2Click(); });
     grid->addWidget(apply2, 3, 3);
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     connect(close, &QPushButton::clicked, this, [this] { Button3Click(); });
     grid->addWidget(close, 4, 3);
+    // The calibration changes the output of the run that drives it.
+    m_g.Owners.watch(this, [this] {
+        for (QWidget *w : m_apply)
+            w->setEnabled(!m_g.Owners.held(Ownership::Generator));
+    });
+}
+
+TForm8::~TForm8()
+{
+    m_g.Owners.unwatch(this);
 }
 
 void TForm8::showCalibration()
@@ -333,7 +362,7 @@ void TForm8::apply()
 
 void TForm8::Button1Click()
 {
-    if (!m_g.Generator)
+    if (!m_g.Generator || m_g.Owners.held(Ownership::Generator))
         return;
     m_g.Generator->GenCalGain = (TrackBar1->value() - 20) * 0.0025 + 0.95;
     apply();
@@ -341,7 +370,7 @@ void TForm8::Button1Click()
 
 void TForm8::Button2Click()
 {
-    if (!m_g.Generator)
+    if (!m_g.Generator || m_g.Owners.held(Ownership::Generator))
         return;
     m_g.Generator->GenCalOffset = TrackBar2->value() - 3;
     apply();

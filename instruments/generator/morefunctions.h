@@ -47,6 +47,7 @@ public:
     bool functionDown() const;
     // The DC buttons, off while an offset mode is on.
     void enableDc(bool enabled);
+    ~TBtnBottomDlg1_fgen() override;
 
 protected:
     // Made before the generator window, it belongs to it from its showing on.
@@ -58,9 +59,13 @@ private:
     bool pressed(SpeedButton *button, TForm1_fgen &gen);
     void common(TForm1_fgen &gen);
     void dc(SpeedButton *button, bool positive);
+    // The functions held while another owner drives the generator
+    // (common/ownership.h); the DC buttons keep their offset-mode state.
+    void holdForOwner();
 
     InstrumentGlobals &m_g;
     SpeedGroup m_group{true};
+    QWidget *m_functions = nullptr;
 };
 
 class TAboutBox_fgen : public QDialog
@@ -86,10 +91,13 @@ public:
     void Button3Click();          // "Close"
     // The positions from the calibration values.
     void showCalibration();
+    ~TForm8() override;
 
 private:
     void apply();
     InstrumentGlobals &m_g;
+    // The "Apply" buttons, held while another owner drives the generator.
+    QWidget *m_apply[2] = {};
 };
 
 // The port speed dialog of "Hardware Setup...".

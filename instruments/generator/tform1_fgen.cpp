@@ -1,5 +1,7 @@
 #include "tform1_fgen.h"
 
+#include "scope/globals.h"
+
 #include "controls/trackbar.h"
 #include "controls/windowplace.h"
 
@@ -104,13 +106,18 @@ TForm1_fgen::TForm1_fgen(InstrumentGlobals &g, GeneratorState &s, PortDriver &dr
     platform::setOuterGeometry(this, QRect(140, 90, 600, 470)); // the design place, until "FGen.ini" holds one
     pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
     buildControls();
+    m_g.Owners.watch(this, [this] { holdForOwner(); });
+    holdForOwner(); // made during a run that holds the generator
     Timer8.setInterval(1000);
     Timer8.onTimer = [this] { Timer8Timer(); };
     Timer6.setInterval(100);
     Timer6.onTimer = [this] { Timer6Timer(); };
 }
 
-TForm1_fgen::~TForm1_fgen() = default;
+TForm1_fgen::~TForm1_fgen()
+{
+    m_g.Owners.unwatch(this);
+}
 
 void TForm1_fgen::setPosition(QSlider *bar, int position)
 {

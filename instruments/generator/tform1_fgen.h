@@ -225,9 +225,9 @@ public:
     // The recorder takes the hardware: "&Hide Oscilloscope" and "&Bode
     // Plotter" off, on again when it closes.
     void generatorRecorderMenus(bool enabled);
-    // Every setting held while a Bode sweep drives the generator
-    // (common/sweephold.h); the menus to other windows stay.
-    void holdForSweep(bool on);
+    // Every setting held while another owner than the user drives the
+    // generator (common/ownership.h); the menus to other windows stay.
+    void holdForOwner();
 
     // ---- Displays ----
     void drawFrequency();
@@ -269,6 +269,11 @@ protected:
 
 private:
     bool loadLibrary(const QString &path, bool reportOpenError);
+    // The close under a run that drives the generator: a recall keeps it
+    // open (refused, before any question); a sweep or a sequence ends once
+    // the close goes through, saying why (not at the program's end).
+    bool ownerRefusesClose();
+    void endOwnersRun(bool programEnds);
     void buildControls();
     QWidget *m_frequencyBox = nullptr, *m_outputBox = nullptr;
     QWidget *buildFrequencyBox();
@@ -299,5 +304,5 @@ private:
     bool m_closing = false;
 
     // What the close does once its questions are answered.
-    void closeNow();
+    void closeNow(bool programEnds);
 };

@@ -108,6 +108,7 @@ bool TForm1_fgen::FormClose()
 
 void TForm1_fgen::closeSteps(QuitPlan &plan, bool programEnds)
 {
+    plan.ask([this](QuitPlan::Answer &) { return !ownerRefusesClose(); });
     // The wave editor first; after a Cancel nothing else may have happened
     // (output, settings, windows) and it stays in front with its text.
     if (hooks.waveEditorQuestion)
@@ -128,11 +129,34 @@ void TForm1_fgen::closeSteps(QuitPlan &plan, bool programEnds)
         plan.ask(hooks.waveSequenceQuestion);
         plan.ask(hooks.bodePlotterQuestion);
     }
-    plan.then([this] { closeNow(); });
+    plan.then([this, programEnds] { closeNow(programEnds); });
 }
 
-void TForm1_fgen::closeNow()
+bool TForm1_fgen::ownerRefusesClose()
 {
+    // A recall applies its file to the generator: it stays until then.
+    if (!m_g.Owners.held(Ownership::Generator) || m_g.Owners.endable(Ownership::Generator))
+        return false;
+    refusedByOwner(m_g.Owners, Ownership::Generator, m_dialogs, QStringLiteral("The generator can be closed"),
+                   QStringLiteral("Function Generator"), pos() + QPoint(125, 200));
+    return true;
+}
+
+void TForm1_fgen::endOwnersRun(bool programEnds)
+{
+    const Owner owner = m_g.Owners.holder(Ownership::Generator);
+    const QString why = QStringLiteral("the function generator was closed");
+    if (!m_g.Owners.endRun(Ownership::Generator, why))
+        return;
+    // A sweep or a sequence ends, saying why; the program's end needs no word.
+    if (!programEnds)
+        m_dialogs.message(Ownership::endedText(owner, why), QStringLiteral("Function Generator"),
+                          ScopeDialogs::Kind::Information, pos() + QPoint(125, 200));
+}
+
+void TForm1_fgen::closeNow(bool programEnds)
+{
+    endOwnersRun(programEnds);
     m_closing = true;
     Timer8.setEnabled(false);
     Disable();
@@ -280,6 +304,10 @@ void TForm1_fgen::Calibrate1Click()
 
 void TForm1_fgen::HardwareSetup1Click()
 {
+    // The port's speed changes every transfer of the run that drives it.
+    if (refusedByOwner(m_g.Owners, Ownership::Generator, m_dialogs, QStringLiteral("The hardware can be set up"),
+                       QStringLiteral("Function Generator"), pos() + QPoint(125, 200)))
+        return;
     if (hooks.portSpeedDialog)
         hooks.portSpeedDialog();
 }
@@ -314,8 +342,9 @@ void TForm1_fgen::About1Click()
         hooks.about();
 }
 
-void TForm1_fgen::holdForSweep(bool on)
+void TForm1_fgen::holdForOwner()
 {
+    const bool on = m_g.Owners.held(Ownership::Generator);
     // The boxes give their controls back with their own states.
     for (QWidget *w : {m_frequencyBox, m_outputBox})
         w->setEnabled(!on);

@@ -9,7 +9,7 @@
 
 #include "common/fasttimer.h"
 #include "common/help.h"
-#include "common/sweephold.h"
+#include "common/ownership.h"
 #include "scope/globals.h"
 #include "scope/scopedialogs.h"
 
@@ -265,17 +265,22 @@ void TForm900::enableRunOpen(bool enabled)
 {
     Button1->setEnabled(enabled);
     Button2->setEnabled(enabled);
+    // "Run" comes back when the sequence has ended: the generator is the
+    // user's again.
+    if (enabled)
+        m_g.Owners.give(Owner::Sequence);
 }
 
 // ---- Handlers ----
 
 void TForm900::Button1Click()
 {
-    if (sweepHolds(m_g)) {
-        m_dialogs.message(sweepHoldText(QStringLiteral("The wave sequence can run")), kCaption,
-                          ScopeDialogs::Kind::Information, dialogAt());
+    if (refusedByOwner(m_g.Owners, Ownership::Generator, m_dialogs, QStringLiteral("The wave sequence can run"),
+                       kCaption, dialogAt()))
         return;
-    }
+    // It drives the generator until it has ended; a path that takes the
+    // generator (its close) stops it.
+    m_g.Owners.take(Owner::Sequence, Ownership::Generator, [this](const QString &) { m_engine.stop(); });
     m_engine.run();
 }
 

@@ -202,6 +202,10 @@ QByteArray memoBytes(const QPlainTextEdit *memo)
 
 void TWave_editor1::SpeedButton4Click()
 {
+    // The table it writes is the one the generator plays from.
+    if (refusedByOwner(m_g.Owners, Ownership::Generator, m_dialogs, QStringLiteral("The preview can be made"),
+                       kCaption, dialogAt()))
+        return;
     std::vector<int16_t> &table = m_s.GenSecondBuffer;
     if (table.size() < static_cast<size_t>(GeneratorState::kMemorySize))
         table.resize(GeneratorState::kMemorySize, 0);

@@ -1,6 +1,6 @@
 #include "remote/tformx1.h"
 
-#include "common/sweephold.h"
+#include "common/ownership.h"
 #include "recorder/tform1_rec.h"
 #include "remote/remotemailbox.h"
 #include "scope/globals.h"
@@ -177,7 +177,11 @@ void applyRemoteAction(TForm1 &scope, const remote::RemoteAction &a)
     }
 }
 
-bool waitsForSweep(const InstrumentGlobals &g, const remote::RemoteAction &a)
+namespace {
+
+// The commands that drive the acquisition (V/div, couplings and positions
+// stay free, as their buttons do).
+bool drivesAcquisition(const remote::RemoteAction &a)
 {
     using K = remote::RemoteAction::Kind;
     switch (a.kind) {
@@ -187,9 +191,27 @@ bool waitsForSweep(const InstrumentGlobals &g, const remote::RemoteAction &a)
     case K::Trigger:
     case K::TrigLevel:
     case K::TrigSource:
-    case K::TrigEdge: return sweepHolds(g);
+    case K::TrigEdge: return true;
     default: return false;
     }
+}
+
+} // namespace
+
+bool waitsForOwner(const InstrumentGlobals &g, const remote::RemoteAction &a)
+{
+    return drivesAcquisition(a) && g.Owners.held(Ownership::Acquisition);
+}
+
+void applyOwnedRemoteAction(TForm1 &scope, const remote::RemoteAction &a)
+{
+    // A setting drives the acquisition while it applies; a Run or Single
+    // started from here is the user's to stop, as one started by hand.
+    using K = remote::RemoteAction::Kind;
+    const bool loop = a.kind == K::Run || a.kind == K::Single;
+    const Ownership::Run command(scope.globals().Owners, Owner::Remote,
+                                 drivesAcquisition(a) && !loop ? Ownership::Acquisition : 0u);
+    applyRemoteAction(scope, a);
 }
 
 TFormx1::TFormx1(TForm1 &scope, platform::SharedBlock &mailbox) : m_scope(scope), m_mailbox(mailbox)
@@ -221,10 +243,11 @@ void TFormx1::Timer1Timer()
     const InstrumentGlobals &g = m_scope.globals();
     if (g.Calibrating)
         return;
-    // So does one for what a Bode sweep holds, until the sweep has ended.
-    if (m_waiting && waitsForSweep(g, *m_waiting))
+    // So does one for the acquisition while another owner drives it (a Bode
+    // sweep, a recall), until its run has ended.
+    if (m_waiting && waitsForOwner(g, *m_waiting))
         return;
-    if (!m_waiting && waitsForSweep(g, remote::peekRemoteCommand(m_mailbox)))
+    if (!m_waiting && waitsForOwner(g, remote::peekRemoteCommand(m_mailbox)))
         return;
     const remote::RemoteAction action =
         m_waiting ? *std::exchange(m_waiting, std::nullopt) : remote::takeRemoteCommand(m_mailbox);
@@ -235,10 +258,10 @@ void TFormx1::Timer1Timer()
     QTimer::singleShot(0, this, [this, action, alive = m_alive] {
         if (!*alive || m_scope.isClosed())
             return;
-        if (waitsForSweep(m_scope.globals(), action))
-            m_waiting = action; // a sweep started meanwhile
+        if (waitsForOwner(m_scope.globals(), action))
+            m_waiting = action; // a run started meanwhile
         else
-            applyRemoteAction(m_scope, action);
+            applyOwnedRemoteAction(m_scope, action);
     });
 }
 

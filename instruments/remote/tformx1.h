@@ -18,10 +18,14 @@ class SharedBlock;
 // same handlers the user's clicks run.
 void applyRemoteAction(TForm1 &scope, const remote::RemoteAction &action);
 
-// A Bode sweep holds what the command would change (mode, Run/Single, time
-// base, trigger): it waits for the sweep's end. The V/div, positions and
-// couplings act under a sweep as the user's buttons do.
-bool waitsForSweep(const InstrumentGlobals &g, const remote::RemoteAction &action);
+// Another owner drives the acquisition (a Bode sweep, a recall, another
+// command): a command that would change it (Run/Single, time base, trigger)
+// waits for that run's end. The V/div, positions and couplings act at once,
+// as the user's buttons do.
+bool waitsForOwner(const InstrumentGlobals &g, const remote::RemoteAction &action);
+// applyRemoteAction with the remote control as the acquisition's owner while
+// a setting applies (common/ownership.h).
+void applyOwnedRemoteAction(TForm1 &scope, const remote::RemoteAction &action);
 
 // "VSA-I/O": never shown; polls the command mailbox every 100 ms.
 class TFormx1 : public QWidget

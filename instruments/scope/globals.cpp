@@ -34,6 +34,7 @@ void InstrumentGlobals::reset()
     fresh.Bode_plot = Bode_plot;
     fresh.Form1_rec = Form1_rec;
     fresh.Generator = Generator;
+    fresh.Owners = std::move(Owners); // the windows watch it
     *this = std::move(fresh);
 }
 

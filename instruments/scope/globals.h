@@ -16,6 +16,8 @@
 // before "Oscivue.ini" is read, so a creation value is also the key's
 // default). No hidden statics: two objects never share anything.
 
+#include "common/ownership.h"
+
 #include <QString>
 
 #include <array>
@@ -131,9 +133,9 @@ struct InstrumentGlobals
     bool FirstRunCal = true;
     bool ExtendCalTime = false;
     bool Calibrating = false;
-    // A Bode sweep holds the oscilloscope's acquisition and the generator
-    // (common/sweephold.h).
-    bool SweepHolds = false;
+    // Who drives the generator's output and the oscilloscope's acquisition
+    // (common/ownership.h).
+    Ownership Owners;
     bool CalInvalid = false;
     bool RecPosRefresh = false;
 

@@ -48,6 +48,8 @@ TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, Scop
     idle = sleepUntilEvent;
     buildControls();
     keepMinimumSize();
+    // Held while another owner drives the acquisition.
+    m_g.Owners.watch(this, [this] { holdForOwner(); });
 
     // "Waveform Parameters" exists, hidden, for the window's whole life.
     auto *waveform = new TForm_99(this);
@@ -74,6 +76,7 @@ TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, Scop
 
 TForm1::~TForm1()
 {
+    m_g.Owners.unwatch(this);
     m_g.Form_99 = nullptr; // a child of this window
     m_g.PreviewForm = nullptr;
 }
@@ -224,7 +227,8 @@ void TForm1::buildControls()
     statusLayout->addWidget(Label3);
     top->addWidget(LabelCh1);
     top->addWidget(LabelCh2);
-    top->addWidget(buildMathButton());
+    m_mathButtonBox = holdBox({buildMathButton()}, this);
+    top->addWidget(m_mathButtonBox);
     top->addStretch();
     top->addWidget(Panel2);
     left->addLayout(top);

@@ -127,9 +127,10 @@ public:
     bool limitedSingle(int64_t limitMs) override;
     // The last Single ended at its wait limit without a frame.
     bool singleTimedOut() const { return m_singleTimedOut; }
-    // Mode, Run and Single, time base, trigger and AUTOSET held while a
-    // Bode sweep drives them (common/sweephold.h); the V range stays free.
-    void holdForSweep(bool on);
+    // Mode, Run and Single, time base, trigger, AUTOSET and the math modes
+    // held while another owner than the user drives the acquisition
+    // (common/ownership.h); the V range stays free.
+    void holdForOwner();
 
     // ---- Time base ----
     void timeBaseClick(int row);
@@ -268,6 +269,9 @@ public:
 
     // ---- Measurements and readouts ----
     void rms_out();
+    // The readout of the channel itself, whatever math trace shows (a Bode
+    // sweep measures what the channel carries).
+    void rmsOfChannel();
     void measure();  // only while "Waveform Parameters" shows
     void measure2(); // its CH2 column
     double calculate_phase();
@@ -555,8 +559,9 @@ private:
     // "Transient Recorder"; passing: the recall's walk through the
     // recorder's settings, which comes straight back.
     void showRecorder(bool passing);
-    // Under a Bode sweep: tells that `then` waits for its end; true then.
-    bool sweepRefuses(const QString &then);
+    // Under another owner of `outputs` (common/ownership.h): tells that
+    // `then` waits for its run's end; true then.
+    bool ownerRefuses(unsigned outputs, const QString &then);
 
     InstrumentGlobals &m_g;
     PortDriver &m_driver;
@@ -579,8 +584,8 @@ private:
     std::optional<int64_t> m_singleDeadline; // the next Single's wait limit
     bool m_singleAcquired = false;           // the last Single acquired
     bool m_singleTimedOut = false;           // ... or reached its limit
-    // The containers a Bode sweep holds.
-    QWidget *m_modeButtons = nullptr, *m_runButtons = nullptr, *m_timeBasePanel = nullptr, *m_triggerPanel = nullptr;
+    // The containers another owner holds.
+    QWidget *m_mathButtonBox = nullptr, *m_modeButtons = nullptr, *m_runButtons = nullptr, *m_timeBasePanel = nullptr, *m_triggerPanel = nullptr;
     std::array<QWidget *, 2> m_autosetBoxes{};
     bool m_autosetRunning = false;
     bool m_autosetStop = false; // a close waits for AUTOSET to end

@@ -106,7 +106,7 @@ void TForm1::calibrationMessage(const QString &text, bool warning, int dx, int d
 
 void TForm1::CalibrateExit1Click()
 {
-    if (sweepRefuses(QStringLiteral("The oscilloscope can be calibrated")))
+    if (ownerRefuses(Ownership::Acquisition, QStringLiteral("The oscilloscope can be calibrated")))
         return;
     if (!m_dialogs.confirm(QStringLiteral("Please make sure that all the oscilloscope inputs CH1, CH2 and EXT\r"
                                           "are disconnected from external circuits."),
@@ -125,7 +125,7 @@ void TForm1::CalibrateExit1Click()
 
 void TForm1::Hardware1Click()
 {
-    if (sweepRefuses(QStringLiteral("The hardware can be set up")))
+    if (ownerRefuses(Ownership::Acquisition, QStringLiteral("The hardware can be set up")))
         return;
     m_g.StopRun = true;
     m_g.StopSingle = true;

@@ -300,6 +300,10 @@ void TForm1::buildEditMenu(QMenuBar *bar)
 
 bool TForm1::saveSetupTo(const QString &path)
 {
+    // Under a sweep, a sequence, a recall or a remote command the settings
+    // are theirs, not the user's.
+    if (ownerRefuses(Ownership::Both, QStringLiteral("Settings can be saved")))
+        return false;
     ScopeSetupBinding binding(*this);
     QString error;
     if (scope::saveSetup(path, binding, &error))
@@ -310,8 +314,10 @@ bool TForm1::saveSetupTo(const QString &path)
 
 void TForm1::recallSetupFrom(const QString &path)
 {
-    if (sweepRefuses(QStringLiteral("Settings can be recalled")))
+    if (ownerRefuses(Ownership::Both, QStringLiteral("Settings can be recalled")))
         return;
+    // The recall drives both instruments until it has applied the file.
+    const Ownership::Run recall(m_g.Owners, Owner::Recall, Ownership::Both);
     ScopeSetupBinding binding(*this);
     for (const QString &error : scope::recallSetup(path, binding))
         m_dialogs.message(error, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Error, dialogAt(125, 200));
@@ -319,6 +325,8 @@ void TForm1::recallSetupFrom(const QString &path)
 
 void TForm1::SaveSettings1Click()
 {
+    if (ownerRefuses(Ownership::Both, QStringLiteral("Settings can be saved")))
+        return;
     const QString path = m_dialogs.saveFile(setupQuestion(QStringLiteral("Save As")));
     if (!path.isEmpty())
         saveSetupTo(path);
@@ -326,7 +334,7 @@ void TForm1::SaveSettings1Click()
 
 void TForm1::RecallSettings1Click()
 {
-    if (sweepRefuses(QStringLiteral("Settings can be recalled")))
+    if (ownerRefuses(Ownership::Both, QStringLiteral("Settings can be recalled")))
         return;
     const QString path = m_dialogs.openFile(setupQuestion(QStringLiteral("Open")));
     if (!path.isEmpty())

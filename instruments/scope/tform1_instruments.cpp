@@ -9,11 +9,12 @@
 #include "tform_99.h"
 
 #include "common/aboutbox.h"
-#include "common/sweephold.h"
+#include "common/ownership.h"
 #include "common/tform_9.h"
 #include "controls/windowplace.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QCoreApplication>
 #include <QDir>
 
@@ -85,10 +86,11 @@ void TForm1::showRecorder(bool passing)
     // A running sweep would fight the recorder for the hardware: it ends,
     // and says so. The recall's walk leaves the plotter as it is.
     if (!passing) {
-        if (sweepHolds(m_g))
-            m_dialogs.message(QStringLiteral("The Bode Plotter's sweep has been stopped: the Transient Recorder "
-                                             "takes the oscilloscope."),
-                              QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Information, dialogAt(125, 200));
+        const Owner owner = m_g.Owners.holder(Ownership::Acquisition);
+        const QString why = QStringLiteral("the Transient Recorder took the oscilloscope");
+        if (m_g.Owners.endRun(Ownership::Acquisition, why))
+            m_dialogs.message(Ownership::endedText(owner, why), QStringLiteral("Oscilloscope"),
+                              ScopeDialogs::Kind::Information, dialogAt(125, 200));
         callEntry(m_entries.bodeStop);
         callEntry(m_entries.hideBode);
     }
@@ -142,22 +144,22 @@ void TForm1::applyShownPanel()
     TrackBar2Change();
 }
 
-void TForm1::holdForSweep(bool on)
+void TForm1::holdForOwner()
 {
+    const bool on = m_g.Owners.held(Ownership::Acquisition);
     // Each container gives its buttons back with their own states.
-    for (QWidget *w : {m_modeButtons, m_runButtons, m_timeBasePanel, m_triggerPanel, m_autosetBoxes[0],
-                       m_autosetBoxes[1]})
+    for (QWidget *w : {m_mathButtonBox, m_modeButtons, m_runButtons, m_timeBasePanel, m_triggerPanel,
+                       m_autosetBoxes[0], m_autosetBoxes[1]})
         w->setEnabled(!on);
     HFReject1->setEnabled(!on);
+    // A math trace or the XY plot changes what the channels show.
+    if (Math1)
+        Math1->menuAction()->setEnabled(!on);
 }
 
-bool TForm1::sweepRefuses(const QString &then)
+bool TForm1::ownerRefuses(unsigned outputs, const QString &then)
 {
-    if (!sweepHolds(m_g))
-        return false;
-    m_dialogs.message(sweepHoldText(then), QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Information,
-                      dialogAt(125, 200));
-    return true;
+    return refusedByOwner(m_g.Owners, outputs, m_dialogs, then, QStringLiteral("Oscilloscope"), dialogAt(125, 200));
 }
 
 void TForm1::hideScopeNote()
@@ -193,7 +195,7 @@ void TForm1::ExittoMenu1Click()
 void TForm1::OpenData1Click()
 {
     // A loaded file would stand in for the sweep's acquisitions.
-    if (sweepRefuses(QStringLiteral("Data files can be opened")))
+    if (ownerRefuses(Ownership::Acquisition, QStringLiteral("Data files can be opened")))
         return;
     callEntry(m_entries.loadDsoData);
 }

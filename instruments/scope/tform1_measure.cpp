@@ -73,6 +73,15 @@ void TForm1::rms_out()
     refreshImage();
 }
 
+void TForm1::rmsOfChannel()
+{
+    MathMode &math = m_s.Math;
+    const bool plain = math.MathPlain;
+    math.MathPlain = true;
+    rms_out();
+    math.MathPlain = plain;
+}
+
 // ---- Waveform parameters ----
 
 ChannelMeasureInput TForm1::measureInput(int channel)

@@ -3,124 +3,20 @@
 // windows as the program makes them, in demo mode; the user's clicks reach
 // the controls through the mouse.
 
-#include "app.h"
-#include "bode/bodestate.h"
-#include "generator/generatorwindows.h"
-#include "hardware/portdriver.h"
-#include "hardware/scopehardware.h"
-#include "instruments/scope/windowrig.h"
-#include "remote/remotecommand.h"
-#include "scope/globals.h"
+#include "instruments/support/appwindowsrig.h"
 #include "scope/speedbutton.h"
 #include "scope/timebase.h"
-#include "sharedmem/sharedblock.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace {
 
-struct ProgramRig
-{
-    ProgramRig()
-        : m_oldCwd(QDir::currentPath())
-        , driver([](uint16_t, std::string &error) -> std::unique_ptr<portio::PortIo> {
-            error = "no parallel port";
-            return nullptr;
-        })
-        , hw(g, driver)
-        , box("/bodehold_" + std::to_string(::getpid()) + "_" + std::to_string(++counter), remote::kRemoteBlockSize)
-    {
-        QDir::setCurrent(dir.path());
-        EXPECT_TRUE(box.open());
-        windows = std::make_unique<ProgramWindows>(g, driver, hw, dialogs, entries, box, [this] { return clockMs; });
-        TForm1 &f = windows->form;
-        f.pump = [this] {
-            ++clockMs;
-            if (windows->form.Timer4.isEnabled())
-                windows->form.Timer4.fire();
-            if (onPump)
-                onPump();
-        };
-        f.idle = [] {};
-        windows->generatorWindows.beforeCreate = [](TForm1_fgen &w) { w.pump = [] {}; };
-        windows->create();
-        f.Timer3.fire();
-        f.Timer3.fire();
-        dialogs.messages.clear();
-        f.SpeedButton26Click(); // "Circuit Analyzer": the generator and the plotter
-        bode().rangeClick(0);   // 1kHz
-        bode().startClick(3);   // 100Hz: ten points
-    }
-    ~ProgramRig()
-    {
-        windows.reset();
-        QDir::setCurrent(m_oldCwd);
-    }
-    TForm1 &scope() { return windows->form; }
-    TBode_plot &bode() { return windows->bodeWindows.window; }
-    BodeState &bodeState() { return windows->bodeWindows.state; }
-    TForm1_fgen &gen() { return *windows->generatorWindows.generator; }
-    TForm900 &sequence() { return windows->generatorWindows.waveSequence; }
-    // Runs `act` once, while the sweep measures its third point.
-    void atThirdPoint(std::function<void()> act)
-    {
-        onPump = [this, act, done = false]() mutable {
-            if (!done && bode().Label1->text() == QLatin1String("Running 300Hz")) {
-                done = true;
-                act();
-            }
-        };
-    }
-    // A sweep with `act` at its third point; true when a Run loop started
-    // under it had to be ended (it would hold the sweep for ever).
-    bool sweepWith(std::function<void()> act)
-    {
-        atThirdPoint(std::move(act));
-        auto third = onPump;
-        bool nestedRun = false;
-        onPump = [this, third, &nestedRun] {
-            third();
-            if (scope().runActive() && !nestedRun) {
-                nestedRun = true;
-                scope().SpeedButtonRun->setDown(false);
-                scope().SpeedButtonRunClick();
-            }
-        };
-        bode().SpeedButton1Click();
-        onPump = nullptr;
-        return nestedRun;
-    }
-    QString emptySetup()
-    {
-        const QString path = dir.filePath(QStringLiteral("empty.set"));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        return path;
-    }
-
-    static inline int counter = 0;
-    QTemporaryDir dir;
-    QString m_oldCwd;
-    InstrumentGlobals g;
-    PortDriver driver;
-    ScopeHardware hw;
-    testsupport::ScriptedDialogs dialogs;
-    ScopeEntryPoints entries;
-    platform::SharedBlock box;
-    std::unique_ptr<ProgramWindows> windows;
-    std::function<void()> onPump;
-    int64_t clockMs = 0;
-};
+using testsupport::AppRig;
 
 void click(QWidget *w)
 {
@@ -129,7 +25,7 @@ void click(QWidget *w)
 
 // Sweeps with `act` tried at the third point; `unchanged` is asked right
 // after it. The sweep ends by itself with all its points.
-void expectHeld(ProgramRig &rig, const std::function<void()> &act, const std::function<bool()> &unchanged)
+void expectHeld(AppRig &rig, const std::function<void()> &act, const std::function<bool()> &unchanged)
 {
     bool asked = false, kept = false;
     const bool nestedRun = rig.sweepWith([&] {
@@ -155,44 +51,44 @@ TEST(BodeHold, WhileASweepRunsOtherPathsLeaveTheInstrumentsToIt)
     struct Case
     {
         const char *path;
-        std::function<void(ProgramRig &)> act;
-        std::function<bool(ProgramRig &)> unchanged;
+        std::function<void(AppRig &)> act;
+        std::function<bool(AppRig &)> unchanged;
         bool told; // refused with a message rather than held quietly
     };
     const Case cases[] = {
-        {"Spectrum Analyzer", [](ProgramRig &r) { click(r.scope().SpectrumButton); },
-         [](ProgramRig &r) { return !r.g.SpectrumMode; }, false},
-        {"Run", [](ProgramRig &r) { click(r.scope().SpeedButtonRun); },
-         [](ProgramRig &r) { return !r.scope().runActive(); }, false},
-        {"time base", [](ProgramRig &r) { click(r.scope().TimeDivButtons[timeBaseIndex("5us")]); },
-         [](ProgramRig &r) { return r.g.TimeValue == 200000; }, false},
-        {"trigger ON", [](ProgramRig &r) { click(r.scope().SpeedButton7); },
-         [](ProgramRig &r) { return r.scope().SpeedButton8->isDown(); }, false},
-        {"AUTOSET", [](ProgramRig &r) { click(r.scope().Autoset1); },
-         [](ProgramRig &r) { return r.g.TimeValue == 200000 && r.scope().SpeedButton8->isDown(); }, false},
+        {"Spectrum Analyzer", [](AppRig &r) { click(r.scope().SpectrumButton); },
+         [](AppRig &r) { return !r.g.SpectrumMode; }, false},
+        {"Run", [](AppRig &r) { click(r.scope().SpeedButtonRun); },
+         [](AppRig &r) { return !r.scope().runActive(); }, false},
+        {"time base", [](AppRig &r) { click(r.scope().TimeDivButtons[timeBaseIndex("5us")]); },
+         [](AppRig &r) { return r.g.TimeValue == 200000; }, false},
+        {"trigger ON", [](AppRig &r) { click(r.scope().SpeedButton7); },
+         [](AppRig &r) { return r.scope().SpeedButton8->isDown(); }, false},
+        {"AUTOSET", [](AppRig &r) { click(r.scope().Autoset1); },
+         [](AppRig &r) { return r.g.TimeValue == 200000 && r.scope().SpeedButton8->isDown(); }, false},
         {"typed generator frequency",
-         [](ProgramRig &r) {
+         [](AppRig &r) {
              click(r.gen().Image5);
              if (!r.gen().Edit1->isHidden()) {
                  r.gen().Edit1->setText(QStringLiteral("75"));
                  QTest::keyClick(r.gen().Edit1, Qt::Key_Return);
              }
          },
-         [](ProgramRig &r) { return r.g.Generator->GenFrequency == 300; }, false},
-        {"generator Square", [](ProgramRig &r) { click(r.gen().SpeedButton11); },
-         [](ProgramRig &r) { return r.g.Generator->GenFunctionType == 1; }, false},
+         [](AppRig &r) { return r.g.Generator->GenFrequency == 300; }, false},
+        {"generator Square", [](AppRig &r) { click(r.gen().SpeedButton11); },
+         [](AppRig &r) { return r.g.Generator->GenFunctionType == 1; }, false},
         {"wave sequence Run",
-         [](ProgramRig &r) {
+         [](AppRig &r) {
              r.sequence().Memo1->setPlainText(QStringLiteral("1,1,2,1,0,5\n"));
              click(r.sequence().Button1);
          },
-         [](ProgramRig &r) { return !r.sequence().engine().active(); }, true},
-        {"Recall Settings", [](ProgramRig &r) { r.scope().recallSetupFrom(r.emptySetup()); },
-         [](ProgramRig &r) { return r.bodeState().BodeRunning && r.bode().isVisible(); }, true},
+         [](AppRig &r) { return !r.sequence().engine().active(); }, true},
+        {"Recall Settings", [](AppRig &r) { r.scope().recallSetupFrom(r.emptySetup()); },
+         [](AppRig &r) { return r.bodeState().BodeRunning && r.bode().isVisible(); }, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
-        ProgramRig rig;
+        AppRig rig;
         expectHeld(rig, [&] { c.act(rig); }, [&] { return c.unchanged(rig); });
         if (c.told) {
             ASSERT_EQ(rig.dialogs.messages.size(), 1);
@@ -211,7 +107,7 @@ TEST(BodeHold, WhileASweepRunsOtherPathsLeaveTheInstrumentsToIt)
 // The V Range buttons stay usable under a running sweep.
 TEST(BodeHold, TheVRangeStaysUsable)
 {
-    ProgramRig rig;
+    AppRig rig;
     rig.atThirdPoint([&] { click(rig.scope().VoltsCh1[2]); }); // 50mV
     rig.bode().SpeedButton1Click();
     EXPECT_TRUE(rig.scope().VoltsCh1[2]->isDown());
@@ -222,7 +118,7 @@ TEST(BodeHold, TheVRangeStaysUsable)
 // sweep runs and acts after it; a V/div command acts at once.
 TEST(BodeHold, RemoteCommandsForTheAcquisitionWaitForTheSweep)
 {
-    ProgramRig rig;
+    AppRig rig;
     TFormx1 &remote = rig.windows->remoteWindow;
     const auto send = [&](int32_t command, int32_t argument) {
         rig.box.setSlot(1, argument);
@@ -262,7 +158,7 @@ TEST(BodeHold, RemoteCommandsForTheAcquisitionWaitForTheSweep)
 // Bode's Stop ends the sweep also when a Run loop runs inside it.
 TEST(BodeHold, StopEndsARunLoopInsideTheSweep)
 {
-    ProgramRig rig;
+    AppRig rig;
     int nestedPumps = 0;
     bool forced = false;
     rig.atThirdPoint([&] {
@@ -297,7 +193,7 @@ TEST(BodeHold, StopEndsARunLoopInsideTheSweep)
 // on: under a sweep started in that second, it does not.
 TEST(BodeHold, TheAutomaticScalesRunWaitsNotUnderASweep)
 {
-    ProgramRig rig;
+    AppRig rig;
     rig.bode().AutomaticVoltageScale1Click();
     ASSERT_TRUE(rig.bode().Timer1.isEnabled());
     const bool nestedRun = rig.sweepWith([&] { rig.bode().Timer1.fire(); });
@@ -308,7 +204,7 @@ TEST(BodeHold, TheAutomaticScalesRunWaitsNotUnderASweep)
 // A sweep is not started while the wave sequence plays, and says why.
 TEST(BodeHold, NoSweepWhileTheWaveSequenceRuns)
 {
-    ProgramRig rig;
+    AppRig rig;
     rig.sequence().Memo1->setPlainText(QStringLiteral("1,1,2,1,0,5\n"));
     rig.sequence().Button1Click();
     ASSERT_TRUE(rig.sequence().engine().active());
@@ -323,7 +219,7 @@ TEST(BodeHold, NoSweepWhileTheWaveSequenceRuns)
 // The recorder takes the instruments: the sweep ends, and says so.
 TEST(BodeHold, TheRecorderEndsTheSweepWithAMessage)
 {
-    ProgramRig rig;
+    AppRig rig;
     rig.atThirdPoint([&] { click(rig.scope().SpeedButton27); });
     rig.bode().SpeedButton1Click();
     EXPECT_FALSE(rig.bodeState().BodeRunning);
@@ -337,7 +233,7 @@ TEST(BodeHold, RecallLeavesThePlotterAsItWas)
 {
     for (const bool shown : {true, false}) {
         SCOPED_TRACE(shown ? "shown" : "hidden");
-        ProgramRig rig;
+        AppRig rig;
         rig.bode().setVisible(shown);
         rig.scope().recallSetupFrom(rig.emptySetup());
         EXPECT_EQ(rig.bode().isVisible(), shown);

@@ -336,10 +336,10 @@ TEST(BodeSweep, CloseStopsTheSweep)
     EXPECT_GE(r.scope.stops, 1) << "a Single waiting for its trigger ends too";
 }
 
-// For its run the sweep holds the instruments, and gives them back at its
-// end, however it ends; one that ends early says why, and the point it was
-// measuring is not written.
-TEST(BodeSweep, HoldsTheInstrumentsAndNamesWhyItEndedEarly)
+// For its run the sweep owns the generator and the scope's acquisition, and
+// gives them back at its end, however it ends; one that ends early says why,
+// and the point it was measuring is not written.
+TEST(BodeSweep, OwnsTheInstrumentsAndNamesWhyItEndedEarly)
 {
     using Single = BodeScope::Single;
     struct Case
@@ -347,31 +347,36 @@ TEST(BodeSweep, HoldsTheInstrumentsAndNamesWhyItEndedEarly)
         const char *how;
         Single single;   // the second point's acquisition
         bool generatorGone;
+        const char *endedBy; // another path ends the run, saying why
         const char *message;
     };
     const Case cases[] = {
-        {"to the end", Single::Frame, false, ""},
-        {"no answer", Single::NoAnswer, false, "No data from the oscilloscope at 20.0Hz: the sweep stopped."},
-        {"stopped outside", Single::Stopped, false,
+        {"to the end", Single::Frame, false, nullptr, ""},
+        {"no answer", Single::NoAnswer, false, nullptr, "No data from the oscilloscope at 20.0Hz: the sweep stopped."},
+        {"stopped outside", Single::Stopped, false, nullptr,
          "The oscilloscope's acquisition at 20.0Hz was stopped outside the plotter: the sweep stopped."},
-        {"generator closed", Single::Frame, true, "The function generator closed at 20.0Hz: the sweep stopped."},
+        {"generator closed", Single::Frame, true, nullptr,
+         "The function generator closed at 20.0Hz: the sweep stopped."},
+        {"ended by another path", Single::Frame, false, "the function generator was closed",
+         "The function generator was closed at 20.0Hz: the sweep stopped."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
         SweepRig r;
         bool heldMeanwhile = false;
         r.scope.onSingle = [&] {
-            heldMeanwhile = r.g.SweepHolds;
+            heldMeanwhile = r.g.Owners.holder(Ownership::Generator) == Owner::Sweep &&
+                            r.g.Owners.holder(Ownership::Acquisition) == Owner::Sweep;
             if (r.memo().size() == 1 + 1) {
                 r.scope.singleResult = c.single;
                 r.gen.alive = !c.generatorGone;
+                if (c.endedBy)
+                    EXPECT_TRUE(r.g.Owners.endRun(Ownership::Generator, QString::fromLatin1(c.endedBy)));
             }
         };
         r.start();
         EXPECT_TRUE(heldMeanwhile);
-        EXPECT_FALSE(r.g.SweepHolds);
-        EXPECT_EQ(r.scope.holds, (QList<bool>{true, false}));
-        EXPECT_EQ(r.gen.holds, (QList<bool>{true, false}));
+        EXPECT_FALSE(r.g.Owners.held(Ownership::Both));
         EXPECT_EQ(r.window.Label5->text().toStdString(), c.message);
         if (*c.message) {
             EXPECT_EQ(r.memo().size(), 1 + 1);
@@ -379,16 +384,28 @@ TEST(BodeSweep, HoldsTheInstrumentsAndNamesWhyItEndedEarly)
     }
 }
 
-// A sweep is not started while the wave sequence drives the generator.
-TEST(BodeSweep, NotStartedWhileTheSequenceRuns)
+// A sweep is not started while another owner drives the generator or the
+// scope, and says which.
+TEST(BodeSweep, NotStartedUnderAnotherOwner)
 {
-    SweepRig r;
-    r.gen.sequence = true;
-    r.start();
-    EXPECT_EQ(r.scope.singles, 0);
-    EXPECT_TRUE(r.scope.holds.isEmpty());
-    EXPECT_TRUE(r.memo().isEmpty());
-    EXPECT_TRUE(r.window.SpeedButton2->isDown());
-    EXPECT_EQ(r.window.Label5->text().toStdString(),
-              "The wave sequence is driving the generator: stop it before a sweep.");
+    const std::pair<Owner, const char *> cases[] = {
+        {Owner::Sequence, "The wave sequence is driving the function generator. A sweep can start when it has ended; "
+                          "\"Exit\" in the Wave Sequence window ends it now."},
+        {Owner::Recall, "The settings recall is driving the oscilloscope and the function generator. A sweep can "
+                        "start when it has ended."},
+        {Owner::Remote, "A remote control command is driving the oscilloscope. A sweep can start when it has ended."},
+    };
+    for (const auto &[owner, text] : cases) {
+        SCOPED_TRACE(text);
+        SweepRig r;
+        ASSERT_TRUE(r.g.Owners.take(owner, owner == Owner::Sequence   ? Ownership::Generator
+                                           : owner == Owner::Remote ? Ownership::Acquisition
+                                                                    : Ownership::Both));
+        r.start();
+        EXPECT_EQ(r.scope.singles, 0);
+        EXPECT_EQ(r.g.Owners.heldBy(Ownership::Both), owner);
+        EXPECT_TRUE(r.memo().isEmpty());
+        EXPECT_TRUE(r.window.SpeedButton2->isDown());
+        EXPECT_EQ(r.window.Label5->text().toStdString(), text);
+    }
 }

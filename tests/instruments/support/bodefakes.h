@@ -28,7 +28,6 @@ public:
     void triggerOff() override { calls << QStringLiteral("triggerOff"); }
     void showCh1() override { calls << QStringLiteral("ch1"); }
     void show() override { calls << QStringLiteral("show"); }
-    void hold(bool on) override { holds << on; }
     Single single() override
     {
         ++singles;
@@ -74,7 +73,6 @@ public:
     void idle() override { ++idles; }
 
     QStringList calls;
-    QList<bool> holds; // hold(on) calls
     Single singleResult = Single::Frame;
     bool record = true;  // "single" in the calls
     int singles = 0;
@@ -98,8 +96,6 @@ class FakeBodeGenerator : public BodeGenerator
 {
 public:
     bool exists() override { return alive; }
-    void hold(bool on) override { holds << on; }
-    bool sequenceRunning() override { return sequence; }
     void showDisplay(bool on) override
     {
         if (record)
@@ -135,8 +131,6 @@ public:
     QStringList calls;
     bool record = true;
     bool alive = true;
-    bool sequence = false;
-    QList<bool> holds;
     double frequency = 0;
     int functionType = 0;
     int applies = 0;

@@ -1,0 +1,138 @@
+#include "ownership.h"
+
+#include "scope/scopedialogs.h"
+
+#include <algorithm>
+
+Owner Ownership::heldBy(unsigned outputs) const
+{
+    if ((outputs & Generator) && m_generator != Owner::User)
+        return m_generator;
+    if ((outputs & Acquisition) && m_acquisition != Owner::User)
+        return m_acquisition;
+    return Owner::User;
+}
+
+bool Ownership::take(Owner who, unsigned outputs, std::function<void(const QString &)> end)
+{
+    if (who == Owner::User || outputs == 0)
+        return true;
+    const auto freeFor = [who](Owner o) { return o == Owner::User || o == who; };
+    if (((outputs & Generator) && !freeFor(m_generator)) || ((outputs & Acquisition) && !freeFor(m_acquisition)))
+        return false;
+    const bool news = ((outputs & Generator) && m_generator != who) || ((outputs & Acquisition) && m_acquisition != who);
+    if (outputs & Generator)
+        m_generator = who;
+    if (outputs & Acquisition)
+        m_acquisition = who;
+    if (end)
+        m_ends.emplace_back(who, std::move(end));
+    if (news)
+        changed();
+    return true;
+}
+
+void Ownership::give(Owner who)
+{
+    if (who == Owner::User)
+        return;
+    bool gave = false;
+    for (Owner *o : {&m_generator, &m_acquisition}) {
+        if (*o == who) {
+            *o = Owner::User;
+            gave = true;
+        }
+    }
+    std::erase_if(m_ends, [who](const auto &e) { return e.first == who; });
+    if (gave)
+        changed();
+}
+
+bool Ownership::endable(Output output) const
+{
+    const Owner who = holder(output);
+    return who != Owner::User &&
+           std::any_of(m_ends.begin(), m_ends.end(), [who](const auto &e) { return e.first == who; });
+}
+
+bool Ownership::endRun(Output output, const QString &why)
+{
+    if (!endable(output))
+        return false;
+    const Owner who = holder(output);
+    const auto it = std::find_if(m_ends.begin(), m_ends.end(), [who](const auto &e) { return e.first == who; });
+    // The run gives its outputs back when it has ended, which may be later
+    // (a sweep ends at its next check).
+    const auto end = it->second;
+    end(why);
+    return true;
+}
+
+void Ownership::watch(const void *key, std::function<void()> changedFn)
+{
+    m_watchers.emplace_back(key, std::move(changedFn));
+}
+
+void Ownership::unwatch(const void *key)
+{
+    std::erase_if(m_watchers, [key](const auto &w) { return w.first == key; });
+}
+
+void Ownership::changed()
+{
+    // A copy: a watcher may watch or unwatch.
+    const auto watchers = m_watchers;
+    for (const auto &w : watchers)
+        w.second();
+}
+
+QString Ownership::ownerName(Owner who)
+{
+    switch (who) {
+    case Owner::User: return QStringLiteral("The user");
+    case Owner::Sweep: return QStringLiteral("The Bode Plotter's sweep");
+    case Owner::Sequence: return QStringLiteral("The wave sequence");
+    case Owner::Recall: return QStringLiteral("The settings recall");
+    case Owner::Remote: return QStringLiteral("A remote control command");
+    }
+    return {};
+}
+
+QString Ownership::refusalText(Owner who, const QString &then)
+{
+    QString driven, ending;
+    switch (who) {
+    case Owner::User:
+        return {};
+    case Owner::Sweep:
+        driven = QStringLiteral("the oscilloscope and the function generator");
+        ending = QStringLiteral("; \"Stop\" in the Bode Plotter ends it now");
+        break;
+    case Owner::Sequence:
+        driven = QStringLiteral("the function generator");
+        ending = QStringLiteral("; \"Exit\" in the Wave Sequence window ends it now");
+        break;
+    case Owner::Recall:
+        driven = QStringLiteral("the oscilloscope and the function generator");
+        break;
+    case Owner::Remote:
+        driven = QStringLiteral("the oscilloscope");
+        break;
+    }
+    return QStringLiteral("%1 is driving %2.\r%3 when it has ended%4.").arg(ownerName(who), driven, then, ending);
+}
+
+QString Ownership::endedText(Owner who, const QString &why)
+{
+    return QStringLiteral("%1 has been stopped: %2.").arg(ownerName(who), why);
+}
+
+bool refusedByOwner(const Ownership &owners, unsigned outputs, ScopeDialogs &dialogs, const QString &then,
+                    const QString &caption, QPoint at)
+{
+    const Owner who = owners.heldBy(outputs);
+    if (who == Owner::User)
+        return false;
+    dialogs.message(Ownership::refusalText(who, then), caption, ScopeDialogs::Kind::Information, at);
+    return true;
+}
