@@ -27,6 +27,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -208,6 +210,54 @@ TEST_F(PreviewWindowTest, NeighbouringDimmersShowEveryLitPictureWhole)
         for (int f = 0; f < 3; ++f)
             if (levels[size_t(f)] > 0)
                 EXPECT_EQ(hiddenLight(f), 0) << "fixture " << f;
+    }
+}
+
+// A fade of neighbouring dimmers, as the window shows it from frame to
+// frame: one held at full stays whole while the others fade up beside it,
+// and as all of them fade, the window shows the lighter of the pictures
+// wherever they overlap.
+TEST_F(PreviewWindowTest, ALitDimmerStaysWholeThroughAFadeOfItsNeighbours)
+{
+    constexpr int Dimmers = 5, Held = 2;
+    strip->PatchFixture(QStringLiteral("Dimmer.dmx"), Dimmers);
+    main->show();
+    QCoreApplication::processEvents();
+    // What the window shows of the stage, and the lighter of the pictures
+    // at their places on black.
+    auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        const QRect at(strip->stage->mapTo(main.get(), QPoint(0, 0)), strip->stage->size());
+        return main->screen()->grabWindow(main->winId()).toImage().copy(at).convertToFormat(QImage::Format_RGB32);
+    };
+    auto lighter = [&] {
+        QImage all(strip->stage->size(), QImage::Format_RGB32);
+        all.fill(Qt::black);
+        QPainter p(&all);
+        p.setCompositionMode(QPainter::CompositionMode_Lighten);
+        for (int f = 0; f < Dimmers; ++f)
+            p.drawImage(strip->Picture1[size_t(f)]->pos(), shown(f));
+        return all;
+    };
+    const struct
+    {
+        const char *name;
+        bool held;
+    } fades[] = {{"the others fade up beside one at full", true}, {"all fade up together", false}};
+    for (const auto &fade : fades) {
+        SCOPED_TRACE(fade.name);
+        for (int f = 0; f < Dimmers; ++f)
+            send(f, fade.held && f == Held ? 255 : 0);
+        for (int level = 0; level <= 255; level += 17) {
+            SCOPED_TRACE(level);
+            for (int f = 0; f < Dimmers; ++f)
+                if (!fade.held || f != Held)
+                    send(f, level);
+            EXPECT_EQ(onScreen(), lighter());
+            if (fade.held) {
+                EXPECT_EQ(hiddenLight(Held), 0);
+            }
+        }
     }
 }
 
