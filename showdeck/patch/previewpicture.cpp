@@ -184,10 +184,11 @@ const QImage &PreviewPicture::face(qreal ratio) const
 {
     const QPixmap shown = pixmap();
     const qint64 key = shown.isNull() ? -1 : shown.cacheKey();
-    if (m_faceOf == key && m_faceRatio == ratio)
+    if (m_faceOf == key && m_faceRatio == ratio && m_faceAlignment == alignment())
         return m_face;
     m_faceOf = key;
     m_faceRatio = ratio;
+    m_faceAlignment = alignment();
     // Its own picture, opaque, of its size and covering it: that one as it
     // is, shared, not copied.
     if (!shown.isNull() && contentsRect() == rect() && !shown.hasAlphaChannel() && isEnabled() &&
@@ -374,6 +375,12 @@ void PreviewStage::paintEvent(QPaintEvent *event)
             }
             fillBare(next, at.right(), top, bottom);
         }
+        // Within a region of several parts, each is drawn clipped to itself:
+        // the painter then copies it row by row, where the region's clip
+        // would have it blend the image span by span, a large one split
+        // over Qt's pool threads.
+        if (region.rectCount() > 1)
+            painter.setClipRect(part);
         if (bare && !plainGround)
             painter.fillRect(part, ground);
         QImage composed(m_composed.constBits(), at.width(), at.height(), perLine,

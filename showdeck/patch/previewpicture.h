@@ -79,6 +79,7 @@ private:
     mutable QImage m_face;
     mutable qint64 m_faceOf = 0; // the picture's key when the face was made, 0: none
     mutable qreal m_faceRatio = 0;
+    mutable Qt::Alignment m_faceAlignment;
 };
 
 class PreviewStage : public QWidget

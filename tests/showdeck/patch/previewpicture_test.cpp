@@ -341,11 +341,14 @@ public:
         {
             if (state.state() & QPaintEngine::DirtyCompositionMode)
                 modes.push_back(state.compositionMode());
+            if (state.state() & QPaintEngine::DirtyClipRegion)
+                clip = state.clipRegion();
         }
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { ++pixmaps; }
         void drawImage(const QRectF &r, const QImage &, const QRectF &, Qt::ImageConversionFlags) override
         {
             images.push_back(r.toRect());
+            clips.push_back(clip);
         }
         void drawRects(const QRect *, int count) override { fills += count; }
         void drawRects(const QRectF *, int count) override { fills += count; }
@@ -353,6 +356,8 @@ public:
 
         std::vector<QPainter::CompositionMode> modes;
         std::vector<QRect> images;
+        std::vector<QRegion> clips; // the clip each image was drawn with
+        QRegion clip;
         int pixmaps = 0, fills = 0;
     };
 
@@ -395,7 +400,8 @@ private:
 // A fade gives every dimmer a new picture on every frame, and each overlaps
 // its neighbours: the stage composes the lighter of them itself and hands
 // the painter one image for each part it draws, with no composition of one
-// picture over another.
+// picture over another; of a region of several parts, each clipped to
+// itself, so the painter copies it rather than blending it span by span.
 TEST(PreviewPicture, TheStageHandsThePainterOneComposedImageForEachPart)
 {
     PreviewStage stage(nullptr);
@@ -431,5 +437,9 @@ TEST(PreviewPicture, TheStageHandsThePainterOneComposedImageForEachPart)
             drawn += r;
         EXPECT_EQ(int(e.images.size()), c.part.rectCount());
         EXPECT_EQ(drawn, c.part);
+        if (c.part.rectCount() > 1) {
+            for (size_t i = 0; i < e.images.size(); ++i)
+                EXPECT_EQ(e.clips[i], QRegion(e.images[i]));
+        }
     }
 }

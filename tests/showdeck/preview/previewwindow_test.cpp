@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
@@ -207,9 +208,11 @@ TEST_F(PreviewWindowTest, NeighbouringDimmersShowEveryLitPictureWhole)
         SCOPED_TRACE(::testing::PrintToString(levels));
         for (int f = 0; f < 3; ++f)
             send(f, levels[size_t(f)]);
-        for (int f = 0; f < 3; ++f)
-            if (levels[size_t(f)] > 0)
+        for (int f = 0; f < 3; ++f) {
+            if (levels[size_t(f)] > 0) {
                 EXPECT_EQ(hiddenLight(f), 0) << "fixture " << f;
+            }
+        }
     }
 }
 
@@ -259,6 +262,54 @@ TEST_F(PreviewWindowTest, ALitDimmerStaysWholeThroughAFadeOfItsNeighbours)
             }
         }
     }
+}
+
+// A tick of a fade that moves some dimmers of a row has the stage draw
+// their places alone, once, however many neighbours their pictures overlap;
+// a dimmer at the level it had draws nothing.
+TEST_F(PreviewWindowTest, ATickDrawsThePlacesOfTheDimmersItChangedAlone)
+{
+    constexpr int Dimmers = 17;
+    strip->PatchFixture(QStringLiteral("Dimmer.dmx"), Dimmers);
+    main->show();
+    for (int f = 0; f < Dimmers; ++f)
+        send(f, 120);
+    QCoreApplication::processEvents();
+    struct Paints : QObject
+    {
+        int count = 0;
+        QRegion region;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint) {
+                ++count;
+                region += static_cast<QPaintEvent *>(e)->region();
+            }
+            return false;
+        }
+    } paints;
+    strip->stage->installEventFilter(&paints);
+    const struct
+    {
+        const char *name;
+        std::vector<int> changed;
+    } ticks[] = {{"one", {8}}, {"two apart", {3, 10}}, {"neighbours", {4, 5, 6}}, {"none", {}}};
+    int level = 130;
+    for (const auto &tick : ticks) {
+        SCOPED_TRACE(tick.name);
+        paints.count = 0;
+        paints.region = QRegion();
+        QRegion places;
+        for (int f : tick.changed) {
+            send(f, level);
+            places += strip->Picture1[size_t(f)]->geometry();
+        }
+        level += 10;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints.count, tick.changed.empty() ? 0 : 1);
+        EXPECT_EQ(paints.region, places);
+    }
+    strip->stage->removeEventFilter(&paints);
 }
 
 // Two narrow fixtures with a pan channel: pan slides a picture over its
