@@ -265,12 +265,42 @@ bool PreviewStage::event(QEvent *event)
 
 namespace {
 
-// The lighter of each byte: for opaque pixels, the lighter of each colour,
-// as Lighten composes them.
-void lighten(uchar *into, const uchar *from, qsizetype bytes)
+// Rows of pixels from a picture into the composed part: copied, or the
+// lighter of each byte (for opaque pixels the lighter of each colour, as
+// Lighten composes them). Rows are a few dozen pixels: 32 bytes at a time,
+// then 16, then a pixel at a time; wider registers where the processor has
+// them.
+enum class Put { Copy, Lighter };
+
+template <Put put, typename Bytes> inline void putBytes(uchar *into, const uchar *from)
 {
-    for (qsizetype i = 0; i < bytes; ++i)
-        into[i] = std::max(into[i], from[i]);
+    Bytes a, b;
+    std::memcpy(&b, from, sizeof b);
+    if constexpr (put == Put::Lighter) {
+        std::memcpy(&a, into, sizeof a);
+        b = a > b ? a : b;
+    }
+    std::memcpy(into, &b, sizeof b);
+}
+
+template <Put put>
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void putRows(uchar *into, qsizetype intoLine, const uchar *from, qsizetype fromLine, qsizetype bytes, int rows)
+{
+    using Bytes32 = uchar __attribute__((vector_size(32)));
+    using Bytes16 = uchar __attribute__((vector_size(16)));
+    using Bytes4 = uchar __attribute__((vector_size(4)));
+    for (int y = 0; y < rows; ++y, into += intoLine, from += fromLine) {
+        qsizetype i = 0;
+        for (; i + 32 <= bytes; i += 32)
+            putBytes<put, Bytes32>(into + i, from + i);
+        for (; i + 16 <= bytes; i += 16)
+            putBytes<put, Bytes16>(into + i, from + i);
+        for (; i + 4 <= bytes; i += 4)
+            putBytes<put, Bytes4>(into + i, from + i);
+    }
 }
 
 // A part in device pixels.
@@ -361,16 +391,18 @@ void PreviewStage::paintEvent(QPaintEvent *event)
                 const int left = p.within.left(), right = p.within.right();
                 fillBare(next, left - 1, top, bottom);
                 next = std::max(next, left);
-                const int lightenTo = std::min(right, next - 1);
-                const qsizetype perFaceLine = p.face->bytesPerLine();
-                for (int y = top; y <= bottom; ++y) {
-                    const uchar *from = p.face->constBits() + (y - p.at.top()) * perFaceLine;
-                    auto fromAt = [&](int x) { return from + qsizetype(x - p.at.left()) * 4; };
-                    if (lightenTo >= left)
-                        lighten(pixelAt(left, y), fromAt(left), qsizetype(lightenTo - left + 1) * 4);
-                    if (right >= next)
-                        std::memcpy(pixelAt(next, y), fromAt(next), size_t(right - next + 1) * 4);
-                }
+                // Left of `next` a picture lay already: lightened; right of
+                // it none did: copied.
+                const int rows = bottom - top + 1;
+                const qsizetype faceLine = p.face->bytesPerLine();
+                const uchar *from = p.face->constBits() + (top - p.at.top()) * faceLine;
+                auto fromAt = [&](int x) { return from + qsizetype(x - p.at.left()) * 4; };
+                if (const int lightenTo = std::min(right, next - 1); lightenTo >= left)
+                    putRows<Put::Lighter>(pixelAt(left, top), perLine, fromAt(left), faceLine,
+                                          qsizetype(lightenTo - left + 1) * 4, rows);
+                if (right >= next)
+                    putRows<Put::Copy>(pixelAt(next, top), perLine, fromAt(next), faceLine,
+                                       qsizetype(right - next + 1) * 4, rows);
                 next = std::max(next, right + 1);
             }
             fillBare(next, at.right(), top, bottom);

@@ -443,3 +443,52 @@ TEST(PreviewPicture, TheStageHandsThePainterOneComposedImageForEachPart)
         }
     }
 }
+
+// Where no picture lies the stage shows its ground, a colour or a gradient,
+// as a fill of its palette's window brush; where pictures lie, the lighter
+// of them, the ground beneath showing nowhere.
+TEST(PreviewPicture, WhereNoPictureLiesTheStageShowsItsGround)
+{
+    const struct
+    {
+        const char *name;
+        QBrush ground;
+    } cases[] = {
+        {"black", QBrush(Qt::black)},
+        {"grey", QBrush(QColor(90, 90, 90))},
+        {"a gradient", [] {
+             QLinearGradient g(0, 0, 300, 150);
+             g.setColorAt(0, QColor(200, 40, 40));
+             g.setColorAt(1, QColor(20, 40, 160));
+             return QBrush(g);
+         }()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PreviewStage stage(nullptr);
+        stage.resize(300, 150);
+        QPalette pal = stage.palette();
+        pal.setBrush(QPalette::Window, c.ground);
+        stage.setPalette(pal);
+        std::vector<PreviewPicture *> pictures;
+        const QRect places[] = {{10, 20, 100, 100}, {58, 20, 100, 100}, {180, 40, 100, 100}};
+        for (const QRect &at : places) {
+            pictures.push_back(new PreviewPicture(&stage));
+            blacken(*pictures.back());
+            pictures.back()->place(at);
+            pictures.back()->setPixmap(picture(100, 100, QColor(40, 0, 60)));
+        }
+        std::vector<QImage> drawn;
+        for (const PreviewPicture *p : pictures)
+            drawn.push_back(p->pixmap().toImage());
+        const QImage lighter = lighterOf(stage.size(), pictures, drawn);
+        QImage expected(stage.size(), QImage::Format_RGB32);
+        {
+            QPainter p(&expected);
+            p.fillRect(expected.rect(), c.ground);
+            for (const QRect &at : places)
+                p.drawImage(at.topLeft(), lighter.copy(at));
+        }
+        EXPECT_EQ(stage.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+    }
+}
