@@ -28,8 +28,10 @@
 #   git worktree add ../before HEAD^ && cmake -S ../before -B ../before/build/release -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build/release --target DMX_Showdeck bench_showolad (and the same in ../before)
 #   bench/showolad/outside.sh build/release --against ../before/build/release --runs 4
-set -euo pipefail
+set -eEuo pipefail
 [[ -z "${OUTSIDE_TRACE:-}" ]] || set -x
+# A step that fails ends the script: say which.
+trap 'echo "outside.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 
 if [[ "${OUTSIDE_STAGE:-}" == "" ]]; then
     here="$(dirname "$(realpath "${BASH_SOURCE[0]}")")"
@@ -287,7 +289,7 @@ for n in $OUTSIDE_CASES; do
     for b in "${!bins[@]}"; do
         range=$(for row in "${rows[@]}"; do
             IFS='|' read -r l c _ _ _ _ cpu _ <<< "$row"
-            [[ $l == "${labels[$b]}" && $c == "$(names $n)" ]] && echo "$cpu"
+            if [[ $l == "${labels[$b]}" && $c == "$(names $n)" ]]; then echo "$cpu"; fi
         done | sort -n | sed -n '1p;$p' | paste -sd' ')
         read -r lo hi <<< "$range"
         line+="  ${labels[$b]} ${lo:-?}-${hi:-${lo:-?}}"
