@@ -158,8 +158,10 @@ run() {
     w=""
     while [[ -z "$w" ]] && ((tries++ < 100)); do
         sleep 0.1
-        for each in $(xdotool search --onlyvisible --pid $pid 2> /dev/null); do
-            [[ "$(xdotool getwindowgeometry $each 2> /dev/null | sed -n 's/.*Geometry: //p')" == 1920x1080 ]] && w=$each
+        for each in $(xdotool search --onlyvisible --pid $pid 2> /dev/null || true); do
+            if [[ "$(xdotool getwindowgeometry $each 2> /dev/null | sed -n 's/.*Geometry: //p' || true)" == 1920x1080 ]]; then
+                w=$each
+            fi
         done
     done
     [[ -n "$w" ]] || { echo "no main window of 1920x1080 came" >&2; exit 1; }
@@ -175,7 +177,7 @@ run() {
     # dialog's window, so a search for it still finds it).
     sleep 0.2
     while [[ "$(xdotool getactivewindow 2> /dev/null)" != "$w" ]]; do
-        if ((++tries > 100)); then
+        if ((++tries > 300)); then
             [[ -z "${OUTSIDE_TRACE:-}" ]] || import -window root "$work/../outside-stuck.png"
             echo "the Open dialog did not close" >&2
             exit 1
