@@ -30,6 +30,9 @@ void PreviewPicture::place(const QRect &area)
 
 void PreviewPicture::setPixmap(const QPixmap &picture)
 {
+    // The face of the last picture is let go with it.
+    m_face = QImage();
+    m_faceOf = 0;
     QLabel::setPixmap(picture);
     updateOpaque();
     redrawOnStage(geometry());
