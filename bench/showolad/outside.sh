@@ -6,20 +6,32 @@
 # button and its file dialog, clicks the scene's button to play it and takes
 # the whole process's processor time (every thread, from /proc) over the
 # 3 s fade as the wire shows it (ola_recorder's frames, stamped as they
-# arrive), or over Play + 0.5 s to + 3.5 s when no frames come. The show:
-# N one-channel dimmers, "step 1 all at 0, wait 00:00.5; step 2 all to full
-# in 00:03.0; step 3 holds", written by bench_showolad --save.
-# Usage (as root): outside.sh [build dir] [--busy] [--runs N] [--shot picture.png] [17|512 ...]
+# arrive), or over Play + 0.5 s to + 3.5 s when no frames come. The shows,
+# each "step 1 all at 0, wait 00:00.5; step 2 all to full in 00:03.0; step 3
+# holds", written by bench_showolad --save (which says how many of their
+# pictures overlap a neighbour's):
+#   17, 512: that many one-channel dimmers, whose pictures overlap their
+#            neighbours' (the stage shows the lighter of them);
+#   heads:   36 moving heads and dimmers up to 512 channels, pan and tilt
+#            moving the pictures through the fade.
+# Usage (as root): outside.sh [build dir] [--against other build dir] [--busy] [--runs N] [--shot picture.png]
+#                             [17|512|heads ...]
+#   --against: the same runs of a second build, interleaved with the first's (A B, then B A, ...), so that
+#     both meet the same load; the table ends with each build's range per case
 #   --busy: one busy loop per processor from just before Play to the fade's end
-#   --shot: a picture of the screen half-way through the first run's fade
+#   --shot: a picture of the screen half-way through the first run's fade (of each build)
 #   OUTSIDE_TRACE=1 in the environment: every command shown (set -x)
-#   OUTSIDE_SAVER=path: that bench_showolad writes the shows (for a build from before --save)
-#   OUTSIDE_PERF=prefix: a profile of the whole program from Play on (perf record, dwarf call graphs), in prefix-N.data;
-#     its runs read higher, so take the CPU figures from runs without it
-# A Release build gives the figures that count:
-#   cmake --build build/release --target DMX_Showdeck bench_showolad && bench/showolad/outside.sh build/release
-set -euo pipefail
+#   OUTSIDE_SAVER=path: that bench_showolad writes the shows (else the first build's)
+#   OUTSIDE_PERF=prefix: a profile of the whole program from Play on (perf record, dwarf call graphs), in
+#     prefix-<build>-<case>.data; its runs read higher, so take the CPU figures from runs without it
+# A Release build gives the figures that count; a change against the commit before it:
+#   git worktree add ../before HEAD^ && cmake -S ../before -B ../before/build/release -DCMAKE_BUILD_TYPE=Release
+#   cmake --build build/release --target DMX_Showdeck bench_showolad (and the same in ../before)
+#   bench/showolad/outside.sh build/release --against ../before/build/release --runs 4
+set -eEuo pipefail
 [[ -z "${OUTSIDE_TRACE:-}" ]] || set -x
+# A step that fails ends the script: say which.
+trap 'echo "outside.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 
 if [[ "${OUTSIDE_STAGE:-}" == "" ]]; then
     here="$(dirname "$(realpath "${BASH_SOURCE[0]}")")"
@@ -28,33 +40,39 @@ if [[ "${OUTSIDE_STAGE:-}" == "" ]]; then
         build="$1"
         shift
     fi
-    bin="$(realpath "$build")/bin"
+    bins=("$(realpath "$build")/bin")
     busy=0 runs=3 shot="" cases=()
     while [[ $# -gt 0 ]]; do
         case "$1" in
+        --against)
+            [[ $# -gt 1 && -d "$2" ]] || { echo "--against needs a build dir" >&2; exit 2; }
+            bins+=("$(realpath "$2")/bin")
+            shift ;;
         --busy) busy=1 ;;
         --runs) runs="$2"; shift ;;
         --shot) shot="$(realpath -m "$2")"; shift ;;
-        17 | 512) cases+=("$1") ;;
-        *) sed -n 's/^# Usage/usage/p' "${BASH_SOURCE[0]}" >&2; exit 2 ;;
+        17 | 512 | heads) cases+=("$1") ;;
+        *) sed -n '/^# Usage/,/^#   --busy/p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
         esac
         shift
     done
-    [[ ${#cases[@]} -gt 0 ]] || cases=(17 512)
+    [[ ${#cases[@]} -gt 0 ]] || cases=(17 512 heads)
     [[ $(id -u) == 0 ]] || { echo "run as root: olad runs as the olad user in a private network namespace" >&2; exit 1; }
     # OUTSIDE_SAVER: another build's bench_showolad writes the shows (to
     # measure a build from before --save).
-    saver="${OUTSIDE_SAVER:-$bin/bench_showolad}"
-    for tool in "$bin/DMX_Showdeck" "$saver" /usr/bin/olad ola_recorder ola_patch xvfb-run openbox xdotool unshare perl; do
+    saver="${OUTSIDE_SAVER:-${bins[0]}/bench_showolad}"
+    for tool in "${bins[@]/%//DMX_Showdeck}" "$saver" /usr/bin/olad ola_recorder ola_patch xvfb-run openbox xdotool \
+        unshare perl; do
         command -v "$tool" > /dev/null || { echo "missing: $tool" >&2; exit 1; }
     done
     work="$(mktemp -d /tmp/outside-XXXXXX)"
     trap 'rm -rf "$work"' EXIT
     for n in "${cases[@]}"; do
-        "$saver" --save "$work/dimmers$n.shw" --case "$n" > /dev/null 2>&1 ||
-            { echo "bench_showolad --save failed for $n" >&2; exit 1; }
+        "$saver" --save "$work/show-$n.shw" --case "$n" > "$work/saved" 2>&1 ||
+            { echo "bench_showolad --save failed for $n:" >&2; cat "$work/saved" >&2; exit 1; }
+        sed 's/^/  /' "$work/saved"
     done
-    OUTSIDE_STAGE=net OUTSIDE_BIN="$bin" OUTSIDE_WORK="$work" OUTSIDE_BUSY=$busy OUTSIDE_RUNS=$runs \
+    OUTSIDE_STAGE=net OUTSIDE_BINS="${bins[*]}" OUTSIDE_WORK="$work" OUTSIDE_BUSY=$busy OUTSIDE_RUNS=$runs \
         OUTSIDE_SHOT="$shot" OUTSIDE_CASES="${cases[*]}" unshare -n "${BASH_SOURCE[0]}"
     exit
 fi
@@ -91,7 +109,7 @@ if [[ "$OUTSIDE_STAGE" == net ]]; then
 fi
 
 # ---- under the X server: openbox, then the runs
-bin="$OUTSIDE_BIN"
+read -r -a bins <<< "$OUTSIDE_BINS"
 openbox > /dev/null 2>&1 &
 ob=$!
 busypids=() pid=""
@@ -124,31 +142,42 @@ sampler() {
     done
 }
 
-# One run of a case; sets result to "load|fade on the wire|its start after the click|CPU s/s|CPU s/s by ticks"
-# and threads to the threads' shares.
+# One run of a case by one build: run case build-dir label picture-file; sets result to
+# "load|fade on the wire|its start after the click|CPU s/s|CPU s/s by ticks" and threads to the threads' shares.
 result="" threads=""
 run() {
-    local n=$1 shotfile=$2 w click out=$work/run
+    local n=$1 bin=$2 label=$3 shotfile=$4 w click out=$work/run channels=512
+    [[ $n == heads ]] || channels=$n
     cd "$bin"
     env -u Z5174D_LOG -u Z5174D_OLA -u Z5174D_OLA_UNIVERSE -u Z5174D_OLA_PORT Z5174D_OLA_LOG=/dev/null \
         QT_QPA_PLATFORM=xcb ./DMX_Showdeck > "$work/program.log" 2>&1 &
     pid=$!
-    w=$(xdotool search --sync --onlyvisible --pid $pid | head -1)
+    # The main window: the program's shown window of the screen's size (a
+    # window it shows for a moment before may be gone by the time it is asked).
+    local tries=0 each
+    w=""
+    while [[ -z "$w" ]] && ((tries++ < 100)); do
+        sleep 0.1
+        for each in $(xdotool search --onlyvisible --pid $pid 2> /dev/null || true); do
+            if [[ "$(xdotool getwindowgeometry $each 2> /dev/null | sed -n 's/.*Geometry: //p' || true)" == 1920x1080 ]]; then
+                w=$each
+            fi
+        done
+    done
+    [[ -n "$w" ]] || { echo "no main window of 1920x1080 came" >&2; exit 1; }
     sleep 1
-    [[ "$(xdotool getwindowgeometry $w | sed -n 's/.*Geometry: //p')" == 1920x1080 ]] ||
-        echo "  the window is not 1920x1080: the clicks below may miss" >&2
     # Open (the toolbar's second button), the file dialog, the full path.
     xdotool mousemove --window $w 168 68 click 1
     xdotool search --sync --onlyvisible --pid $pid --name '^Open$' > /dev/null
     sleep 0.3
-    xdotool type --delay 5 "$work/dimmers$n.shw"
+    xdotool type --delay 5 "$work/show-$n.shw"
     xdotool key Return
-    local tries=0
+    tries=0
     # Done once the main window is the active one again (Qt keeps the
     # dialog's window, so a search for it still finds it).
     sleep 0.2
     while [[ "$(xdotool getactivewindow 2> /dev/null)" != "$w" ]]; do
-        if ((++tries > 100)); then
+        if ((++tries > 300)); then
             [[ -z "${OUTSIDE_TRACE:-}" ]] || import -window root "$work/../outside-stuck.png"
             echo "the Open dialog did not close" >&2
             exit 1
@@ -167,7 +196,7 @@ run() {
     fi
     # The wire: every frame olad passes on, stamped as it arrives.
     timeout 7 ola_recorder --record /dev/stdout --universes 1 2> /dev/null |
-        perl -MTime::HiRes=time -ne 'BEGIN { $| = 1 } if (/^1 (.*)/) { my @v = (split /,/, $1)[0 .. '$((n - 1))'];
+        perl -MTime::HiRes=time -ne 'BEGIN { $| = 1 } if (/^1 (.*)/) { my @v = (split /,/, $1)[0 .. '$((channels - 1))'];
             my ($lo, $hi) = (255, 0); for (@v) { $_ //= 0; $lo = $_ if $_ < $lo; $hi = $_ if $_ > $hi }
             printf "%.6f %d %d\n", time, $lo, $hi }' > "$out.wire" &
     local rec=$!
@@ -176,7 +205,7 @@ run() {
     sampler $pid $(( ${click/./} + 4200000 )) > "$out.cpu" &
     local samp=$! perf=""
     if [[ -n "${OUTSIDE_PERF:-}" ]]; then
-        perf record -F 3000 --call-graph dwarf,16384 -p $pid -o "$OUTSIDE_PERF-$n.data" -- sleep 3.5 > /dev/null 2>&1 &
+        perf record -F 3000 --call-graph dwarf,16384 -p $pid -o "$OUTSIDE_PERF-$label-$n.data" -- sleep 3.5 > /dev/null 2>&1 &
         perf=$!
     fi
     # The scene's button ("fade"), beside the scene grid, plays the scene.
@@ -224,25 +253,50 @@ run() {
         sort -k2,2nr | awk '{ printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $2 }')
 }
 
+# The builds by letter (A the first), each case's runs interleaved: A B, then B A, and so on.
+labels=(A B)
+names() { case $1 in heads) echo "heads" ;; *) echo "$1 dimmers" ;; esac; }
 rows=() shares=()
 for n in $OUTSIDE_CASES; do
     for r in $(seq "$OUTSIDE_RUNS"); do
-        s=""
-        [[ $r == 1 && -n "$OUTSIDE_SHOT" ]] && s="${OUTSIDE_SHOT%.*}-$n.${OUTSIDE_SHOT##*.}"
-        run "$n" "$s"
-        echo "$n dimmers, run $r: $result; threads: $threads" >&2
-        rows+=("$n dimmers|$r|$result")
-        shares+=("$n dimmers, run $r: $threads")
+        order=$(seq 0 $((${#bins[@]} - 1)))
+        ((r % 2 == 1)) || order=$(echo "$order" | tac)
+        for b in $order; do
+            label=${labels[$b]}
+            s=""
+            [[ $r == 1 && -n "$OUTSIDE_SHOT" ]] && s="${OUTSIDE_SHOT%.*}-$label-$n.${OUTSIDE_SHOT##*.}"
+            run "$n" "${bins[$b]}" "$label" "$s"
+            echo "$label $(names $n), run $r: $result; threads: $threads" >&2
+            rows+=("$label|$(names $n)|$r|$result")
+            shares+=("$label $(names $n), run $r: $threads")
+        done
     done
 done
 echo
+for b in "${!bins[@]}"; do
+    echo "build ${labels[$b]}: ${bins[$b]%/bin}"
+done
 echo "CPU: the whole DMX_Showdeck process (every thread, /proc schedstat; ticks: utime+stime of /proc/<pid>/stat),"
 echo "s per s of the fade on the wire (first frame leaving 0 to the first at full; Play + 0.5 to + 3.5 s without one)."
 echo "load: 1-minute load average before the run.$([[ $OUTSIDE_BUSY == 1 ]] && echo " With $(nproc) busy loops.")"
-printf "%-12s %3s %6s %10s %12s %8s %12s\n" case run load "fade wire" "after Play" "CPU s/s" "CPU by ticks"
+printf "%-5s %-12s %3s %6s %10s %12s %8s %12s\n" build case run load "fade wire" "after Play" "CPU s/s" "CPU by ticks"
 for row in "${rows[@]}"; do
-    IFS='|' read -r c r l f a cpu ticks <<< "$row"
-    printf "%-12s %3s %6s %10s %12s %8s %12s\n" "$c" "$r" "$l" "$f" "$a" "$cpu" "$ticks"
+    IFS='|' read -r l c r ld f a cpu ticks <<< "$row"
+    printf "%-5s %-12s %3s %6s %10s %12s %8s %12s\n" "$l" "$c" "$r" "$ld" "$f" "$a" "$cpu" "$ticks"
+done
+echo
+echo "CPU s/s, lowest-highest of the runs:"
+for n in $OUTSIDE_CASES; do
+    line="$(printf "%-12s" "$(names $n)")"
+    for b in "${!bins[@]}"; do
+        range=$(for row in "${rows[@]}"; do
+            IFS='|' read -r l c _ _ _ _ cpu _ <<< "$row"
+            if [[ $l == "${labels[$b]}" && $c == "$(names $n)" ]]; then echo "$cpu"; fi
+        done | sort -n | sed -n '1p;$p' | paste -sd' ')
+        read -r lo hi <<< "$range"
+        line+="  ${labels[$b]} ${lo:-?}-${hi:-${lo:-?}}"
+    done
+    echo "$line"
 done
 echo
 echo "Threads, s per s of the fade (by name, 0.0005 and more; threads that set no name of their own carry the program's):"

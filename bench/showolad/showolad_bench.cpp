@@ -36,6 +36,7 @@
 #include "model/showmodule.h"
 #include "oladsandbox.h"
 #include "patch/faderstrip.h"
+#include "patch/previewpicture.h"
 #include "playback/mainplayback.h"
 #include "playback/playback.h"
 #include "services/sharedstate.h"
@@ -307,10 +308,24 @@ int saveCase(int argc, char **argv, const Case &c, const QString &path)
     auto main = std::make_unique<Main>();
     main->Form_Load();
     setUpCase(*main, c);
+    // How many pictures overlap a neighbour's: there the stage shows the
+    // lighter of them on every frame.
+    const FaderStrip *strip = FaderStrip::of(*main);
+    int pictures = 0, overlapping = 0;
+    for (size_t i = 0; i < strip->Picture1.size(); ++i) {
+        const QRect at = strip->Picture1[i]->geometry();
+        if (at.isEmpty())
+            continue;
+        ++pictures;
+        overlapping += std::any_of(strip->Picture1.begin(), strip->Picture1.end(), [&](const PreviewPicture *other) {
+            return other != strip->Picture1[i] && other->geometry().intersects(at);
+        });
+    }
     QString error;
     const bool saved = showdeck::saveShow(path, shared().Modified, &error);
     if (saved)
-        std::printf("%s: %s, fade %.1f s\n", qPrintable(path), c.name.c_str(), FadeSeconds);
+        std::printf("%s: %s, fade %.1f s; %d pictures, %d of them overlap a neighbour's\n", qPrintable(path),
+                    c.name.c_str(), FadeSeconds, pictures, overlapping);
     else
         std::printf("%s: the show was not saved: %s\n", qPrintable(path), qPrintable(error));
     main.reset();

@@ -8,6 +8,7 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 PreviewPicture::PreviewPicture(QWidget *parent)
@@ -29,6 +30,9 @@ void PreviewPicture::place(const QRect &area)
 
 void PreviewPicture::setPixmap(const QPixmap &picture)
 {
+    // The face of the last picture is let go with it.
+    m_face = QImage();
+    m_faceOf = 0;
     QLabel::setPixmap(picture);
     updateOpaque();
     redrawOnStage(geometry());
@@ -39,6 +43,7 @@ void PreviewPicture::setScaledContents(bool scaled)
     if (scaled == hasScaledContents())
         return;
     QLabel::setScaledContents(scaled);
+    m_faceOf = 0;
     updateOpaque();
     redrawOnStage(geometry());
 }
@@ -79,6 +84,7 @@ bool PreviewPicture::event(QEvent *event)
         settle();
         break;
     case QEvent::Resize:
+        m_faceOf = 0;
         if (stage)
             stage->rearranged();
         updateOpaque();
@@ -96,12 +102,17 @@ bool PreviewPicture::event(QEvent *event)
         if (stage)
             stage->rearranged();
         break;
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::ZOrderChange:
     case QEvent::EnabledChange:
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
+    case QEvent::ContentsRectChange:
+    case QEvent::LayoutDirectionChange:
+        m_faceOf = 0; // it looks otherwise
+        redrawOnStage(geometry());
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
         redrawOnStage(geometry());
         break;
     default:
@@ -172,6 +183,32 @@ void PreviewPicture::drawOn(QPainter &painter, const QRegion &part) const
     painter.restore();
 }
 
+const QImage &PreviewPicture::face(qreal ratio) const
+{
+    const QPixmap shown = pixmap();
+    const qint64 key = shown.isNull() ? -1 : shown.cacheKey();
+    if (m_faceOf == key && m_faceRatio == ratio && m_faceAlignment == alignment())
+        return m_face;
+    m_faceOf = key;
+    m_faceRatio = ratio;
+    m_faceAlignment = alignment();
+    // Its own picture, opaque, of its size and covering it: that one as it
+    // is, shared, not copied.
+    if (!shown.isNull() && contentsRect() == rect() && !shown.hasAlphaChannel() && isEnabled() &&
+        shown.deviceIndependentSize().toSize() == size() && shown.devicePixelRatio() == ratio) {
+        m_face = shown.toImage();
+        if (m_face.format() != QImage::Format_RGB32)
+            m_face.convertTo(QImage::Format_RGB32);
+        return m_face;
+    }
+    m_face = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+    m_face.setDevicePixelRatio(ratio);
+    QPainter painter(&m_face);
+    painter.translate(-pos());
+    drawOn(painter, QRegion(geometry()));
+    return m_face;
+}
+
 // ---------------------------------------------------------------------------
 
 PreviewStage::PreviewStage(QWidget *parent)
@@ -229,36 +266,161 @@ bool PreviewStage::event(QEvent *event)
     return QWidget::event(event);
 }
 
+namespace {
+
+// Rows of pixels from a picture into the composed part: copied, or the
+// lighter of each byte (for opaque pixels the lighter of each colour, as
+// Lighten composes them). Rows are a few dozen pixels: 32 bytes at a time,
+// then 16, then a pixel at a time; wider registers where the processor has
+// them.
+enum class Put { Copy, Lighter };
+
+template <Put put, typename Bytes> inline void putBytes(uchar *into, const uchar *from)
+{
+    Bytes a, b;
+    std::memcpy(&b, from, sizeof b);
+    if constexpr (put == Put::Lighter) {
+        std::memcpy(&a, into, sizeof a);
+        b = a > b ? a : b;
+    }
+    std::memcpy(into, &b, sizeof b);
+}
+
+template <Put put>
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void putRows(uchar *into, qsizetype intoLine, const uchar *from, qsizetype fromLine, qsizetype bytes, int rows)
+{
+    using Bytes32 = uchar __attribute__((vector_size(32)));
+    using Bytes16 = uchar __attribute__((vector_size(16)));
+    using Bytes4 = uchar __attribute__((vector_size(4)));
+    for (int y = 0; y < rows; ++y, into += intoLine, from += fromLine) {
+        qsizetype i = 0;
+        for (; i + 32 <= bytes; i += 32)
+            putBytes<put, Bytes32>(into + i, from + i);
+        for (; i + 16 <= bytes; i += 16)
+            putBytes<put, Bytes16>(into + i, from + i);
+        for (; i + 4 <= bytes; i += 4)
+            putBytes<put, Bytes4>(into + i, from + i);
+    }
+}
+
+// A part in device pixels.
+QRect inDevicePixels(const QRect &r, qreal ratio)
+{
+    if (ratio == 1)
+        return r;
+    const QPoint from(qRound(r.left() * ratio), qRound(r.top() * ratio));
+    const QPoint to(qRound((r.right() + 1) * ratio), qRound((r.bottom() + 1) * ratio));
+    return QRect(from, to - QPoint(1, 1));
+}
+
+// A picture as the stage composes it: its face, its place in device
+// pixels, and the part of that within the part being drawn.
+struct Placed
+{
+    const QImage *face;
+    QRect at;
+    QRect within;
+};
+
+} // namespace
+
 void PreviewStage::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(this);
-    // Each part of the region is copied from the first picture that lies
-    // there; where later pictures overlap it, each only lightens what is
-    // drawn. What no picture covers is filled.
     const QRegion region = event->region();
-    QRegion bare = region;
+    const QRect bounds = region.boundingRect();
+    const qreal ratio = devicePixelRatio();
+    std::vector<Placed> touching, inPart;
     for (const QObject *child : children()) {
         // Pictures are of this class alone: told by their class, without a
         // walk through the class tree of every child on every frame.
         if (child->metaObject() != &PreviewPicture::staticMetaObject)
             continue;
         const auto *picture = static_cast<const PreviewPicture *>(child);
-        if (picture->isHidden() || !picture->drawnByStage())
+        if (picture->isHidden() || !picture->drawnByStage() || !picture->geometry().intersects(bounds))
             continue;
-        const QRect at = picture->geometry();
-        if (!region.intersects(at))
-            continue;
-        const QRegion part = region & at;
-        const QRegion fresh = bare.intersects(at) ? part & bare : QRegion();
-        if (!fresh.isEmpty())
-            picture->drawOn(painter, fresh);
-        if (const QRegion over = part - fresh; !over.isEmpty()) {
-            painter.setCompositionMode(QPainter::CompositionMode_Lighten);
-            picture->drawOn(painter, over);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
-        bare -= at;
+        const QImage &face = picture->face(ratio);
+        touching.push_back({&face, QRect(inDevicePixels(picture->geometry(), ratio).topLeft(), face.size()), {}});
     }
-    for (const QRect &r : bare)
-        painter.fillRect(r, palette().window());
+    const QBrush ground = palette().window();
+    const bool plainGround = ground.style() == Qt::SolidPattern && ground.color().alpha() == 255;
+    // A ground that is not one opaque colour is drawn beneath, and shows
+    // where the composed part is left clear.
+    const QRgb bareRgb = plainGround ? ground.color().rgb() : 0;
+    std::vector<int> edges;
+    QPainter painter(this);
+    for (const QRect &part : region) {
+        // Each part composed in one image, row band by row band (the rows
+        // between the pictures' top and bottom edges): left to right, a
+        // picture is copied where none lay before it and lightens what
+        // lies there where one did; where none lies, the ground.
+        const QRect at = inDevicePixels(part, ratio);
+        if (m_composed.width() < at.width() || m_composed.height() < at.height())
+            m_composed = QImage(std::max(at.width(), m_composed.width()), std::max(at.height(), m_composed.height()),
+                                QImage::Format_RGB32);
+        uchar *const bits = m_composed.bits();
+        const qsizetype perLine = m_composed.bytesPerLine();
+        auto pixelAt = [&](int x, int y) { return bits + (y - at.top()) * perLine + qsizetype(x - at.left()) * 4; };
+        inPart.clear();
+        edges.assign({at.top(), at.bottom() + 1});
+        for (const Placed &p : touching) {
+            const QRect within = at & p.at;
+            if (within.isEmpty())
+                continue;
+            inPart.push_back({p.face, p.at, within});
+            edges.push_back(within.top());
+            edges.push_back(within.bottom() + 1);
+        }
+        std::stable_sort(inPart.begin(), inPart.end(),
+                         [](const Placed &a, const Placed &b) { return a.within.left() < b.within.left(); });
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        bool bare = false;
+        auto fillBare = [&](int from, int to, int top, int bottom) {
+            if (from > to)
+                return;
+            bare = true;
+            for (int y = top; y <= bottom; ++y)
+                std::fill_n(reinterpret_cast<QRgb *>(pixelAt(from, y)), to - from + 1, bareRgb);
+        };
+        for (size_t e = 0; e + 1 < edges.size(); ++e) {
+            const int top = edges[e], bottom = edges[e + 1] - 1;
+            int next = at.left(); // every pixel left of it is drawn
+            for (const Placed &p : inPart) {
+                if (p.within.top() > top || p.within.bottom() < bottom)
+                    continue;
+                const int left = p.within.left(), right = p.within.right();
+                fillBare(next, left - 1, top, bottom);
+                next = std::max(next, left);
+                // Left of `next` a picture lay already: lightened; right of
+                // it none did: copied.
+                const int rows = bottom - top + 1;
+                const qsizetype faceLine = p.face->bytesPerLine();
+                const uchar *from = p.face->constBits() + (top - p.at.top()) * faceLine;
+                auto fromAt = [&](int x) { return from + qsizetype(x - p.at.left()) * 4; };
+                if (const int lightenTo = std::min(right, next - 1); lightenTo >= left)
+                    putRows<Put::Lighter>(pixelAt(left, top), perLine, fromAt(left), faceLine,
+                                          qsizetype(lightenTo - left + 1) * 4, rows);
+                if (right >= next)
+                    putRows<Put::Copy>(pixelAt(next, top), perLine, fromAt(next), faceLine,
+                                       qsizetype(right - next + 1) * 4, rows);
+                next = std::max(next, right + 1);
+            }
+            fillBare(next, at.right(), top, bottom);
+        }
+        // Within a region of several parts, each is drawn clipped to itself:
+        // the painter then copies it row by row, where the region's clip
+        // would have it blend the image span by span, a large one split
+        // over Qt's pool threads.
+        if (region.rectCount() > 1)
+            painter.setClipRect(part);
+        if (bare && !plainGround)
+            painter.fillRect(part, ground);
+        QImage composed(m_composed.constBits(), at.width(), at.height(), perLine,
+                        bare && !plainGround ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        composed.setDevicePixelRatio(ratio);
+        painter.drawImage(QRectF(part), composed, QRectF(composed.rect()));
+    }
 }

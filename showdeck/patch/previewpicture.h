@@ -9,7 +9,12 @@
 // Pictures of neighbouring fixtures overlap. A picture is light on black:
 // where pictures overlap, the stage shows the lighter of them, so the dark
 // parts of one never hide the light of another, in whatever order they lie
-// and wherever they move.
+// and wherever they move. A fade gives every dimmer a new picture on every
+// frame, and dimmer pictures overlap their neighbours': the stage composes
+// each part it draws itself, the lighter of each pixel's pictures, in an
+// image of its own, and hands the painter that one image. Qt's composition
+// of one picture over another costs several times more per pixel and splits
+// large ones over its pool threads, woken on every frame.
 //
 // Pan and tilt move pictures on every tick of a fade. Once a picture has
 // moved, and while no two shown pictures overlap, every picture draws
@@ -25,6 +30,7 @@
 // place again. On another parent it is a label of fixed size, copied
 // straight to the screen when its picture is its size.
 
+#include <QImage>
 #include <QLabel>
 
 class QPainter;
@@ -64,8 +70,16 @@ private:
     // Opaque to Qt when it draws itself and its picture covers it.
     void updateOpaque();
     void redrawOnStage(const QRect &place) const;
+    // How it looks, as an opaque image of its place in device pixels at
+    // `ratio`: its picture itself when that is what it shows, else drawn
+    // once as a label draws it and kept until it looks otherwise.
+    const QImage &face(qreal ratio) const;
 
     bool m_byStage = false;
+    mutable QImage m_face;
+    mutable qint64 m_faceOf = 0; // the picture's key when the face was made, 0: none
+    mutable qreal m_faceRatio = 0;
+    mutable Qt::Alignment m_faceAlignment;
 };
 
 class PreviewStage : public QWidget
@@ -95,4 +109,5 @@ private:
 
     bool m_moved = false;
     bool m_drawsPictures = true;
+    QImage m_composed; // where a paint composes its parts, kept for the next
 };

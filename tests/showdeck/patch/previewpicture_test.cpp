@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -320,4 +321,174 @@ TEST(PreviewPicture, MovedPicturesDrawThemselvesWhileNoTwoOverlap)
     stage.drawPictures();
     for (const PreviewPicture *p : pictures)
         EXPECT_TRUE(p->drawnByStage());
+}
+
+namespace {
+
+// A paint device that keeps what the painter was asked to do.
+class Recorder : public QPaintDevice
+{
+public:
+    struct Engine : QPaintEngine
+    {
+        Engine()
+            : QPaintEngine(QPaintEngine::AllFeatures)
+        {
+        }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &state) override
+        {
+            if (state.state() & QPaintEngine::DirtyCompositionMode)
+                modes.push_back(state.compositionMode());
+            if (state.state() & QPaintEngine::DirtyClipRegion)
+                clip = state.clipRegion();
+        }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { ++pixmaps; }
+        void drawImage(const QRectF &r, const QImage &, const QRectF &, Qt::ImageConversionFlags) override
+        {
+            images.push_back(r.toRect());
+            clips.push_back(clip);
+        }
+        void drawRects(const QRect *, int count) override { fills += count; }
+        void drawRects(const QRectF *, int count) override { fills += count; }
+        Type type() const override { return QPaintEngine::User; }
+
+        std::vector<QPainter::CompositionMode> modes;
+        std::vector<QRect> images;
+        std::vector<QRegion> clips; // the clip each image was drawn with
+        QRegion clip;
+        int pixmaps = 0, fills = 0;
+    };
+
+    explicit Recorder(QSize size)
+        : m_size(size)
+    {
+    }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    Engine &engine() { return m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+private:
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+} // namespace
+
+// A fade gives every dimmer a new picture on every frame, and each overlaps
+// its neighbours: the stage composes the lighter of them itself and hands
+// the painter one image for each part it draws, with no composition of one
+// picture over another; of a region of several parts, each clipped to
+// itself, so the painter copies it rather than blending it span by span.
+TEST(PreviewPicture, TheStageHandsThePainterOneComposedImageForEachPart)
+{
+    PreviewStage stage(nullptr);
+    stage.resize(17 * 48 + 60, 130);
+    blacken(stage);
+    std::vector<PreviewPicture *> pictures;
+    for (int i = 0; i < 17; ++i) {
+        pictures.push_back(new PreviewPicture(&stage));
+        pictures.back()->place(QRect(48 * i, 10, 100, 100));
+        pictures.back()->setPixmap(picture(100, 100, QColor(i * 15, 0, 255 - i * 15)));
+    }
+    const struct
+    {
+        const char *name;
+        QRegion part;
+    } cases[] = {
+        {"every picture", QRegion(stage.rect())},
+        {"one picture and its neighbours' edges", QRegion(pictures[5]->geometry())},
+        {"two apart", QRegion(pictures[2]->geometry()) + pictures[12]->geometry()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder device(stage.size());
+        QPainter painter(&device);
+        stage.render(&painter, QPoint(), c.part, QWidget::RenderFlags());
+        painter.end();
+        const Recorder::Engine &e = device.engine();
+        EXPECT_EQ(e.pixmaps, 0);
+        for (QPainter::CompositionMode m : e.modes)
+            EXPECT_EQ(m, QPainter::CompositionMode_SourceOver);
+        QRegion drawn;
+        for (const QRect &r : e.images)
+            drawn += r;
+        EXPECT_EQ(int(e.images.size()), c.part.rectCount());
+        EXPECT_EQ(drawn, c.part);
+        if (c.part.rectCount() > 1) {
+            for (size_t i = 0; i < e.images.size(); ++i)
+                EXPECT_EQ(e.clips[i], QRegion(e.images[i]));
+        }
+    }
+}
+
+// Where no picture lies the stage shows its ground, a colour or a gradient,
+// as a fill of its palette's window brush; where pictures lie, the lighter
+// of them, the ground beneath showing nowhere.
+TEST(PreviewPicture, WhereNoPictureLiesTheStageShowsItsGround)
+{
+    const struct
+    {
+        const char *name;
+        QBrush ground;
+    } cases[] = {
+        {"black", QBrush(Qt::black)},
+        {"grey", QBrush(QColor(90, 90, 90))},
+        {"a gradient", [] {
+             QLinearGradient g(0, 0, 300, 150);
+             g.setColorAt(0, QColor(200, 40, 40));
+             g.setColorAt(1, QColor(20, 40, 160));
+             return QBrush(g);
+         }()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PreviewStage stage(nullptr);
+        stage.resize(300, 150);
+        QPalette pal = stage.palette();
+        pal.setBrush(QPalette::Window, c.ground);
+        stage.setPalette(pal);
+        std::vector<PreviewPicture *> pictures;
+        const QRect places[] = {{10, 20, 100, 100}, {58, 20, 100, 100}, {180, 40, 100, 100}};
+        for (const QRect &at : places) {
+            pictures.push_back(new PreviewPicture(&stage));
+            blacken(*pictures.back());
+            pictures.back()->place(at);
+            pictures.back()->setPixmap(picture(100, 100, QColor(40, 0, 60)));
+        }
+        std::vector<QImage> drawn;
+        for (const PreviewPicture *p : pictures)
+            drawn.push_back(p->pixmap().toImage());
+        const QImage lighter = lighterOf(stage.size(), pictures, drawn);
+        QImage expected(stage.size(), QImage::Format_RGB32);
+        {
+            QPainter p(&expected);
+            p.fillRect(expected.rect(), c.ground);
+            for (const QRect &at : places)
+                p.drawImage(at.topLeft(), lighter.copy(at));
+        }
+        EXPECT_EQ(stage.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+    }
 }

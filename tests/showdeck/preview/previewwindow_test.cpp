@@ -27,6 +27,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -205,10 +208,108 @@ TEST_F(PreviewWindowTest, NeighbouringDimmersShowEveryLitPictureWhole)
         SCOPED_TRACE(::testing::PrintToString(levels));
         for (int f = 0; f < 3; ++f)
             send(f, levels[size_t(f)]);
-        for (int f = 0; f < 3; ++f)
-            if (levels[size_t(f)] > 0)
+        for (int f = 0; f < 3; ++f) {
+            if (levels[size_t(f)] > 0) {
                 EXPECT_EQ(hiddenLight(f), 0) << "fixture " << f;
+            }
+        }
     }
+}
+
+// A fade of neighbouring dimmers, as the window shows it from frame to
+// frame: one held at full stays whole while the others fade up beside it,
+// and as all of them fade, the window shows the lighter of the pictures
+// wherever they overlap.
+TEST_F(PreviewWindowTest, ALitDimmerStaysWholeThroughAFadeOfItsNeighbours)
+{
+    constexpr int Dimmers = 5, Held = 2;
+    strip->PatchFixture(QStringLiteral("Dimmer.dmx"), Dimmers);
+    main->show();
+    QCoreApplication::processEvents();
+    // What the window shows of the stage, and the lighter of the pictures
+    // at their places on black.
+    auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        const QRect at(strip->stage->mapTo(main.get(), QPoint(0, 0)), strip->stage->size());
+        return main->screen()->grabWindow(main->winId()).toImage().copy(at).convertToFormat(QImage::Format_RGB32);
+    };
+    auto lighter = [&] {
+        QImage all(strip->stage->size(), QImage::Format_RGB32);
+        all.fill(Qt::black);
+        QPainter p(&all);
+        p.setCompositionMode(QPainter::CompositionMode_Lighten);
+        for (int f = 0; f < Dimmers; ++f)
+            p.drawImage(strip->Picture1[size_t(f)]->pos(), shown(f));
+        return all;
+    };
+    const struct
+    {
+        const char *name;
+        bool held;
+    } fades[] = {{"the others fade up beside one at full", true}, {"all fade up together", false}};
+    for (const auto &fade : fades) {
+        SCOPED_TRACE(fade.name);
+        for (int f = 0; f < Dimmers; ++f)
+            send(f, fade.held && f == Held ? 255 : 0);
+        for (int level = 0; level <= 255; level += 17) {
+            SCOPED_TRACE(level);
+            for (int f = 0; f < Dimmers; ++f)
+                if (!fade.held || f != Held)
+                    send(f, level);
+            EXPECT_EQ(onScreen(), lighter());
+            if (fade.held) {
+                EXPECT_EQ(hiddenLight(Held), 0);
+            }
+        }
+    }
+}
+
+// A tick of a fade that moves some dimmers of a row has the stage draw
+// their places alone, once, however many neighbours their pictures overlap;
+// a dimmer at the level it had draws nothing.
+TEST_F(PreviewWindowTest, ATickDrawsThePlacesOfTheDimmersItChangedAlone)
+{
+    constexpr int Dimmers = 17;
+    strip->PatchFixture(QStringLiteral("Dimmer.dmx"), Dimmers);
+    main->show();
+    for (int f = 0; f < Dimmers; ++f)
+        send(f, 120);
+    QCoreApplication::processEvents();
+    struct Paints : QObject
+    {
+        int count = 0;
+        QRegion region;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint) {
+                ++count;
+                region += static_cast<QPaintEvent *>(e)->region();
+            }
+            return false;
+        }
+    } paints;
+    strip->stage->installEventFilter(&paints);
+    const struct
+    {
+        const char *name;
+        std::vector<int> changed;
+    } ticks[] = {{"one", {8}}, {"two apart", {3, 10}}, {"neighbours", {4, 5, 6}}, {"none", {}}};
+    int level = 130;
+    for (const auto &tick : ticks) {
+        SCOPED_TRACE(tick.name);
+        paints.count = 0;
+        paints.region = QRegion();
+        QRegion places;
+        for (int f : tick.changed) {
+            send(f, level);
+            places += strip->Picture1[size_t(f)]->geometry();
+        }
+        level += 10;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints.count, tick.changed.empty() ? 0 : 1);
+        EXPECT_EQ(paints.region, places);
+    }
+    strip->stage->removeEventFilter(&paints);
 }
 
 // Two narrow fixtures with a pan channel: pan slides a picture over its
