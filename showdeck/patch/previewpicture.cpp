@@ -287,10 +287,8 @@ template <Put put, typename Bytes> inline void putBytes(uchar *into, const uchar
 }
 
 template <Put put>
-#if defined(__GNUC__) && defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void putRows(uchar *into, qsizetype intoLine, const uchar *from, qsizetype fromLine, qsizetype bytes, int rows)
+inline __attribute__((always_inline)) void putRowsOf(uchar *into, qsizetype intoLine, const uchar *from,
+                                                     qsizetype fromLine, qsizetype bytes, int rows)
 {
     using Bytes32 = uchar __attribute__((vector_size(32)));
     using Bytes16 = uchar __attribute__((vector_size(16)));
@@ -305,6 +303,25 @@ void putRows(uchar *into, qsizetype intoLine, const uchar *from, qsizetype fromL
             putBytes<put, Bytes4>(into + i, from + i);
     }
 }
+
+// One function per way of putting, each made for the processor it runs on
+// (clang multiversions no templates).
+#if defined(__GNUC__) && defined(__x86_64__)
+#define PUT_ROWS_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PUT_ROWS_CLONES
+#endif
+PUT_ROWS_CLONES void copyRows(uchar *into, qsizetype intoLine, const uchar *from, qsizetype fromLine, qsizetype bytes,
+                              int rows)
+{
+    putRowsOf<Put::Copy>(into, intoLine, from, fromLine, bytes, rows);
+}
+PUT_ROWS_CLONES void lightenRows(uchar *into, qsizetype intoLine, const uchar *from, qsizetype fromLine,
+                                 qsizetype bytes, int rows)
+{
+    putRowsOf<Put::Lighter>(into, intoLine, from, fromLine, bytes, rows);
+}
+#undef PUT_ROWS_CLONES
 
 // A part in device pixels.
 QRect inDevicePixels(const QRect &r, qreal ratio)
@@ -401,10 +418,10 @@ void PreviewStage::paintEvent(QPaintEvent *event)
                 const uchar *from = p.face->constBits() + (top - p.at.top()) * faceLine;
                 auto fromAt = [&](int x) { return from + qsizetype(x - p.at.left()) * 4; };
                 if (const int lightenTo = std::min(right, next - 1); lightenTo >= left)
-                    putRows<Put::Lighter>(pixelAt(left, top), perLine, fromAt(left), faceLine,
+                    lightenRows(pixelAt(left, top), perLine, fromAt(left), faceLine,
                                           qsizetype(lightenTo - left + 1) * 4, rows);
                 if (right >= next)
-                    putRows<Put::Copy>(pixelAt(next, top), perLine, fromAt(next), faceLine,
+                    copyRows(pixelAt(next, top), perLine, fromAt(next), faceLine,
                                        qsizetype(right - next + 1) * 4, rows);
                 next = std::max(next, right + 1);
             }
