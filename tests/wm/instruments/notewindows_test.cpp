@@ -101,7 +101,7 @@ protected:
         // Its activation, asked for once the window is mapped, arrives
         // after the state above: a minimise sent before it would be undone
         // by it, as the window manager brings back a window it activates.
-        QTest::qWaitFor([&] { return QApplication::activeWindow() == &screen.note(p); }, 3000);
+        (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == &screen.note(p); }, 3000);
         return owner;
     }
 };

@@ -526,7 +526,7 @@ TEST_F(EveryWindow, EveryWindowPanelAndDialogKeepsThePlatformsHabits)
     // fixture file where it asks for one, the library walked inside.
     std::function<void(QDialog &)> inLibrary;
     platform::ScopedModalScript modal([&](QDialog &d) {
-        QTest::qWaitForWindowExposed(&d);
+        (void)QTest::qWaitForWindowExposed(&d);
         wmtest::settledFrame(&d);
         reached << QStringLiteral("%1 → %2").arg(doing, nameOf(&d));
         checkShown();
