@@ -238,6 +238,10 @@ BodeWindows::BodeWindows(InstrumentGlobals &g, ScopeDialogs &dialogs, TForm1 &sc
     };
 
     generator.bodeHooks = [this](TForm1_fgen &gen) {
+        // The two open together ("Circuit Analyzer"): the plotter's first
+        // place lies beside the generator's, clear of it. A place the
+        // generator's settings file keeps is put over it next.
+        platform::placeBeside(&window, &gen);
         gen.hooks.showBodePlotter = [this] { showPlotter(); };
         gen.hooks.closeBodePlotter = [this] { window.close(); };
         gen.hooks.bodePlotterQuestion = GeneratorWindows::settleWindow(

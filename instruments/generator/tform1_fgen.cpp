@@ -103,7 +103,10 @@ TForm1_fgen::TForm1_fgen(InstrumentGlobals &g, GeneratorState &s, PortDriver &dr
     , m_port(s, g, driver)
 {
     setWindowTitle(QStringLiteral("Function Generator"));
-    platform::setOuterGeometry(this, QRect(140, 90, 600, 470)); // the design place, until "FGen.ini" holds one
+    // The first place, until "FGen.ini" holds one: high enough for the Bode
+    // plotter to open below it on a 1280x1024 screen, clear of the scope's
+    // title bar.
+    platform::setOuterGeometry(this, QRect(140, 30, 600, 470));
     pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
     buildControls();
     m_g.Owners.watch(this, [this] { holdForOwner(); });

@@ -1,9 +1,8 @@
 #include "controls/ownedwindow.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
-
-#include <utility>
 
 namespace platform {
 
@@ -27,6 +26,7 @@ public:
     OwnerFollower(QWidget *toolWindow, QWidget *owner)
         : QObject(toolWindow)
         , m_tool(toolWindow)
+        , m_owner(owner)
     {
         owner->installEventFilter(this);
     }
@@ -38,18 +38,32 @@ public:
         if (event->spontaneous())
             return false;
         if (event->type() == QEvent::Hide) {
-            m_away = m_tool->isVisible();
-            if (m_away)
+            if (m_tool->isVisible()) {
+                m_away = true;
                 m_tool->hide();
-        } else if (event->type() == QEvent::Show) {
-            if (std::exchange(m_away, false))
-                m_tool->show();
+            }
+        } else if (event->type() == QEvent::Show && m_away) {
+            // Qt sends Show before it maps the owner. Mapped now, the tool
+            // window would reach the window manager before its owner, find
+            // no owner to stay above and end up under it: it comes back
+            // once the owner's own map is on its way.
+            QMetaObject::invokeMethod(this, [this] { showAgain(); }, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
+    void showAgain()
+    {
+        // Hidden again before this came: it waits for the next show.
+        if (!m_away || !m_owner || !m_owner->isVisible())
+            return;
+        m_away = false;
+        m_tool->show();
+    }
+
     QWidget *m_tool;
+    QPointer<QWidget> m_owner;
     bool m_away = false; // hidden with the owner
 };
 

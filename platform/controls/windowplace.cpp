@@ -1,6 +1,7 @@
 #include "windowplace.h"
 
 #include "apphabits.h"
+#include "workarea.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -535,6 +536,46 @@ void placeOver(QWidget *window, const QWidget *owner)
     const QSize size = window->size().grownBy(frameMargins(window));
     const QPoint corner(over.left() + (over.width() - size.width()) / 2, over.top() + (over.height() - size.height()) / 2);
     setOuterGeometry(window, QRect(corner, size));
+}
+
+QRect besidePlace(const QRect &other, const QSize &size, const QRect &area)
+{
+    // Slid along the other's edge onto the area, where it is long enough.
+    const auto along = [](int at, int length, int from, int span) {
+        return std::max(from, std::min(at, from + span - length));
+    };
+    const int x = along(other.left(), size.width(), area.left(), area.width());
+    const int y = along(other.top(), size.height(), area.top(), area.height());
+    const QRect below(QPoint(x, other.bottom() + 1), size);
+    const QRect candidates[] = {below, QRect(QPoint(other.right() + 1, y), size),
+                                QRect(QPoint(x, other.top() - size.height()), size),
+                                QRect(QPoint(other.left() - size.width(), y), size)};
+    for (const QRect &c : candidates)
+        if (area.contains(c))
+            return c;
+    // Up as far as the area needs, never above its top.
+    QRect up = below;
+    up.moveBottom(std::min(up.bottom(), area.bottom()));
+    up.moveTop(std::max(up.top(), area.top()));
+    return up;
+}
+
+void placeBeside(QWidget *window, const QWidget *other)
+{
+    if (!window || !other || !window->isWindow() || window->isVisible() || window->testAttribute(Qt::WA_Moved))
+        return;
+    if (const PlaceKeeper *k = PlaceKeeper::of(window); k && k->placed())
+        return;
+    const std::optional<QRect> area = workArea();
+    if (!area)
+        return;
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    // Both as they will show: no smaller than their layouts let them be.
+    const QSize size = fittedOuterSize(window, window->size().grownBy(frameMargins(window)));
+    QRect beside = outerGeometry(other->window());
+    beside.setSize(fittedOuterSize(other->window(), beside.size()));
+    setOuterGeometry(window, besidePlace(beside, size, *area));
 }
 
 QRect titleBarOnScreen(const QRect &outer, int titleHeight, const QList<QRect> &screens, int keepWidth)

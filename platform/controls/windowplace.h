@@ -62,6 +62,17 @@ QMargins frameMargins(const QWidget *window);
 // is matches where it shows.
 void placeOver(QWidget *window, const QWidget *owner);
 
+// Where a window opening beside another (`other`, its outer frame) goes:
+// below it, else to its right, above it or to its left, the first place
+// that lies wholly on the work area `area`, its edge in line with the
+// other's and slid along it onto the area; where none does, below it,
+// moved the least onto the area.
+QRect besidePlace(const QRect &other, const QSize &size, const QRect &area);
+// Places a window that opens beside another (the Bode plotter beside the
+// generator) the first time it shows, at besidePlace() on the work area. A
+// window given a place (a stored one) or shown before is left where it is.
+void placeBeside(QWidget *window, const QWidget *other);
+
 // The outer width the window's whole title needs in a title bar: the title
 // in the title bar's font, and the bar's icon and buttons. A window shown
 // with a title bar is made at least this wide, as far as its screen allows,

@@ -19,11 +19,13 @@
 #include "testutil.h"
 
 #include "controls/windowplace.h"
+#include "controls/workarea.h"
 
 #include <QAction>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +270,9 @@ TEST(BodeWindow, APointWithoutAFrameIsReportedNeverWrittenAsZero)
 // comes back when the generator is next created, as the other tool windows'.
 TEST(BodeWindow, ItsPlaceIsKeptInTheGeneratorsSettingsFile)
 {
+    // Room below the generator.
+    platform::setWorkAreaOverride(QRect(0, 0, 1280, 1024));
+    const auto restore = qScopeGuard([] { platform::clearWorkAreaOverride(); });
     struct Run
     {
         explicit Run(const QByteArray &fgenIni = {})
@@ -285,17 +290,19 @@ TEST(BodeWindow, ItsPlaceIsKeptInTheGeneratorsSettingsFile)
     };
 
     QByteArray ini;
-    QRect design, place;
+    QRect made, place;
     {
         Run first;
-        design = platform::outerGeometry(&first.bode.window);
+        made = platform::outerGeometry(&first.bode.window);
         first.rig.form->SpeedButton25Click();
-        EXPECT_EQ(platform::outerGeometry(&first.bode.window), design); // nothing stored yet
+        // Nothing stored yet: its first place, below the generator.
+        const QRect gen = platform::outerGeometry(first.generator.generator.get());
+        EXPECT_EQ(platform::outerGeometry(&first.bode.window).topLeft(), QPoint(gen.left(), gen.bottom() + 1));
         first.generator.generator->BodePlot1Click();
         ASSERT_TRUE(first.bode.window.isVisible());
         // Moved, and larger than its least size.
         const QSize least = first.bode.window.minimumSize().expandedTo(first.bode.window.minimumSizeHint());
-        place = QRect(design.left() + 130, design.top() + 90, least.width() + 70, least.height() + 40);
+        place = QRect(made.left() + 130, made.top() + 90, least.width() + 70, least.height() + 40);
         platform::setOuterGeometry(&first.bode.window, place);
         first.generator.generator->Exit1Click();
         EXPECT_FALSE(first.generator.generator->isVisible());
@@ -311,7 +318,7 @@ TEST(BodeWindow, ItsPlaceIsKeptInTheGeneratorsSettingsFile)
     EXPECT_TRUE(ini.contains(section)) << ini.constData();
 
     Run next(ini);
-    EXPECT_EQ(platform::outerGeometry(&next.bode.window), design);
+    EXPECT_EQ(platform::outerGeometry(&next.bode.window), made);
     next.rig.form->SpeedButton25Click();
     EXPECT_EQ(platform::outerGeometry(&next.bode.window), place);
     next.generator.generator->BodePlot1Click();

@@ -257,11 +257,15 @@ TEST(BodePlotWindow, TheNoteHidesWithThePlotterAndComesBackWithIt)
     r.window.close();
     EXPECT_FALSE(r.note.isVisible());
     r.window.show();
+    // It follows once the window's map is on its way, so as to come above it.
+    EXPECT_FALSE(r.note.isVisible());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(r.note.isVisible());
     // Closed by the user first, it stays closed.
     r.note.Button3Click();
     r.window.close();
     r.window.show();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(r.note.isVisible());
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <memory>
@@ -55,4 +56,42 @@ TEST(CloseWithOwner, TheProgramsHideOfTheOwnerClosesTheWindow)
     follower.reset();
     lasting.show();
     lasting.hide();
+}
+
+// A tool window that follows its owner comes back with the program's show
+// of the owner once that show has gone out (so that the window manager
+// knows the owner first), and only when it was open; an owner hidden again
+// before then keeps it hidden until its next show.
+TEST(FollowOwner, TheToolWindowComesBackAfterItsOwnersShow)
+{
+    struct Case
+    {
+        const char *name;
+        bool open;         // the tool window was open when the owner went
+        bool hiddenAgain;  // the owner hidden again before the event loop ran
+        bool shownAfter;   // the tool window shown after the owner's last show
+    };
+    for (const Case &c : {Case{"open", true, false, true}, Case{"closed", false, false, false},
+                          Case{"owner hidden again at once", true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        QWidget owner;
+        auto *tool = new QWidget(&owner, Qt::Tool);
+        platform::followOwner(tool);
+        owner.show();
+        if (c.open)
+            tool->show();
+        owner.hide();
+        EXPECT_FALSE(tool->isVisible());
+        owner.show();
+        EXPECT_FALSE(tool->isVisible()) << "shown before its owner's show went out";
+        if (c.hiddenAgain)
+            owner.hide();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tool->isVisible(), c.shownAfter);
+        if (c.hiddenAgain) {
+            owner.show();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(tool->isVisible()) << "back with the owner's next show";
+        }
+    }
 }

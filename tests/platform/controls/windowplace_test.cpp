@@ -81,6 +81,40 @@ TEST(WindowPlaceTest, APlaceMostlyOffTheScreensComesWhollyOntoTheNearest)
             << c.outer.x() << "," << c.outer.y() << " " << c.outer.width() << "x" << c.outer.height();
 }
 
+// A window opening beside another: below, right, above, left, the first
+// that lies wholly on the work area, in line with the other's edge and slid
+// onto the area; below, pushed up onto the area, where none fits.
+TEST(WindowPlaceTest, AWindowOpensBesideAnotherWhereItFitsOnTheWorkArea)
+{
+    const QRect area(0, 0, 1280, 1024);
+    struct Case
+    {
+        const char *name;
+        QRect other;
+        QSize size;
+        QRect area;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"below", QRect(140, 30, 600, 470), QSize(800, 500), area, QRect(140, 500, 800, 500)},
+        {"below, slid left onto the area", QRect(700, 0, 300, 200), QSize(800, 500), area,
+         QRect(480, 200, 800, 500)},
+        {"right", QRect(0, 600, 400, 400), QSize(500, 420), area, QRect(400, 600, 500, 420)},
+        {"right, slid up onto the area", QRect(0, 700, 400, 324), QSize(500, 420), area,
+         QRect(400, 604, 500, 420)},
+        {"above", QRect(800, 600, 480, 424), QSize(900, 500), area, QRect(380, 100, 900, 500)},
+        {"left", QRect(900, 300, 380, 500), QSize(880, 700), area, QRect(20, 300, 880, 700)},
+        {"nowhere: below, up onto the area", QRect(140, 90, 600, 470), QSize(800, 500), area,
+         QRect(140, 524, 800, 500)},
+        {"taller than the area: at its top", QRect(0, 0, 600, 470), QSize(800, 1200), area,
+         QRect(0, 0, 800, 1200)},
+        {"an area less a panel", QRect(140, 30, 600, 470), QSize(800, 500), QRect(0, 0, 1280, 980),
+         QRect(140, 480, 800, 500)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(platform::besidePlace(c.other, c.size, c.area), c.expected) << c.name;
+}
+
 TEST(WindowPlaceTest, WithoutAFrameTheOuterPlaceIsTheWindowsOwn)
 {
     QWidget w;

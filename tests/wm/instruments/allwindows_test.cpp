@@ -118,18 +118,6 @@ struct Exemption
 const Exemption kExempt[] = {
     {"Extended calibration time [TForm9]", "owner", "no owner",
      "the wait at start-up comes before any instrument window that could own it"},
-    // Open faults, found by this walk and not mended yet: each goes once it
-    // is (an exemption that matches nothing fails).
-    {"Add Text [QWidget]", "covered",
-     "Oscilloscope covers title-bar buttons / QPlainTextEdit / Transparent text / Add Text on Screen / Remove / "
-     "Close",
-     "open fault: shown again with the oscilloscope (Hide Oscilloscope unticked), the note window comes up under "
-     "it"},
-    {"Function Generator", "covered",
-     "Bode Plotter covers title-bar buttons / QLabel 'Range:' / 1M / 100k / 10k / 1k / 100 / 10 / 1 / 0.1 / Sine / "
-     "Square / Triangle / More Functions / QLabel '+10' / QLabel '+5' / QLabel '0' / QLabel 'Offset V' / "
-     "QLabel 'Amplitude' / QLabel 'Vpp'",
-     "open fault: Circuit Analyzer with the generator closed opens both at their first places, which overlap"},
 };
 
 // Every window and dialog the walk must reach, by the name check() gives it

@@ -221,6 +221,54 @@ TEST_F(NoteWindows, TheProgramsHideOfThePlotterTakesTheNoteAlong)
     EXPECT_TRUE(wmtest::waitForWmState(&p.bode.note, WmState::Normal));
 }
 
+// The program hides a window with its note open and shows it again (the
+// generator's Hide Oscilloscope ticked and unticked, the recorder taking
+// the plotter's place and giving it back): the note comes back on top of
+// its window, its title-bar buttons and text free.
+TEST_F(NoteWindows, ANoteShownAgainWithItsWindowComesBackAboveIt)
+{
+    struct Way
+    {
+        const char *name;
+        int screen;
+        std::function<void(Program &, QWidget &)> hide, show;
+    };
+    const Way ways[] = {
+        {"Hide Oscilloscope", 0,
+         [](Program &p, QWidget &) {
+             p.scope().SpeedButton25Click(); // "Function Generator"
+             ASSERT_TRUE(showFramed(p.generator.generator.get()));
+             p.generator.generator->HideOscilloscope1Click();
+         },
+         [](Program &p, QWidget &) { p.generator.generator->HideOscilloscope1Click(); }},
+        {"the program's hide and show", 0, [](Program &, QWidget &w) { w.hide(); },
+         [](Program &, QWidget &w) { w.show(); }},
+        {"the plotter hidden and opened again", 2, [](Program &p, QWidget &) { p.r.scope.entries.hideBode(); },
+         [](Program &p, QWidget &) { p.scope().SpeedButton26Click(); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        const Screen &screen = kScreens[way.screen];
+        Program p;
+        QWidget *owner = openWithNote(p, screen);
+        ASSERT_TRUE(owner);
+        TForm_9 &note = screen.note(p);
+        note.dockTo(platform::outerGeometry(owner), QSize());
+        ASSERT_TRUE(wmtest::settledFrame(&note).isValid());
+        way.hide(p, *owner);
+        ASSERT_TRUE(wmtest::waitForWmState(owner, WmState::Withdrawn));
+        ASSERT_TRUE(wmtest::waitForWmState(&note, WmState::Withdrawn));
+        way.show(p, *owner);
+        ASSERT_TRUE(wmtest::waitForWmState(owner, WmState::Normal));
+        ASSERT_TRUE(wmtest::waitForWmState(&note, WmState::Normal));
+        wmtest::settledFrame(owner);
+        wmtest::settledFrame(&note);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return wmtest::stackedAbove(&note, owner); }, 2000))
+            << "the note lies under its window";
+        EXPECT_EQ(windowhabits::coveredParts(note, wmtest::stackedAbove), "");
+    }
+}
+
 // Docked at the start, before any note showed, each note docks when it
 // first opens at the corner its window has then: the user widened the
 // recorder, and the scope came back in the recorder's place.
