@@ -91,6 +91,15 @@ protected:
     }
 
     void fireNext() { playbyhand::fireNext(*pb); }
+    // Picks step 2 of the scene in grid row `row` from its drop-down: the
+    // wizard opens on that step.
+    static void openSecondStep(SceneEditor &e, int row)
+    {
+        e.Grid->setRow(row);
+        ASSERT_TRUE(e.Grid->openDropDown());
+        e.StepCombo[0]->choose(1);
+        e.StepCombo[0]->hide();
+    }
     int play(int limit = 10000) { return playbyhand::play(*pb, limit); }
 
     QTemporaryDir folder;
@@ -556,10 +565,7 @@ TEST_F(MainPlaybackTest, AStepEditedWhilePausedIsStoredAndTheShowWaits)
     main->btnPauze->setValue(true);
     ASSERT_TRUE(Paused);
 
-    e->Grid->setRow(1);
-    ASSERT_TRUE(e->Grid->openDropDown());
-    e->StepCombo[0]->choose(1);
-    e->StepCombo[0]->hide();
+    ASSERT_NO_FATAL_FAILURE(openSecondStep(*e, 1));
     ASSERT_TRUE(e->wizard().SceneEditMode());
     main->Channel[0]->setValue(100);
 
@@ -608,10 +614,7 @@ TEST_F(MainPlaybackTest, StopUnderAnOpenStepKeepsTheUsersLevelsForRecord)
     main->btnPauze->setValue(true);
     ASSERT_TRUE(Paused);
 
-    e->Grid->setRow(0);
-    ASSERT_TRUE(e->Grid->openDropDown());
-    e->StepCombo[0]->choose(1);
-    e->StepCombo[0]->hide();
+    ASSERT_NO_FATAL_FAILURE(openSecondStep(*e, 0));
     ASSERT_TRUE(e->wizard().SceneEditMode());
     main->Channel[1]->setValue(0); // level 255
     const std::vector<int> set{main->Channel[0]->Value(), main->Channel[1]->Value(), main->Channel[2]->Value()};
@@ -846,10 +849,7 @@ TEST_F(MainPlaybackTest, TheFadersHaveOneOwnerWhileTheWizardIsOpen)
                 if (run == WizardRun::NewScene) {
                     main->cmdScene->setValue(true);
                 } else if (run == WizardRun::StepEdit) {
-                    e->Grid->setRow(1);
-                    ASSERT_TRUE(e->Grid->openDropDown());
-                    e->StepCombo[0]->choose(1);
-                    e->StepCombo[0]->hide();
+                    ASSERT_NO_FATAL_FAILURE(openSecondStep(*e, 1));
                 }
                 // Leaves no run and no show for the next row.
                 const auto tidy = [&] {
