@@ -71,6 +71,13 @@ struct FakePort : SequencePort
 struct SeqRig : GenWindowRig
 {
     // fakePort false: the window's own serial port.
+    // "Serial Port" chosen and its settings dialog answered OK.
+    void chooseSerial()
+    {
+        platform::ScopedModalScript ok([](QDialog &d) { d.accept(); });
+        seq->RadioButton2->click();
+    }
+
     explicit SeqRig(bool fakePort = true)
     {
         create();
@@ -483,10 +490,7 @@ TEST(WaveSequenceWindow, LinesFromAPseudoTerminalPlay)
     PtyPeer peer{1};
     ASSERT_TRUE(peer.valid());
     SeqRig rig(false);
-    {
-        platform::ScopedModalScript ok([](QDialog &d) { d.accept(); });
-        rig.seq->RadioButton2->click();
-    }
+    rig.chooseSerial();
     ASSERT_TRUE(rig.seq->ComPort1().Connected());
     EXPECT_EQ(rig.seq->windowTitle(), QStringLiteral("Wave Sequence - Input Port: COM1,9600,8,N,1"));
     rig.clock.advance(50);
@@ -525,10 +529,7 @@ TEST(WaveSequenceWindow, TypingOverTheReceivedListLosesNoLine)
     PtyPeer peer{1};
     ASSERT_TRUE(peer.valid());
     SeqRig rig(false);
-    {
-        platform::ScopedModalScript ok([](QDialog &d) { d.accept(); });
-        rig.seq->RadioButton2->click();
-    }
+    rig.chooseSerial();
     ASSERT_TRUE(rig.seq->ComPort1().Connected());
     rig.clock.advance(50);
     auto lastLineIs = [&](const QString &expected) {
