@@ -19,13 +19,13 @@ using namespace showdeck;
 
 namespace {
 
-// Two dimmers. Scene One: step 1 at DMX 100 for 0.8 s, step 2 at DMX 200
+// Two dimmers. Scene One: step 1 at DMX 100 for 2 s, step 2 at DMX 200
 // for 0.5 s. Scene Two: both at full for 0.5 s.
 void waitingShow()
 {
     ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 1, 2, 1);
     auto one = playbacktest::addScene("One", 1);
-    playbacktest::recordStep(one, "00:00.0", "00:00.8", {155, 155});
+    playbacktest::recordStep(one, "00:00.0", "00:02.0", {155, 155});
     playbacktest::recordStep(one, "00:00.0", "00:00.5", {55, 55});
     playbacktest::recordStep(playbacktest::addScene("Two", 1), "00:00.0", "00:00.5", {0, 0});
 }
@@ -70,7 +70,7 @@ TEST_F(MainPlaybackTest, PauseOnAStoppedShowComesBackUpAndPlayStartsAtTheBeginni
         QTest::mouseClick(main->btnPlay, Qt::LeftButton);
         EXPECT_EQ(CurrentScene, 1);
         EXPECT_EQ(CurrentStep, 1);
-        EXPECT_EQ(pb->WaitTimer->interval(), 800);
+        EXPECT_EQ(pb->WaitTimer->interval(), 2000);
         EXPECT_EQ(pb->lblTime->text(), "00:00.0");
         QTest::mouseClick(main->btnStop, Qt::LeftButton);
     }
@@ -143,7 +143,7 @@ TEST_F(MainPlaybackTest, AFadePausedOnTheRealTimersGoesOnFromItsPausedLevel)
     ShowFixtures().Add(QStringLiteral("0"), QStringLiteral("Dimmer.dmx"), 1, 2, 1);
     auto s = playbacktest::addScene("fade", 1);
     playbacktest::recordStep(s, "00:00.0", "00:00.0", {255, 255});
-    playbacktest::recordStep(s, "00:01.5", "00:00.0", {0, 0});
+    playbacktest::recordStep(s, "00:03.0", "00:00.0", {0, 0});
     playbacktest::recordStep(s, "00:00.0", "00:00.3", {0, 0});
     openShow();
 
