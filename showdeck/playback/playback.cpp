@@ -126,8 +126,29 @@ bool Playback::resumePositionValid() const
     return CurrentStep >= 1 && (CurrentStep <= steps || (steps == 0 && CurrentStep == 1));
 }
 
+void Playback::keepPausedLevels()
+{
+    m_pausedLevels.clear();
+    const SceneChannelPtr levels = levelsOf(CurrentScene, CurrentStep);
+    const int32_t n = std::min<int32_t>(countOf(levels.get()), m_host.faderCount());
+    for (int32_t i = 1; i <= n; ++i)
+        if (levels->Item(i))
+            m_pausedLevels.emplace_back(i - 1, m_host.faderValue(i - 1));
+}
+
+void Playback::putBackPausedLevels()
+{
+    for (const auto &[index, level] : m_pausedLevels)
+        if (index < m_host.faderCount() && m_host.faderValue(index) != level)
+            writeFader(index, level);
+    m_pausedLevels.clear();
+    // The stage as it was at the pause, whole, before the show goes on.
+    m_host.commitFrame();
+}
+
 void Playback::resume()
 {
+    putBackPausedLevels();
     Paused = false;
     // The paused time does not count towards the step.
     if (m_pausedAtMs && m_stepStart)
@@ -156,6 +177,7 @@ void Playback::forgetPause()
     m_keptWaitMs.reset();
     m_keptPlayedMs = 0;
     m_pausedSceneOnly = false;
+    m_pausedLevels.clear();
 }
 
 bool Playback::refusedWithoutScenes(TransportButton button)
@@ -537,7 +559,7 @@ int32_t Playback::tickDue(int64_t now)
     if (!m_fading)
         return k;
     if (!m_stepStart) {
-        // Resumed with no clock (Pause after Stop, then Play): the ticks
+        // A tick with no step on the clock (none was prepared): the ticks
         // done so far count as on time.
         m_stepStart = now - int64_t(FadeTick) * m_tickMs;
         return k;
@@ -708,6 +730,12 @@ void Playback::btnPauze_Click(int16_t Value)
         m_host.setBusy(false);
         return;
     }
+    if (!m_playing && !Paused) {
+        // A stopped show has nowhere to go on from: Play starts it afresh.
+        releaseRefused(TransportButton::Pauze);
+        m_host.setBusy(false);
+        return;
+    }
     if (!Paused) {
         // What a resume needs to go on as if there had been no pause: the
         // time played and the rest of a running wait, on the host's clock.
@@ -720,6 +748,7 @@ void Playback::btnPauze_Click(int16_t Value)
             m_keptWaitMs = std::max<int64_t>(m_waitStartedMs + m_waitTimer.interval() - now, 1);
         else
             m_keptWaitMs.reset();
+        keepPausedLevels();
     }
     stopTimers();
     m_playing = false;

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace showdeck::playback {
 
@@ -74,6 +76,11 @@ public:
 private:
     void startScene(int index);
     void resume();
+    // Pause notes the level of every fader the step drives; a resume puts
+    // them back first (another writer may have set its own while paused),
+    // all in one frame. A fader the hand holds is left to it.
+    void keepPausedLevels();
+    void putBackPausedLevels();
     // Resumes a paused show from a transport button, which is then released and disabled.
     void resumeWith(TransportButton button);
     // With no scenes a button is only released; true then.
@@ -156,6 +163,8 @@ private:
     // Pause stopped a scene started with its own button: Play resumes that
     // scene alone.
     bool m_pausedSceneOnly = false;
+    // The faders the paused step drives and their levels at the pause.
+    std::vector<std::pair<int, int16_t>> m_pausedLevels;
 };
 
 } // namespace showdeck::playback

@@ -324,25 +324,55 @@ QCoreApplication &eventLoopApp()
     return app ? *app : *QCoreApplication::instance();
 }
 
-TEST_F(OladTest, APlayedFadeArrivesOnTheWireAtItsFadeTime)
+// The driver after the program's start-up, a listener to universe 1, and
+// an empty show in memory for the playback engine to play.
+class OladPlaybackTest : public OladTest
+{
+protected:
+    void SetUp() override
+    {
+        OladTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        eventLoopApp();
+        driver = std::make_unique<Driver>();
+        listener = std::make_unique<Listener>();
+        listeningWith(*driver, *listener);
+        showdeck::resetShowModule();
+    }
+    void TearDown() override
+    {
+        if (listener)
+            listener->stop();
+        if (driver)
+            driver->stopDevice();
+        showdeck::resetShowModule();
+        OladTest::TearDown();
+    }
+
+    // The show's one scene, played once.
+    static showdeck::ScenePtr oneScene(const QString &name)
+    {
+        auto scene = showdeck::ShowScenes().Add(QStringLiteral("1"), name);
+        scene->Loops = 1;
+        return scene;
+    }
+
+    std::unique_ptr<Driver> driver;
+    std::unique_ptr<Listener> listener;
+};
+
+TEST_F(OladPlaybackTest, APlayedFadeArrivesOnTheWireAtItsFadeTime)
 {
     using namespace showdeck;
     constexpr int kFaders = 17;
     constexpr double kFadeMs = 1500;
     constexpr double kFrameMs = 1000.0 / 44;
-    eventLoopApp();
-    Driver driver;
-    Listener listener;
-    listeningWith(driver, listener);
-    if (HasFatalFailure())
-        return;
 
     // Every fader from the bottom to its own level in 00:01.5, one of them
     // by a single unit.
     std::vector<uint8_t> target(512, 0);
-    resetShowModule();
-    auto scene = ShowScenes().Add(QStringLiteral("1"), QStringLiteral("fade"));
-    scene->Loops = 1;
+    auto scene = oneScene(QStringLiteral("fade"));
     auto step = scene->Steps()->Add(QStringLiteral("1"), QStringLiteral("00:01.5"), QStringLiteral("00:00.0"));
     auto after = scene->Steps()->Add(QStringLiteral("2"), QStringLiteral("00:00.0"), QStringLiteral("01:00.0"));
     for (int i = 0; i < kFaders; ++i) {
@@ -356,16 +386,16 @@ TEST_F(OladTest, APlayedFadeArrivesOnTheWireAtItsFadeTime)
     // three tries is the machine's, a wrong fade time is wrong every time.
     std::string why;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        StripPlayer player(driver, kFaders);
+        StripPlayer player(*driver, kFaders);
         ASSERT_TRUE(olad.waitForLevels(1, std::vector<uint8_t>(512, 0), 5s));
         std::this_thread::sleep_for(100ms);
-        const size_t skip = listener.frames().size();
+        const size_t skip = listener->frames().size();
 
         player.engine.btnScene_Click(0, 1);
         const auto start = Listener::Clock::now();
         player.runFor(3000);
 
-        const auto frames = listener.frames();
+        const auto frames = listener->frames();
         why.clear();
         for (int c = 0; c < kFaders; ++c) {
             double arrived = -1;
@@ -379,29 +409,18 @@ TEST_F(OladTest, APlayedFadeArrivesOnTheWireAtItsFadeTime)
             break;
     }
     EXPECT_EQ(why, "");
-    listener.stop();
-    driver.stopDevice();
-    resetShowModule();
 }
 
 } // namespace
 
-TEST_F(OladTest, AFadesLastLevelsReachTheWireBeforeTheJumpAfterIt)
+TEST_F(OladPlaybackTest, AFadesLastLevelsReachTheWireBeforeTheJumpAfterIt)
 {
     // A fade to full followed at once by a step at 0: the wire shows full
     // before it shows 0, in a frame of its own.
     using namespace showdeck;
     constexpr int kFaders = 17;
-    eventLoopApp();
-    Driver driver;
-    Listener listener;
-    listeningWith(driver, listener);
-    if (HasFatalFailure())
-        return;
 
-    resetShowModule();
-    auto scene = ShowScenes().Add(QStringLiteral("1"), QStringLiteral("fade"));
-    scene->Loops = 1;
+    auto scene = oneScene(QStringLiteral("fade"));
     auto steps = scene->Steps();
     auto up = steps->Add(QStringLiteral("1"), QStringLiteral("00:00.5"), QStringLiteral("00:00.0"));
     auto dark = steps->Add(QStringLiteral("2"), QStringLiteral("00:00.0"), QStringLiteral("00:00.0"));
@@ -415,13 +434,13 @@ TEST_F(OladTest, AFadesLastLevelsReachTheWireBeforeTheJumpAfterIt)
     std::vector<uint8_t> full(512, 0);
     std::fill(full.begin(), full.begin() + kFaders, 255);
 
-    StripPlayer player(driver, kFaders);
+    StripPlayer player(*driver, kFaders);
     ASSERT_TRUE(olad.waitForLevels(1, std::vector<uint8_t>(512, 0), 5s));
-    const size_t skip = listener.frames().size();
+    const size_t skip = listener->frames().size();
     player.engine.btnScene_Click(0, 1);
     player.runFor(1200);
 
-    const auto frames = listener.frames();
+    const auto frames = listener->frames();
     size_t fullAt = frames.size();
     for (size_t f = skip; f < frames.size() && fullAt == frames.size(); ++f)
         if (frames[f].levels.size() >= full.size() && std::equal(full.begin(), full.end(), frames[f].levels.begin()))
@@ -432,7 +451,50 @@ TEST_F(OladTest, AFadesLastLevelsReachTheWireBeforeTheJumpAfterIt)
     for (size_t f = fullAt + 1; f < frames.size() && !darkAfter; ++f)
         darkAfter = frames[f].levels.size() > 0 && frames[f].levels[0] == 0;
     EXPECT_TRUE(darkAfter);
-    listener.stop();
-    driver.stopDevice();
-    resetShowModule();
+}
+
+TEST_F(OladPlaybackTest, AResumePutsThePausedLevelsOnTheWireInOneFrame)
+{
+    // Paused in a long wait, every fader gets another writer's level; Play
+    // puts the paused levels back, and no frame carries some of each.
+    using namespace showdeck;
+    constexpr int kFaders = 17;
+
+    auto scene = oneScene(QStringLiteral("hold"));
+    auto hold = scene->Steps()->Add(QStringLiteral("1"), QStringLiteral("00:00.0"), QStringLiteral("01:00.0"));
+    std::vector<uint8_t> paused(512, 0);
+    std::vector<uint8_t> other(512, 0);
+    for (int i = 0; i < kFaders; ++i) {
+        const auto value = static_cast<int16_t>(10 + 13 * i);
+        hold->SceneChannel()->Add(QString::number(i + 1), value, false, value, value);
+        paused[static_cast<size_t>(i)] = static_cast<uint8_t>(255 - value);
+        other[static_cast<size_t>(i)] = static_cast<uint8_t>(7 * i);
+    }
+    const auto wait = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+
+    StripPlayer player(*driver, kFaders);
+    player.engine.btnScene_Click(0, 1);
+    ASSERT_TRUE(olad.waitForLevels(1, paused, 5s));
+    wait(200);
+    player.engine.btnPauze_Click(1);
+    ASSERT_TRUE(Paused);
+    for (int i = 0; i < kFaders; ++i)
+        player.strip.setFaderValue(i, static_cast<int16_t>(255 - other[static_cast<size_t>(i)]));
+    ASSERT_TRUE(olad.waitForLevels(1, other, 5s));
+    wait(200);
+    const size_t skip = listener->frames().size();
+
+    player.engine.btnPlay_Click(1);
+    EXPECT_TRUE(olad.waitForLevels(1, paused, 2s)) << "the paused levels never came back";
+    wait(200);
+    const auto frames = listener->frames();
+    int torn = 0;
+    for (size_t f = skip; f < frames.size(); ++f)
+        torn += frames[f].levels != paused && frames[f].levels != other;
+    EXPECT_EQ(torn, 0) << "of " << frames.size() - skip << " frames";
+    player.engine.btnStop_Click(1);
 }

@@ -144,10 +144,11 @@ TEST(LateTicks, AFadeEndsAtItsTimeOnTheClockWhateverItsEventsDo)
         const int64_t lateBy = rig.host.now - fadeEnd;
         EXPECT_GE(lateBy, 0);
         EXPECT_LE(lateBy, interval + 40);
-        // Every fader reached its target in the fade's own last tick.
-        ASSERT_EQ(rig.host.commits.size(), 1u);
+        // Every fader reached its target in the fade's own last tick (a
+        // resume's frame of the paused levels came before it).
+        ASSERT_EQ(rig.host.commits.size(), c.pauseMs > 0 ? 2u : 1u);
         for (int i = 0; i < c.faders; ++i)
-            EXPECT_EQ(rig.host.commits[0][size_t(i)], fade[size_t(i)].value) << "fader " << i;
+            EXPECT_EQ(rig.host.commits.back()[size_t(i)], fade[size_t(i)].value) << "fader " << i;
 
         // The hold counts from the fade's end on the clock, not from the event.
         ASSERT_TRUE(rig.WaitTimer.isEnabled());
@@ -291,10 +292,10 @@ TEST(LateTicks, AHandOverLaterThanTheWaitEndsTheWaitAtOnce)
     EXPECT_EQ(rig.host.writesTo(0), (std::vector<int16_t>{0, 100}));
 }
 
-TEST(LateTicks, APlayAfterStopAndPauseGoesOnOneTickAtATime)
+TEST(LateTicks, APlayAfterStopAndPauseStartsTheFadeOnAClockOfItsOwn)
 {
-    // With no step running on the clock (Stop, then Pause, then Play, which
-    // resumes the tick where it was), time passed since then is not fade time.
+    // Stop, a minute, Pause (which pauses nothing), a minute, Play: the fade
+    // starts again from its beginning, and none of that time is fade time.
     Rig rig(1);
     addStep(addScene("A", 1), QStringLiteral("00:01.0"), kNone, {{100, true, 100, 0}});
     rig.engine->btnScene_Click(0, 1);
@@ -302,17 +303,18 @@ TEST(LateTicks, APlayAfterStopAndPauseGoesOnOneTickAtATime)
         rig.step();
     ASSERT_EQ(rig.engine->FadeTick, 40);
     rig.engine->btnStop_Click(1);
-    rig.host.faders[0] = 0; // pulled back by hand, so the fade has a way to go
     rig.host.now += 60'000;
     rig.engine->btnPauze_Click(1);
     rig.host.now += 60'000;
     rig.engine->btnPlay_Click(1);
     ASSERT_TRUE(rig.PlayTimer.isEnabled());
+    EXPECT_EQ(rig.host.faders[0], 0);
+    const int64_t interval = rig.PlayTimer.interval();
     rig.step();
-    EXPECT_EQ(rig.engine->FadeTick, 41);
-    EXPECT_EQ(rig.host.faders[0], 41);
-    rig.step(25); // and from there on the clock again: 435 ms after tick 0
-    EXPECT_EQ(rig.engine->FadeTick, 43);
+    EXPECT_EQ(rig.engine->FadeTick, 1);
+    EXPECT_EQ(rig.host.faders[0], 1);
+    rig.step(25); // and from there on the clock: 2 intervals and 25 ms after the start
+    EXPECT_EQ(rig.engine->FadeTick, (2 * interval + 25) / interval);
 }
 
 TEST(LateTicks, AFadesLastLevelsAreCommittedBeforeTheJumpThatFollows)

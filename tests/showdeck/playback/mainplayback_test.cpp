@@ -1,10 +1,9 @@
 // Playback in the real main window: transport buttons, labels, timers and
 // the levels that reach the DMX driver through the patched channel faders.
 
-#include "showdeck/showfiles/showfilesfixture.h"
+#include "mainplaybackfixture.h"
 
 #include "fakeplayback.h"
-#include "playbyhand.h"
 
 #include "library/fixturefile.h"
 #include "model/showfile.h"
@@ -37,76 +36,6 @@
 using namespace showdeck;
 
 namespace {
-
-class MainPlaybackTest : public ShellTest
-{
-protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        resetShowModule();
-        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("DMXlibrary"))));
-        for (const auto &f : ourfixtures::all())
-            ASSERT_TRUE(writeFixtureFile(folder.filePath(QStringLiteral("DMXlibrary/") + f.fileName), f.definition));
-        rt::setProgramFolder(folder.path());
-        loadMain();
-        pb = playbackOf(*main);
-        strip = FaderStrip::of(*main);
-        ASSERT_TRUE(pb && strip);
-    }
-    void TearDown() override
-    {
-        pb = nullptr;
-        strip = nullptr;
-        ShellTest::TearDown();
-        rt::setProgramFolder(QString());
-        resetShowModule();
-    }
-
-    // The show in memory written to a show file and opened with the
-    // toolbar's Open: groups patched, grid rows and scene buttons built,
-    // scene 1, step 1 out on the faders.
-    void openShow()
-    {
-        const QString path = folder.filePath(QStringLiteral("demo.shw"));
-        ASSERT_TRUE(writeShowFile(path, ShowFixtures(), ShowScenes()));
-        resetShowModule();
-        ShowFiles *files = ShowFiles::of(*main);
-        ASSERT_NE(files, nullptr);
-        files->setDialogs(&dialogs);
-        dialogs.openAnswers.push_back(path);
-        main->btnOpen->setValue(true);
-        ASSERT_EQ(files->lastResult(), CommandResult::Done);
-    }
-
-    // The levels sent on one channel, in order.
-    std::vector<int> levelsSent(int channel) const
-    {
-        std::vector<int> out;
-        const QString prefix = QStringLiteral("SetData %1 ").arg(channel);
-        for (const QString &call : driver.calls)
-            if (call.startsWith(prefix))
-                out.push_back(call.mid(prefix.size()).toInt());
-        return out;
-    }
-
-    void fireNext() { playbyhand::fireNext(*pb); }
-    // Picks step 2 of the scene in grid row `row` from its drop-down: the
-    // wizard opens on that step.
-    static void openSecondStep(SceneEditor &e, int row)
-    {
-        e.Grid->setRow(row);
-        ASSERT_TRUE(e.Grid->openDropDown());
-        e.StepCombo[0]->choose(1);
-        e.StepCombo[0]->hide();
-    }
-    int play(int limit = 10000) { return playbyhand::play(*pb, limit); }
-
-    QTemporaryDir folder;
-    ScriptedFileDialogs dialogs;
-    MainPlayback *pb = nullptr;
-    FaderStrip *strip = nullptr;
-};
 
 // Three dimmers and a show of two scenes on them.
 void demoShow()
@@ -720,13 +649,14 @@ TEST_F(MainPlaybackTest, TheSceneInTheWizardIsNotPlayed)
 
 namespace {
 
-enum class Entry { Play, Loop, Next, Previous, Stop, SceneButton, SceneEnd };
+enum class Entry { Play, Loop, Next, Previous, Stop, SceneButton, SceneEnd, Pause };
 enum class Show { Stopped, Paused, Playing };
 enum class WizardRun { Closed, NewScene, StepEdit };
 
 const char *entryName(Entry e)
 {
-    constexpr const char *names[] = {"Play", "Loop", "Next", "Previous", "Stop", "scene button", "end of a scene"};
+    constexpr const char *names[] = {"Play",         "Loop",           "Next", "Previous", "Stop",
+                                     "scene button", "end of a scene", "Pause"};
     return names[int(e)];
 }
 const char *showName(Show s)
@@ -776,7 +706,8 @@ Outcome expected(Entry entry, Show show, WizardRun run)
         case Entry::Stop:
             return {Show::Stopped, false, true, false, 2}; // a paused show ends, the faders stay
         case Entry::SceneEnd:
-            return {show, false, true, false, 2}; // no timer runs
+        case Entry::Pause:
+            return {show, false, true, false, 2}; // no timer runs; nothing to pause
         default:
             return {show, true, true, false, 2};
         }
@@ -800,6 +731,9 @@ Outcome expected(Entry entry, Show show, WizardRun run)
         if (show == Show::Playing)
             return {Show::Playing, false, false, true, 3};
         return {show, false, true, false, 2};
+    case Entry::Pause:
+        // Only a show that plays is paused; a stopped one stays stopped.
+        return {show == Show::Playing ? Show::Paused : show, false, true, false, 2};
     }
     return {};
 }
@@ -821,7 +755,7 @@ TEST_F(MainPlaybackTest, TheFadersHaveOneOwnerWhileTheWizardIsOpen)
     const auto showNow = [] { return Paused ? Show::Paused : (shared().Playing ? Show::Playing : Show::Stopped); };
 
     for (const Entry entry : {Entry::Play, Entry::Loop, Entry::Next, Entry::Previous, Entry::Stop,
-                              Entry::SceneButton, Entry::SceneEnd}) {
+                              Entry::SceneButton, Entry::SceneEnd, Entry::Pause}) {
         for (const Show show : {Show::Stopped, Show::Paused, Show::Playing}) {
             for (const WizardRun run : {WizardRun::Closed, WizardRun::NewScene, WizardRun::StepEdit}) {
                 const std::string row =
@@ -898,6 +832,9 @@ TEST_F(MainPlaybackTest, TheFadersHaveOneOwnerWhileTheWizardIsOpen)
                 case Entry::SceneButton:
                     QTest::mouseClick(e->btnScene[2], Qt::LeftButton);
                     break;
+                case Entry::Pause:
+                    QTest::mouseClick(main->btnPauze, Qt::LeftButton);
+                    break;
                 case Entry::SceneEnd:
                     for (int i = 0; i < 3000 && CurrentScene == 2 && (pb->PlayTimer->isEnabled() ||
                                                                       pb->WaitTimer->isEnabled());
@@ -928,6 +865,9 @@ TEST_F(MainPlaybackTest, TheFadersHaveOneOwnerWhileTheWizardIsOpen)
                 }
                 if (want.after != Show::Playing) {
                     EXPECT_FALSE(pb->PlayTimer->isEnabled() || pb->WaitTimer->isEnabled());
+                }
+                if (entry == Entry::Pause && show == Show::Stopped) {
+                    EXPECT_FALSE(main->btnPauze->value()); // back up at once
                 }
 
                 tidy();

@@ -163,11 +163,11 @@ TEST(Transport, ResumeOfAPositionThatIsGoneStartsSceneOne)
     EXPECT_EQ(CurrentStep, 1);
     EXPECT_TRUE(rig.Playing);
 
-    // Pause before anything played, then Play.
+    // Pause before anything played pauses nothing; Play starts scene 1.
     Rig fresh(2);
     addScenes(2);
     fresh.engine->btnPauze_Click(1);
-    EXPECT_TRUE(Paused);
+    EXPECT_FALSE(Paused);
     fresh.engine->btnPlay_Click(1);
     EXPECT_EQ(CurrentScene, 1);
     EXPECT_TRUE(fresh.Playing);
@@ -420,7 +420,7 @@ TEST(Transport, StopAndAFreshStartForgetWhatPauseKept)
         EXPECT_EQ(rig.host.timeText, "00:00.0") << c.name;
     }
 
-    // Pause after Stop keeps no time: the resume counts from 0.
+    // Pause after Stop pauses nothing: Play starts the clock from 0.
     Rig rig(2);
     addScenes(1);
     rig.engine->btnPlay_Click(1);
@@ -487,7 +487,7 @@ TEST(Transport, AResumeKeepsToWhatWasStarted)
         }
     }
 
-    // Pause after a Stop and Play: nothing played, so Play plays the show.
+    // Pause on a stopped show pauses nothing, so Play plays the show.
     Rig rig(2);
     addScenes(2);
     rig.engine->btnPauze_Click(1);
