@@ -19,8 +19,10 @@
 #include "runtime/numbers.h"
 #include "runtime/timer.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -92,6 +94,7 @@ FaderStrip::FaderStrip(Main &main)
     : QObject(&main)
     , Channel(main.Channel)
     , m_main(main)
+    , m_faders(main.Channel.m_faders)
     , m_patcher(*this, state, previews, shared().Loading)
 {
     stage = m_main.picture2;
@@ -129,7 +132,7 @@ QString FaderStrip::libraryFolder()
 void FaderStrip::buildElement0()
 {
     QWidget *content = columnBox(0);
-    OrnScroller *fader = Channel.at(0);
+    OrnScroller *fader = m_faders.at(0);
     fader->setParent(content);
 
     auto *icon = new QLabel(content);
@@ -197,24 +200,38 @@ void FaderStrip::connectColumn(int m)
 {
     // A plain call: every tick of a fade writes all 512 faders. The window
     // holds the faders, so it is there whenever one raises Scroll.
-    Channel[size_t(m)]->setScrollHandler([main = &m_main, m](qint16 v) { main->Channel_Scroll(m, v); });
+    m_faders[size_t(m)]->setScrollHandler([main = &m_main, m](qint16 v) { main->Channel_Scroll(m, v); });
     connectButtons(m);
 }
 
 void FaderStrip::connectButtons(int m)
 {
+    m_faders[size_t(m)]->installEventFilter(this);
     connect(Up[size_t(m)], &platform::PictureButton::Click, this, [this, m](bool pressed) {
         if (!pressed)
             return;
         Up[size_t(m)]->setValue(false);
+        takeKeysFromSceneList(m);
         Up_Click(m);
     });
     connect(Down[size_t(m)], &platform::PictureButton::Click, this, [this, m](bool pressed) {
         if (!pressed)
             return;
         Down[size_t(m)]->setValue(false);
+        takeKeysFromSceneList(m);
         Down_Click(m);
     });
+}
+
+// A click on a fader or its arrows takes the keyboard from the scene list,
+// whose Up and Down would choose another scene and put its levels on stage
+// while the operator holds a level; on the fader they nudge it as its
+// arrows do. Anywhere else (a wizard step) the keyboard stays where it was.
+void FaderStrip::takeKeysFromSceneList(int m)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && m_main.Grid->isAncestorOf(focus) && size_t(m) < m_faders.size())
+        m_faders[size_t(m)]->setFocus(Qt::MouseFocusReason);
 }
 
 // ---------------------------------------------------------------------------
@@ -225,11 +242,11 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
 {
     // A fader no patched fixture uses (fader 0 with nothing patched) sends
     // nothing, whoever writes it.
-    if (shared().Loading || index < 0 || size_t(index) >= Channel.size() || index >= state.UsedChannels)
+    if (shared().Loading || index < 0 || size_t(index) >= m_faders.size() || index >= state.UsedChannels)
         return;
     fetchColumnAhead(size_t(index));
     const std::span<const PresetRange> presets = presetRanges(index + 1);
-    const FaderEventOutcome o = faderevent::outcome(index, newValue, Channel[size_t(index)]->Value(), &presets);
+    const FaderEventOutcome o = faderevent::outcome(index, newValue, m_faders[size_t(index)]->Value(), &presets);
     // The readouts' repaints are asked for together, just before the frame
     // that shows them.
     if (Counter[size_t(index)]->storeText(o.counterText)) {
@@ -242,7 +259,7 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
         m_main.framePacer().beforeFrame(this, [this] { paintWaitingReadouts(); });
     }
     dmx().SetData(o.channel, o.level);
-    Channel[size_t(index)]->setTag(QStringLiteral("C"));
+    m_faders[size_t(index)]->setTag(QStringLiteral("C"));
     if (!o.presetHit)
         return;
     faderevent::applyToPreview(o, previews);
@@ -296,13 +313,13 @@ void FaderStrip::fetchColumnAhead(size_t index)
 {
     constexpr size_t Ahead = 4;
     const size_t next = index + Ahead;
-    if (next < Channel.size() && next < Counter.size()) {
-        prefetch(Channel[next], sizeof(OrnScroller));
+    if (next < m_faders.size() && next < Counter.size()) {
+        prefetch(m_faders[next], sizeof(OrnScroller));
         prefetch(Counter[next], sizeof(LevelReadout));
     }
     const size_t sooner = index + Ahead / 2;
-    if (sooner < Channel.size() && sooner < Counter.size()) {
-        prefetch(qt_qwidget_data(static_cast<QWidget *>(Channel[sooner])), sizeof(QWidgetData));
+    if (sooner < m_faders.size() && sooner < Counter.size()) {
+        prefetch(qt_qwidget_data(static_cast<QWidget *>(m_faders[sooner])), sizeof(QWidgetData));
         prefetch(qt_qwidget_data(static_cast<QWidget *>(Counter[sooner])), sizeof(QWidgetData));
     }
 }
@@ -348,22 +365,41 @@ const QPixmap &FaderStrip::effectPixmap(int code)
     return it->second;
 }
 
+void FaderStrip::clearTags()
+{
+    for (OrnScroller *f : m_faders)
+        f->setTag(QString());
+}
+
+void FaderStrip::redrawFader(int index)
+{
+    if (index >= 0 && size_t(index) < m_faders.size())
+        m_faders[size_t(index)]->UpdateScroller();
+}
+
 QString FaderStrip::tag(int i) const
 {
-    if (i < 0 || size_t(i) >= Channel.size())
+    if (i < 0 || size_t(i) >= m_faders.size())
         return {};
-    return Channel[size_t(i)]->Tag();
+    return m_faders[size_t(i)]->Tag();
+}
+
+bool FaderStrip::writeFader(showdeck::FaderWriter who, int index, int16_t value)
+{
+    if (index < 0 || size_t(index) >= m_faders.size() || !m_main.faderOwner().mayWrite(who, index))
+        return false;
+    m_faders[size_t(index)]->setValue(value); // raises the fader event
+    return true;
 }
 
 void FaderStrip::nudge(int index, bool up)
 {
-    if (index < 0 || size_t(index) >= Channel.size())
+    const OrnScroller *fader = Channel.find(index);
+    if (!fader)
         return;
-    OrnScroller *fader = Channel[size_t(index)];
     const auto v = insertrules::nudgedValue(fader->Value(), up);
-    if (!v)
+    if (!v || !writeFader(showdeck::FaderWriter::Hand, index, int16_t(*v)))
         return;
-    fader->setValue(int16_t(*v)); // raises the fader event
     m_main.Channel_Scroll(index, fader->Value());
 }
 
@@ -402,6 +438,17 @@ bool FaderStrip::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize && watched == m_viewport) {
         fitContent();
         updateBlocksInView();
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        const auto at = std::find(m_faders.begin(), m_faders.end(), watched);
+        if (at != m_faders.end())
+            takeKeysFromSceneList(int(at - m_faders.begin()));
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto at = std::find(m_faders.begin(), m_faders.end(), watched);
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && at != m_faders.end()) {
+            nudge(int(at - m_faders.begin()), key == Qt::Key_Up);
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -475,11 +522,11 @@ void FaderStrip::addFixtureControls(int f, const QString &name)
 
 void FaderStrip::addStripColumn(int m, double offset)
 {
-    if (m < 0 || m > int(Channel.size()))
+    if (m < 0 || m > int(m_faders.size()))
         return;
-    if (m == int(Channel.size())) {
+    if (m == int(m_faders.size())) {
         QWidget *content = columnBox(m);
-        Channel.push_back(OrnScroller::copyOf(*Channel[0], content));
+        m_faders.push_back(OrnScroller::copyOf(*m_faders[0], content));
         auto *label = new QLabel(content);
         label->setPixmap(pctLabel[0]->pixmap());
         label->setScaledContents(true);
@@ -504,7 +551,7 @@ void FaderStrip::addStripColumn(int m, double offset)
     }
     placeColumn(m, offset);
     const size_t i = size_t(m);
-    for (QWidget *w : std::initializer_list<QWidget *>{Image1[i], pctLabel[i], Up[i], Channel[i], Down[i], Counter[i],
+    for (QWidget *w : std::initializer_list<QWidget *>{Image1[i], pctLabel[i], Up[i], m_faders[i], Down[i], Counter[i],
                                                        lblChannelNr[i]})
         w->show();
     Counter[i]->raise();
@@ -515,13 +562,13 @@ void FaderStrip::addStripColumn(int m, double offset)
 void FaderStrip::placeColumn(int m, double offset)
 {
     const size_t i = size_t(m);
-    const QRect fader(pixels(strip::elementBox(Part::Channel, offset)).topLeft(), Channel[i]->size());
+    const QRect fader(pixels(strip::elementBox(Part::Channel, offset)).topLeft(), m_faders[i]->size());
     const std::pair<QWidget *, QRect> parts[] = {
         {Image1[i], pixels(strip::elementBox(Part::Image1, offset))},
         {pctLabel[i], pixels(strip::elementBox(Part::pctLabel, offset))},
         {Counter[i], pixels(strip::elementBox(Part::Counter, offset))},
         {Up[i], pixels(strip::elementBox(Part::Up, offset))},
-        {Channel[i], fader},
+        {m_faders[i], fader},
         {Down[i], pixels(strip::elementBox(Part::Down, offset))},
         {lblChannelNr[i], pixels(strip::elementBox(Part::lblChannelNr, offset))},
     };
@@ -530,7 +577,7 @@ void FaderStrip::placeColumn(int m, double offset)
         place |= r;
     // The controls keep their content pixels: only their parent moved.
     for (const auto &[w, r] : parts) {
-        if (w == Channel[i])
+        if (w == m_faders[i])
             w->move(r.topLeft() - place.topLeft());
         else
             w->setGeometry(r.translated(-place.topLeft()));
@@ -729,8 +776,7 @@ void FaderStrip::setChannelPresets(int channel, const std::vector<PatchedPreset>
 
 void FaderStrip::setFaderValue(int m, int value)
 {
-    if (m >= 0 && size_t(m) < Channel.size())
-        Channel[size_t(m)]->setValue(int16_t(value));
+    writeFader(showdeck::FaderWriter::Patch, m, int16_t(value));
 }
 
 void FaderStrip::placeFixture(int f, const strip::Box &label, const strip::Box &picture, double stageWidth)
@@ -808,7 +854,7 @@ void FaderStrip::clearStrip()
             list.pop_back();
         }
     };
-    dropAbove0(Channel);
+    dropAbove0(m_faders);
     dropAbove0(pctLabel);
     dropAbove0(Image1);
     m_iconShown.assign(1, 0);
@@ -835,7 +881,7 @@ void FaderStrip::clearStrip()
         dropAbove0(*list);
         list->front()->setEnabled(false);
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{Channel[0], pctLabel[0], Image1[0], Up[0], Down[0], Counter[0],
+    for (QWidget *w : std::initializer_list<QWidget *>{m_faders[0], pctLabel[0], Image1[0], Up[0], Down[0], Counter[0],
                                                        lblChannelNr[0], DMXname[0], Picture1[0]})
         w->hide();
     Image1[0]->clear();
@@ -846,7 +892,9 @@ void FaderStrip::clearStrip()
     stage->hide();
     const bool wasLoading = shared().Loading;
     shared().Loading = true;
-    Channel[0]->setValue(255);
+    // Not a level of the show: the design fader's rest, sent nowhere
+    // (Loading), before New ends a wizard run.
+    m_faders[0]->setValue(255);
     shared().Loading = wasLoading;
     m_fixtures = 0;
     m_stageWidth = 0;
