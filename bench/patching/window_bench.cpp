@@ -109,11 +109,10 @@ template <bool TrivialHook> void BM_WindowFaderEvent(benchmark::State &st)
     int applied = 0;
     if (TrivialHook)
         w.strip->PreviewEffect = [&applied](int16_t e, int16_t) { applied += e; };
-    OrnScroller *fader = w.strip->Channel[5]; // the colour channel, 11 presets
-    int v = 0;
+    int v = 0; // fader 5: the colour channel, 11 presets
     for (auto _ : st) {
         v = (v + 37) & 255;
-        fader->setValue(int16_t(v));
+        w.strip->writeFader(showdeck::FaderWriter::Hand, 5, int16_t(v));
     }
     benchmark::DoNotOptimize(applied);
 }

@@ -40,7 +40,7 @@ constexpr int kDimmer = 3, kShutter = 4, kColour = 5;
 void send(FaderStrip &strip, int fixture, int channel, int level)
 {
     const int m = fixture < kHeads ? fixture * kChannels + channel : kHeads * kChannels + fixture - kHeads;
-    strip.Channel.at(size_t(m))->setValue(int16_t(255 - level));
+    strip.writeFader(showdeck::FaderWriter::Show, m, int16_t(255 - level));
 }
 
 void report(const char *what, const std::vector<double> &ms)

@@ -137,12 +137,37 @@ QString groupLine(const GroupOutcome &g)
            save;
 }
 
+// Groups of one fixture file that met the same fate are told as one: two
+// groups of 2 dimmers whose file is missing are its 4 fixtures.
+std::vector<GroupOutcome> byFile(const std::vector<GroupOutcome> &groups)
+{
+    std::vector<GroupOutcome> told;
+    const auto fate = [](const GroupOutcome &g) {
+        if (g.savedCount > 0 && g.patched == 0 && g.channels == 0)
+            return 0; // missing
+        return g.patched < g.savedCount ? 1 : 2; // no room; channels differ or nothing
+    };
+    for (const GroupOutcome &g : groups) {
+        const auto same = std::find_if(told.begin(), told.end(), [&](const GroupOutcome &t) {
+            return fate(g) != 1 && t.fileName == g.fileName && fate(t) == fate(g) && t.channels == g.channels &&
+                   t.savedChannels == g.savedChannels;
+        });
+        if (same == told.end()) {
+            told.push_back(g);
+            continue;
+        }
+        same->savedCount = int16_t(same->savedCount + g.savedCount);
+        same->patched = int16_t(same->patched + g.patched);
+    }
+    return told;
+}
+
 } // namespace
 
 QString OpenedShow::message() const
 {
     QStringList lines;
-    for (const GroupOutcome &g : groups) {
+    for (const GroupOutcome &g : byFile(groups)) {
         const QString line = groupLine(g);
         if (!line.isEmpty() && !lines.contains(QStringLiteral("- ") + line))
             lines << QStringLiteral("- ") + line;

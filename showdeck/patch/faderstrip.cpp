@@ -19,8 +19,10 @@
 #include "runtime/numbers.h"
 #include "runtime/timer.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -92,6 +94,7 @@ FaderStrip::FaderStrip(Main &main)
     : QObject(&main)
     , Channel(main.Channel)
     , m_main(main)
+    , m_faders(main.Channel.m_faders)
     , m_patcher(*this, state, previews, shared().Loading)
 {
     stage = m_main.picture2;
@@ -129,7 +132,7 @@ QString FaderStrip::libraryFolder()
 void FaderStrip::buildElement0()
 {
     QWidget *content = columnBox(0);
-    OrnScroller *fader = Channel.at(0);
+    OrnScroller *fader = m_faders.at(0);
     fader->setParent(content);
 
     auto *icon = new QLabel(content);
@@ -183,38 +186,42 @@ void FaderStrip::buildElement0()
     connectButtons(0); // the design fader is connected by the main window
 }
 
-void FaderStrip::addFixtureTimers()
-{
-    for (auto *list : {&StroboTimer, &GoboTimer, &ColorTimer, &GoboRotTimer}) {
-        auto *t = new rt::Timer(this);
-        t->setInterval(1);
-        t->setEnabled(false);
-        list->push_back(t);
-    }
-}
-
 void FaderStrip::connectColumn(int m)
 {
     // A plain call: every tick of a fade writes all 512 faders. The window
     // holds the faders, so it is there whenever one raises Scroll.
-    Channel[size_t(m)]->setScrollHandler([main = &m_main, m](qint16 v) { main->Channel_Scroll(m, v); });
+    m_faders[size_t(m)]->setScrollHandler([main = &m_main, m](qint16 v) { main->Channel_Scroll(m, v); });
     connectButtons(m);
 }
 
 void FaderStrip::connectButtons(int m)
 {
+    m_faders[size_t(m)]->installEventFilter(this);
     connect(Up[size_t(m)], &platform::PictureButton::Click, this, [this, m](bool pressed) {
         if (!pressed)
             return;
         Up[size_t(m)]->setValue(false);
+        takeKeysFromSceneList(m);
         Up_Click(m);
     });
     connect(Down[size_t(m)], &platform::PictureButton::Click, this, [this, m](bool pressed) {
         if (!pressed)
             return;
         Down[size_t(m)]->setValue(false);
+        takeKeysFromSceneList(m);
         Down_Click(m);
     });
+}
+
+// A click on a fader or its arrows takes the keyboard from the scene list,
+// whose Up and Down would choose another scene and put its levels on stage
+// while the operator holds a level; on the fader they nudge it as its
+// arrows do. Anywhere else (a wizard step) the keyboard stays where it was.
+void FaderStrip::takeKeysFromSceneList(int m)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && m_main.Grid->isAncestorOf(focus) && size_t(m) < m_faders.size())
+        m_faders[size_t(m)]->setFocus(Qt::MouseFocusReason);
 }
 
 // ---------------------------------------------------------------------------
@@ -225,11 +232,11 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
 {
     // A fader no patched fixture uses (fader 0 with nothing patched) sends
     // nothing, whoever writes it.
-    if (shared().Loading || index < 0 || size_t(index) >= Channel.size() || index >= state.UsedChannels)
+    if (shared().Loading || index < 0 || size_t(index) >= m_faders.size() || index >= state.UsedChannels)
         return;
     fetchColumnAhead(size_t(index));
     const std::span<const PresetRange> presets = presetRanges(index + 1);
-    const FaderEventOutcome o = faderevent::outcome(index, newValue, Channel[size_t(index)]->Value(), &presets);
+    const FaderEventOutcome o = faderevent::outcome(index, newValue, m_faders[size_t(index)]->Value(), &presets);
     // The readouts' repaints are asked for together, just before the frame
     // that shows them.
     if (Counter[size_t(index)]->storeText(o.counterText)) {
@@ -242,7 +249,7 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
         m_main.framePacer().beforeFrame(this, [this] { paintWaitingReadouts(); });
     }
     dmx().SetData(o.channel, o.level);
-    Channel[size_t(index)]->setTag(QStringLiteral("C"));
+    m_faders[size_t(index)]->setTag(QStringLiteral("C"));
     if (!o.presetHit)
         return;
     faderevent::applyToPreview(o, previews);
@@ -296,13 +303,13 @@ void FaderStrip::fetchColumnAhead(size_t index)
 {
     constexpr size_t Ahead = 4;
     const size_t next = index + Ahead;
-    if (next < Channel.size() && next < Counter.size()) {
-        prefetch(Channel[next], sizeof(OrnScroller));
+    if (next < m_faders.size() && next < Counter.size()) {
+        prefetch(m_faders[next], sizeof(OrnScroller));
         prefetch(Counter[next], sizeof(LevelReadout));
     }
     const size_t sooner = index + Ahead / 2;
-    if (sooner < Channel.size() && sooner < Counter.size()) {
-        prefetch(qt_qwidget_data(static_cast<QWidget *>(Channel[sooner])), sizeof(QWidgetData));
+    if (sooner < m_faders.size() && sooner < Counter.size()) {
+        prefetch(qt_qwidget_data(static_cast<QWidget *>(m_faders[sooner])), sizeof(QWidgetData));
         prefetch(qt_qwidget_data(static_cast<QWidget *>(Counter[sooner])), sizeof(QWidgetData));
     }
 }
@@ -348,22 +355,41 @@ const QPixmap &FaderStrip::effectPixmap(int code)
     return it->second;
 }
 
+void FaderStrip::clearTags()
+{
+    for (OrnScroller *f : m_faders)
+        f->setTag(QString());
+}
+
+void FaderStrip::redrawFader(int index)
+{
+    if (index >= 0 && size_t(index) < m_faders.size())
+        m_faders[size_t(index)]->UpdateScroller();
+}
+
 QString FaderStrip::tag(int i) const
 {
-    if (i < 0 || size_t(i) >= Channel.size())
+    if (i < 0 || size_t(i) >= m_faders.size())
         return {};
-    return Channel[size_t(i)]->Tag();
+    return m_faders[size_t(i)]->Tag();
+}
+
+bool FaderStrip::writeFader(showdeck::FaderWriter who, int index, int16_t value)
+{
+    if (index < 0 || size_t(index) >= m_faders.size() || !m_main.faderOwner().mayWrite(who, index))
+        return false;
+    m_faders[size_t(index)]->setValue(value); // raises the fader event
+    return true;
 }
 
 void FaderStrip::nudge(int index, bool up)
 {
-    if (index < 0 || size_t(index) >= Channel.size())
+    const OrnScroller *fader = Channel.find(index);
+    if (!fader)
         return;
-    OrnScroller *fader = Channel[size_t(index)];
     const auto v = insertrules::nudgedValue(fader->Value(), up);
-    if (!v)
+    if (!v || !writeFader(showdeck::FaderWriter::Hand, index, int16_t(*v)))
         return;
-    fader->setValue(int16_t(*v)); // raises the fader event
     m_main.Channel_Scroll(index, fader->Value());
 }
 
@@ -402,6 +428,17 @@ bool FaderStrip::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize && watched == m_viewport) {
         fitContent();
         updateBlocksInView();
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        const auto at = std::find(m_faders.begin(), m_faders.end(), watched);
+        if (at != m_faders.end())
+            takeKeysFromSceneList(int(at - m_faders.begin()));
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto at = std::find(m_faders.begin(), m_faders.end(), watched);
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && at != m_faders.end()) {
+            nudge(int(at - m_faders.begin()), key == Qt::Key_Up);
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -444,42 +481,13 @@ int FaderStrip::fixtureCount() const
     return m_fixtures;
 }
 
-void FaderStrip::addFixtureControls(int f, const QString &name)
-{
-    if (f < 0 || f > int(DMXname.size()))
-        return;
-    if (f == int(DMXname.size())) {
-        // Label and picture are put in their places once shown.
-        auto *label = new fixturenames::NameLabel(m_parkedLabels);
-        label->setFont(DMXname[0]->font());
-        label->setAlignment(DMXname[0]->alignment());
-        label->setStyleSheet(DMXname[0]->styleSheet());
-        label->setGeometry(DMXname[0]->geometry());
-        DMXname.push_back(label);
-        auto *picture = new PreviewPicture(m_parkedPictures);
-        picture->setPalette(Picture1[0]->palette());
-        picture->place(Picture1[0]->geometry());
-        Picture1.push_back(picture);
-        auto *work = new QLabel(m_parkedPictures); // never shown
-        work->setGeometry(Picture3[0]->geometry());
-        Picture3.push_back(work);
-        addFixtureTimers();
-    }
-    QLabel *label = DMXname[size_t(f)];
-    label->setText(name);
-    label->setToolTip(name);
-    m_names->changed(label->geometry(), label->geometry());
-    m_fixtures = std::max(m_fixtures, f + 1);
-    showPictureIfInView(size_t(f), stageView());
-}
-
 void FaderStrip::addStripColumn(int m, double offset)
 {
-    if (m < 0 || m > int(Channel.size()))
+    if (m < 0 || m > int(m_faders.size()))
         return;
-    if (m == int(Channel.size())) {
+    if (m == int(m_faders.size())) {
         QWidget *content = columnBox(m);
-        Channel.push_back(OrnScroller::copyOf(*Channel[0], content));
+        m_faders.push_back(OrnScroller::copyOf(*m_faders[0], content));
         auto *label = new QLabel(content);
         label->setPixmap(pctLabel[0]->pixmap());
         label->setScaledContents(true);
@@ -504,7 +512,7 @@ void FaderStrip::addStripColumn(int m, double offset)
     }
     placeColumn(m, offset);
     const size_t i = size_t(m);
-    for (QWidget *w : std::initializer_list<QWidget *>{Image1[i], pctLabel[i], Up[i], Channel[i], Down[i], Counter[i],
+    for (QWidget *w : std::initializer_list<QWidget *>{Image1[i], pctLabel[i], Up[i], m_faders[i], Down[i], Counter[i],
                                                        lblChannelNr[i]})
         w->show();
     Counter[i]->raise();
@@ -515,13 +523,13 @@ void FaderStrip::addStripColumn(int m, double offset)
 void FaderStrip::placeColumn(int m, double offset)
 {
     const size_t i = size_t(m);
-    const QRect fader(pixels(strip::elementBox(Part::Channel, offset)).topLeft(), Channel[i]->size());
+    const QRect fader(pixels(strip::elementBox(Part::Channel, offset)).topLeft(), m_faders[i]->size());
     const std::pair<QWidget *, QRect> parts[] = {
         {Image1[i], pixels(strip::elementBox(Part::Image1, offset))},
         {pctLabel[i], pixels(strip::elementBox(Part::pctLabel, offset))},
         {Counter[i], pixels(strip::elementBox(Part::Counter, offset))},
         {Up[i], pixels(strip::elementBox(Part::Up, offset))},
-        {Channel[i], fader},
+        {m_faders[i], fader},
         {Down[i], pixels(strip::elementBox(Part::Down, offset))},
         {lblChannelNr[i], pixels(strip::elementBox(Part::lblChannelNr, offset))},
     };
@@ -530,7 +538,7 @@ void FaderStrip::placeColumn(int m, double offset)
         place |= r;
     // The controls keep their content pixels: only their parent moved.
     for (const auto &[w, r] : parts) {
-        if (w == Channel[i])
+        if (w == m_faders[i])
             w->move(r.topLeft() - place.topLeft());
         else
             w->setGeometry(r.translated(-place.topLeft()));
@@ -633,80 +641,6 @@ void FaderStrip::updateBlocksInView()
         showLabelIfInView(f, view);
 }
 
-// The same for a fixture's name label: Qt looks through each child of the
-// content on every move of a preview picture too. In view it lies below
-// the column blocks (they do not overlap): a repaint in a column then has
-// only the later blocks above it.
-void FaderStrip::showLabelIfInView(size_t f, const QRect &view)
-{
-    QLabel *label = DMXname[f];
-    const bool show = f < m_labelWanted.size() && m_labelWanted[f] && label->geometry().intersects(view);
-    if (!moveInOrOut(label, show, m_main.ScrollContent, m_parkedLabels))
-        return;
-    label->stackUnder(m_blocks.front());
-    label->show();
-}
-
-// Takes w out to `parked` (hidden) or back to `home`, where it is not yet.
-// True when it went home: the caller stacks and shows it.
-bool FaderStrip::moveInOrOut(QWidget *w, bool show, QWidget *home, QWidget *parked)
-{
-    if (w->isHidden() != show && w->parentWidget() == (show ? home : parked))
-        return false;
-    if (!show) {
-        w->hide();
-        w->setParent(parked);
-        return false;
-    }
-    w->setParent(home);
-    return true;
-}
-
-// The part of the stage the viewport shows, in stage pixels.
-QRect FaderStrip::stageView() const
-{
-    return viewInContent().translated(-stage->pos());
-}
-
-// A preview picture out of view is hidden, and kept apart from the stage:
-// on every move of a picture (pan and tilt move them on every tick of a
-// fade) Qt looks through each child of the stage, and works out the opaque
-// parts of those shown, and a show holds hundreds of fixtures. The preview
-// draws no hidden picture; it draws it once it shows.
-void FaderStrip::showPictureIfInView(size_t f, const QRect &view)
-{
-    if (f >= Picture1.size())
-        return;
-    QLabel *picture = Picture1[f];
-    const bool show = f < size_t(m_fixtures) && picture->geometry().intersects(view);
-    if (!moveInOrOut(picture, show, stage, m_parkedPictures))
-        return;
-    // Above the pictures of the fixtures before it, below those after it.
-    const auto later = std::find_if(Picture1.begin() + std::ptrdiff_t(f) + 1, Picture1.end(),
-                                    [this](const QLabel *p) { return p->parentWidget() == stage && !p->isHidden(); });
-    if (later != Picture1.end())
-        picture->stackUnder(*later);
-    picture->show();
-    if (previews.cameIntoView)
-        previews.cameIntoView(int(f));
-}
-
-void FaderStrip::movePicture(int f, const QPoint &to)
-{
-    if (f < 0 || size_t(f) >= Picture1.size())
-        return;
-    PreviewPicture *picture = Picture1[size_t(f)];
-    // On the stage: pan slides the picture of a fixture narrower than its
-    // picture past its label, and so the first one past the stage's edge.
-    const QPoint at(std::clamp(to.x(), 0, std::max(0, stage->width() - picture->width())),
-                    std::clamp(to.y(), 0, std::max(0, stage->height() - picture->height())));
-    // Qt counts a move to the same place as a change of the stage too.
-    if (picture->pos() == at)
-        return;
-    stage->movePicture(*picture, at);
-    showPictureIfInView(size_t(f), stageView());
-}
-
 void FaderStrip::setChannelTooltip(int m, const QString &name)
 {
     if (m >= 0 && size_t(m) < Image1.size())
@@ -729,62 +663,13 @@ void FaderStrip::setChannelPresets(int channel, const std::vector<PatchedPreset>
 
 void FaderStrip::setFaderValue(int m, int value)
 {
-    if (m >= 0 && size_t(m) < Channel.size())
-        Channel[size_t(m)]->setValue(int16_t(value));
-}
-
-void FaderStrip::placeFixture(int f, const strip::Box &label, const strip::Box &picture, double stageWidth)
-{
-    if (f < 0 || size_t(f) >= DMXname.size())
-        return;
-    const QRect before = DMXname[size_t(f)]->geometry();
-    DMXname[size_t(f)]->setGeometry(pixels(label));
-    m_names->changed(before, DMXname[size_t(f)]->geometry());
-    if (m_labelWanted.size() <= size_t(f))
-        m_labelWanted.resize(size_t(f) + 1, false);
-    m_labelWanted[size_t(f)] = true;
-    showLabelIfInView(size_t(f), viewInContent());
-    Picture1[size_t(f)]->place(pixels(picture));
-    showPictureIfInView(size_t(f), stageView());
-    m_stageWidth = stageWidth;
-    stage->resize(std::max(px(stageWidth), px(11715)), stage->height());
-    fitContent();
+    writeFader(showdeck::FaderWriter::Patch, m, int16_t(value));
 }
 
 void FaderStrip::fitContent()
 {
     const int width = std::max({px(m_stageWidth), px(m_contentRight) + px(strip::FixtureGap), stage->width()});
     m_main.ScrollContent->resize(width, m_main.ScrollPanel->viewport()->height());
-}
-
-std::vector<PatchedGroup> FaderStrip::earlierGroups() const
-{
-    std::vector<PatchedGroup> out;
-    const auto &groups = showdeck::ShowFixtures();
-    for (int j = 1; j < groups.Count(); ++j)
-        if (const auto g = groups.Item(j))
-            out.push_back({g->StartChannel, g->Channels});
-    return out;
-}
-
-void FaderStrip::setLastGroupChannels(int channels)
-{
-    auto &groups = showdeck::ShowFixtures();
-    if (const auto g = groups.Item(groups.Count()))
-        g->Channels = int16_t(channels);
-}
-
-void FaderStrip::setLastGroupNumberOf(int count)
-{
-    auto &groups = showdeck::ShowFixtures();
-    if (const auto g = groups.Item(groups.Count()))
-        g->NumberOf = int16_t(count);
-}
-
-void FaderStrip::removeLastGroup()
-{
-    auto &groups = showdeck::ShowFixtures();
-    groups.Remove(groups.Count());
 }
 
 void FaderStrip::showMessage(const QString &text)
@@ -808,7 +693,7 @@ void FaderStrip::clearStrip()
             list.pop_back();
         }
     };
-    dropAbove0(Channel);
+    dropAbove0(m_faders);
     dropAbove0(pctLabel);
     dropAbove0(Image1);
     m_iconShown.assign(1, 0);
@@ -835,7 +720,7 @@ void FaderStrip::clearStrip()
         dropAbove0(*list);
         list->front()->setEnabled(false);
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{Channel[0], pctLabel[0], Image1[0], Up[0], Down[0], Counter[0],
+    for (QWidget *w : std::initializer_list<QWidget *>{m_faders[0], pctLabel[0], Image1[0], Up[0], Down[0], Counter[0],
                                                        lblChannelNr[0], DMXname[0], Picture1[0]})
         w->hide();
     Image1[0]->clear();
@@ -846,7 +731,9 @@ void FaderStrip::clearStrip()
     stage->hide();
     const bool wasLoading = shared().Loading;
     shared().Loading = true;
-    Channel[0]->setValue(255);
+    // Not a level of the show: the design fader's rest, sent nowhere
+    // (Loading), before New ends a wizard run.
+    m_faders[0]->setValue(255);
     shared().Loading = wasLoading;
     m_fixtures = 0;
     m_stageWidth = 0;

@@ -30,6 +30,9 @@
 #include "patch/previewpicture.h"
 #include "patch/previewstate.h"
 
+#include "services/channelfaders.h"
+#include "services/faderowner.h"
+
 #include <QObject>
 #include <QPixmap>
 #include <QRect>
@@ -69,8 +72,9 @@ public:
     ~FaderStrip() override;
 
     // ------------------------------------------------------------ columns
-    // The faders are the main window's (element 0 is its design fader).
-    std::vector<OrnScroller *> &Channel;
+    // The faders are the main window's (element 0 is its design fader),
+    // read-only: writeFader() is the way to set a level.
+    const ChannelFaders &Channel;
     std::vector<QLabel *> pctLabel;
     std::vector<QLabel *> Image1;
     std::vector<platform::PictureButton *> Up;
@@ -91,6 +95,14 @@ public:
     int32_t ScrollOffset = 0; // the viewport's scroll position, twips
     // The preview's effect call (effect code, level); nothing until set.
     std::function<void(int16_t effect, int16_t level)> PreviewEffect;
+
+    // -------------------------------------------------------- the write
+    // The one way a channel fader's level is written from code: fader
+    // `index` to `value` when the owner lets `who` write it (the write
+    // raises the fader event, which sends the level). False, and nothing
+    // written, when refused or out of the strip. The hand's drag on a
+    // fader is the fader's own.
+    bool writeFader(showdeck::FaderWriter who, int index, int16_t value);
 
     // ---------------------------------------------------------- handlers
     // The fader event of fader `index` at newValue.
@@ -117,6 +129,10 @@ public:
 
     // The touched mark of fader i ("C" once its event ran), empty outside.
     QString tag(int i) const;
+    // No fader touched (the wizard reads the marks when it records).
+    void clearTags();
+    // Fader i's full redraw (its level stays).
+    void redrawFader(int index);
     int channelCount() const { return state.UsedChannels; }
     Main &main() const { return m_main; }
 
@@ -181,6 +197,7 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void connectColumn(int m);
     void connectButtons(int m);
+    void takeKeysFromSceneList(int m);
     void addFixtureTimers();
     void fitContent();
     void nudge(int index, bool up);
@@ -189,6 +206,7 @@ private:
     void paintWaitingReadouts();
 
     Main &m_main;
+    std::vector<OrnScroller *> &m_faders; // Channel, to build and write
     Patcher m_patcher;
     double m_stageWidth = 0;
     double m_contentRight = 0;

@@ -1,5 +1,7 @@
 #include "playback/mainplayback.h"
 
+#include "model/showmodule.h"
+#include "patch/faderstrip.h"
 #include "playback/figurelabel.h"
 #include "scenes/sceneeditor.h"
 #include "shell/mainwindow.h"
@@ -113,14 +115,20 @@ MainPlayback::~MainPlayback()
 
 void MainPlayback::btnScene_Click(int Index, bool Value)
 {
+    // The paused scene's button shows pressed, and a click on it asks the
+    // show to go on, as any scene button does while paused: it is pressed
+    // again, so that it resumes, or is refused with the reason (and stays
+    // down). Nothing else releases it while the show is paused.
+    if (!Value && showdeck::Paused && Index == showdeck::CurrentScene - 1) {
+        setScenePressed(Index, true);
+        return;
+    }
     m_engine->btnScene_Click(static_cast<int16_t>(Index), Value ? 1 : 0);
 }
 
-OrnScroller *MainPlayback::fader(int index) const
+const OrnScroller *MainPlayback::fader(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_main.Channel.size())
-        return nullptr;
-    return m_main.Channel[static_cast<size_t>(index)];
+    return m_main.Channel.find(index);
 }
 
 int MainPlayback::faderCount() const
@@ -136,14 +144,14 @@ int16_t MainPlayback::faderValue(int index) const
 
 void MainPlayback::setFaderValue(int index, int16_t value)
 {
-    if (OrnScroller *f = fader(index))
-        f->setValue(value);
+    if (FaderStrip *strip = FaderStrip::of(m_main))
+        strip->writeFader(showdeck::FaderWriter::Show, index, value);
 }
 
 void MainPlayback::updateFader(int index)
 {
-    if (OrnScroller *f = fader(index))
-        f->UpdateScroller();
+    if (FaderStrip *strip = FaderStrip::of(m_main))
+        strip->redrawFader(index);
 }
 
 int16_t MainPlayback::speedValue() const

@@ -71,7 +71,7 @@ public:
     bool mayTakeFaders() override;
 
 private:
-    OrnScroller *fader(int index) const;
+    const OrnScroller *fader(int index) const;
     platform::PictureButton *button(showdeck::playback::TransportButton b) const;
 
     Main &m_main;

@@ -155,16 +155,16 @@ FaderReading SceneEditor::fader(int index) const
     return {f->Value(), f->property(TagProperty).toString() == QLatin1String("C")};
 }
 
-void SceneEditor::setFaderValue(int index, int16_t value)
+bool SceneEditor::writeFader(showdeck::FaderWriter who, int index, int16_t value)
 {
-    if (index >= 0 && size_t(index) < m_main.Channel.size())
-        m_main.Channel[size_t(index)]->setValue(value);
+    FaderStrip *strip = FaderStrip::of(m_main);
+    return strip && strip->writeFader(who, index, value);
 }
 
 void SceneEditor::clearFaderTags()
 {
-    for (OrnScroller *f : m_main.Channel)
-        f->setProperty(TagProperty, QString());
+    if (FaderStrip *strip = FaderStrip::of(m_main))
+        strip->clearTags();
 }
 
 int SceneEditor::patchedChannels() const

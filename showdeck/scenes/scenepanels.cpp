@@ -172,7 +172,7 @@ void SceneEditor::buildWizard()
     Text4->setGeometry(16, 86, 60, 24);
     UpDown5 = new platform::UpDown(0, s);
     UpDown5->setGeometry(77, 86, 17, 24);
-    UpDown5->setRange(0, 255);
+    UpDown5->setRange(showdeck::MinLoops, 255);
     UpDown5->setBuddy(Text4);
     SSRibbon11 = wizardButton(s, QStringLiteral("<Back"), w - 284, 196, &SceneWizard::SSRibbon11_Click);
     SSRibbon3 = wizardButton(s, QStringLiteral("Next>"), w - 190, 196, &SceneWizard::SSRibbon3_Click);

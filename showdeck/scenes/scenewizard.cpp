@@ -7,6 +7,8 @@
 
 #include "runtime/numbers.h"
 
+#include <algorithm>
+
 namespace showdeck {
 
 namespace {
@@ -14,11 +16,6 @@ namespace {
 constexpr WizardPanel AllPanels[] = {WizardPanel::Scene1,  WizardPanel::Scene2, WizardPanel::Scene3,
                                      WizardPanel::Scene4,  WizardPanel::Scene5, WizardPanel::Picture5,
                                      WizardPanel::Picture6};
-
-std::string latin(const QString &text)
-{
-    return text.toStdString();
-}
 
 } // namespace
 
@@ -142,18 +139,34 @@ void SceneWizard::SSRibbon8_Click()
     move(WizardPanel::Scene1, WizardPanel::Scene2);
 }
 
+std::optional<int16_t> loopsOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 5 || !std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    const int n = t.toInt();
+    if (n < MinLoops || n > MaxLoops)
+        return std::nullopt;
+    return int16_t(n);
+}
+
 void SceneWizard::SSRibbon3_Click()
 {
     if (!runOpen())
         return;
+    // "p" would make a scene of 0 loops that plays once all the same.
+    const std::optional<int16_t> loops = loopsOf(m_host.loopsText());
+    if (!loops) {
+        m_host.tell(QString::fromLatin1(LoopsRange));
+        return;
+    }
     if (m_editMode) {
         m_host.showPanel(WizardPanel::Picture6);
         m_host.hidePanel(WizardPanel::Scene2);
         return;
     }
     if (m_scene) {
-        if (const auto loops = rt::roundTo<int16_t>(rt::val(latin(m_host.loopsText()))))
-            m_scene->Loops = *loops;
+        m_scene->Loops = *loops;
         changed();
     }
     move(WizardPanel::Scene2, WizardPanel::Scene3);
@@ -316,7 +329,7 @@ void SceneWizard::SSCommand4_Click()
         return;
     if (m_scene) {
         m_scene->SceneName = m_host.nameText();
-        if (const auto loops = rt::wholeNumber(latin(m_host.loopsText())))
+        if (const auto loops = loopsOf(m_host.loopsText()))
             m_scene->Loops = *loops;
         changed();
         // The row shows what the scene holds, also when the loops text was
@@ -364,8 +377,7 @@ void SceneWizard::putOnFaders(const SceneStep &step, FaderWriter writer)
     const SceneChannelPtr levels = step.SceneChannel();
     const int count = int(std::min<int64_t>(levels->Count(), m_host.faderCount()));
     for (int i = 0; i < count; ++i)
-        if (m_flags.Faders.mayWrite(writer, i))
-            m_host.setFaderValue(i, levels->Item(i + 1)->ChannelValue);
+        m_host.writeFader(writer, i, levels->Item(i + 1)->ChannelValue);
 }
 
 bool SceneWizard::startEditRun(const ScenePtr &scene, int64_t step)

@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace showdeck {
@@ -31,6 +32,15 @@ enum class WizardPanel { Scene1, Scene2, Scene3, Scene4, Scene5, Picture5, Pictu
 
 // Why a new scene cannot be recorded yet.
 inline constexpr const char *NothingToRecord = "Nothing is patched: insert a fixture.";
+// A scene plays its steps 1 to 32767 times: the show file and the pass
+// counter hold 16 bits, and a scene always plays once.
+inline constexpr int16_t MinLoops = 1;
+inline constexpr int16_t MaxLoops = 32767;
+// Why a loops text is refused.
+inline constexpr const char *LoopsRange = "The number of loops is a whole number from 1 to 32767.";
+// The loops of a text that holds only a whole number in range.
+std::optional<int16_t> loopsOf(const QString &text);
+
 // Asked before a key cancels a new scene that holds recorded steps.
 inline constexpr const char *DiscardRecordedSteps = "Discard the recorded steps?";
 
@@ -42,8 +52,9 @@ public:
     // ---- Channel faders (fader i sends on DMX channel i + 1) ----
     virtual int faderCount() const = 0;
     virtual FaderReading fader(int index) const = 0;
-    // Writes Value; the fader event sends the level and marks the fader.
-    virtual void setFaderValue(int index, int16_t value) = 0;
+    // Writes Value as `who`, where the faders' owner lets it (false when
+    // refused); the fader event sends the level and marks the fader.
+    virtual bool writeFader(FaderWriter who, int index, int16_t value) = 0;
     virtual void clearFaderTags() = 0;
     // DMX channels taken by patched fixtures (the first takes fader 0).
     virtual int patchedChannels() const = 0;
@@ -168,8 +179,8 @@ private:
     int32_t runScenePosition() const;
     ScenePtr sceneOfGridRow() const;
     SceneStepPtr runStep() const;
-    // Writes the step's levels into the faders, as far as the owner lets
-    // `writer` (each write sends its level).
+    // Writes the step's levels into the faders as `writer`, as far as the
+    // owner lets it (each write sends its level).
     void putOnFaders(const SceneStep &step, FaderWriter writer);
     // A run takes the faders first; when the show holds them the user is told.
     bool takeFaders();

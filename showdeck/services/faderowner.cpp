@@ -38,8 +38,17 @@ bool FaderOwner::mayWrite(FaderWriter w, int index) const
         return true;
     if (m_handHolds && m_handHolds(index))
         return false;
-    if (w == FaderWriter::Grid)
+    switch (w) {
+    case FaderWriter::Grid:
+    case FaderWriter::File:
         return holder() == FaderWriter::Nobody;
+    case FaderWriter::Patch:
+        return holder() != FaderWriter::Show;
+    case FaderWriter::Nobody:
+        return false;
+    default:
+        break;
+    }
     return mayTake(w);
 }
 

@@ -12,7 +12,17 @@
 //   recorded, or a scene or one of its steps being edited;
 // - the scene grid puts a scene's first step on the faders when its row is
 //   chosen, but only while nobody holds them: it holds nothing;
-// - the hand holds the fader the mouse has, whoever holds the strip.
+// - the hand holds the fader the mouse has, whoever holds the strip;
+// - New and Open put the new show's levels on the faders (File) once the
+//   old show is gone: only while nobody holds them, as the grid;
+// - patching gives each fader it builds its first level (Patch): a new
+//   fader is nobody's yet, so it may while the wizard runs, not while the
+//   show plays (patching is refused then).
+//
+// The owner is asked where a level is written, by the fader strip's one
+// write entry (FaderStrip::writeFader), which takes the writer; the faders
+// themselves are read-only to everyone else, so a writer added later has to
+// name itself and cannot slip past this rule.
 //
 // A paused show holds nothing: the wizard may open, and the show may not go
 // on (nor start afresh) until the run is finished or cancelled. A refused
@@ -28,7 +38,7 @@
 
 namespace showdeck {
 
-enum class FaderWriter { Nobody, Show, Wizard, Grid, Hand };
+enum class FaderWriter { Nobody, Show, Wizard, Grid, Hand, File, Patch };
 
 // Why a show does not start or go on while a wizard run is open.
 inline constexpr const char *FinishSceneFirst =
@@ -55,7 +65,8 @@ public:
     void releaseWizard() { m_wizard = false; }
     // Whether w may write fader index now: the hand's fader is the hand's,
     // and the rest are the holder's (anyone's while nobody holds them,
-    // except that the grid writes only then).
+    // except that the grid and File write only then, and Patch whenever the
+    // show does not hold them).
     bool mayWrite(FaderWriter w, int index) const;
     // What a writer refused by the holder is told; empty when w may take the strip.
     QString refusal(FaderWriter w) const;

@@ -66,7 +66,8 @@ Main::Main(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_faderOwner([] { return shared().Playing; },
                    [this](int index) {
-                       return index >= 0 && size_t(index) < Channel.size() && Channel[size_t(index)]->mouseHeld();
+                       const OrnScroller *f = Channel.find(index);
+                       return f && f->mouseHeld();
                    })
 {
     setObjectName(QStringLiteral("Main"));
@@ -222,7 +223,7 @@ void Main::buildFaders()
     // A plain call, as for the strip's other faders: a fade writes them all
     // on every tick.
     first->setScrollHandler([this](qint16 v) { Channel_Scroll(0, v); });
-    Channel.push_back(first);
+    Channel.m_faders.push_back(first);
 
     SpeedSlider = createDesignFader(Picture7, speedFaderBag());
     SpeedSlider->setObjectName(QStringLiteral("SpeedSlider"));

@@ -21,10 +21,12 @@
 //   hooks.Channel_Scroll / hooks.SpeedSlider_Scroll.
 // - While a show plays, the window is drawn about every other DMX frame
 //   (framePacer()); work that only changes pictures can wait for the frame.
-// - Every writer of the channel faders asks faderOwner() first.
+// - Every level of a channel fader is written through the strip's one
+//   entry, FaderStrip::writeFader, which asks faderOwner().
 // - Shared flags live in services/sharedstate.h; questions go through
 //   MessageDialog (services/messagedialog.h); the driver through dmx().
 
+#include "services/channelfaders.h"
 #include "services/faderowner.h"
 #include "services/framepacer.h"
 #include "shell/mainlayout.h"
@@ -85,8 +87,9 @@ public:
     // Channel[i] sends on DMX channel i + 1. Element 0 is placed at design
     // time (in ScrollContent, hidden until patched); patching loads the
     // others (OrnScroller::copyOf) and connects their Scroll to
-    // Channel_Scroll with their index.
-    std::vector<OrnScroller *> Channel;
+    // Channel_Scroll with their index. Read-only here: a level is written
+    // through FaderStrip::writeFader, which asks faderOwner().
+    ChannelFaders Channel;
     OrnScroller *SpeedSlider; // in Picture7, 1..20, 10 at start
 
     // --------------------------------------------------------- image lists

@@ -174,23 +174,17 @@ void ShowFiles::showScenes()
         editor->showScenes();
 }
 
-OrnScroller *ShowFiles::fader(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(m_main.Channel.size()))
-        return nullptr;
-    return m_main.Channel[static_cast<size_t>(index)];
-}
-
+// The new show's levels, as File: New and Open have ended any wizard run.
 void ShowFiles::setFaderValue(int index, int16_t value)
 {
-    if (OrnScroller *f = fader(index))
-        f->setValue(value);
+    if (FaderStrip *strip = FaderStrip::of(m_main))
+        strip->writeFader(showdeck::FaderWriter::File, index, value);
 }
 
 void ShowFiles::raiseFaderEvent(int index)
 {
-    if (OrnScroller *f = fader(index))
-        f->setValue(f->Value());
+    if (const OrnScroller *f = m_main.Channel.find(index))
+        setFaderValue(index, f->Value());
 }
 
 // The strip's hourglass: patching ends it after the first group, as it

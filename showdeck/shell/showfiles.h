@@ -101,8 +101,6 @@ private:
     void release(int k, showdeck::CommandResult result);
     int16_t &usedChannels();
     ShowFileDialogs &dialogs();
-    // Fader `index` of the strip, or nullptr.
-    OrnScroller *fader(int index) const;
 
     Main &m_main;
     std::unique_ptr<QtShowFileDialogs> m_desktopDialogs;

@@ -1,5 +1,6 @@
 #include "libraryrig.h"
 
+#include "showdeck/support/hand.h"
 #include "library/librarygeometry.h"
 
 #include "ornscroller.h"
@@ -178,7 +179,7 @@ protected:
         lib = main->library();
         ASSERT_TRUE(lib);
         ASSERT_FALSE(main->Channel.empty());
-        main->Channel[0]->setValue(qint16(100)); // channel 1 shows 155; 2 and up have no fader
+        hand::set(*main, 0, qint16(100)); // channel 1 shows 155; 2 and up have no fader
         ASSERT_EQ(255 - main->Channel[0]->Value(), 155);
     }
 

@@ -2,6 +2,7 @@
 // window, offscreen, with a recording driver and scripted messages.
 
 #include "library/fixturefile.h"
+#include "showdeck/support/hand.h"
 #include "library/fixturepictures.h"
 #include "model/showmodule.h"
 #include "patch/faderstrip.h"
@@ -148,14 +149,14 @@ TEST_F(FaderStripTest, FaderEventSendsMarksAndShowsThePresetPicture)
     insert(QStringLiteral("Color Changer.dmx"));
     driver.calls.clear();
 
-    strip->Channel[2]->setValue(0);
+    hand::set(strip->main(), 2, 0);
     EXPECT_EQ(sends(), QStringList{"SetData 3 255"});
     EXPECT_EQ(strip->Counter[2]->text(), QStringLiteral("255"));
     EXPECT_EQ(strip->tag(2), QStringLiteral("C"));
 
     // Colour 7 (red) covers 32..63 on channel 1: its picture replaces the icon.
     const QImage before = strip->Image1[0]->pixmap().toImage();
-    strip->Channel[0]->setValue(255 - 40);
+    hand::set(strip->main(), 0, 255 - 40);
     EXPECT_NE(strip->Image1[0]->pixmap().toImage(), before);
     const QImage shown = strip->Image1[0]->pixmap().toImage();
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(255, 0, 0));
@@ -163,14 +164,14 @@ TEST_F(FaderStripTest, FaderEventSendsMarksAndShowsThePresetPicture)
     // The preview receives the effect with the raw fader position.
     std::vector<std::pair<int, int>> applied;
     strip->PreviewEffect = [&](int16_t e, int16_t level) { applied.emplace_back(e, level); };
-    strip->Channel[0]->setValue(0); // colour rotation wheel 192..255 at level 255
+    hand::set(strip->main(), 0, 0); // colour rotation wheel 192..255 at level 255
     ASSERT_FALSE(applied.empty());
     EXPECT_EQ(applied.back(), (std::pair<int, int>{49, 200 - 63 * 3}));
     EXPECT_EQ(strip->previews.at(0)->ColorScrollTotal, 6);
 
     shared().Loading = true;
     driver.calls.clear();
-    strip->Channel[1]->setValue(10);
+    hand::set(strip->main(), 1, 10);
     EXPECT_TRUE(sends().isEmpty());
     EXPECT_EQ(strip->Counter[1]->text(), QStringLiteral("0"));
 }
@@ -179,7 +180,7 @@ TEST_F(FaderStripTest, NudgeButtons)
 {
     insert(QStringLiteral("Dimmer.dmx"), QStringLiteral("2"));
     driver.calls.clear();
-    strip->Channel[0]->setValue(1);
+    hand::set(strip->main(), 0, 1);
     driver.calls.clear();
     strip->Up[0]->setValue(true); // a click on the button
     EXPECT_EQ(strip->Channel[0]->Value(), 0);
@@ -191,7 +192,7 @@ TEST_F(FaderStripTest, NudgeButtons)
     strip->Down_Click(1); // fader 1 stands at 255
     EXPECT_TRUE(sends().isEmpty());
 
-    strip->Channel[1]->setValue(100);
+    hand::set(strip->main(), 1, 100);
     driver.calls.clear();
     strip->Down_Click(1);
     EXPECT_EQ(strip->Channel[1]->Value(), 101);
@@ -588,7 +589,7 @@ TEST_F(FaderStripTest, ChannelWithoutPresetsOnlyReadsOutSendsAndMarks)
     EXPECT_EQ(strip->Image1[1]->toolTip(), QStringLiteral("Spare"));
     driver.calls.clear();
 
-    strip->Channel[1]->setValue(55);
+    hand::set(strip->main(), 1, 55);
     EXPECT_EQ(sends(), QStringList{"SetData 2 200"});
     EXPECT_EQ(strip->Counter[1]->text(), QStringLiteral("200"));
     EXPECT_EQ(strip->tag(1), QStringLiteral("C"));
@@ -603,7 +604,7 @@ TEST_F(FaderStripTest, FaderEventReadsThePresetsAsTheyStandNow)
     strip->PreviewEffect = [&](int16_t e, int16_t) { effects.push_back(e); };
     auto levelTo = [&](int level) {
         effects.clear();
-        strip->Channel[0]->setValue(int16_t(255 - level));
+        hand::set(strip->main(), 0, int16_t(255 - level));
         return effects;
     };
     ASSERT_EQ(levelTo(100), std::vector<int>{56}); // the dimmer's preset
@@ -650,7 +651,7 @@ TEST_F(FaderStripTest, ScrollingFarRightKeepsTheOffsetAndMovesNothing)
     EXPECT_EQ(strip->Picture1[1]->x(), px(label + (1995 - 1500) / 2.0));
     EXPECT_GE(strip->stage->width(), px(label + 1995));
     // A full strip is thousands of widgets: none of them a native window.
-    for (QWidget *w : std::initializer_list<QWidget *>{strip->Channel[300], strip->Image1[300], strip->Up[300],
+    for (const QWidget *w : std::initializer_list<const QWidget *>{strip->Channel[300], strip->Image1[300], strip->Up[300],
                                                        strip->Counter[300], strip->DMXname[1], strip->Picture1[1]})
         EXPECT_EQ(w->internalWinId(), 0u);
 }
@@ -694,7 +695,7 @@ TEST_F(FaderStripTest, ColumnsSitInBlocksAndOnlyBlocksInViewTakeUpdates)
         EXPECT_LT(enabled, 100);
     };
     onlyColumnsInViewTakeUpdates();
-    strip->Channel[511]->setValue(100); // moved while out of view
+    hand::set(strip->main(), 511, 100); // moved while out of view
     bar->setValue(bar->maximum());
     EXPECT_FALSE(strip->Channel[0]->updatesEnabled());
     EXPECT_TRUE(strip->Channel[511]->updatesEnabled());
@@ -708,7 +709,7 @@ TEST_F(FaderStripTest, ColumnsSitInBlocksAndOnlyBlocksInViewTakeUpdates)
     const QImage shown = main->screen()->grabWindow(main->winId()).toImage();
     const QRect at(strip->Channel[511]->mapTo(main.get(), QPoint(0, 0)), strip->Channel[511]->size());
     ASSERT_TRUE(shown.rect().contains(at));
-    const QImage fader = strip->Channel[511]->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fader = hand::fader(*main, 511)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown.copy(at).convertToFormat(QImage::Format_RGB32), fader);
 }
 
@@ -796,9 +797,9 @@ TEST_F(FaderStripTest, MovedFadersRepaintTheirReadoutsWithTheNewLevels)
     };
 
     // The readouts' repaints are asked for together, after the faders moved.
-    strip->Channel[0]->setValue(55);
-    strip->Channel[2]->setValue(5);
-    strip->Channel[0]->setValue(35);
+    hand::set(strip->main(), 0, 55);
+    hand::set(strip->main(), 2, 5);
+    hand::set(strip->main(), 0, 35);
     EXPECT_EQ(strip->Counter[0]->text(), QStringLiteral("220"));
     EXPECT_EQ(strip->Counter[2]->text(), QStringLiteral("250"));
     for (int i = 0; i < 3; ++i)

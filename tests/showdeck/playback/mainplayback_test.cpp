@@ -3,6 +3,7 @@
 
 #include "mainplaybackfixture.h"
 
+#include "showdeck/support/hand.h"
 #include "fakeplayback.h"
 
 #include "library/fixturefile.h"
@@ -18,6 +19,7 @@
 #include "controls/datagrid.h"
 #include "controls/dropdown.h"
 #include "controls/maskedit.h"
+#include "controls/modal.h"
 #include "controls/picturebutton.h"
 #include "ornscroller.h"
 #include "runtime/filelookup.h"
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QDialog>
 #include <QTest>
 
 #include <algorithm>
@@ -283,7 +286,7 @@ TEST_F(MainPlaybackTest, PauseStopAndTheClockInTheWindow)
     EXPECT_TRUE(shared().Playing);
     EXPECT_TRUE(pb->PlayTimer->isEnabled() || pb->WaitTimer->isEnabled());
 
-    main->Channel[2]->setValue(100);
+    hand::set(*main, 2, 100);
     main->btnStop->setValue(true);
     EXPECT_FALSE(shared().Playing);
     EXPECT_FALSE(main->btnStop->value());
@@ -327,7 +330,7 @@ TEST_F(MainPlaybackTest, AFaderMovedFastBeforePlayLeavesTheWindowDrawingThePlay)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     QApplication::processEvents();
     FramePacer &pacer = main->framePacer();
-    OrnScroller *moved = main->Channel[1];
+    OrnScroller *moved = hand::fader(*main, 1);
     for (int i = 0; i < 400; ++i) {
         const int64_t frames = pacer.framesDrawn();
         moved->setValue(qint16(60 + i % 120));
@@ -336,7 +339,7 @@ TEST_F(MainPlaybackTest, AFaderMovedFastBeforePlayLeavesTheWindowDrawingThePlay)
         ASSERT_GT(pacer.framesDrawn(), frames) << "move " << i;
     }
 
-    PaintCounter fader(main->Channel[0]), clock(pb->lblTime);
+    PaintCounter fader(hand::fader(*main, 0)), clock(pb->lblTime);
     const int64_t atPlay = pacer.framesDrawn();
     main->btnPlay->setValue(true);
     QTest::qWait(500);
@@ -496,7 +499,7 @@ TEST_F(MainPlaybackTest, AStepEditedWhilePausedIsStoredAndTheShowWaits)
 
     ASSERT_NO_FATAL_FAILURE(openSecondStep(*e, 1));
     ASSERT_TRUE(e->wizard().SceneEditMode());
-    main->Channel[0]->setValue(100);
+    hand::set(*main, 0, 100);
 
     messages->answer(true);
     QTest::mouseClick(main->btnPlay, Qt::LeftButton);
@@ -545,7 +548,7 @@ TEST_F(MainPlaybackTest, StopUnderAnOpenStepKeepsTheUsersLevelsForRecord)
 
     ASSERT_NO_FATAL_FAILURE(openSecondStep(*e, 0));
     ASSERT_TRUE(e->wizard().SceneEditMode());
-    main->Channel[1]->setValue(0); // level 255
+    hand::set(*main, 1, 0); // level 255
     const std::vector<int> set{main->Channel[0]->Value(), main->Channel[1]->Value(), main->Channel[2]->Value()};
     driver.calls.clear();
 
@@ -808,7 +811,7 @@ TEST_F(MainPlaybackTest, TheFadersHaveOneOwnerWhileTheWizardIsOpen)
                 }
 
                 // The user's own level, set by hand on the first fader.
-                main->Channel[0]->setValue(123);
+                hand::set(*main, 0, 123);
                 const std::vector<int> before = snapshot();
                 driver.calls.clear();
                 const int told = int(messages->texts().size());
@@ -873,5 +876,172 @@ TEST_F(MainPlaybackTest, TheFadersHaveOneOwnerWhileTheWizardIsOpen)
                 tidy();
             }
         }
+    }
+}
+
+// With the wizard open (a new scene, or a step being edited) every button of
+// the main window, each grid cell clicked and double-clicked, and the keys
+// of the scene list are pressed, as the user would: no fader moves and no
+// level goes out, since the wizard's own controls are left alone and the
+// user's level is the user's. The arrows beside a fader are the hand's.
+TEST_F(MainPlaybackTest, WithTheWizardOpenNoPressOutsideItMovesAFader)
+{
+    platform::ScopedModalScript modal([](QDialog &d) { d.reject(); });
+    const auto snapshot = [this] {
+        std::vector<int> v;
+        for (size_t i = 0; i < main->Channel.size(); ++i)
+            v.push_back(main->Channel[i]->Value());
+        return v;
+    };
+    const auto sent = [this] {
+        return std::count_if(driver.calls.begin(), driver.calls.end(),
+                             [](const QString &c) { return c.startsWith(QLatin1String("SetData")); });
+    };
+    for (const WizardRun run : {WizardRun::NewScene, WizardRun::StepEdit}) {
+        for (const bool paused : {false, true}) {
+            SCOPED_TRACE(std::string(runName(run)) + (paused ? ", paused" : ", stopped"));
+            resetShowModule();
+            threeScenes();
+            openShow();
+            SceneEditor *e = SceneEditor::of(*main);
+            ASSERT_NE(e, nullptr);
+            if (paused) {
+                QTest::mouseClick(main->btnPlay, Qt::LeftButton);
+                fireNext();
+                QTest::mouseClick(main->btnPauze, Qt::LeftButton);
+                ASSERT_TRUE(Paused);
+            }
+            if (run == WizardRun::NewScene)
+                main->cmdScene->setValue(true);
+            else
+                ASSERT_NO_FATAL_FAILURE(openSecondStep(*e, 1));
+            ASSERT_TRUE(e->wizard().runOpen());
+            hand::set(*main, 0, 123);
+            const std::vector<int> before = snapshot();
+            driver.calls.clear();
+
+            QStringList pressed;
+            const auto check = [&](const QString &what) {
+                pressed << what;
+                EXPECT_EQ(snapshot(), before) << "after " << what.toStdString();
+                EXPECT_EQ(sent(), 0) << "after " << what.toStdString() << ": "
+                                     << driver.calls.join(QLatin1Char(' ')).toStdString();
+                driver.calls.clear();
+            };
+            // Every button of the window but the wizard's own, the faders'
+            // arrows and New (it replaces the show, ending the run: the
+            // show's channels go dark with it), pressed and pressed again.
+            QWidget *wizardPanels[] = {main->Scene1, main->Scene2, main->Scene3, main->Scene4,
+                                       main->Scene5, main->Picture5, main->Picture6};
+            for (platform::PictureButton *b : main->findChildren<platform::PictureButton *>()) {
+                if (!b->isVisibleTo(main.get()) ||
+                    std::any_of(std::begin(wizardPanels), std::end(wizardPanels),
+                                [b](QWidget *p) { return p->isAncestorOf(b); }) ||
+                    std::find(strip->Up.begin(), strip->Up.end(), b) != strip->Up.end() ||
+                    std::find(strip->Down.begin(), strip->Down.end(), b) != strip->Down.end() || b == main->btnNew)
+                    continue;
+                for (int k = 0; k < 2; ++k) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    check(b->objectName());
+                    if (!e->wizard().runOpen())
+                        break;
+                }
+                ASSERT_TRUE(e->wizard().runOpen()) << "closed by " << b->objectName().toStdString();
+            }
+            // Every cell of the scene list, clicked and double-clicked, and
+            // the keys that move in it.
+            for (int r = 0; r < e->Grid->rowCount(); ++r)
+                for (int c = 0; c < e->Grid->columnCount(); ++c) {
+                    const QPoint at = e->Grid->visualRect(e->Grid->model()->index(r, c)).center();
+                    QTest::mouseClick(e->Grid->viewport(), Qt::LeftButton, {}, at);
+                    check(QStringLiteral("cell %1,%2").arg(r).arg(c));
+                    QTest::mouseDClick(e->Grid->viewport(), Qt::LeftButton, {}, at);
+                    check(QStringLiteral("cell %1,%2 twice").arg(r).arg(c));
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (w != main.get() && w->isVisible() && w->windowType() == Qt::Popup)
+                            w->hide(); // a drop-down the cell opened
+                }
+            for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End,
+                                      Qt::Key_Return, Qt::Key_F2, Qt::Key_Delete}) {
+                e->Grid->setFocus();
+                QTest::keyClick(e->Grid, key);
+                check(QStringLiteral("key %1 in the scene list").arg(key));
+            }
+            EXPECT_TRUE(e->wizard().runOpen());
+            EXPECT_GT(pressed.size(), 20);
+            e->wizard().SSRibbon9_Click();
+            QTest::mouseClick(main->btnStop, Qt::LeftButton);
+        }
+    }
+}
+
+// While paused, the scene button shown pressed is the paused scene's: a
+// click on it asks the show to go on, as any scene button does. With the
+// wizard open the first click is refused with the reason and the button
+// stays down; without it, the show goes on.
+TEST_F(MainPlaybackTest, AClickOnThePausedScenesButtonGoesOnOrSaysWhyNot)
+{
+    for (const bool wizardOpen : {true, false}) {
+        SCOPED_TRACE(wizardOpen ? "wizard open" : "wizard shut");
+        resetShowModule();
+        threeScenes();
+        openShow();
+        SceneEditor *e = SceneEditor::of(*main);
+        ASSERT_NE(e, nullptr);
+        QTest::mouseClick(main->btnPlay, Qt::LeftButton);
+        fireNext();
+        QTest::mouseClick(main->btnPauze, Qt::LeftButton);
+        ASSERT_TRUE(Paused);
+        platform::PictureButton *paused = e->btnScene[size_t(CurrentScene - 1)];
+        ASSERT_TRUE(paused->value());
+        if (wizardOpen)
+            main->cmdScene->setValue(true);
+        const int told = int(messages->texts().size());
+
+        QTest::mouseClick(paused, Qt::LeftButton);
+        if (wizardOpen) {
+            EXPECT_EQ(messages->texts().mid(told), QStringList{QString::fromLatin1(FinishSceneFirst)});
+            EXPECT_TRUE(Paused);
+            EXPECT_TRUE(paused->value()) << "it still shows the paused scene";
+            e->wizard().SSRibbon6_Click();
+        } else {
+            EXPECT_EQ(messages->texts().size(), told);
+            EXPECT_FALSE(Paused);
+            EXPECT_TRUE(shared().Playing);
+            EXPECT_TRUE(paused->value());
+        }
+        QTest::mouseClick(main->btnStop, Qt::LeftButton);
+    }
+}
+
+// A click on a fader or one of its arrows takes the keyboard from the scene
+// list: Up and Down then nudge that fader, and choose no other scene,
+// whose levels would go on stage over the operator's.
+TEST_F(MainPlaybackTest, AClickOnAFaderTakesTheKeysFromTheSceneList)
+{
+    threeScenes();
+    openShow();
+    SceneEditor *e = SceneEditor::of(*main);
+    ASSERT_NE(e, nullptr);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    for (const int by : {0, 1, 2}) { // the fader, its Up arrow, its Down arrow
+        SCOPED_TRACE(by);
+        e->Grid->setRow(0);
+        e->Grid->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), e->Grid);
+        hand::set(*main, 1, 100);
+        QWidget *clicked = by == 0 ? static_cast<QWidget *>(hand::fader(*main, 1))
+                                   : static_cast<QWidget *>(by == 1 ? strip->Up[1] : strip->Down[1]);
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), hand::fader(*main, 1));
+        const int16_t held = main->Channel[1]->Value();
+        driver.calls.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        EXPECT_EQ(e->Grid->currentRow(), 0) << "another scene chosen";
+        EXPECT_EQ(main->Channel[1]->Value(), held + 1) << "Down lowers the level, Up raises it";
+        EXPECT_EQ(levelsSent(1), std::vector<int>{}) << "fader 0 kept its level";
     }
 }

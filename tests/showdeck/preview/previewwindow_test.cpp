@@ -2,6 +2,7 @@
 // from the library, its faders moved, the preview picture read back.
 
 #include "library/fixturefile.h"
+#include "showdeck/support/hand.h"
 #include "model/showmodule.h"
 #include "patch/faderstrip.h"
 #include "patch/insertpanel.h"
@@ -64,7 +65,7 @@ protected:
     }
 
     // Fader m to the position that sends DMX level d.
-    void send(int m, int d) { strip->Channel.at(size_t(m))->setValue(int16_t(255 - d)); }
+    void send(int m, int d) { hand::set(strip->main(), m, int16_t(255 - d)); }
 
     // What the window shows once the event loop has run (pictures are drawn
     // after the events that change them).

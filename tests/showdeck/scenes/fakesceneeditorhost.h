@@ -58,10 +58,15 @@ public:
 
     int faderCount() const override { return int(faders.size()); }
     showdeck::FaderReading fader(int index) const override { return faders.at(size_t(index)); }
-    void setFaderValue(int index, int16_t value) override
+    // As the strip does: the owner is asked where the level is written.
+    const showdeck::FaderOwner *owner = nullptr;
+    bool writeFader(showdeck::FaderWriter who, int index, int16_t value) override
     {
+        if (owner && !owner->mayWrite(who, index))
+            return false;
         faderWrites.emplace_back(index, value);
         faders.at(size_t(index)) = {value, true};
+        return true;
     }
     int patchedChannels() const override { return patched < 0 ? int(faders.size()) : patched; }
     void tell(const QString &text) override { told << text; }

@@ -1,5 +1,6 @@
 #include "showdeck/shell/shellfixture.h"
 
+#include "showdeck/support/hand.h"
 #include "scenes/sceneeditor.h"
 
 #include "model/showmodule.h"
@@ -67,8 +68,8 @@ protected:
             panel->btnOK_Click();
         }
         EXPECT_EQ(m.Channel.size(), size_t(std::max(faders, 1))); // fader 0 stands unpatched too
-        for (OrnScroller *f : m.Channel)
-            f->setValue(255);
+        for (size_t i = 0; i < m.Channel.size(); ++i)
+            hand::set(m, int(i), 255);
         shared().Modified = false;
         driver.calls.clear();
         SceneEditor *editor = SceneEditor::of(m);
@@ -100,7 +101,7 @@ protected:
         press(e.SSRibbon8);
         press(e.SSRibbon3);
         for (int16_t v : steps) {
-            main->Channel[0]->setValue(v);
+            hand::set(*main, 0, v);
             press(e.SSRibbon10);
             press(e.SSRibbon4);
         }
@@ -142,7 +143,7 @@ TEST_F(SceneEditorTest, RecordingIntroGivesItsRowAndButton)
     press(e.SSRibbon3);
 
     for (int16_t level : {200, 50}) {
-        main->Channel[1]->setValue(level);
+        hand::set(*main, 1, level);
         press(e.SSRibbon10);
         ASSERT_TRUE(main->Scene4->isVisibleTo(main.get()));
         EXPECT_EQ(e.Fade->Text(), "00:00.0");
@@ -365,7 +366,7 @@ TEST_F(SceneEditorTest, ChoosingAStepFromTheDropDownEditsIt)
     EXPECT_EQ(e.Grid->row(), 0);
     EXPECT_EQ(e.Grid->currentRow(), 0);
 
-    main->Channel[2]->setValue(5);
+    hand::set(*main, 2, 5);
     press(e.SSRibbon10);
     const SceneChannelPtr levels = ShowScenes().Item(1)->Steps()->Item(2)->SceneChannel();
     EXPECT_EQ(levels->Item(3)->ChannelValue, 5);
@@ -723,7 +724,7 @@ TEST_F(SceneEditorTest, AFaderDraggedOnStep3LeavesTheKeyboardWithTheStep)
     press(e.SSRibbon3);
     ASSERT_EQ(main->focusWidget(), e.SSRibbon10);
 
-    OrnScroller *f = main->Channel[1];
+    OrnScroller *f = hand::fader(*main, 1);
     const QPoint from(f->width() / 2, f->height() / 2);
     QTest::mousePress(f, Qt::LeftButton, {}, from);
     QTest::mouseMove(f, from + QPoint(0, 20));

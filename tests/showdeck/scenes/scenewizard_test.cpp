@@ -19,6 +19,7 @@ protected:
     {
         resetShowModule();
         host.setFaders({255, 255, 255});
+        host.owner = &faders;
     }
     void TearDown() override { resetShowModule(); }
 
@@ -188,23 +189,34 @@ TEST_F(SceneWizardTest, CancelOnStepThreeAlsoClosesTheEndConfirmation)
     EXPECT_EQ(ShowScenes().Count(), 0);
 }
 
-TEST_F(SceneWizardTest, LoopsTakeTheLeadingNumberRoundedHalfToEven)
+// A scene plays 1 to 32767 times (a 16-bit count, and always once): the
+// box takes a whole number in that range, and refuses anything else with
+// the range, staying on step 2.
+TEST_F(SceneWizardTest, TheLoopsBoxTakesAWholeNumberOfLoopsInRangeOnly)
 {
-    const std::pair<const char *, int16_t> cases[] = {{"", 0}, {"2.5", 2}, {"3.5", 4}, {"  7 loops", 7}, {"x", 0}};
+    const std::pair<const char *, int16_t> cases[] = {
+        {"1", 1},  {" 7 ", 7}, {"32767", 32767}, {"", 0},    {"p", 0},     {"0", 0},  {"2.5", 0},
+        {"7 loops", 0}, {"-3", 0}, {"32768", 0},     {"99999", 0}, {"1e3", 0}, {"+4", 0}};
     for (const auto &[text, loops] : cases) {
+        SCOPED_TRACE(text);
         wizard.cmdScene_Click();
         wizard.SSRibbon8_Click();
+        const ScenePtr scene = ShowScenes().Item(ShowScenes().Count());
+        scene->Loops = 9;
+        host.told.clear();
         host.loops = text;
         wizard.SSRibbon3_Click();
-        EXPECT_EQ(ShowScenes().Item(ShowScenes().Count())->Loops, loops) << text;
+        if (loops > 0) {
+            EXPECT_EQ(scene->Loops, loops);
+            EXPECT_TRUE(host.told.isEmpty());
+            EXPECT_EQ(host.shownPanels(), std::vector<P>{P::Scene3});
+        } else {
+            EXPECT_EQ(scene->Loops, 9);
+            EXPECT_EQ(host.told, QStringList{QString::fromLatin1(LoopsRange)});
+            EXPECT_EQ(host.shownPanels(), std::vector<P>{P::Scene2});
+        }
         wizard.SSRibbon9_Click();
     }
-    wizard.cmdScene_Click();
-    wizard.SSRibbon8_Click();
-    ShowScenes().Item(1)->Loops = 9;
-    host.loops = "99999"; // out of range: Loops stays
-    wizard.SSRibbon3_Click();
-    EXPECT_EQ(ShowScenes().Item(1)->Loops, 9);
 }
 
 TEST_F(SceneWizardTest, TheWizardNeedsAPatchedChannelAndSaysSo)
@@ -313,7 +325,7 @@ TEST_F(SceneWizardTest, EditingNameAndLoopsFromTheGrid)
     host.name = "Bee";
     wizard.SSRibbon8_Click();
     EXPECT_EQ(host.shownPanels(), std::vector<P>{P::Scene2});
-    host.loops = "4.5";
+    host.loops = "4";
     wizard.SSRibbon3_Click();
     EXPECT_EQ(host.shownPanels(), std::vector<P>{P::Picture6});
     wizard.SSCommand4_Click();
@@ -325,7 +337,8 @@ TEST_F(SceneWizardTest, EditingNameAndLoopsFromTheGrid)
     EXPECT_FALSE(wizard.SceneEditMode());
     EXPECT_TRUE(host.shownPanels().empty());
 
-    // No stores nothing; a loops text that is not a number leaves Loops.
+    // No stores nothing; a loops text that is not a number is refused on
+    // step 2, and Cancel then leaves Loops.
     wizard.Grid_EditScene();
     host.name = "Never";
     wizard.SSRibbon8_Click();
@@ -336,8 +349,11 @@ TEST_F(SceneWizardTest, EditingNameAndLoopsFromTheGrid)
     host.loops = "lots";
     wizard.SSRibbon8_Click();
     host.loops = "lots";
+    host.told.clear();
     wizard.SSRibbon3_Click();
-    wizard.SSCommand4_Click();
+    EXPECT_EQ(host.told, QStringList{QString::fromLatin1(LoopsRange)});
+    EXPECT_EQ(host.shownPanels(), std::vector<P>{P::Scene2});
+    wizard.SSRibbon12_Click();
     EXPECT_EQ(ShowScenes().Item(2)->Loops, 4);
     EXPECT_EQ(host.gridRows[1][2], "4");
 }

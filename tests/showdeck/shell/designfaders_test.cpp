@@ -1,5 +1,6 @@
 #include "shellfixture.h"
 
+#include "showdeck/support/hand.h"
 #include "library/librarywindow.h"
 #include "services/artwork.h"
 #include "shell/skinsegments.h"
@@ -31,7 +32,7 @@ TEST_F(ShellTest, TheMainWindowsDesignFadersLoadWithTheirLook)
 {
     Main &m = loadMain();
     ASSERT_EQ(m.Channel.size(), 1u);
-    OrnScroller *c = m.Channel[0];
+    OrnScroller *c = hand::fader(m, 0);
     EXPECT_EQ(c->size(), QSize(21, 93));
     EXPECT_EQ(c->Value(), 255);
     EXPECT_EQ(c->MaxValue(), 255);
@@ -57,13 +58,13 @@ TEST_F(ShellTest, FaderWritesReachTheHandlersOnlyAfterTheLoad)
     std::vector<int> speed;
     main->hooks.Channel_Scroll = [&](int i, int v) { channel.emplace_back(i, v); };
     main->hooks.SpeedSlider_Scroll = [&](int v) { speed.push_back(v); };
-    main->Channel[0]->setValue(qint16(100));
+    hand::set(*main, 0, qint16(100));
     main->SpeedSlider->setValue(qint16(5));
     EXPECT_TRUE(channel.empty());
     EXPECT_TRUE(speed.empty());
     main->Form_Load();
     EXPECT_EQ(driver.calls.size(), 3) << "loading sends nothing but the start-up calls";
-    main->Channel[0]->setValue(qint16(0));
+    hand::set(*main, 0, qint16(0));
     main->SpeedSlider->setValue(qint16(20));
     EXPECT_EQ(channel, (std::vector<std::pair<int, int>>{{0, 0}}));
     EXPECT_EQ(speed, std::vector<int>{20});

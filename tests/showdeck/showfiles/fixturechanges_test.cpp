@@ -190,10 +190,10 @@ TEST_F(FixtureChangesTest, EachFixtureKeepsItsLevelsWhenItsFileChanged)
          0,
          {"Scanner.dmx is missing or damaged: its fixture is not patched and its levels are left out. Save will write "
           "the show without it."}},
-        {"every fixture file missing",
+        {"every fixture file missing: two groups of 2 dimmers are 4",
          0,
          0,
-         {"Dimmer.dmx is missing or damaged: its 2 fixtures are not patched",
+         {"Dimmer.dmx is missing or damaged: its 4 fixtures are not patched",
           "Scanner.dmx is missing or damaged: its fixture is not patched"}},
     };
     saveRig(path("rig.shw"));

@@ -3,6 +3,7 @@
 // previews show afterwards.
 
 #include "showdeck/showfiles/showfilesfixture.h"
+#include "showdeck/support/hand.h"
 #include "showdeck/support/ourlibraryfixture.h"
 
 #include "library/fixturepictures.h"
@@ -146,8 +147,8 @@ TEST_F(OpenLevelsTest, AHeadOpenedDarkLightsUpWhiteWhenItsFadersRise)
     open(showText({{"Moving Head.dmx", 9, 1}}, std::nullopt));
     ASSERT_EQ(strip->channelCount(), 9);
     EXPECT_EQ(previewCentre(0), qRgb(0, 0, 0));
-    strip->Channel[3]->setValue(0); // dimmer 255
-    strip->Channel[4]->setValue(0); // shutter open
+    hand::set(strip->main(), 3, 0); // dimmer 255
+    hand::set(strip->main(), 4, 0); // shutter open
     EXPECT_EQ(previewCentre(0), qRgb(255, 255, 255));
 }
 

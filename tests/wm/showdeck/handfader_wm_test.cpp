@@ -3,6 +3,7 @@
 // hand's and the fade's; let go, the fade takes it back.
 
 #include "wm/showdeck/showondisplay.h"
+#include "showdeck/support/hand.h"
 #include "wm/xdotool.h"
 
 #include "model/showmodule.h"
@@ -86,7 +87,7 @@ TEST_F(HandFader, AFaderHeldDuringAFadeIsTheHandsUntilLetGo)
 
     e->btnScene[0]->setValue(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentStep == 2 && main->Channel[0]->Value() < 215; }, 4000));
-    OrnScroller *f = main->Channel[0];
+    OrnScroller *f = hand::fader(*main, 0);
     const auto knob = knobCentre(f);
     ASSERT_TRUE(knob);
 

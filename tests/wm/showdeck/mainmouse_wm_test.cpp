@@ -4,6 +4,7 @@
 // a fader dragged on a wizard step leaves the keyboard with the step.
 
 #include "wm/showdeck/showondisplay.h"
+#include "showdeck/support/hand.h"
 #include "wm/xdotool.h"
 #include "wm/userpointer.h"
 
@@ -186,7 +187,7 @@ TEST_F(MainMouse, AFaderDraggedOnAWizardStepLeavesTheKeyboardWithTheStep)
     ASSERT_EQ(QApplication::focusWidget(), e->SSRibbon10);
 
     // The fader dragged with the pointer (the wizard lies beside it).
-    OrnScroller *f = main->Channel[0];
+    OrnScroller *f = hand::fader(*main, 0);
     const QPoint knob = f->mapToGlobal(QPoint(f->width() / 2, f->height() / 3));
     ASSERT_TRUE(xdo(at(knob) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")}));
     for (int step = 1; step <= 4; ++step) {
