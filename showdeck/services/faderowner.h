@@ -43,6 +43,9 @@ enum class FaderWriter { Nobody, Show, Wizard, Grid, Hand, File, Patch };
 // Why a show does not start or go on while a wizard run is open.
 inline constexpr const char *FinishSceneFirst =
     "The scene wizard is open. Finish or cancel the scene first: the show would move its faders.";
+// Why New and Open wait while a wizard run is open.
+inline constexpr const char *FinishSceneBeforeAnotherShow =
+    "The scene wizard is open. Finish or cancel the scene first, then start a new show or open one.";
 // Why the scene wizard does not open while a show plays.
 inline constexpr const char *ShowHoldsFaders =
     "The show is playing and moves the faders. Pause or stop it first, then record or edit the scene.";

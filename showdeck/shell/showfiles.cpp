@@ -90,18 +90,29 @@ void ShowFiles::release(int k, CommandResult result)
     button->setValue(false);
 }
 
+// A scene being recorded or edited holds the faders and steps not yet in
+// the show: New and Open would throw both away, so they wait for the run.
+bool ShowFiles::refusedUnderWizard()
+{
+    if (m_main.faderOwner().holder() != showdeck::FaderWriter::Wizard)
+        return false;
+    messageDialog(QStringLiteral("OK"), QString::fromLatin1(showdeck::FinishSceneBeforeAnotherShow));
+    m_lastResult = showdeck::CommandResult::Refused;
+    return true;
+}
+
 void ShowFiles::btnNew_Click(bool value)
 {
     if (!value)
         return;
-    release(1, run(&ShowCommands::newShow));
+    release(1, refusedUnderWizard() ? CommandResult::Refused : run(&ShowCommands::newShow));
 }
 
 void ShowFiles::btnOpen_Click(bool value)
 {
     if (!value)
         return;
-    release(2, run(&ShowCommands::open));
+    release(2, refusedUnderWizard() ? CommandResult::Refused : run(&ShowCommands::open));
 }
 
 void ShowFiles::btnSave_Click(bool value)
@@ -174,7 +185,7 @@ void ShowFiles::showScenes()
         editor->showScenes();
 }
 
-// The new show's levels, as File: New and Open have ended any wizard run.
+// The new show's levels, as File: New and Open do not run under the wizard.
 void ShowFiles::setFaderValue(int index, int16_t value)
 {
     if (FaderStrip *strip = FaderStrip::of(m_main))

@@ -101,6 +101,8 @@ private:
     void release(int k, showdeck::CommandResult result);
     int16_t &usedChannels();
     ShowFileDialogs &dialogs();
+    // New and Open under an open wizard run: told why, true.
+    bool refusedUnderWizard();
 
     Main &m_main;
     std::unique_ptr<QtShowFileDialogs> m_desktopDialogs;

@@ -644,6 +644,38 @@ TEST_F(MainPlaybackTest, TheSceneInTheWizardIsNotPlayed)
     EXPECT_EQ(CurrentScene, 3);
 }
 
+// New and Open would throw away the scene in the wizard and the levels the
+// user set for it: while its run is open they say why and change nothing.
+TEST_F(MainPlaybackTest, NewAndOpenWaitForTheSceneInTheWizard)
+{
+    demoShow();
+    openShow();
+    SceneEditor *e = SceneEditor::of(*main);
+    ShowFiles *files = ShowFiles::of(*main);
+    files->setDialogs(&dialogs);
+    main->cmdScene->setValue(true);
+    ASSERT_TRUE(e->wizard().runOpen());
+    hand::set(*main, 0, 123);
+    const int scenes = ShowScenes().Count();
+    for (platform::PictureButton *b : {main->btnNew, main->btnOpen}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        const int told = int(messages->texts().size());
+        b->setValue(true);
+        EXPECT_EQ(files->lastResult(), CommandResult::Refused);
+        EXPECT_EQ(messages->texts().mid(told),
+                  QStringList{QString::fromLatin1(showdeck::FinishSceneBeforeAnotherShow)});
+        EXPECT_FALSE(b->value());
+        EXPECT_TRUE(e->wizard().runOpen());
+        EXPECT_EQ(ShowScenes().Count(), scenes);
+        EXPECT_EQ(main->Channel[0]->Value(), 123);
+    }
+    e->wizard().SSRibbon6_Click(); // Cancel
+    ASSERT_FALSE(e->wizard().runOpen());
+    main->btnNew->setValue(true);
+    EXPECT_EQ(files->lastResult(), CommandResult::Done);
+    EXPECT_EQ(ShowScenes().Count(), 0);
+}
+
 // ---------------------------------------------------------------------------
 // The faders' owner: every way playback starts or writes the faders, from a
 // stopped, a paused and a playing show, with the scene wizard closed, open
@@ -928,9 +960,8 @@ TEST_F(MainPlaybackTest, WithTheWizardOpenNoPressOutsideItMovesAFader)
                                      << driver.calls.join(QLatin1Char(' ')).toStdString();
                 driver.calls.clear();
             };
-            // Every button of the window but the wizard's own, the faders'
-            // arrows and New (it replaces the show, ending the run: the
-            // show's channels go dark with it), pressed and pressed again.
+            // Every button of the window but the wizard's own and the
+            // faders' arrows, pressed and pressed again.
             QWidget *wizardPanels[] = {main->Scene1, main->Scene2, main->Scene3, main->Scene4,
                                        main->Scene5, main->Picture5, main->Picture6};
             for (platform::PictureButton *b : main->findChildren<platform::PictureButton *>()) {
@@ -938,7 +969,7 @@ TEST_F(MainPlaybackTest, WithTheWizardOpenNoPressOutsideItMovesAFader)
                     std::any_of(std::begin(wizardPanels), std::end(wizardPanels),
                                 [b](QWidget *p) { return p->isAncestorOf(b); }) ||
                     std::find(strip->Up.begin(), strip->Up.end(), b) != strip->Up.end() ||
-                    std::find(strip->Down.begin(), strip->Down.end(), b) != strip->Down.end() || b == main->btnNew)
+                    std::find(strip->Down.begin(), strip->Down.end(), b) != strip->Down.end())
                     continue;
                 for (int k = 0; k < 2; ++k) {
                     QTest::mouseClick(b, Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include "mainplaybackfixture.h"
 
 #include "fakeplayback.h"
+#include "showdeck/support/hand.h"
 
 #include "controls/picturebutton.h"
 #include "ornscroller.h"
@@ -93,7 +94,7 @@ TEST_F(MainPlaybackTest, AResumePutsThePausedLevelsBackBeforeTheShowGoesOn)
          [this](SceneEditor &e) {
              QTest::mouseClick(main->cmdScene, Qt::LeftButton);
              ASSERT_TRUE(e.wizard().runOpen());
-             main->Channel[0]->setValue(255 - 94);
+             hand::set(*main, 0, 255 - 94);
              QTest::mouseClick(e.SSRibbon6, Qt::LeftButton); // Cancel
              ASSERT_FALSE(e.wizard().runOpen());
          },
@@ -156,7 +157,7 @@ TEST_F(MainPlaybackTest, AFadePausedOnTheRealTimersGoesOnFromItsPausedLevel)
         const int paused = 255 - main->Channel[0]->Value();
         ASSERT_GT(paused, 0);
         ASSERT_LT(paused, 255);
-        main->Channel[0]->setValue(250);
+        hand::set(*main, 0, 250);
         driver.calls.clear();
         QTest::qWait(200);
         EXPECT_TRUE(driver.calls.isEmpty());
