@@ -199,10 +199,11 @@ void TBode_plot::buildControls()
     groups->addStretch();
 
     // Status, message and the memo with its column captions.
-    // Status lines: a long message (a refusal, why a sweep stopped) wraps
-    // and is cut within the window, never widening it.
-    Label1 = new platform::StatusLabel(this, 2);
-    Label5 = new platform::StatusLabel(this, 2);
+    // Status lines: a long message (a refusal, why a sweep stopped) is cut
+    // within the window, whole in its tool tip, and never widens it; one
+    // line each, so the window keeps its designed height.
+    Label1 = new platform::StatusLabel(this);
+    Label5 = new platform::StatusLabel(this);
     Label5->setStyleSheet(QStringLiteral("color: red"));
     auto *memoBox = new QGridLayout;
     memoBox->setHorizontalSpacing(0);
