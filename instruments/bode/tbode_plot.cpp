@@ -4,6 +4,7 @@
 #include "tbode_plot.h"
 
 #include "common/menuitems.h"
+#include "controls/statuslabel.h"
 
 #include "bodestate.h"
 
@@ -198,8 +199,11 @@ void TBode_plot::buildControls()
     groups->addStretch();
 
     // Status, message and the memo with its column captions.
-    Label1 = new QLabel(this);
-    Label5 = new QLabel(this);
+    // Status lines: a long message (a refusal, why a sweep stopped) is cut
+    // within the window, whole in its tool tip, and never widens it; one
+    // line each, so the window keeps its designed height.
+    Label1 = new platform::StatusLabel(this);
+    Label5 = new platform::StatusLabel(this);
     Label5->setStyleSheet(QStringLiteral("color: red"));
     auto *memoBox = new QGridLayout;
     memoBox->setHorizontalSpacing(0);

@@ -174,11 +174,9 @@ void TForm_9::dockTo(const QRect &owner, const QSize &stored)
     if (!stored.isEmpty())
         platform::resizeOuter(this, stored);
     dock(owner);
-    // Its width is sure only once it shows: docked again then.
-    if (isVisible())
-        m_dockedTo.reset();
-    else
-        m_dockedTo = owner;
+    // Docked again each time it shows: its width is sure only then, and its
+    // owner may have moved or changed size since.
+    m_dockedTo = owner;
 }
 
 void TForm_9::dock(const QRect &owner)
@@ -196,10 +194,10 @@ void TForm_9::dock(const QRect &owner)
 void TForm_9::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (const std::optional<QRect> owner = std::exchange(m_dockedTo, std::nullopt)) {
-        // Its owner may have moved or changed size since (the scope takes
-        // the recorder's place): the corner is the one it has now.
+    if (m_dockedTo) {
+        // The corner its owner has now (widened and narrowed back, or the
+        // scope in the recorder's place), not the one it had last time.
         const QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
-        dock(window && window->isVisible() ? platform::outerGeometry(window) : *owner);
+        dock(window && window->isVisible() ? platform::outerGeometry(window) : *m_dockedTo);
     }
 }

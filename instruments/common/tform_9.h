@@ -69,8 +69,8 @@ public:
     void notePlaced();
     // Puts the window at the top right corner of its owner's outer place,
     // below the owner's title bar, with a stored outer size when there is
-    // one. Docked while hidden, it docks when it shows, at the corner its
-    // owner's window has then.
+    // one. Once docked, it docks again each time it shows, at the corner
+    // its owner's window has then.
     void dockTo(const QRect &owner, const QSize &stored = {});
 
     QPlainTextEdit *Memo1 = nullptr;
@@ -89,5 +89,5 @@ private:
 
     NoteFields m_f;
     std::function<void()> m_redraw;
-    std::optional<QRect> m_dockedTo; // docked before it showed
+    std::optional<QRect> m_dockedTo; // the owner's place when last docked
 };

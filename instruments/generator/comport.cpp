@@ -700,12 +700,13 @@ void TComPort::dispatchEvents(uint32_t mask)
 
 // --- Setup dialog -------------------------------------------------------------------
 
-void TComPort::ShowSetupDialog()
+bool TComPort::ShowSetupDialog()
 {
     TCommFrm dialog;
     dialog.load(*this);
     platform::runModal(dialog);
     if (dialog.result() != QDialog::Accepted)
-        return;
+        return false;
     dialog.store(*this);
+    return true;
 }

@@ -285,8 +285,10 @@ public:
     bool AsyncPending() const { return false; }
     void AbortAllAsync() {}
     // The "Communication Settings" dialog; OK writes the settings back
-    // through the setters (may throw EComPort, e.g. a new port failing).
-    void ShowSetupDialog();
+    // through the setters (may throw EComPort, e.g. a new port failing) and
+    // returns true. Closed any other way (Escape, its close box), it
+    // changes nothing and returns false.
+    bool ShowSetupDialog();
 
     // Runs the handlers of one event mask (EV_* bits) in the driver's order:
     // RXCHAR, TXEMPTY, BREAK, RING, CTS, DSR, RXFLAG, RLSD, ERR, RX80FULL.

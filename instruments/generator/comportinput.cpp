@@ -23,9 +23,9 @@ ComPortInput::~ComPortInput()
     m_port.OnOpen = nullptr;
 }
 
-void ComPortInput::ShowSetupDialog()
+bool ComPortInput::ShowSetupDialog()
 {
-    m_port.ShowSetupDialog();
+    return m_port.ShowSetupDialog();
 }
 
 void ComPortInput::Open()

@@ -14,7 +14,7 @@ public:
     explicit ComPortInput(TComPort &port);
     ~ComPortInput() override;
 
-    void ShowSetupDialog() override;
+    bool ShowSetupDialog() override;
     void Open() override;
     void Close() override;
     bool Connected() const override;

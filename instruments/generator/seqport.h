@@ -16,7 +16,8 @@ class SequencePort
 public:
     virtual ~SequencePort() = default;
 
-    virtual void ShowSetupDialog() = 0;
+    // False when the dialog was closed without OK: nothing was changed.
+    virtual bool ShowSetupDialog() = 0;
     virtual void Open() = 0;
     virtual void Close() = 0;
     virtual bool Connected() const = 0;

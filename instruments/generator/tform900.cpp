@@ -306,7 +306,6 @@ void TForm900::Button2Click()
         openList();
         return;
     }
-    setWindowTitle(kCaption);
     openPort();
 }
 
@@ -432,7 +431,10 @@ bool TForm900::openPort()
         return false;
     }
     try {
-        m_port->ShowSetupDialog();
+        // Closed without OK (Escape): the port stays as it was, open or not.
+        if (!m_port->ShowSetupDialog())
+            return m_port->Connected();
+        setWindowTitle(kCaption);
         m_port->Open();
     } catch (const std::exception &e) {
         portError(QString::fromLocal8Bit(e.what()));

@@ -6,6 +6,9 @@ namespace remote {
 
 RemoteAction takeRemoteCommand(platform::SharedBlock &mailbox)
 {
+    // Only the copy that serves the block takes its commands.
+    if (!mailbox.claim())
+        return {};
     const int32_t command = mailbox.slot(0);
     const int32_t argument = mailbox.slot(1);
     (void)mailbox.slot(2); // read by every poll, never used
@@ -13,8 +16,10 @@ RemoteAction takeRemoteCommand(platform::SharedBlock &mailbox)
     return decodeRemoteCommand(command, argument);
 }
 
-RemoteAction peekRemoteCommand(const platform::SharedBlock &mailbox)
+RemoteAction peekRemoteCommand(platform::SharedBlock &mailbox)
 {
+    if (!mailbox.claim())
+        return {};
     return decodeRemoteCommand(mailbox.slot(0), mailbox.slot(1));
 }
 

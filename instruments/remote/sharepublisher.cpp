@@ -39,6 +39,32 @@ int32_t fullScaleMillivolts(uint8_t code)
     }
 }
 
+namespace {
+
+QString shownName(const platform::SharedBlock &block)
+{
+    QString name = QString::fromStdString(block.name());
+    if (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    return name;
+}
+
+const QString &withoutRemoteLine()
+{
+    static const QString line = QStringLiteral("The oscilloscope runs without remote control.");
+    return line;
+}
+
+QString servedElsewhereNotice(const platform::SharedBlock &dso, const platform::SharedBlock &mailbox)
+{
+    return QStringLiteral("Another copy of the program is running and serves the shared memory \"%1\" and "
+                          "\"%2\".\nRemote control stays with that copy.\n")
+               .arg(shownName(dso), shownName(mailbox))
+        + withoutRemoteLine();
+}
+
+} // namespace
+
 ShareBlocksOpened openShareBlocks(platform::SharedBlock &dso, platform::SharedBlock &mailbox)
 {
     if (!dso.open() && !dso.foreign())
@@ -54,22 +80,28 @@ ShareBlocksOpened openShareBlocks(platform::SharedBlock &dso, platform::SharedBl
         for (const platform::SharedBlock *block : {&dso, &mailbox}) {
             if (!block->foreign())
                 continue;
-            QString name = QString::fromStdString(block->name());
-            if (name.startsWith(QLatin1Char('/')))
-                name.remove(0, 1);
             notice += QStringLiteral("The shared memory \"%1\" belongs to the user \"%2\".\n")
-                          .arg(name, QString::fromStdString(block->ownerName()));
+                          .arg(shownName(*block), QString::fromStdString(block->ownerName()));
         }
-        notice += QStringLiteral("The oscilloscope runs without remote control.");
+        notice += withoutRemoteLine();
         return {ShareBlocksOpened::NoRemote, notice};
     }
-    if (dso.soleHolder())
-        dso.fill(0, kPublishedSlots, 0);
+    // The claim dies with the copy that held it: a crashed run leaves the
+    // blocks to the next start.
+    if (!dso.claim() || !mailbox.claim()) {
+        dso.close();
+        mailbox.close();
+        return {ShareBlocksOpened::NoRemote, servedElsewhereNotice(dso, mailbox)};
+    }
+    dso.fill(0, kPublishedSlots, 0);
     return {ShareBlocksOpened::Open, {}};
 }
 
 void publishShareData(const InstrumentGlobals &g, platform::SharedBlock &block)
 {
+    // Only the copy that serves the block publishes.
+    if (!block.claim())
+        return;
     const int32_t rate = sampleRateFor(g.TimeCode, g.GsMode);
     const int half = InstrumentGlobals::kHalf;
     const auto copyHalf = [&](int slot, int from) {

@@ -33,7 +33,8 @@ struct ShareBlocksOpened
 {
     enum State {
         Open,      // both blocks in use
-        NoRemote,  // a name belongs to another user: neither block is used
+        NoRemote,  // a name belongs to another user, or another copy of the
+                   // program serves the blocks: neither block is used
         Failed,    // a block could not be made: the start stops
     };
     State state = Failed;
@@ -41,11 +42,14 @@ struct ShareBlocksOpened
     QString notice;
 };
 
-// Opens the DSO block, then the command block, as the program starts. A DSO
-// block no other instance of ours holds gets its published slots zeroed: a
-// dead run's data (its data-present flag too) is not this run's. A block of
-// another user's is never used: the scope then runs without remote control
-// (polls and publications find both blocks closed and do nothing).
+// Opens the DSO block, then the command block, as the program starts, and
+// claims the command block: one copy of the program serves both blocks, the
+// first one started. The copy that serves zeroes the DSO block's published
+// slots: a dead run's data (its data-present flag too) is not this run's. A
+// copy started while another serves, and a copy that finds a block of
+// another user's, uses neither: it runs without remote control (polls and
+// publications find both blocks closed and do nothing), and the notice
+// says why.
 ShareBlocksOpened openShareBlocks(platform::SharedBlock &dso, platform::SharedBlock &mailbox);
 
 // Writes the last acquisition and its scaling; the data-present slot last.

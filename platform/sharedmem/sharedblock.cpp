@@ -130,8 +130,25 @@ SharedBlock::Attempt SharedBlock::openOnce()
     return Attempt::Opened;
 }
 
+bool SharedBlock::claim()
+{
+    if (m_claimed || m_fd < 0)
+        return m_claimed;
+    // A write lock of the open file description over the whole object: it
+    // goes with the descriptor (never with another block of this process),
+    // and flock()'s holder count is a lock of another kind, untouched.
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    m_claimed = ::fcntl(m_fd, F_OFD_SETLK, &lock) == 0;
+    return m_claimed;
+}
+
 void SharedBlock::close()
 {
+    m_claimed = false;
     if (m_view) {
         ::munmap(m_view, m_size);
         m_view = nullptr;

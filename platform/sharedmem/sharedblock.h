@@ -45,6 +45,15 @@ public:
     // True when no other process held the block when it was opened.
     bool soleHolder() const { return m_soleHolder; }
 
+    // One holder at a time serves the block (answers what outside programs
+    // write into it). Takes that claim when nobody holds it; true when this
+    // block holds it (now or already). The claim is a lock on the open
+    // block, not a mark in it: it ends when the block is closed or its
+    // process dies, however it dies, so a leftover of a crashed run carries
+    // none. Two blocks of one process contend as two processes do.
+    bool claim();
+    bool claimed() const { return m_claimed; }
+
     // True when the last open() found the name owned by another user; the
     // block is then not used. owner() is that user, ownerName() their login
     // name (the number when the system knows no name for it).
@@ -80,6 +89,7 @@ private:
     unsigned char *m_view = nullptr;
     bool m_created = false;
     bool m_soleHolder = false;
+    bool m_claimed = false;
     bool m_foreign = false;
     uid_t m_owner = static_cast<uid_t>(-1);
     uid_t m_expectedOwner;

@@ -7,6 +7,9 @@
 #include "scope/speedbutton.h"
 #include "scope/timebase.h"
 
+#include "bode/tbode_plot.h"
+#include "controls/statuslabel.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -238,4 +241,34 @@ TEST(BodeHold, RecallLeavesThePlotterAsItWas)
         rig.scope().recallSetupFrom(rig.emptySetup());
         EXPECT_EQ(rig.bode().isVisible(), shown);
     }
+}
+
+// The refusal is long; the status line shows it within the window, which
+// keeps its width and its least width, and the whole text is its tool tip.
+TEST(BodeHold, TheRefusalNeverWidensThePlotter)
+{
+    AppRig rig;
+    TBode_plot &bode = rig.bode();
+    bode.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bode));
+    const int width = bode.width();
+    const int least = bode.minimumSizeHint().width();
+    rig.sequence().Memo1->setPlainText(QStringLiteral("1,1,2,1,0,5\n"));
+    rig.sequence().Button1Click();
+    ASSERT_TRUE(rig.sequence().engine().active());
+    bode.SpeedButton1Click();
+    QCoreApplication::processEvents();
+    const QString refusal = bode.Label5->text();
+    ASSERT_GT(QFontMetrics(bode.Label5->font()).horizontalAdvance(refusal), width) << "a text wider than the window";
+    EXPECT_EQ(bode.width(), width);
+    EXPECT_LE(bode.minimumSizeHint().width(), least);
+    EXPECT_LE(bode.minimumWidth(), least);
+    auto *status = dynamic_cast<platform::StatusLabel *>(bode.Label5);
+    ASSERT_TRUE(status);
+    const QStringList shown = status->shownLines();
+    ASSERT_FALSE(shown.isEmpty());
+    for (const QString &line : shown)
+        EXPECT_LE(QFontMetrics(bode.Label5->font()).horizontalAdvance(line), status->contentsRect().width()) << line.toStdString();
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("The wave sequence"))) << shown.first().toStdString();
+    rig.sequence().engine().stop();
 }

@@ -181,3 +181,29 @@ TEST(NoteWindow, DockedWhileHiddenItTakesTheCornerItsOwnerHasWhenItShows)
         EXPECT_EQ(platform::outerGeometry(&note).top(), owner.geometry().top()) << c.name;
     }
 }
+
+// Each time the note shows it takes its owner's corner as it is then: the
+// scope widened step by step and narrowed back, the note opened and closed
+// at every width. The owner's left edge lies off the screen's left so that
+// its right edge stays on the test screen's 800 pixels.
+TEST(NoteWindow, EachShowingTakesTheCornerItsOwnerHasThen)
+{
+    constexpr int kLeft = -520;
+    QWidget owner;
+    platform::setOuterGeometry(&owner, QRect(kLeft, 40, 779, 600));
+    owner.show();
+    bool shown = false, transparent = false;
+    uint16_t x = 0, y = 0;
+    TForm_9 note(NoteFields{shown, x, y, transparent}, {}, 263, &owner);
+    note.dockTo(platform::outerGeometry(&owner)); // as the start docks it
+    for (const int width : {1000, 1150, 1300, 779}) {
+        SCOPED_TRACE(width);
+        platform::setOuterGeometry(&owner, QRect(kLeft, 40, width, 600));
+        note.open();
+        ASSERT_TRUE(note.isVisible());
+        EXPECT_EQ(platform::outerGeometry(&note).right(), platform::outerGeometry(&owner).right());
+        EXPECT_EQ(platform::outerGeometry(&note).top(), owner.geometry().top());
+        note.Button3Click(); // "Close"
+        ASSERT_FALSE(note.isVisible());
+    }
+}

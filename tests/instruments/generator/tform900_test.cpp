@@ -3,6 +3,7 @@
 
 #include "genwindowrig.h"
 
+#include "generator/commform.h"
 #include "generator/comport.h"
 #include "generator/seqport.h"
 #include "generator/tform900.h"
@@ -13,7 +14,9 @@
 
 #include "controls/modal.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -36,7 +39,11 @@ namespace {
 
 struct FakePort : SequencePort
 {
-    void ShowSetupDialog() override { ++setups; }
+    bool ShowSetupDialog() override
+    {
+        ++setups;
+        return answerOk;
+    }
     void Open() override
     {
         if (!openError.isEmpty())
@@ -64,6 +71,7 @@ struct FakePort : SequencePort
 
     bool open = false;
     int setups = 0;
+    bool answerOk = true; // the settings dialog's answer
     QString openError;
     QByteArray queued;
 };
@@ -588,4 +596,49 @@ TEST(WaveSequenceWindow, AMissingOrBusyPortIsReportedAndStaysClosed)
     rig.seq->RadioButton2->click();
     EXPECT_EQ(rig.dialogs.messages, QStringList{comtext::cannotOpen()});
     EXPECT_FALSE(rig.seq->ComPort1().Connected());
+}
+
+// Escape in "Communication Settings" (it has only OK) closes it without
+// applying: choosing "Serial Port" leaves the port closed, with no message,
+// and "COM Setup.." on an open port leaves it open on its settings, caption
+// and all. The connector is changed in the dialog before Escape.
+TEST(WaveSequenceWindow, EscapeInTheSettingsAppliesNothingAndOpensNoPort)
+{
+    PtyPeer peer{1};
+    ASSERT_TRUE(peer.valid());
+    PtyPeer second{2};
+    ASSERT_TRUE(second.valid());
+    const auto escape = [](QDialog &d) {
+        auto *settings = qobject_cast<TCommFrm *>(&d);
+        ASSERT_TRUE(settings);
+        settings->connectorBox->setCurrentIndex(1); // "COM 2"
+        settings->baudRateBox->setCurrentIndex(0);  // "110"
+        QWidget *at = QApplication::focusWidget();
+        QTest::keyClick(at && at->window() == &d ? at : static_cast<QWidget *>(&d), Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+    };
+    {
+        SeqRig rig(false);
+        platform::ScopedModalScript script(escape);
+        rig.seq->RadioButton2->click();
+        EXPECT_FALSE(rig.seq->ComPort1().Connected());
+        EXPECT_EQ(rig.seq->ComPort1().Port(), COM1);
+        EXPECT_EQ(rig.seq->ComPort1().BaudRate(), br9600);
+        EXPECT_TRUE(rig.dialogs.messages.isEmpty());
+        EXPECT_EQ(rig.seq->windowTitle(), QStringLiteral("Wave Sequence"));
+    }
+    SeqRig rig(false);
+    rig.chooseSerial();
+    ASSERT_TRUE(rig.seq->ComPort1().Connected());
+    {
+        platform::ScopedModalScript script(escape);
+        rig.seq->Button2->click(); // "COM Setup.."
+    }
+    EXPECT_TRUE(rig.seq->ComPort1().Connected());
+    EXPECT_EQ(rig.seq->ComPort1().Port(), COM1);
+    EXPECT_EQ(rig.seq->windowTitle(), QStringLiteral("Wave Sequence - Input Port: COM1,9600,8,N,1"));
+    EXPECT_TRUE(rig.dialogs.messages.isEmpty());
+    // Lines still come on COM1.
+    ASSERT_TRUE(peer.write("1\t100\t0\t5\t3\r\n"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.seq->lines() == QStringList{"1\t100\t0\t5\t3"}; }, 3000));
 }

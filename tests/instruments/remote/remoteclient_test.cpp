@@ -622,3 +622,97 @@ TEST(RemoteClient, ABlockCutShortBetweenPollsOrPublicationsIsGrownBack)
         EXPECT_EQ(out, want);
     }
 }
+
+// Two copies of the program for one user: the first started serves the
+// blocks; the second says so and uses neither, so every command goes to the
+// first and only the first publishes. Once the first has ended, a copy
+// started then serves.
+TEST(RemoteClient, ASecondCopyLeavesRemoteControlWithTheFirst)
+{
+    const std::string dsoName = uniqueName("2dso"), remoteName = uniqueName("2vsa");
+    struct Copy
+    {
+        Copy(const std::string &dsoName, const std::string &remoteName)
+            : dso(dsoName, remote::kDsoBlockSize), box(remoteName, remote::kRemoteBlockSize)
+        {
+        }
+        void start()
+        {
+            rig.entries.SaveShareData = [this] {
+                ++rig.published;
+                remote::publishShareData(rig.g, dso);
+            };
+            rig.start();
+            remoteWindow = std::make_unique<TFormx1>(*rig.form, box);
+            remoteWindow->FormCreate();
+        }
+        void poll()
+        {
+            remoteWindow->Timer1.fire();
+            QCoreApplication::processEvents();
+        }
+        WindowRig rig;
+        platform::SharedBlock dso, box;
+        std::unique_ptr<TFormx1> remoteWindow;
+    };
+    auto first = std::make_unique<Copy>(dsoName, remoteName);
+    const remote::ShareBlocksOpened firstOpened = remote::openShareBlocks(first->dso, first->box);
+    ASSERT_EQ(firstOpened.state, remote::ShareBlocksOpened::Open);
+    EXPECT_TRUE(firstOpened.notice.isEmpty());
+    first->start();
+
+    Copy second(dsoName, remoteName);
+    const remote::ShareBlocksOpened secondOpened = remote::openShareBlocks(second.dso, second.box);
+    ASSERT_EQ(secondOpened.state, remote::ShareBlocksOpened::NoRemote);
+    EXPECT_EQ(secondOpened.notice,
+              QStringLiteral("Another copy of the program is running and serves the shared memory \"%1\" and "
+                             "\"%2\".\nRemote control stays with that copy.\n"
+                             "The oscilloscope runs without remote control.")
+                  .arg(QString::fromStdString(dsoName).mid(1), QString::fromStdString(remoteName).mid(1)));
+    EXPECT_FALSE(second.dso.isOpen());
+    EXPECT_FALSE(second.box.isOpen());
+    second.start();
+    const uint8_t secondTimeCode = second.rig.g.TimeCode;
+    const int secondPosition = second.rig.form->TrackBar1->value();
+
+    // Whichever copy polls first: every command is the first's.
+    struct Command
+    {
+        int32_t command, argument;
+        const char *timeDiv; // the first's time/div after it
+        int position;        // the first's CH1 position after it
+    };
+    const Command commands[] = {{3, 8, "0.2ms", 0}, {3, 10, "50us", 0}, {6, 50, "50us", 50}, {6, -20, "50us", -20}};
+    first->rig.form->TrackBar1->setValue(0);
+    first->rig.form->TrackBar1Change();
+    bool secondFirst = true;
+    for (const Command &k : commands) {
+        SCOPED_TRACE(std::to_string(k.command) + "," + std::to_string(k.argument));
+        ASSERT_EQ(client(dsoName, remoteName, {"send", QString::number(k.command), QString::number(k.argument)}), 0);
+        if (secondFirst)
+            second.poll();
+        first->poll();
+        if (!secondFirst)
+            second.poll();
+        secondFirst = !secondFirst;
+        EXPECT_TRUE(timeDiv(*first->rig.form, k.timeDiv)->isDown());
+        EXPECT_EQ(first->rig.form->TrackBar1->value(), k.position);
+        EXPECT_EQ(second.rig.g.TimeCode, secondTimeCode);
+        EXPECT_EQ(second.rig.form->TrackBar1->value(), secondPosition);
+    }
+
+    // The second's acquisitions reach no block; the first's do.
+    ASSERT_EQ(client(dsoName, remoteName, {"zero-data"}), 0);
+    second.rig.run(2);
+    QStringList out;
+    ASSERT_EQ(client(dsoName, remoteName, {"read", "dso", QString::number(remote::kSlotPresent)}, &out), 0);
+    EXPECT_EQ(out, QStringList{"0"});
+    first->rig.run(1);
+    ASSERT_EQ(client(dsoName, remoteName, {"read", "dso", QString::number(remote::kSlotPresent)}, &out), 0);
+    EXPECT_EQ(out, QStringList{"1"});
+
+    // The first ends; a copy started afterwards serves.
+    first.reset();
+    Copy third(dsoName, remoteName);
+    EXPECT_EQ(remote::openShareBlocks(third.dso, third.box).state, remote::ShareBlocksOpened::Open);
+}

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <grp.h>
@@ -381,4 +382,60 @@ TEST(SharedBlock, ABlockCutShortFromOutsideIsGrownBackBeforeAnyAccess)
             EXPECT_EQ(b.slot(50), 77);
         }
     }
+}
+
+// One holder at a time serves a block: two blocks of one process contend as
+// two processes do, closing hands the claim on, and a holder that dies
+// (killed, no close) leaves the block free for the next.
+TEST(SharedBlock, OneHolderAtATimeClaimsTheBlockAndTheClaimDiesWithIt)
+{
+    const std::string name = uniqueName("claim");
+    {
+        SharedBlock first(name, 400);
+        SharedBlock second(name, 400);
+        EXPECT_FALSE(first.claim()) << "not open";
+        ASSERT_TRUE(first.open());
+        ASSERT_TRUE(second.open());
+        EXPECT_TRUE(first.claim());
+        EXPECT_TRUE(first.claim()) << "held already";
+        EXPECT_FALSE(second.claim());
+        EXPECT_FALSE(second.claimed());
+        // The claim leaves the holders' count alone: the name stays while
+        // either holds it.
+        first.close();
+        EXPECT_FALSE(first.claimed());
+        ASSERT_TRUE(nameExists(name));
+        EXPECT_TRUE(second.claim());
+    }
+    EXPECT_FALSE(nameExists(name));
+
+    // Another process holds the claim, then dies without closing anything.
+    int ready[2], stop[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(stop), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        SharedBlock b(name, 400);
+        const char said = b.open() && b.claim() ? 'y' : 'n';
+        if (::write(ready[1], &said, 1) != 1)
+            ::_exit(1);
+        char c;
+        (void)::read(stop[0], &c, 1); // until killed
+        ::_exit(0);
+    }
+    char said = 0;
+    ASSERT_EQ(::read(ready[0], &said, 1), 1);
+    ASSERT_EQ(said, 'y');
+    SharedBlock mine(name, 400);
+    ASSERT_TRUE(mine.open());
+    EXPECT_FALSE(mine.claim()) << "the other process holds it";
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(mine.claim()) << "the claim died with its holder";
+    for (int fd : {ready[0], ready[1], stop[0], stop[1]})
+        ::close(fd);
+    mine.close();
+    ::shm_unlink(name.c_str());
 }

@@ -19,7 +19,10 @@
 
 #include "app.h"
 #include "bode/tbode_plot.h"
+#include "generator/commform.h"
 #include "generator/comport.h"
+#include "generator/tform900.h"
+#include "instruments/support/ptypeer.h"
 #include "hardware/calibrationwindows.h"
 #include "hardware/hardwaredialog.h"
 #include "generator/tform1_fgen.h"
@@ -479,6 +482,9 @@ protected:
         const bool waits = waitsForAnswer(m);
         if (dialog)
             dialog->setResult(-1);
+        // The serial port's settings: what opened them applies nothing.
+        if (qobject_cast<TCommFrm *>(&m))
+            settingsEscaped = sequencePortOpen() ? 1 : 0;
         QWidget *at = QApplication::focusWidget();
         QTest::keyClick(windowhabits::within(m, at) ? at : &m, Qt::Key_Escape);
         if (!alive)
@@ -571,6 +577,10 @@ protected:
             entry();
             opener = outer;
             QTest::qWait(100);
+            // The wave sequence went on to open its port after Escape.
+            if (std::exchange(settingsEscaped, -1) == 0 && sequencePortOpen())
+                faults << QStringLiteral("Communication Settings [TCommFrm]: Escape: applied: the port opened from ")
+                              + outer;
         };
         run();
         // What showed and went again before it could be checked.
@@ -781,6 +791,13 @@ protected:
     QHash<const QWidget *, std::string> coveredAtOpening;
     ShowWatch showWatch;
     int questions = 0; // modal windows shown so far
+    // Escape given to "Communication Settings": 1 with the wave sequence's
+    // port open then, 0 with it closed; -1 when not given.
+    int settingsEscaped = -1;
+    bool sequencePortOpen() const
+    {
+        return windows && windows->generatorWindows.waveSequence.ComPort1().Connected();
+    }
     QSet<QString> reached;
     QSet<QString> offered; // "<window> > <entry>"
     QSet<QString> toEscape; // every window checked but the instrument windows
@@ -810,14 +827,19 @@ TEST_F(AllWindows, TheRecordersColorsBelongToTheRecorder)
 
 TEST_F(AllWindows, EveryWindowKeepsTheHabits)
 {
+    // "COM1" a port that opens, so that a port opened by a dialog's Escape
+    // shows, whatever serial ports the machine has.
+    PtyPeer com1{1};
+    ASSERT_TRUE(com1.valid());
     ASSERT_NO_FATAL_FAILURE(start());
     check(windows->form);
     // Windows behind something else than a button or a menu item, while the
     // oscilloscope shows.
     open([this] { QTest::mouseClick(windows->form.Image1, Qt::RightButton, {}, QPoint(100, 100)); }); // "Add Text"
-    open([] {
+    open([this] {
         TComPort port; // "Communication Settings", as the wave sequence's serial port asks
-        port.ShowSetupDialog();
+        if (port.ShowSetupDialog())
+            faults << QStringLiteral("Communication Settings [TCommFrm]: Escape: applied the settings");
     });
     walk(&windows->form);
     // Windows that no button or menu item walked opens: through the

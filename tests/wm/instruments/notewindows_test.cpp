@@ -302,3 +302,30 @@ TEST_F(NoteWindows, ANoteOpensAtTheCornerItsWindowHasThen)
         EXPECT_EQ(wmtest::settledFrame(&note).top(), owner->geometry().top());
     }
 }
+
+// The scope widened to 1000, 1150 and 1300 pixels and narrowed back to 779,
+// the note opened and closed at each width: each time it opens at the
+// corner the scope has then, never at one it had before.
+TEST_F(NoteWindows, ANoteReopensAtTheCornerItsWindowHasAfterWideningAndNarrowing)
+{
+    Program p;
+    TForm1 &scope = p.scope();
+    platform::setOuterGeometry(&scope, QRect(0, 60, 779, 620));
+    ASSERT_TRUE(showFramed(&scope));
+    // As the start docks it.
+    p.r.scope.entries.dockNoteWindows(platform::outerGeometry(&scope), QSize(), QSize());
+    for (const int width : {1000, 1150, 1300, 779}) {
+        SCOPED_TRACE(width);
+        platform::setOuterGeometry(&scope, QRect(0, 60, width, 620));
+        // 779 is a little under the scope's least width here.
+        ASSERT_NEAR(wmtest::settledFrame(&scope).width(), width, 4);
+        ASSERT_TRUE(wmtest::activate(&scope));
+        kScreens[0].rightClick(p);
+        ASSERT_TRUE(wmtest::waitForWmState(&p.scopeNote, WmState::Normal));
+        const QRect note = wmtest::settledFrame(&p.scopeNote);
+        EXPECT_EQ(note.right(), wmtest::settledFrame(&scope).right());
+        EXPECT_EQ(note.top(), scope.geometry().top());
+        p.scopeNote.Button3Click(); // "Close"
+        ASSERT_TRUE(wmtest::waitForWmState(&p.scopeNote, WmState::Withdrawn));
+    }
+}

@@ -137,14 +137,15 @@ TEST_F(ScopePlaces, TheNoteDocksWithItsRightEdgeOnItsOwnersRightEdge)
         // Below the owner's title bar: its buttons stay free.
         EXPECT_EQ(frame.top(), owner.geometry().top()) << stored.width();
         EXPECT_GE(frame.width(), stored.width());
-        // Moved by the user, closed and shown again: where the user left it.
+        // Moved by the user, closed and shown again: at its owner's corner
+        // again, as each time it shows.
         QTest::qWait(300); // a user moves a window a moment after it shows
         const QPoint moved(frame.left() - 200, frame.top() + 150);
         wmtest::userMove(&note, moved);
         ASSERT_EQ(settledFrame(&note).topLeft(), moved);
         note.Button3Click();
         ASSERT_TRUE(showFramed(&note));
-        EXPECT_EQ(settledFrame(&note).topLeft(), moved) << stored.width();
+        EXPECT_EQ(settledFrame(&note).topLeft(), frame.topLeft()) << stored.width();
     }
 }
 
