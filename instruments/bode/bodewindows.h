@@ -40,6 +40,7 @@ public:
     double phase() override;
     void timeDiv(const QString &caption) override;
     void voltsCh1(const QString &caption) override;
+    void voltsCh1ByUser(const QString &caption) override;
     void pump() override;
     void idle() override;
 

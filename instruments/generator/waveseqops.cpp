@@ -15,6 +15,10 @@ FgenSequenceOps::FgenSequenceOps(InstrumentGlobals &g, std::function<void(bool)>
 
 TForm1_fgen *FgenSequenceOps::fgen() const
 {
+    // The sequence writes the generator as the sequence: under another owner
+    // (a sweep) neither a step nor "Exit" reaches it.
+    if (!m_g.Owners.mayWrite(Owner::Sequence, Setting::GeneratorOutput))
+        return nullptr;
     return m_g.GenCreated && m_g.Generator ? m_g.Form1_fgen : nullptr;
 }
 
