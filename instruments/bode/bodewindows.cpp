@@ -120,6 +120,11 @@ bool GeneratorAdapter::exists()
     return m_g.GenCreated && m_g.Form1_fgen && m_g.Generator;
 }
 
+TForm1_fgen::WriteAs GeneratorAdapter::gen()
+{
+    return {exists() ? m_g.Form1_fgen : nullptr, Owner::Sweep};
+}
+
 void GeneratorAdapter::showDisplay(bool on)
 {
     if (!exists())
@@ -136,10 +141,10 @@ void GeneratorAdapter::showBusy()
 
 void GeneratorAdapter::sine()
 {
-    if (!exists())
-        return;
-    m_g.Form1_fgen->SpeedButton10->setDown(true);
-    m_g.Form1_fgen->SpeedButton10Click();
+    if (auto g = gen()) {
+        g->SpeedButton10->setDown(true);
+        g->SpeedButton10Click();
+    }
 }
 
 void GeneratorAdapter::setFrequency(double value)
@@ -162,11 +167,10 @@ void GeneratorAdapter::trackBar1Zero()
 
 void GeneratorAdapter::range(const QString &caption)
 {
-    if (!exists())
-        return;
-    for (int row = 0; row < 8; ++row)
+    auto g = gen();
+    for (int row = 0; g && row < 8; ++row)
         if (caption == QLatin1String(kGenRanges[row]))
-            m_g.Form1_fgen->rangeClick(row);
+            g->rangeClick(row);
 }
 
 void GeneratorAdapter::sineCount()
@@ -189,8 +193,8 @@ void GeneratorAdapter::dcpCount()
 
 void GeneratorAdapter::apply()
 {
-    if (exists())
-        m_g.Form1_fgen->Timer8Timer();
+    if (auto g = gen())
+        g->Timer8Timer();
 }
 
 void GeneratorAdapter::displayText(const QString &text)

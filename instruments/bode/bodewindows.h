@@ -10,6 +10,7 @@
 #include "tbode_plot.h"
 
 #include "common/tform_9.h"
+#include "generator/tform1_fgen.h"
 
 #include <functional>
 #include <memory>
@@ -71,6 +72,8 @@ public:
     void displayText(const QString &text) override;
 
 private:
+    // The generator, written as the sweep; none when it does not exist.
+    TForm1_fgen::WriteAs gen();
     InstrumentGlobals &m_g;
 };
 

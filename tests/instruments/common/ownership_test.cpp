@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -111,6 +112,14 @@ void pollRemote(AppRig &rig)
     QCoreApplication::processEvents();
 }
 
+// An item added to a window's menu later, that calls `handler`, chosen.
+void addedItem(QWidget &window, const std::function<void()> &handler)
+{
+    QAction item(QStringLiteral("Added"), &window);
+    QObject::connect(&item, &QAction::triggered, &window, handler);
+    item.trigger();
+}
+
 std::vector<Writer> writers()
 {
     using O = Outcome;
@@ -170,6 +179,24 @@ std::vector<Writer> writers()
              r.gen().HardwareSetup1Click();
          },
          [](AppRig &r) { return QString::number(r.g.Generator->GenLptSlow); }},
+        // Paths to the generator's output that are no control: refused where
+        // the output is written.
+        {"added generator item \"1 MHz\"", Gen, O::Refused,
+         [](AppRig &r) { addedItem(r.gen(), [&r] { r.gen().rangeClick(0); }); },
+         [](AppRig &r) {
+             return QStringLiteral("%1 %2").arg(r.g.Generator->GenRangeIndex).arg(r.g.Generator->GenFrequency);
+         }},
+        {"added generator item \"Fixed Negative Peak\"", Gen, O::Refused,
+         [](AppRig &r) { addedItem(r.gen(), [&r] { r.gen().FixedNegativePeak1Click(); }); },
+         [](AppRig &r) {
+             return QStringLiteral("%1 %2").arg(r.g.Generator->GenPeakOffset).arg(r.gen().FixedNegativePeak1->isChecked());
+         }},
+        {"generator amplitude typed", Gen, O::Refused,
+         [](AppRig &r) {
+             r.gen().Edit6->setText(QStringLiteral("2.5"));
+             r.gen().Edit6Enter();
+         },
+         [](AppRig &r) { return QString::number(r.g.Generator->GenAmplitude); }},
         {"scope Spectrum Analyzer", Acq, O::Held, [](AppRig &r) { click(r.scope().SpectrumButton); },
          [](AppRig &r) { return QString::number(r.g.SpectrumMode); }},
         {"scope Run", Acq, O::Held,
