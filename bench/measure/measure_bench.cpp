@@ -96,7 +96,7 @@ void BM_WholeMeasurement(benchmark::State &state)
             form.Timer4.fire();
     };
     w.start();
-    form.timeBaseClick(timeBaseIndex("1ms"));
+    form.timeBaseClick(timeBaseIndex("1ms"), Owner::User);
     form.SpeedButtonSingle->setDown(true);
     form.SpeedButtonSingleClick();
     g.RmsOn = g.DbmOn = true;

@@ -74,7 +74,7 @@ void BM_DemoRunLoop(benchmark::State &state)
     // Never sleeps: the next tick is the next pump.
     w.form->idle = [] {};
     w.start();
-    w.form->timeBaseClick(timeBaseIndex(kCaptions[state.range(0)]));
+    w.form->timeBaseClick(timeBaseIndex(kCaptions[state.range(0)]), Owner::User);
     constexpr int kFrames = 50;
     for (auto _ : state) {
         stopAt = w.frames + kFrames;
@@ -125,7 +125,7 @@ void BM_DemoRunRealTime(benchmark::State &state)
     if (!sleeps)
         w.form->idle = [] {};
     w.start();
-    w.form->timeBaseClick(timeBaseIndex(kCaptions[state.range(0)]));
+    w.form->timeBaseClick(timeBaseIndex(kCaptions[state.range(0)]), Owner::User);
     measureRealTime(state, [&] {
         const int before = w.frames;
         const double wall0 = wallSeconds();

@@ -17,7 +17,8 @@
 //
 // For its run the sweep owns the generator's output and the scope's
 // acquisition (common/ownership.h): the windows' controls for them wait
-// until it ends, and a path that takes them ends it, saying why.
+// until it ends, and a path that takes them ends it, saying why. Its writes
+// through the facades are the sweep's; CH1's range stays the user's too.
 
 #include "bodemath.h"
 #include "bodepoint.h"
@@ -57,6 +58,8 @@ public:
     virtual double phase() = 0;          // CH2 to CH1 phase in degrees
     virtual void timeDiv(const QString &caption) = 0;
     virtual void voltsCh1(const QString &caption) = 0;
+    // The plotter's "V Range": the user's, which a sweep allows.
+    virtual void voltsCh1ByUser(const QString &caption) { voltsCh1(caption); }
     virtual void pump() = 0; // one round of window messages
     virtual void idle() = 0; // after a poll that found nothing ready
 };

@@ -19,29 +19,30 @@ const char *const kGenRanges[] = {"1M", "100k", "10k", "1k", "100", "10", "1", "
 } // namespace
 
 // ---- Oscilloscope ----
+// What the sweep writes, it writes as the sweep.
 
 void ScopeAdapter::releaseRun()
 {
     m_form.SpeedButtonRun->setDown(false);
-    m_form.SpeedButtonRunClick();
+    m_form.runClick(Owner::Sweep);
 }
 
 void ScopeAdapter::pressRun()
 {
     m_form.SpeedButtonRun->setDown(true);
-    m_form.SpeedButtonRunClick();
+    m_form.runClick(Owner::Sweep);
 }
 
 void ScopeAdapter::oscilloscopeMode()
 {
     if (!m_form.SpeedButton22->isDown())
-        m_form.oscilloscopeMode();
+        m_form.oscilloscopeMode(Owner::Sweep);
 }
 
 void ScopeAdapter::triggerOff()
 {
     m_form.SpeedButton8->setDown(true);
-    m_form.SpeedButton8Click();
+    m_form.triggerOnOff(false, Owner::Sweep);
 }
 
 void ScopeAdapter::showCh1()
@@ -60,7 +61,7 @@ BodeScope::Single ScopeAdapter::single()
     // Trigger off: a frame comes at once; an instrument that gives none in
     // this time does not answer.
     constexpr int64_t kFrameLimitMs = 5000;
-    if (m_form.limitedSingle(kFrameLimitMs))
+    if (m_form.limitedSingle(kFrameLimitMs, Owner::Sweep))
         return Single::Frame;
     return m_form.singleTimedOut() ? Single::NoAnswer : Single::Stopped;
 }
@@ -88,12 +89,17 @@ double ScopeAdapter::phase()
 
 void ScopeAdapter::timeDiv(const QString &caption)
 {
-    m_form.pressTimeDiv(caption);
+    m_form.pressTimeDiv(caption, Owner::Sweep);
 }
 
 void ScopeAdapter::voltsCh1(const QString &caption)
 {
-    m_form.pressVoltsDiv(1, caption);
+    m_form.pressVoltsDiv(1, caption, Owner::Sweep);
+}
+
+void ScopeAdapter::voltsCh1ByUser(const QString &caption)
+{
+    m_form.pressVoltsDiv(1, caption, Owner::User);
 }
 
 void ScopeAdapter::pump()
@@ -114,6 +120,11 @@ bool GeneratorAdapter::exists()
     return m_g.GenCreated && m_g.Form1_fgen && m_g.Generator;
 }
 
+TForm1_fgen::WriteAs GeneratorAdapter::gen()
+{
+    return {exists() ? m_g.Form1_fgen : nullptr, Owner::Sweep};
+}
+
 void GeneratorAdapter::showDisplay(bool on)
 {
     if (!exists())
@@ -130,10 +141,10 @@ void GeneratorAdapter::showBusy()
 
 void GeneratorAdapter::sine()
 {
-    if (!exists())
-        return;
-    m_g.Form1_fgen->SpeedButton10->setDown(true);
-    m_g.Form1_fgen->SpeedButton10Click();
+    if (auto g = gen()) {
+        g->SpeedButton10->setDown(true);
+        g->SpeedButton10Click();
+    }
 }
 
 void GeneratorAdapter::setFrequency(double value)
@@ -156,11 +167,10 @@ void GeneratorAdapter::trackBar1Zero()
 
 void GeneratorAdapter::range(const QString &caption)
 {
-    if (!exists())
-        return;
-    for (int row = 0; row < 8; ++row)
+    auto g = gen();
+    for (int row = 0; g && row < 8; ++row)
         if (caption == QLatin1String(kGenRanges[row]))
-            m_g.Form1_fgen->rangeClick(row);
+            g->rangeClick(row);
 }
 
 void GeneratorAdapter::sineCount()
@@ -183,8 +193,8 @@ void GeneratorAdapter::dcpCount()
 
 void GeneratorAdapter::apply()
 {
-    if (exists())
-        m_g.Form1_fgen->Timer8Timer();
+    if (auto g = gen())
+        g->Timer8Timer();
 }
 
 void GeneratorAdapter::displayText(const QString &text)

@@ -10,6 +10,7 @@
 #include "tbode_plot.h"
 
 #include "common/tform_9.h"
+#include "generator/tform1_fgen.h"
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,7 @@ public:
     double phase() override;
     void timeDiv(const QString &caption) override;
     void voltsCh1(const QString &caption) override;
+    void voltsCh1ByUser(const QString &caption) override;
     void pump() override;
     void idle() override;
 
@@ -70,6 +72,8 @@ public:
     void displayText(const QString &text) override;
 
 private:
+    // The generator, written as the sweep; none when it does not exist.
+    TForm1_fgen::WriteAs gen();
     InstrumentGlobals &m_g;
 };
 

@@ -433,7 +433,7 @@ void TBode_plot::startClick(int index)
 void TBode_plot::vRangeMouseDown(const QString &caption)
 {
     if (scope)
-        scope->voltsCh1(caption);
+        scope->voltsCh1ByUser(caption);
     FormPaint();
 }
 

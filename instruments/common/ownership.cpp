@@ -32,20 +32,42 @@ bool Ownership::take(Owner who, unsigned outputs, std::function<void(const QStri
     return true;
 }
 
-void Ownership::give(Owner who)
+void Ownership::give(Owner who, unsigned outputs)
 {
     if (who == Owner::User)
         return;
     bool gave = false;
-    for (Owner *o : {&m_generator, &m_acquisition}) {
-        if (*o == who) {
+    for (const auto &[o, flag] : {std::pair{&m_generator, Generator}, std::pair{&m_acquisition, Acquisition}}) {
+        if ((outputs & flag) && *o == who) {
             *o = Owner::User;
             gave = true;
         }
     }
-    std::erase_if(m_ends, [who](const auto &e) { return e.first == who; });
+    // The run's end goes with the last output it held.
+    if (m_generator != who && m_acquisition != who)
+        std::erase_if(m_ends, [who](const auto &e) { return e.first == who; });
     if (gave)
         changed();
+}
+
+const std::vector<Ownership::Allowance> &Ownership::allowances()
+{
+    static const std::vector<Allowance> table = {
+        // The plotter's "V Range" and the scope's CH1 buttons: the sweep
+        // reads CH1's range at every point and plots in it.
+        {Owner::Sweep, Setting::VoltsCh1, Owner::User, "the sweep reads CH1's range at every point"},
+    };
+    return table;
+}
+
+bool Ownership::mayWrite(Owner who, Setting s) const
+{
+    const Owner holder = this->holder(outputOf(s));
+    if (holder == Owner::User || holder == who)
+        return true;
+    return std::any_of(allowances().begin(), allowances().end(), [&](const Allowance &a) {
+        return a.holder == holder && a.setting == s && a.writer == who;
+    });
 }
 
 bool Ownership::endable(Output output) const
@@ -94,6 +116,7 @@ QString Ownership::ownerName(Owner who)
     case Owner::Sequence: return QStringLiteral("The wave sequence");
     case Owner::Recall: return QStringLiteral("The settings recall");
     case Owner::Remote: return QStringLiteral("A remote control command");
+    case Owner::Recorder: return QStringLiteral("The Transient Recorder");
     }
     return {};
 }
@@ -116,6 +139,7 @@ QString Ownership::refusalText(Owner who, const QString &then)
         driven = QStringLiteral("the oscilloscope and the function generator");
         break;
     case Owner::Remote:
+    case Owner::Recorder:
         driven = QStringLiteral("the oscilloscope");
         break;
     }

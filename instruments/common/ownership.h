@@ -4,14 +4,16 @@
 // oscilloscope's acquisition: one owner of each at a time. The user holds
 // both unless a run takes them: a Bode sweep (both, for its run), the wave
 // sequence (the generator, while it plays), a settings recall (both, while
-// it applies) or a remote command (the acquisition, while it applies).
+// it applies), a remote command (the acquisition, while it applies) or the
+// transient recorder (the acquisition, while it has the hardware).
 //
-// Every path that writes either output asks here. The windows watch the
+// Each setting of an output is written in one place, which takes who
+// writes and asks mayWrite(): the owner's own writes pass, and so do the
+// few an owner lets others make (allowances()). The windows watch the
 // record and hold their controls for an output another owner drives
 // (disabled, each container keeping its children's own states); a path that
 // is no control is refused with refusalText(), which names the owner, or
-// ends the owner's run with endRun(), which tells the run why. The owner's
-// own writes go through the windows' handlers and are not asked.
+// ends the owner's run with endRun(), which tells the run why.
 
 #include <QPoint>
 #include <QString>
@@ -22,7 +24,21 @@
 
 class ScopeDialogs;
 
-enum class Owner { User, Sweep, Sequence, Recall, Remote };
+enum class Owner { User, Sweep, Sequence, Recall, Remote, Recorder };
+
+// The settings written to the outputs, each in one place.
+enum class Setting {
+    VoltsCh1,
+    VoltsCh2,
+    PositionCh1,
+    PositionCh2,
+    CouplingCh1,
+    CouplingCh2,
+    TimeBase,
+    Trigger, // on/off, source, edge and level
+    RunSingle,
+    GeneratorOutput, // everything the generator plays
+};
 
 class Ownership
 {
@@ -40,8 +56,23 @@ public:
     // `who` takes `outputs` for its run; `end` stops that run, told why.
     // False, and nothing taken, while another owner holds one of them.
     bool take(Owner who, unsigned outputs, std::function<void(const QString &why)> end = {});
-    // `who` gives back all it holds.
-    void give(Owner who);
+    // `who` gives back what it holds of `outputs` (all by default).
+    void give(Owner who, unsigned outputs = Both);
+
+    // The output a setting belongs to.
+    static Output outputOf(Setting s) { return s == Setting::GeneratorOutput ? Generator : Acquisition; }
+    // Whether `who` may write `s` now: its output is the user's or `who`'s,
+    // or its owner lets `who` write it (allowances()).
+    bool mayWrite(Owner who, Setting s) const;
+    // What an owner lets another writer do during its run, by design.
+    struct Allowance
+    {
+        Owner holder;
+        Setting setting;
+        Owner writer;
+        const char *why;
+    };
+    static const std::vector<Allowance> &allowances();
     // Ends the run of the owner of `output` (not the user's), telling it
     // why; false when the user holds it or the run cannot be ended.
     bool endRun(Output output, const QString &why);
@@ -70,6 +101,7 @@ public:
         Run(Ownership &o, Owner who, unsigned outputs)
             : m_o(o)
             , m_who(who)
+            , m_outputs(outputs)
             , m_nested(o.heldBy(outputs) == who)
             , m_taken(o.take(who, outputs))
         {}
@@ -77,7 +109,7 @@ public:
         {
             // A run inside one of the same owner leaves the outer its hold.
             if (m_taken && !m_nested)
-                m_o.give(m_who);
+                m_o.give(m_who, m_outputs);
         }
         Run(const Run &) = delete;
         Run &operator=(const Run &) = delete;
@@ -86,6 +118,7 @@ public:
     private:
         Ownership &m_o;
         Owner m_who;
+        unsigned m_outputs;
         bool m_nested;
         bool m_taken;
     };

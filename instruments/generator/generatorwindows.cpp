@@ -37,13 +37,7 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
     , fineTune(g)
     , portSpeed(g)
     , waveEditor(g, state, dialogs)
-    , sequenceOps(g, [&scope, saved = std::make_shared<std::pair<bool, bool>>()](bool enabled) {
-        // Run and Single are off while a step is applied, then as they were.
-        if (!enabled)
-            *saved = {scope.SpeedButtonRun->isEnabled(), scope.SpeedButtonSingle->isEnabled()};
-        scope.SpeedButtonRun->setEnabled(enabled && saved->first);
-        scope.SpeedButtonSingle->setEnabled(enabled && saved->second);
-    })
+    , sequenceOps(g, [&scope](bool enabled) { scope.holdRunSingle(!enabled); })
     , waveSequence(g, dialogs, sequenceOps)
     , m_g(g)
 {

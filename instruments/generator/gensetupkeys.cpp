@@ -19,6 +19,11 @@ bool is(const char *a, const char *b)
 
 } // namespace
 
+TForm1_fgen::WriteAs GeneratorSetupKeys::writer() const
+{
+    return {m_g.GenCreated ? m_g.Form1_fgen : nullptr, Owner::Recall};
+}
+
 SpeedButton *GeneratorSetupKeys::button(const scope::SetupKey &k) const
 {
     TForm1_fgen *w = m_g.GenCreated ? m_g.Form1_fgen : nullptr;
@@ -81,12 +86,12 @@ void GeneratorSetupKeys::setPosition(const scope::SetupKey &k, int value)
 
 void GeneratorSetupKeys::run(const scope::SetupKey &k)
 {
+    auto w = writer();
     if (SpeedButton *b = button(k)) {
         if (b->onClick)
             b->onClick();
         return;
     }
-    TForm1_fgen *w = m_g.GenCreated ? m_g.Form1_fgen : nullptr;
     if (!w || !bar(k))
         return;
     if (is(k.key, "Offset"))
@@ -97,7 +102,7 @@ void GeneratorSetupKeys::run(const scope::SetupKey &k)
 
 void GeneratorSetupKeys::step(scope::SetupStep step)
 {
-    TForm1_fgen *w = m_g.GenCreated ? m_g.Form1_fgen : nullptr;
+    auto w = writer();
     if (w && step == scope::SetupStep::ApplyGenerator)
         w->applyWhole();
 }
@@ -119,6 +124,6 @@ double GeneratorSetupKeys::amplitude() const
 
 void GeneratorSetupKeys::setSignal(double frequency, double offset, double amplitude)
 {
-    if (TForm1_fgen *w = m_g.GenCreated ? m_g.Form1_fgen : nullptr)
+    if (auto w = writer())
         w->set_fg(frequency, offset, amplitude);
 }

@@ -6,6 +6,7 @@
 // to give and takes none.
 
 #include "scope/setupfile.h"
+#include "tform1_fgen.h"
 
 struct InstrumentGlobals;
 class QSlider;
@@ -28,6 +29,8 @@ public:
     void setSignal(double frequency, double offset, double amplitude) override;
 
 private:
+    // The generator, written as the recall; none when it does not exist.
+    TForm1_fgen::WriteAs writer() const;
     SpeedButton *button(const scope::SetupKey &key) const;
     QSlider *bar(const scope::SetupKey &key) const;
 

@@ -34,7 +34,7 @@ QString padded(const char *text, int width)
 
 void TBtnBottomDlg1_fgen::showEvent(QShowEvent *event)
 {
-    platform::lendOwner(*this, generator());
+    platform::lendOwner(*this, m_g.GenCreated ? m_g.Form1_fgen : nullptr);
     QDialog::showEvent(event);
 }
 
@@ -97,7 +97,9 @@ void TBtnBottomDlg1_fgen::holdForOwner()
 
 TForm1_fgen *TBtnBottomDlg1_fgen::generator() const
 {
-    return m_g.GenCreated ? m_g.Form1_fgen : nullptr;
+    // Each function writes the output: asked before anything changes.
+    TForm1_fgen *gen = m_g.GenCreated ? m_g.Form1_fgen : nullptr;
+    return gen && gen->mayWrite() ? gen : nullptr;
 }
 
 void TBtnBottomDlg1_fgen::releaseAll()
@@ -352,6 +354,14 @@ void TForm8::showCalibration()
     TrackBar2->setValue(FGenIni::offsetPosition(m_g.Generator->GenCalOffset));
 }
 
+bool TForm8::mayApply()
+{
+    // The calibration scales the output: the generator asks who holds it.
+    if (!m_g.Generator)
+        return false;
+    return !(m_g.GenCreated && m_g.Form1_fgen) || m_g.Form1_fgen->mayWrite();
+}
+
 void TForm8::apply()
 {
     if (m_g.GenCreated && m_g.Form1_fgen) {
@@ -362,7 +372,7 @@ void TForm8::apply()
 
 void TForm8::Button1Click()
 {
-    if (!m_g.Generator || m_g.Owners.held(Ownership::Generator))
+    if (!mayApply())
         return;
     m_g.Generator->GenCalGain = (TrackBar1->value() - 20) * 0.0025 + 0.95;
     apply();
@@ -370,7 +380,7 @@ void TForm8::Button1Click()
 
 void TForm8::Button2Click()
 {
-    if (!m_g.Generator || m_g.Owners.held(Ownership::Generator))
+    if (!mayApply())
         return;
     m_g.Generator->GenCalOffset = TrackBar2->value() - 3;
     apply();

@@ -94,6 +94,7 @@ public:
     ~TForm8() override;
 
 private:
+    bool mayApply();
     void apply();
     InstrumentGlobals &m_g;
     // The "Apply" buttons, held while another owner drives the generator.

@@ -130,6 +130,8 @@ void TForm1_fgen::setPosition(QSlider *bar, int position)
 
 void TForm1_fgen::processMessages()
 {
+    // What runs meanwhile is the user's, also inside an owner's write.
+    const WriteAs user(this, Owner::User);
     if (pump)
         pump();
 }

@@ -19,6 +19,7 @@
 #include "fgenini.h"
 #include "genport.h"
 
+#include "common/ownership.h"
 #include "common/quitplan.h"
 #include "scope/speedbutton.h"
 
@@ -132,6 +133,38 @@ public:
     // the close itself once every answer is in.
     void closeSteps(QuitPlan &plan, bool programEnds);
     FGenPlaces places() const;
+
+    // ---- Who writes the output ----
+    // Every write of the output asks here before it changes anything: the
+    // handlers write as the current writer, the user unless an owner's own
+    // path (the sweep, the sequence, a recall) runs them through a WriteAs.
+    // A refused write changes nothing and says who holds the output.
+    bool mayWrite();
+    class WriteAs
+    {
+    public:
+        WriteAs(TForm1_fgen *gen, Owner who)
+            : m_gen(gen)
+            , m_was(gen ? gen->m_writer : Owner::User)
+        {
+            if (m_gen)
+                m_gen->m_writer = who;
+        }
+        ~WriteAs()
+        {
+            if (m_gen)
+                m_gen->m_writer = m_was;
+        }
+        WriteAs(const WriteAs &) = delete;
+        WriteAs &operator=(const WriteAs &) = delete;
+        explicit operator bool() const { return m_gen != nullptr; }
+        TForm1_fgen *operator->() const { return m_gen; }
+        TForm1_fgen &operator*() const { return *m_gen; }
+
+    private:
+        TForm1_fgen *m_gen;
+        Owner m_was;
+    };
 
     // ---- Port protocol and synthesis ----
     void asetus() { m_port.asetus(); }
@@ -302,6 +335,7 @@ private:
     std::mt19937 m_random;
     bool m_created = false;
     bool m_closing = false;
+    Owner m_writer = Owner::User; // WriteAs
 
     // What the close does once its questions are answered.
     void closeNow(bool programEnds);

@@ -143,6 +143,8 @@ void TForm1_fgen::showPanel(QWidget *panel)
 
 void TForm1_fgen::Timer8Timer()
 {
+    if (!mayWrite())
+        return;
     Timer8.setEnabled(false);
     m_s.GenEndMode = 0;
     Panel9->hide();
@@ -232,6 +234,8 @@ void TForm1_fgen::Timer8Timer()
 
 void TForm1_fgen::set_fg(double frequency, double offset, double amplitude)
 {
+    if (!mayWrite())
+        return;
     Timer8.setEnabled(false);
     // A damaged set-up file must not reach the synthesis: values that are
     // not numbers are ignored, the amplitude keeps to the controls' range.
@@ -251,6 +255,8 @@ void TForm1_fgen::set_fg(double frequency, double offset, double amplitude)
 
 void TForm1_fgen::applyWhole()
 {
+    if (!mayWrite())
+        return;
     m_s.GenOffsetOnly = false;
     Timer8Timer();
 }
@@ -259,7 +265,7 @@ void TForm1_fgen::applyWhole()
 
 void TForm1_fgen::rangeClick(int row)
 {
-    if (row < 0 || row >= 8)
+    if (row < 0 || row >= 8 || !mayWrite())
         return;
     const RangeRow &r = kRanges[row];
     if (r.sweepLabel) {
@@ -303,6 +309,8 @@ void TForm1_fgen::rangeClick(int row)
 
 void TForm1_fgen::read_edit34()
 {
+    if (!mayWrite())
+        return;
     const bool kilo = Label17->text() == QStringLiteral("kHz");
     auto limit = [this, kilo](QLineEdit *edit, double &into) {
         // A value that is no positive number (also once in Hz) reads as
@@ -338,6 +346,8 @@ void TForm1_fgen::dutyControls(bool visible)
 
 void TForm1_fgen::functionPressed(SpeedButton *button, int function, int filterOn, bool rebuildSquare)
 {
+    if (!mayWrite())
+        return;
     dutyControls(button == SpeedButton11);
     if (button == SpeedButton11)
         Panel7->hide();
@@ -363,6 +373,8 @@ void TForm1_fgen::functionPressed(SpeedButton *button, int function, int filterO
 
 void TForm1_fgen::outputOff()
 {
+    if (!mayWrite())
+        return;
     m_s.GenOutputOff = true;
     Panel9->hide();
     Label21->hide();
@@ -386,6 +398,8 @@ void TForm1_fgen::SpeedButton12Click()
 
 void TForm1_fgen::SpeedButton1Click()
 {
+    if (!mayWrite())
+        return;
     dutyControls(false);
     if (!SpeedButton1->isDown()) {
         if (moreFunctions)
@@ -406,6 +420,8 @@ void TForm1_fgen::SpeedButton1Click()
 
 void TForm1_fgen::SpeedButton34Click()
 {
+    if (!mayWrite())
+        return;
     m_s.GenFilterOn = SpeedButton34->isDown() ? 1 : 0;
     laske();
     wait();
@@ -413,6 +429,8 @@ void TForm1_fgen::SpeedButton34Click()
 
 void TForm1_fgen::SpeedButton31Click()
 {
+    if (!mayWrite())
+        return;
     if (!SpeedButton31->isDown()) {
         Disable();
         return;
@@ -432,6 +450,8 @@ void TForm1_fgen::SpeedButton31Click()
 
 void TForm1_fgen::SpeedButton32Click()
 {
+    if (!mayWrite())
+        return;
     SpeedButton31->setDown(false);
     if (!SpeedButton32->isDown())
         return;
@@ -454,6 +474,8 @@ void TForm1_fgen::SpeedButton32Click()
 
 void TForm1_fgen::TrackBar1Change()
 {
+    if (!mayWrite())
+        return;
     Timer8.setEnabled(false);
     m_s.GenFrequency = std::clamp(m_s.GenRangeMin + m_s.GenRangeMin * 0.1 * TrackBar1->value(), m_s.GenRangeMin,
                                   m_s.GenRangeMax);
@@ -463,6 +485,8 @@ void TForm1_fgen::TrackBar1Change()
 
 void TForm1_fgen::TrackBar2Change()
 {
+    if (!mayWrite())
+        return;
     Timer8.setEnabled(false);
     m_s.GenOffsetByte = 255 - TrackBar2->value();
     drawOffset(offsetVolts());
@@ -472,6 +496,8 @@ void TForm1_fgen::TrackBar2Change()
 
 void TForm1_fgen::TrackBar3Change()
 {
+    if (!mayWrite())
+        return;
     Timer8.setEnabled(false);
     m_s.GenAmplitude = (100 - TrackBar3->value()) * 0.1;
     drawAmplitude();
@@ -482,6 +508,8 @@ void TForm1_fgen::TrackBar3Change()
 
 void TForm1_fgen::TrackBar4Change()
 {
+    if (!mayWrite())
+        return;
     Timer8.setEnabled(false);
     m_s.GenDutyCycle = TrackBar4->value();
     Label23->setText(QString::number(m_s.GenDutyCycle));
@@ -519,6 +547,8 @@ void TForm1_fgen::Image5Click()
 
 void TForm1_fgen::Edit1Enter()
 {
+    if (!mayWrite())
+        return;
     Edit1->hide();
     Edit2->hide();
     const auto x = typed(Edit1);
@@ -540,6 +570,8 @@ void TForm1_fgen::Image7Click()
 
 void TForm1_fgen::Edit5Enter()
 {
+    if (!mayWrite())
+        return;
     Edit5->hide();
     if (const auto typedValue = typed(Edit5)) {
         const double x = std::clamp(*typedValue, -5.0, 5.0);
@@ -560,6 +592,8 @@ void TForm1_fgen::Image8Click()
 
 void TForm1_fgen::Edit6Enter()
 {
+    if (!mayWrite())
+        return;
     Edit6->hide();
     if (const auto typedValue = typed(Edit6)) {
         if (m_s.GenFunctionType == 9 || m_s.GenPeakOffset) {
@@ -584,6 +618,8 @@ void TForm1_fgen::Image1Click()
 
 void TForm1_fgen::Edit8Enter()
 {
+    if (!mayWrite())
+        return;
     Edit8->hide();
     if (const auto typedValue = typed(Edit8)) {
         m_s.GenAmplitude = std::clamp(*typedValue * 2 * std::sqrt(2.0), 0.1, 10.0);
@@ -599,6 +635,8 @@ void TForm1_fgen::Edit8Enter()
 
 void TForm1_fgen::offsetMode(bool peak)
 {
+    if (!mayWrite())
+        return;
     QAction *own = peak ? FixedNegativePeak1 : GroundFixedNegativePeak1;
     QAction *other = peak ? GroundFixedNegativePeak1 : FixedNegativePeak1;
     other->setChecked(false);

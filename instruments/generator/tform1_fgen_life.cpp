@@ -142,6 +142,15 @@ bool TForm1_fgen::ownerRefusesClose()
     return true;
 }
 
+bool TForm1_fgen::mayWrite()
+{
+    if (m_g.Owners.mayWrite(m_writer, Setting::GeneratorOutput))
+        return true;
+    refusedByOwner(m_g.Owners, Ownership::Generator, m_dialogs, QStringLiteral("The output can be changed"),
+                   QStringLiteral("Function Generator"), pos() + QPoint(125, 200));
+    return false;
+}
+
 void TForm1_fgen::endOwnersRun(bool programEnds)
 {
     const Owner owner = m_g.Owners.holder(Ownership::Generator);

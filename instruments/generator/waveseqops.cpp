@@ -13,9 +13,12 @@ FgenSequenceOps::FgenSequenceOps(InstrumentGlobals &g, std::function<void(bool)>
     , m_scopeButtons(std::move(scopeButtons))
 {}
 
-TForm1_fgen *FgenSequenceOps::fgen() const
+TForm1_fgen::WriteAs FgenSequenceOps::fgen() const
 {
-    return m_g.GenCreated && m_g.Generator ? m_g.Form1_fgen : nullptr;
+    // The sequence writes the generator as the sequence: under another owner
+    // (a sweep) neither a step nor "Exit" reaches it, and asks nothing.
+    const bool writes = m_g.GenCreated && m_g.Generator && m_g.Owners.mayWrite(Owner::Sequence, Setting::GeneratorOutput);
+    return {writes ? m_g.Form1_fgen : nullptr, Owner::Sequence};
 }
 
 void FgenSequenceOps::scopeButtons(bool enabled)
@@ -36,26 +39,26 @@ bool FgenSequenceOps::peakOffset() const
 
 void FgenSequenceOps::GroundFixedNegativePeak1Click()
 {
-    if (auto *f = fgen())
+    if (auto f = fgen())
         f->GroundFixedNegativePeak1Click();
 }
 
 void FgenSequenceOps::FixedNegativePeak1Click()
 {
-    if (auto *f = fgen())
+    if (auto f = fgen())
         f->FixedNegativePeak1Click();
 }
 
 void FgenSequenceOps::releaseFunctionButtons()
 {
-    if (auto *f = fgen())
+    if (auto f = fgen())
         for (SpeedButton *b : {f->SpeedButton10, f->SpeedButton11, f->SpeedButton12, f->SpeedButton1})
             b->setDown(false);
 }
 
 void FgenSequenceOps::outputOff()
 {
-    if (auto *f = fgen())
+    if (auto f = fgen())
         f->outputOff();
 }
 
@@ -68,7 +71,7 @@ void FgenSequenceOps::setOutputOff(bool off)
 void FgenSequenceOps::pressRange(int rangeIndex)
 {
     // The buttons run from "1M" (index 8) down to "0.1" (index 1).
-    if (auto *f = fgen())
+    if (auto f = fgen())
         f->rangeClick(8 - rangeIndex);
 }
 
@@ -79,13 +82,13 @@ int FgenSequenceOps::rangeIndex() const
 
 void FgenSequenceOps::set_fg(double frequency, double offset, double amplitude)
 {
-    if (auto *f = fgen())
+    if (auto f = fgen())
         f->set_fg(frequency, offset, amplitude);
 }
 
 void FgenSequenceOps::pressFunction(int function)
 {
-    auto *f = fgen();
+    auto f = fgen();
     if (!f)
         return;
     switch (function) {
@@ -114,13 +117,13 @@ void FgenSequenceOps::setLibraryFile(const QString &name)
 
 bool FgenSequenceOps::file3_count()
 {
-    auto *f = fgen();
+    auto f = fgen();
     return f && f->file3_count();
 }
 
 void FgenSequenceOps::libraryFunction()
 {
-    auto *f = fgen();
+    auto f = fgen();
     if (!f)
         return;
     GeneratorState &s = *m_g.Generator;
@@ -140,6 +143,6 @@ void FgenSequenceOps::libraryFunction()
 
 void FgenSequenceOps::Timer8Timer()
 {
-    if (auto *f = fgen())
+    if (auto f = fgen())
         f->Timer8Timer();
 }

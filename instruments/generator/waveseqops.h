@@ -4,12 +4,12 @@
 // oscilloscope's Run and Single buttons. The generator window exists only
 // while GenCreated: without it every operation does nothing.
 
+#include "tform1_fgen.h"
 #include "wavesequence.h"
 
 #include <functional>
 
 struct InstrumentGlobals;
-class TForm1_fgen;
 
 class FgenSequenceOps : public SequenceGenerator
 {
@@ -35,7 +35,8 @@ public:
     void Timer8Timer() override;
 
 private:
-    TForm1_fgen *fgen() const;
+    // The generator, written as the sequence; none while it may not write.
+    TForm1_fgen::WriteAs fgen() const;
 
     InstrumentGlobals &m_g;
     std::function<void(bool)> m_scopeButtons;

@@ -443,17 +443,17 @@ void TForm1_rec::SpeedButton7Click()
 
 void TForm1_rec::switchBack(bool spectrum)
 {
-    handBack();
+    const Owner to = handBack();
     if (!spectrum && m_scope.MoreData1 && m_scope.MoreData1->isChecked() && m_g.Form_99)
         m_g.Form_99->show();
     if (spectrum) {
         if (m_scope.SpectrumButton) {
             m_scope.SpectrumButton->setDown(true);
-            m_scope.fft1Click();
+            m_scope.spectrumModeClick(to);
         }
     } else if (m_scope.SpeedButton22 && !m_scope.SpeedButton22->isDown()) {
         m_scope.SpeedButton22->setDown(true);
-        m_scope.SpeedButton22Click();
+        m_scope.oscilloscopeModeClick(to);
     }
     m_g.RecSwitch = true;
     if (hooks.hideNote)
@@ -461,7 +461,7 @@ void TForm1_rec::switchBack(bool spectrum)
     close();
 }
 
-void TForm1_rec::handBack()
+Owner TForm1_rec::handBack()
 {
     // The recording ends before the scope's settings reach the hardware.
     if (!m_store.idle)
@@ -470,7 +470,12 @@ void TForm1_rec::handBack()
     // settings are put into effect last.
     m_g.TimeCode = m_g.SavedTimeCode;
     m_g.TrigOff = m_g.SavedTrigOff;
-    m_scope.applyShownPanel();
+    // The panel is put into effect for whoever drives the acquisition now
+    // (the recording has given it back): the user, or a recall walking
+    // through the recorder.
+    const Owner to = m_g.Owners.holder(Ownership::Acquisition);
+    m_scope.applyShownPanel(to);
+    return to;
 }
 
 void TForm1_rec::SpeedButton3Click()

@@ -12,6 +12,7 @@
 // images, clipboard, print, help, about). Drawing is RecorderScreen's, the
 // sample memory RecorderStore's, the file formats recfile's.
 
+#include "common/ownership.h"
 #include "recorderfile.h"
 #include "recorderscreen.h"
 #include "recorderstore.h"
@@ -242,7 +243,7 @@ private:
     // go, and the scope's own settings, as its panel shows them (a remote
     // command may have changed them meanwhile), are put into effect, so
     // that it samples, labels and marks what it shows.
-    void handBack();
+    Owner handBack(); // the owner the scope is handed back to
     void reapplyVolts();
     void markersClick(bool absolute);
     void pickMarker(int x, int y);

@@ -166,6 +166,9 @@ void TForm1_rec::aloitus()
         m_store.idle = false;
         m_store.sampleIndex = 0;
     } else {
+        // A recording holds what it measures as it was measured: the
+        // acquisition is the recorder's until the recording ends.
+        m_g.Owners.take(Owner::Recorder, Ownership::Acquisition);
         autosaveError = m_store.start(m_header);
     }
     m_lastColumn = 0;
@@ -223,6 +226,7 @@ void TForm1_rec::autosaveFailed(const QString &error)
 void TForm1_rec::lopetus()
 {
     m_timer->setEnabled(false);
+    m_g.Owners.give(Owner::Recorder);
     m_stopText = stamp();
     m_header.stopText = m_stopText;
     auto &s = m_screen.state();

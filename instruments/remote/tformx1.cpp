@@ -8,6 +8,7 @@
 #include "scope/tform1.h"
 #include "sharedmem/sharedblock.h"
 
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 
@@ -21,6 +22,15 @@ template <typename Window> void press(SpeedButton *button, void (Window::*handle
     if (button)
         button->setDown(true);
     (window.*handler)();
+}
+
+// A button of the scope pressed by the remote control.
+void press(SpeedButton *button, TForm1 &scope)
+{
+    if (!button)
+        return;
+    button->setDown(true);
+    scope.runAs(button, Owner::Remote);
 }
 
 // Remote time/div 0..14 against the time base's rows: the row the scope
@@ -39,10 +49,10 @@ TForm1_rec *recorderHolding(TForm1 &scope)
 
 // While the recorder holds the hardware, a setting of the scope only shows on
 // its panel; the scope puts it into effect when it gets the hardware back.
-// Run and Single are not taken: the scope cannot acquire. The positions are
-// shared: they move the recorder's bars, which carry them to the scope's.
-// False for the commands that act as always (the trigger level, source and
-// edge do nothing while the recorder runs with the trigger off).
+// Run and Single are not taken: the scope cannot acquire. The positions wait
+// on the scope's bars as well: a record holds what was measured as it was
+// measured. False for the commands that act as always (the trigger level,
+// source and edge do nothing while the recorder runs with the trigger off).
 bool applyWhileRecorderHolds(TForm1 &scope, TForm1_rec &recorder, const remote::RemoteAction &a)
 {
     using K = remote::RemoteAction::Kind;
@@ -69,12 +79,9 @@ bool applyWhileRecorderHolds(TForm1 &scope, TForm1_rec &recorder, const remote::
         return true;
     case K::Ch1Position:
     case K::Ch2Position: {
-        const bool one = a.kind == K::Ch1Position;
-        recorder.setPosition(one ? 1 : 2, a.value);
-        if (one)
-            recorder.TrackBar1Change();
-        else
-            recorder.TrackBar2Change();
+        QSlider *bar = a.kind == K::Ch1Position ? scope.TrackBar1 : scope.TrackBar2;
+        const QSignalBlocker quiet(bar);
+        bar->setValue(a.value);
         return true;
     }
     case K::Trigger:
@@ -101,56 +108,48 @@ void applyRemoteAction(TForm1 &scope, const remote::RemoteAction &a)
     using K = remote::RemoteAction::Kind;
     switch (a.kind) {
     case K::None: break;
-    case K::Ch1VoltsDiv: scope.voltsDivClick(1, 7 - a.value); break;
-    case K::Ch2VoltsDiv: scope.voltsDivClick(2, 7 - a.value); break;
-    case K::TimeDiv: scope.timeBaseClick(timeBaseRowFor(a.value)); break;
+    case K::Ch1VoltsDiv: scope.voltsDivClick(1, 7 - a.value, Owner::Remote); break;
+    case K::Ch2VoltsDiv: scope.voltsDivClick(2, 7 - a.value, Owner::Remote); break;
+    case K::TimeDiv: scope.timeBaseClick(timeBaseRowFor(a.value), Owner::Remote); break;
     case K::Run:
         scope.SpeedButtonRun->setDown(a.on);
-        scope.SpeedButtonRunClick();
+        scope.runClick(Owner::Remote);
         break;
     case K::Single:
         scope.SpeedButtonSingle->setDown(a.on);
-        scope.SpeedButtonSingleClick();
+        scope.singleClick(Owner::Remote);
         break;
     case K::Ch1Position:
-        scope.TrackBar1->setValue(a.value);
-        scope.TrackBar1Change();
+    case K::Ch2Position: {
+        const bool one = a.kind == K::Ch1Position;
+        {
+            QSlider *bar = one ? scope.TrackBar1 : scope.TrackBar2;
+            const QSignalBlocker quiet(bar); // the command writes once, below
+            bar->setValue(a.value);
+        }
+        scope.positionChange(one ? 1 : 2, Owner::Remote);
         break;
-    case K::Ch2Position:
-        scope.TrackBar2->setValue(a.value);
-        scope.TrackBar2Change();
+    }
+    case K::Trigger: press(a.on ? scope.SpeedButton7 : scope.SpeedButton8, scope); break;
+    case K::TrigLevel: {
+        {
+            const QSignalBlocker quiet(scope.TrackBar3);
+            scope.TrackBar3->setValue(a.value);
+        }
+        scope.triggerLevel(Owner::Remote);
         break;
-    case K::Trigger:
-        if (a.on)
-            press(scope.SpeedButton7, &TForm1::SpeedButton7Click, scope);
-        else
-            press(scope.SpeedButton8, &TForm1::SpeedButton8Click, scope);
-        break;
-    case K::TrigLevel:
-        scope.TrackBar3->setValue(a.value);
-        scope.TrackBar3Change();
-        break;
+    }
     case K::TrigSource:
-        if (a.value == 0)
-            press(scope.SpeedButton3, &TForm1::SpeedButton3Click, scope);
-        else if (a.value == 1)
-            press(scope.SpeedButton4, &TForm1::SpeedButton4Click, scope);
-        else
-            press(scope.SpeedButton_ext, &TForm1::SpeedButton_extClick, scope);
+        press(a.value == 0 ? scope.SpeedButton3 : a.value == 1 ? scope.SpeedButton4 : scope.SpeedButton_ext, scope);
         break;
-    case K::TrigEdge:
-        if (a.on)
-            press(scope.SpeedButton5, &TForm1::SpeedButton5Click, scope);
-        else
-            press(scope.SpeedButton6, &TForm1::SpeedButton6Click, scope);
-        break;
+    case K::TrigEdge: press(a.on ? scope.SpeedButton5 : scope.SpeedButton6, scope); break;
     case K::Ch1Coupling: {
         static constexpr TForm1::CouplingKind kinds[] = {TForm1::CouplingKind::AC, TForm1::CouplingKind::DC,
                                                          TForm1::CouplingKind::GND};
         SpeedButton *buttons[] = {scope.SpeedButton_ac1, scope.SpeedButton_dc1, scope.SpeedButton_gnd1};
         if (buttons[a.value])
             buttons[a.value]->setDown(true);
-        scope.couplingClick(1, kinds[a.value]);
+        scope.couplingClick(1, kinds[a.value], Owner::Remote);
         break;
     }
     case K::Ch2Coupling: {
@@ -159,7 +158,7 @@ void applyRemoteAction(TForm1 &scope, const remote::RemoteAction &a)
         SpeedButton *buttons[] = {scope.SpeedButton__ac2, scope.SpeedButton_dc2, scope.SpeedButton_gnd2};
         if (buttons[a.value])
             buttons[a.value]->setDown(true);
-        scope.couplingClick(2, kinds[a.value]);
+        scope.couplingClick(2, kinds[a.value], Owner::Remote);
         break;
     }
     case K::ShowScope:
@@ -179,28 +178,43 @@ void applyRemoteAction(TForm1 &scope, const remote::RemoteAction &a)
 
 namespace {
 
-// The commands that drive the acquisition (V/div, couplings and positions
-// stay free, as their buttons do).
-bool drivesAcquisition(const remote::RemoteAction &a)
+// The setting of the acquisition a command writes; none for the others.
+std::optional<Setting> settingOf(const remote::RemoteAction &a)
 {
     using K = remote::RemoteAction::Kind;
     switch (a.kind) {
-    case K::TimeDiv:
+    case K::Ch1VoltsDiv: return Setting::VoltsCh1;
+    case K::Ch2VoltsDiv: return Setting::VoltsCh2;
+    case K::Ch1Position: return Setting::PositionCh1;
+    case K::Ch2Position: return Setting::PositionCh2;
+    case K::Ch1Coupling: return Setting::CouplingCh1;
+    case K::Ch2Coupling: return Setting::CouplingCh2;
+    case K::TimeDiv: return Setting::TimeBase;
     case K::Run:
-    case K::Single:
+    case K::Single: return Setting::RunSingle;
     case K::Trigger:
     case K::TrigLevel:
     case K::TrigSource:
-    case K::TrigEdge: return true;
-    default: return false;
+    case K::TrigEdge: return Setting::Trigger;
+    default: return std::nullopt;
     }
+}
+
+bool drivesAcquisition(const remote::RemoteAction &a)
+{
+    return settingOf(a).has_value();
 }
 
 } // namespace
 
 bool waitsForOwner(const InstrumentGlobals &g, const remote::RemoteAction &a)
 {
-    return drivesAcquisition(a) && g.Owners.held(Ownership::Acquisition);
+    // While the recorder has the screen, the scope's panel keeps what is sent
+    // until the hand-back (applyRemoteAction).
+    if (g.Form1_rec && g.Form1_rec->isVisible())
+        return false;
+    const std::optional<Setting> s = settingOf(a);
+    return s && !g.Owners.mayWrite(Owner::Remote, *s);
 }
 
 void applyOwnedRemoteAction(TForm1 &scope, const remote::RemoteAction &a)

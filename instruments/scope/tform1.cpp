@@ -409,13 +409,13 @@ QWidget *TForm1::buildTimeBase()
     for (int i = 0; i < kTimeBaseCount; ++i) {
         const TimeBaseRow &r = kTimeBaseRows[i];
         if (r.caption) {
-            TimeDivButtons[i] = button(QString::fromLatin1(r.caption), timeGroup, box, [this, i] { timeBaseClick(i); });
+            TimeDivButtons[i] = button(QString::fromLatin1(r.caption), timeGroup, box, [this, i] { timeBaseClick(i, Owner::User); });
             grid->addWidget(TimeDivButtons[i], cell / 10, cell % 10);
             ++cell;
         }
         if (r.rangeCaption) {
             RangeButtons[i] =
-                button(QString::fromLatin1(r.rangeCaption), rangeGroup, rangeBox, [this, i] { timeBaseClick(i); });
+                button(QString::fromLatin1(r.rangeCaption), rangeGroup, rangeBox, [this, i] { timeBaseClick(i, Owner::User); });
             rangeGrid->addWidget(RangeButtons[i], rangeCell / 8, rangeCell % 8);
             ++rangeCell;
         }
@@ -423,7 +423,7 @@ QWidget *TForm1::buildTimeBase()
     auto *gsLabel = new QLabel(QStringLiteral("1GS/s"), box);
     grid->addWidget(gsLabel, 2, 0);
     for (int i = 0; i < static_cast<int>(kGsRows.size()); ++i) {
-        GsButtons.push_back(button(QString::fromLatin1(kGsRows[i].caption), timeGroup, box, [this, i] { gsClick(i); }));
+        GsButtons.push_back(button(QString::fromLatin1(kGsRows[i].caption), timeGroup, box, [this, i] { gsClick(i, Owner::User); }));
         grid->addWidget(GsButtons.back(), 2, 1 + i);
     }
     m_groups.push_back(std::make_unique<SpeedGroup>(true));
@@ -455,18 +455,18 @@ QWidget *TForm1::buildChannel(int channel)
     auto &list = one ? VoltsCh1 : VoltsCh2;
     for (int i = 0; i < static_cast<int>(kVoltsDivRows.size()); ++i) {
         list.push_back(button(QString::fromLatin1(kVoltsDivRows[i].caption), volts, box,
-                              [this, channel, i] { voltsDivClick(channel, i); }));
+                              [this, channel, i] { voltsDivClick(channel, i, Owner::User); }));
         grid->addWidget(list.back(), i / 4, i % 4);
     }
     list[voltsDivIndex("5V")]->setDown(true);
     m_groups.push_back(std::make_unique<SpeedGroup>());
     SpeedGroup *coupling = m_groups.back().get();
     auto *ac =
-        button(QStringLiteral("AC"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::AC); });
+        button(QStringLiteral("AC"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::AC, Owner::User); });
     auto *dc =
-        button(QStringLiteral("DC"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::DC); });
+        button(QStringLiteral("DC"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::DC, Owner::User); });
     auto *gnd =
-        button(QStringLiteral("GND"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::GND); });
+        button(QStringLiteral("GND"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::GND, Owner::User); });
     dc->setDown(true);
     grid->addWidget(ac, 2, 0);
     grid->addWidget(dc, 2, 1);

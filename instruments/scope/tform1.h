@@ -15,6 +15,7 @@
 // measurements, the phase correlator and the tables of the time base and
 // the channels.
 
+#include "common/ownership.h"
 #include "common/scopeentrypoints.h"
 #include "hardware/calibration.h"
 #include "demosource.h"
@@ -115,8 +116,14 @@ public:
     void storeMainGeometry();
 
     // ---- Acquisition loops ----
-    void SpeedButtonRunClick();
-    void SpeedButtonSingleClick();
+    // Every setting of the acquisition is written by one function that
+    // takes who writes (common/ownership.h): under another owner it is
+    // refused there and says who holds it. The handlers without an owner
+    // are the user's.
+    void SpeedButtonRunClick() { runClick(Owner::User); }
+    void SpeedButtonSingleClick() { singleClick(Owner::User); }
+    void runClick(Owner who);
+    void singleClick(Owner who);
     void Timer2Timer();
     void Timer4Timer();
     bool runActive() const { return m_runDepth > 0; }
@@ -124,51 +131,61 @@ public:
     // as a stopped Single: puts "Single" down and runs its handler. True
     // when it acquired. For routines that acquire themselves (calibration,
     // AUTOSET): inside Run it stops that loop, which ends after the routine.
-    bool limitedSingle(int64_t limitMs) override;
+    bool limitedSingle(int64_t limitMs) override { return limitedSingle(limitMs, Owner::User); }
+    bool limitedSingle(int64_t limitMs, Owner who);
     // The last Single ended at its wait limit without a frame.
     bool singleTimedOut() const { return m_singleTimedOut; }
-    // Mode, Run and Single, time base, trigger, AUTOSET and the math modes
-    // held while another owner than the user drives the acquisition
-    // (common/ownership.h); the V range stays free.
+    // Mode, Run and Single, time base, trigger, channels, AUTOSET and the
+    // math modes held while another owner than the user drives the
+    // acquisition (common/ownership.h), but for what the owner lets the user
+    // write. Every hold of the scope's controls is worked out here, so that
+    // each end of a run gives every control back.
     void holdForOwner();
+    // Run and Single wait while a generator step is applied (its transfers
+    // let handlers run).
+    void holdRunSingle(bool held);
+    // Runs the handler of one of the window's buttons as `who` writes: the
+    // buttons of the acquisition's settings through their writers, any
+    // other through its click handler. Its down state is the caller's.
+    void runAs(SpeedButton *button, Owner who);
 
     // ---- Time base ----
-    void timeBaseClick(int row);
+    void timeBaseClick(int row, Owner who);
     // The button a time base row presses: the range paired with it in
     // spectrum mode; none for the rows that have no button of their own.
     SpeedButton *timeBaseButton(int row) const;
     // The time base or range whose button is down, put into effect.
-    void applyShownTimeBase();
+    void applyShownTimeBase(Owner who);
     // Everything the panel shows that another instrument's use of the
     // hardware replaced (trigger on/off, volts/div, coupling, time base,
     // positions), put into effect when the scope gets the hardware back.
-    void applyShownPanel();
-    void gsClick(int row);
-    void SpeedButton50usClick() { timeBaseClick(0); }
-    void SpeedButton01sClick() { timeBaseClick(1); }
-    void peedButton50msClick() { timeBaseClick(2); }
-    void SpeedButton20msClick() { timeBaseClick(3); }
-    void SpeedButton10msClick() { timeBaseClick(4); }
-    void SpeedButton5msClick() { timeBaseClick(5); }
-    void SpeedButton2msClick() { timeBaseClick(6); }
-    void SpeedButton1msClick() { timeBaseClick(7); }
-    void SpeedButton05msClick() { timeBaseClick(8); }
-    void SpeedButton02msClick() { timeBaseClick(9); }
-    void SpeedButton01msClick() { timeBaseClick(10); }
-    void SpeedButton20usClick() { timeBaseClick(11); }
-    void SpeedButton55Click() { timeBaseClick(12); }
-    void SpeedButton10usClick() { timeBaseClick(13); }
-    void SpeedButton5usClick() { timeBaseClick(14); }
-    void SpeedButton2usClick() { timeBaseClick(15); }
-    void SpeedButton1usClick() { timeBaseClick(16); }
-    void SpeedButton05usClick() { timeBaseClick(17); }
-    void SpeedButton02usClick() { timeBaseClick(18); }
-    void SpeedButton01usClick() { timeBaseClick(19); }
-    void SpeedButton200nsClick() { gsClick(0); }
-    void SpeedButton100nsClick() { gsClick(1); }
-    void SpeedButton50nsClick() { gsClick(2); }
-    void SpeedButton20nsClick() { gsClick(3); }
-    void ms220on();
+    void applyShownPanel(Owner who);
+    void gsClick(int row, Owner who);
+    void SpeedButton50usClick() { timeBaseClick(0, Owner::User); }
+    void SpeedButton01sClick() { timeBaseClick(1, Owner::User); }
+    void peedButton50msClick() { timeBaseClick(2, Owner::User); }
+    void SpeedButton20msClick() { timeBaseClick(3, Owner::User); }
+    void SpeedButton10msClick() { timeBaseClick(4, Owner::User); }
+    void SpeedButton5msClick() { timeBaseClick(5, Owner::User); }
+    void SpeedButton2msClick() { timeBaseClick(6, Owner::User); }
+    void SpeedButton1msClick() { timeBaseClick(7, Owner::User); }
+    void SpeedButton05msClick() { timeBaseClick(8, Owner::User); }
+    void SpeedButton02msClick() { timeBaseClick(9, Owner::User); }
+    void SpeedButton01msClick() { timeBaseClick(10, Owner::User); }
+    void SpeedButton20usClick() { timeBaseClick(11, Owner::User); }
+    void SpeedButton55Click() { timeBaseClick(12, Owner::User); }
+    void SpeedButton10usClick() { timeBaseClick(13, Owner::User); }
+    void SpeedButton5usClick() { timeBaseClick(14, Owner::User); }
+    void SpeedButton2usClick() { timeBaseClick(15, Owner::User); }
+    void SpeedButton1usClick() { timeBaseClick(16, Owner::User); }
+    void SpeedButton05usClick() { timeBaseClick(17, Owner::User); }
+    void SpeedButton02usClick() { timeBaseClick(18, Owner::User); }
+    void SpeedButton01usClick() { timeBaseClick(19, Owner::User); }
+    void SpeedButton200nsClick() { gsClick(0, Owner::User); }
+    void SpeedButton100nsClick() { gsClick(1, Owner::User); }
+    void SpeedButton50nsClick() { gsClick(2, Owner::User); }
+    void SpeedButton20nsClick() { gsClick(3, Owner::User); }
+    void ms220on(Owner who);
     void ms220off();
     void AsetaAika(uint8_t interp, const QString &text);
     void SpeedButton005usClick();
@@ -176,50 +193,56 @@ public:
     void SpeedButton24Click();
 
     // ---- Input channels ----
-    void voltsDivClick(int channel, int row);
-    void SpeedButton5mv1Click() { voltsDivClick(1, 0); }
-    void SpeedButton15mv1Click() { voltsDivClick(1, 1); }
-    void SpeedButton50mv1Click() { voltsDivClick(1, 2); }
-    void SpeedButton015v1Click() { voltsDivClick(1, 3); }
-    void SpeedButton05v1Click() { voltsDivClick(1, 4); }
-    void SpeedButton1p5v1Click() { voltsDivClick(1, 5); }
-    void SpeedButton5v1Click() { voltsDivClick(1, 6); }
-    void SpeedButton15v1Click() { voltsDivClick(1, 7); }
-    void SpeedButton5mv2Click() { voltsDivClick(2, 0); }
-    void SpeedButton15mv2Click() { voltsDivClick(2, 1); }
-    void SpeedButton50mv2Click() { voltsDivClick(2, 2); }
-    void SpeedButton015v2Click() { voltsDivClick(2, 3); }
-    void SpeedButton05v2Click() { voltsDivClick(2, 4); }
-    void SpeedButton1p5v2Click() { voltsDivClick(2, 5); }
-    void SpeedButton5v2Click() { voltsDivClick(2, 6); }
-    void SpeedButton15v2Click() { voltsDivClick(2, 7); }
+    void voltsDivClick(int channel, int row, Owner who);
+    void SpeedButton5mv1Click() { voltsDivClick(1, 0, Owner::User); }
+    void SpeedButton15mv1Click() { voltsDivClick(1, 1, Owner::User); }
+    void SpeedButton50mv1Click() { voltsDivClick(1, 2, Owner::User); }
+    void SpeedButton015v1Click() { voltsDivClick(1, 3, Owner::User); }
+    void SpeedButton05v1Click() { voltsDivClick(1, 4, Owner::User); }
+    void SpeedButton1p5v1Click() { voltsDivClick(1, 5, Owner::User); }
+    void SpeedButton5v1Click() { voltsDivClick(1, 6, Owner::User); }
+    void SpeedButton15v1Click() { voltsDivClick(1, 7, Owner::User); }
+    void SpeedButton5mv2Click() { voltsDivClick(2, 0, Owner::User); }
+    void SpeedButton15mv2Click() { voltsDivClick(2, 1, Owner::User); }
+    void SpeedButton50mv2Click() { voltsDivClick(2, 2, Owner::User); }
+    void SpeedButton015v2Click() { voltsDivClick(2, 3, Owner::User); }
+    void SpeedButton05v2Click() { voltsDivClick(2, 4, Owner::User); }
+    void SpeedButton1p5v2Click() { voltsDivClick(2, 5, Owner::User); }
+    void SpeedButton5v2Click() { voltsDivClick(2, 6, Owner::User); }
+    void SpeedButton15v2Click() { voltsDivClick(2, 7, Owner::User); }
     enum class CouplingKind { AC, DC, GND };
-    void couplingClick(int channel, CouplingKind kind);
-    void SpeedButton_ac1Click() { couplingClick(1, CouplingKind::AC); }
-    void SpeedButton_dc1Click() { couplingClick(1, CouplingKind::DC); }
-    void SpeedButton_gnd1Click() { couplingClick(1, CouplingKind::GND); }
-    void SpeedButton__ac2Click() { couplingClick(2, CouplingKind::AC); }
-    void SpeedButton_dc2Click() { couplingClick(2, CouplingKind::DC); }
-    void SpeedButton_gnd2Click() { couplingClick(2, CouplingKind::GND); }
+    void couplingClick(int channel, CouplingKind kind, Owner who);
+    void SpeedButton_ac1Click() { couplingClick(1, CouplingKind::AC, Owner::User); }
+    void SpeedButton_dc1Click() { couplingClick(1, CouplingKind::DC, Owner::User); }
+    void SpeedButton_gnd1Click() { couplingClick(1, CouplingKind::GND, Owner::User); }
+    void SpeedButton__ac2Click() { couplingClick(2, CouplingKind::AC, Owner::User); }
+    void SpeedButton_dc2Click() { couplingClick(2, CouplingKind::DC, Owner::User); }
+    void SpeedButton_gnd2Click() { couplingClick(2, CouplingKind::GND, Owner::User); }
     void SpeedButtonCh1Click();
     void SpeedButtonCh2Click();
     void ch1_dso();
     void ch2_dso();
     void CH1onClick();
     void CH2onClick();
-    void TrackBar1Change();
-    void TrackBar2Change();
+    void TrackBar1Change() { positionChange(1, Owner::User); }
+    void TrackBar2Change() { positionChange(2, Owner::User); }
+    // The position the channel's bar shows, put into effect.
+    void positionChange(int channel, Owner who);
     void asetus(const QString &text, uint8_t channel);
 
     // ---- Trigger ----
-    void SpeedButton7Click();
-    void SpeedButton8Click();
-    void SpeedButton3Click();
-    void SpeedButton4Click();
-    void SpeedButton_extClick();
-    void SpeedButton5Click();
-    void SpeedButton6Click();
-    void TrackBar3Change();
+    void SpeedButton7Click() { triggerOnOff(true, Owner::User); }
+    void SpeedButton8Click() { triggerOnOff(false, Owner::User); }
+    void SpeedButton3Click() { triggerSource(16, SpeedButton3, Owner::User); }
+    void SpeedButton4Click() { triggerSource(0, nullptr, Owner::User); }
+    void SpeedButton_extClick() { triggerSource(1, nullptr, Owner::User); }
+    void SpeedButton5Click() { triggerEdge(true, Owner::User); }
+    void SpeedButton6Click() { triggerEdge(false, Owner::User); }
+    void TrackBar3Change() { triggerLevel(Owner::User); }
+    void triggerOnOff(bool on, Owner who);
+    void triggerSource(uint8_t source, SpeedButton *own, Owner who);
+    void triggerEdge(bool rising, Owner who);
+    void triggerLevel(Owner who);
     void set_trig_correction(int32_t &collected, int32_t &corrections);
 
     // ---- Demo source ----
@@ -294,8 +317,11 @@ public:
 
     // ---- Spectrum analyser (tform1_spectrum.cpp) ----
     SpectrumEngine &spectrumEngine() { return m_engine; }
-    void fft1Click();          // "Spectrum Analyzer"
-    void SpeedButton22Click(); // "Oscilloscope"
+    void fft1Click() { spectrumModeClick(Owner::User); }             // "Spectrum Analyzer"
+    void SpeedButton22Click() { oscilloscopeModeClick(Owner::User); } // "Oscilloscope"
+    // The mode brings its own time base or range: written as a time base.
+    void spectrumModeClick(Owner who);
+    void oscilloscopeModeClick(Owner who);
     void SpeedButtonLinClick();
     void SpeedButtonLogClick();
     void zoomClick(int index); // 0..3: x1, x2, x4, x8
@@ -432,10 +458,13 @@ public:
     // What the calibration drives (CalibrationWindow).
     void releaseRunAndSingle() override;
     void mathOff() override;
-    void oscilloscopeMode() override;
+    void oscilloscopeMode() override { oscilloscopeMode(Owner::User); }
+    void oscilloscopeMode(Owner who);
     void press(Button button) override;
-    void pressTimeDiv(const QString &caption) override;
-    void pressVoltsDiv(int channel, const QString &caption) override;
+    void pressTimeDiv(const QString &caption) override { pressTimeDiv(caption, Owner::User); }
+    void pressVoltsDiv(int channel, const QString &caption) override { pressVoltsDiv(channel, caption, Owner::User); }
+    void pressTimeDiv(const QString &caption, Owner who);
+    void pressVoltsDiv(int channel, const QString &caption, Owner who);
     void setCalibrating(bool on) override;
     void applyTriggerLevel() override { TrackBar3Change(); }
     void redrawScreen() override;
@@ -504,12 +533,11 @@ private:
     void setStatus(const QString &text);
     void colourLabel(QLabel *label, uint32_t bgr);
     uint32_t triggerColour() const;
-    void applyPosition(int channel);
     void channelDso(int channel);
     void channelOn(int channel);
     void forgetDataFile();
     void toggleTriggerLevelMark();
-    void triggerSource(uint8_t source, SpeedButton *own);
+    void triggerOff();
     QPoint dialogAt(int dx, int dy) const;
     // "Run anyway?"; No closes at once and returns false.
     bool askRunAnyway();
@@ -562,7 +590,10 @@ private:
     // Under another owner of `outputs` (common/ownership.h): tells that
     // `then` waits for its run's end; true then.
     bool ownerRefuses(unsigned outputs, const QString &then);
+    // Whether `who` may write `setting`; a refusal says who holds it.
+    bool mayWrite(Owner who, Setting setting);
 
+    bool m_stepHold = false; // holdRunSingle
     InstrumentGlobals &m_g;
     PortDriver &m_driver;
     ScopeHardware &m_hw;

@@ -34,10 +34,10 @@ void TForm1::mathOff()
         TimeDivButtons[timeBaseIndex(caption)]->setEnabled(true);
 }
 
-void TForm1::oscilloscopeMode()
+void TForm1::oscilloscopeMode(Owner who)
 {
     SpeedButton22->setDown(true);
-    SpeedButton22Click();
+    oscilloscopeModeClick(who);
 }
 
 void TForm1::press(Button button)
@@ -64,23 +64,27 @@ void TForm1::press(Button button)
     (this->*p.handler)();
 }
 
-void TForm1::pressTimeDiv(const QString &caption)
+void TForm1::pressTimeDiv(const QString &caption, Owner who)
 {
     const int row = timeBaseIndex(caption.toLatin1().constData());
     if (row < 0 || row >= static_cast<int>(TimeDivButtons.size()) || !TimeDivButtons[row])
         return;
+    if (!mayWrite(who, Setting::TimeBase))
+        return;
     TimeDivButtons[row]->setDown(true);
-    timeBaseClick(row);
+    timeBaseClick(row, who);
 }
 
-void TForm1::pressVoltsDiv(int channel, const QString &caption)
+void TForm1::pressVoltsDiv(int channel, const QString &caption, Owner who)
 {
     const int row = voltsDivIndex(caption.toLatin1().constData());
     std::vector<SpeedButton *> &buttons = channel == 1 ? VoltsCh1 : VoltsCh2;
     if (row < 0 || row >= static_cast<int>(buttons.size()))
         return;
+    if (!mayWrite(who, channel == 1 ? Setting::VoltsCh1 : Setting::VoltsCh2))
+        return;
     buttons[row]->setDown(true);
-    voltsDivClick(channel, row);
+    voltsDivClick(channel, row, who);
 }
 
 void TForm1::setCalibrating(bool on)

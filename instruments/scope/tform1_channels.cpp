@@ -9,6 +9,7 @@
 #include "hardware/scopehardware.h"
 
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSlider>
 
 void TForm1::asetus(const QString &text, uint8_t channel)
@@ -58,9 +59,11 @@ void TForm1::asetus(const QString &text, uint8_t channel)
     refreshImage();
 }
 
-void TForm1::voltsDivClick(int channel, int row)
+void TForm1::voltsDivClick(int channel, int row, Owner who)
 {
     if (row < 0 || row >= static_cast<int>(kVoltsDivRows.size()) || (channel != 1 && channel != 2))
+        return;
+    if (!mayWrite(who, channel == 1 ? Setting::VoltsCh1 : Setting::VoltsCh2))
         return;
     const VoltsDivRow &r = kVoltsDivRows[row];
     const bool one = channel == 1;
@@ -73,9 +76,11 @@ void TForm1::voltsDivClick(int channel, int row)
         callEntry(m_entries.bodeRange, QString::fromLatin1(r.caption));
 }
 
-void TForm1::couplingClick(int channel, CouplingKind kind)
+void TForm1::couplingClick(int channel, CouplingKind kind, Owner who)
 {
     const bool one = channel == 1;
+    if (!mayWrite(who, one ? Setting::CouplingCh1 : Setting::CouplingCh2))
+        return;
     SpeedButton *own =
         one ? (kind == CouplingKind::AC ? SpeedButton_ac1
                                         : (kind == CouplingKind::DC ? SpeedButton_dc1 : SpeedButton_gnd1))
@@ -88,11 +93,11 @@ void TForm1::couplingClick(int channel, CouplingKind kind)
             // Off while grounded; the wish comes back with AC or DC.
             const bool wanted = m_g.TrigWanted;
             SpeedButton8->setDown(true);
-            SpeedButton8Click();
+            triggerOnOff(false, who);
             m_g.TrigWanted = wanted;
         } else {
             SpeedButton7->setDown(true);
-            SpeedButton7Click();
+            triggerOnOff(true, who);
         }
     }
     Coupling &c = one ? m_g.CouplingCh1 : m_g.CouplingCh2;
@@ -223,9 +228,16 @@ void TForm1::CH2onClick()
     channelOn(2);
 }
 
-void TForm1::applyPosition(int channel)
+void TForm1::positionChange(int channel, Owner who)
 {
     const bool one = channel == 1;
+    if (!mayWrite(who, one ? Setting::PositionCh1 : Setting::PositionCh2)) {
+        // The bar shows what the hardware has.
+        QSlider *bar = one ? TrackBar1 : TrackBar2;
+        const QSignalBlocker quiet(bar);
+        bar->setValue(one ? m_g.PositionCh1 : m_g.PositionCh2);
+        return;
+    }
     if (m_g.TrigSource == (one ? 16 : 0))
         m_g.HistoryFillCount = 0;
     const int position = (one ? TrackBar1 : TrackBar2)->value();
@@ -243,14 +255,4 @@ void TForm1::applyPosition(int channel)
     one ? m_display.y1_viiva() : m_display.y2_viiva();
     refreshImage();
     kursorivoltit();
-}
-
-void TForm1::TrackBar1Change()
-{
-    applyPosition(1);
-}
-
-void TForm1::TrackBar2Change()
-{
-    applyPosition(2);
 }

@@ -79,8 +79,8 @@ public:
                 return {one ? m_f.SpeedButton_gnd1 : m_f.SpeedButton_gnd2};
             if (key == QLatin1String("Position")) {
                 if (one)
-                    return Control(m_f.TrackBar1, [this] { m_f.TrackBar1Change(); });
-                return Control(m_f.TrackBar2, [this] { m_f.TrackBar2Change(); });
+                    return Control(m_f.TrackBar1, [this] { m_f.positionChange(1, Owner::Recall); });
+                return Control(m_f.TrackBar2, [this] { m_f.positionChange(2, Owner::Recall); });
             }
             const auto &volts = one ? m_f.VoltsCh1 : m_f.VoltsCh2;
             for (size_t row = 0; row < std::size(kVoltsRows) && row < volts.size(); ++row)
@@ -105,7 +105,7 @@ public:
         }
         if (section == QLatin1String("Trigger")) {
             if (key == QLatin1String("Position"))
-                return Control(m_f.TrackBar3, [this] { m_f.TrackBar3Change(); });
+                return Control(m_f.TrackBar3, [this] { m_f.triggerLevel(Owner::Recall); });
             if (key == QLatin1String("HF_Reject"))
                 return Control(m_f.HFReject1);
             SpeedButton *const buttons[] = {m_f.SpeedButton7, m_f.SpeedButton8, m_f.SpeedButton3, m_f.SpeedButton4,
@@ -205,8 +205,8 @@ public:
             return;
         }
         const Control c = control(k);
-        if (c.button && c.button->onClick)
-            c.button->onClick();
+        if (c.button)
+            m_f.runAs(c.button, Owner::Recall);
         else if (c.item)
             c.item->trigger();
         else if (c.change)
@@ -217,14 +217,14 @@ public:
         using S = scope::SetupStep;
         switch (s) {
         case S::ScopeMode:
-            m_f.SpeedButton22Click();
+            m_f.oscilloscopeModeClick(Owner::Recall);
             break;
         case S::ScopeModeDown:
             m_f.SpeedButton22->setDown(true);
             break;
         case S::SpectrumMode:
             m_f.SpectrumButton->setDown(true);
-            m_f.fft1Click();
+            m_f.spectrumModeClick(Owner::Recall);
             break;
         case S::ScopeClearPending:
             m_f.m_g.ScopeClearPending = true;

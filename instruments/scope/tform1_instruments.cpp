@@ -15,9 +15,11 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSlider>
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <tuple>
 
 void TForm1::instrumentButtons()
@@ -113,22 +115,22 @@ void TForm1::showRecorder(bool passing)
     }
 }
 
-void TForm1::applyShownPanel()
+void TForm1::applyShownPanel(Owner who)
 {
     // Trigger first, so that a grounded channel's coupling turns it off as
     // it does by hand, keeping the wish for AC or DC.
     if (SpeedButton7->isDown()) {
-        SpeedButton7Click();
+        triggerOnOff(true, who);
     } else {
         const bool wanted = m_g.TrigWanted;
-        SpeedButton8Click();
+        triggerOnOff(false, who);
         m_g.TrigWanted = wanted;
     }
     for (int channel : {1, 2}) {
         const auto &volts = channel == 1 ? VoltsCh1 : VoltsCh2;
         for (size_t row = 0; row < volts.size(); ++row)
             if (volts[row] && volts[row]->isDown())
-                voltsDivClick(channel, int(row));
+                voltsDivClick(channel, int(row), who);
     }
     using K = CouplingKind;
     const std::tuple<SpeedButton *, int, K> coupling[] = {{SpeedButton_ac1, 1, K::AC},   {SpeedButton__ac2, 2, K::AC},
@@ -136,30 +138,106 @@ void TForm1::applyShownPanel()
                                                           {SpeedButton_gnd1, 1, K::GND}, {SpeedButton_gnd2, 2, K::GND}};
     for (const auto &[button, channel, kind] : coupling)
         if (button && button->isDown())
-            couplingClick(channel, kind);
-    applyShownTimeBase();
+            couplingClick(channel, kind, who);
+    applyShownTimeBase(who);
     // The positions last, on the offsets of the range and time base: the
     // recorder moved the bars alone, so the zero marks follow here.
-    TrackBar1Change();
-    TrackBar2Change();
+    positionChange(1, who);
+    positionChange(2, who);
 }
 
 void TForm1::holdForOwner()
 {
-    const bool on = m_g.Owners.held(Ownership::Acquisition);
+    const Ownership &o = m_g.Owners;
+    const bool on = o.held(Ownership::Acquisition);
     // Each container gives its buttons back with their own states.
-    for (QWidget *w : {m_mathButtonBox, m_modeButtons, m_runButtons, m_timeBasePanel, m_triggerPanel,
-                       m_autosetBoxes[0], m_autosetBoxes[1]})
+    for (QWidget *w : {m_mathButtonBox, m_modeButtons, m_timeBasePanel, m_triggerPanel, m_autosetBoxes[0],
+                       m_autosetBoxes[1]})
         w->setEnabled(!on);
+    m_runButtons->setEnabled(!on && !m_stepHold);
     HFReject1->setEnabled(!on);
     // A math trace or the XY plot changes what the channels show.
     if (Math1)
         Math1->menuAction()->setEnabled(!on);
+    // The channels' settings as the owner lets the user write them.
+    const auto free = [&o](Setting s) { return o.mayWrite(Owner::User, s); };
+    for (SpeedButton *b : VoltsCh1)
+        b->setEnabled(free(Setting::VoltsCh1));
+    for (SpeedButton *b : VoltsCh2)
+        b->setEnabled(free(Setting::VoltsCh2));
+    for (SpeedButton *b : {SpeedButton_ac1, SpeedButton_dc1, SpeedButton_gnd1})
+        b->setEnabled(free(Setting::CouplingCh1));
+    for (SpeedButton *b : {SpeedButton__ac2, SpeedButton_dc2, SpeedButton_gnd2})
+        b->setEnabled(free(Setting::CouplingCh2));
+    TrackBar1->setEnabled(free(Setting::PositionCh1));
+    TrackBar2->setEnabled(free(Setting::PositionCh2));
+}
+
+void TForm1::runAs(SpeedButton *b, Owner who)
+{
+    if (!b)
+        return;
+    const auto row = [b](const std::vector<SpeedButton *> &buttons) {
+        const auto it = std::find(buttons.begin(), buttons.end(), b);
+        return it == buttons.end() ? -1 : int(it - buttons.begin());
+    };
+    using K = CouplingKind;
+    const std::tuple<SpeedButton *, int, K> coupling[] = {{SpeedButton_ac1, 1, K::AC},   {SpeedButton__ac2, 2, K::AC},
+                                                          {SpeedButton_dc1, 1, K::DC},   {SpeedButton_dc2, 2, K::DC},
+                                                          {SpeedButton_gnd1, 1, K::GND}, {SpeedButton_gnd2, 2, K::GND}};
+    if (const int r = row(TimeDivButtons); r >= 0)
+        timeBaseClick(r, who);
+    else if (const int r = row(RangeButtons); r >= 0)
+        timeBaseClick(r, who);
+    else if (const int r = row(GsButtons); r >= 0)
+        gsClick(r, who);
+    else if (const int r = row(VoltsCh1); r >= 0)
+        voltsDivClick(1, r, who);
+    else if (const int r = row(VoltsCh2); r >= 0)
+        voltsDivClick(2, r, who);
+    else if (b == SpeedButton7 || b == SpeedButton8)
+        triggerOnOff(b == SpeedButton7, who);
+    else if (b == SpeedButton3)
+        triggerSource(16, SpeedButton3, who);
+    else if (b == SpeedButton4)
+        triggerSource(0, nullptr, who);
+    else if (b == SpeedButton_ext)
+        triggerSource(1, nullptr, who);
+    else if (b == SpeedButton5 || b == SpeedButton6)
+        triggerEdge(b == SpeedButton5, who);
+    else if (b == SpeedButtonRun)
+        runClick(who);
+    else if (b == SpeedButtonSingle)
+        singleClick(who);
+    else if (b == SpeedButton22)
+        oscilloscopeModeClick(who);
+    else if (b == SpectrumButton)
+        spectrumModeClick(who);
+    else if (const auto c = std::find_if(std::begin(coupling), std::end(coupling),
+                                         [b](const auto &e) { return std::get<0>(e) == b; });
+             c != std::end(coupling))
+        couplingClick(std::get<1>(*c), std::get<2>(*c), who);
+    else if (b->onClick)
+        b->onClick();
+}
+
+void TForm1::holdRunSingle(bool held)
+{
+    m_stepHold = held;
+    holdForOwner();
 }
 
 bool TForm1::ownerRefuses(unsigned outputs, const QString &then)
 {
     return refusedByOwner(m_g.Owners, outputs, m_dialogs, then, QStringLiteral("Oscilloscope"), dialogAt(125, 200));
+}
+
+bool TForm1::mayWrite(Owner who, Setting setting)
+{
+    if (m_g.Owners.mayWrite(who, setting))
+        return true;
+    ownerRefuses(Ownership::outputOf(setting), QStringLiteral("The setting can be changed"));
+    return false;
 }
 
 void TForm1::hideScopeNote()

@@ -77,8 +77,12 @@ void TForm1::forgetDataFile()
                                                                 : QStringLiteral("Spectrum analyzer"));
 }
 
-void TForm1::SpeedButtonRunClick()
+void TForm1::runClick(Owner who)
 {
+    if (!mayWrite(who, Setting::RunSingle)) {
+        SpeedButtonRun->setDown(runActive());
+        return;
+    }
     m_g.FileDataShown = false;
     m_g.FileZeroCh1 = 10000;
     forgetDataFile();
@@ -202,8 +206,12 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
     }
 }
 
-void TForm1::SpeedButtonSingleClick()
+void TForm1::singleClick(Owner who)
 {
+    if (!mayWrite(who, Setting::RunSingle)) {
+        SpeedButtonSingle->setDown(false);
+        return;
+    }
     m_g.FileDataShown = m_g.FileData;
     if (!m_g.FileData)
         m_g.FileZeroCh1 = 10000;
@@ -217,8 +225,8 @@ void TForm1::SpeedButtonSingleClick()
         return;
     }
     if (!m_g.Calibrating) {
-        TrackBar1Change();
-        TrackBar2Change();
+        positionChange(1, who);
+        positionChange(2, who);
     }
     asetus(QString(), 0);
     m_g.StopRun = true;
@@ -290,13 +298,13 @@ void TForm1::SpeedButtonSingleClick()
     m_g.AcqIdle = m_runDepth == 0;
 }
 
-bool TForm1::limitedSingle(int64_t limitMs)
+bool TForm1::limitedSingle(int64_t limitMs, Owner who)
 {
     m_singleAcquired = false;
     const int64_t now = m_hw.nowMs();
     m_singleDeadline = limitMs > INT64_MAX - now ? INT64_MAX : now + limitMs;
     SpeedButtonSingle->setDown(true);
-    SpeedButtonSingleClick();
+    singleClick(who);
     m_singleDeadline.reset();
     return m_singleAcquired;
 }

@@ -143,14 +143,21 @@ void TForm1::spectrumPass(bool single)
 
 // ---- Mode ----
 
-void TForm1::fft1Click()
+void TForm1::spectrumModeClick(Owner who)
 {
-    m_g.HistoryFillCount = 0;
-    m_g.FftRestart = true;
     if (m_g.SpectrumMode) {
+        m_g.HistoryFillCount = 0;
+        m_g.FftRestart = true;
         SpectrumButton->setDown(true);
         return;
     }
+    if (!mayWrite(who, Setting::TimeBase)) {
+        SpectrumButton->setDown(false);
+        SpeedButton22->setDown(true);
+        return;
+    }
+    m_g.HistoryFillCount = 0;
+    m_g.FftRestart = true;
     m_display.y_viivat();
     SpectrumButton->setDown(true); // raises "Oscilloscope"
     SpeedButton21->setEnabled(false);
@@ -198,7 +205,7 @@ void TForm1::fft1Click()
     Freq_Range->show();
     for (int i = 0; i < static_cast<int>(RangeButtons.size()); ++i)
         if (RangeButtons[i] && RangeButtons[i]->isDown()) {
-            timeBaseClick(i);
+            timeBaseClick(i, who);
             break;
         }
     kursoritaajuus();
@@ -210,11 +217,15 @@ void TForm1::fft1Click()
     refreshImage();
 }
 
-void TForm1::SpeedButton22Click()
+void TForm1::oscilloscopeModeClick(Owner who)
 {
     m_g.HistoryFillCount = 0;
     if (!m_g.SpectrumMode) {
         SpeedButton22->setDown(true);
+        return;
+    }
+    if (!mayWrite(who, Setting::TimeBase)) {
+        SpectrumButton->setDown(true);
         return;
     }
     poisto();
@@ -251,7 +262,7 @@ void TForm1::SpeedButton22Click()
     Time_div->show();
     for (int i = 0; i < static_cast<int>(TimeDivButtons.size()); ++i)
         if (TimeDivButtons[i] && TimeDivButtons[i]->isDown()) {
-            timeBaseClick(i);
+            timeBaseClick(i, who);
             break;
         }
     m_engine.FftScrollPos = ScrollBar2->value();

@@ -8,9 +8,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-void TForm1::timeBaseClick(int row)
+void TForm1::timeBaseClick(int row, Owner who)
 {
-    if (row < 0 || row >= kTimeBaseCount)
+    if (row < 0 || row >= kTimeBaseCount || !mayWrite(who, Setting::TimeBase))
         return;
     const TimeBaseRow &r = kTimeBaseRows[row];
     ms220off();
@@ -45,7 +45,7 @@ SpeedButton *TForm1::timeBaseButton(int row) const
     return m_g.SpectrumMode ? RangeButtons[row] : TimeDivButtons[row];
 }
 
-void TForm1::applyShownTimeBase()
+void TForm1::applyShownTimeBase(Owner who)
 {
     const auto down = [](const std::vector<SpeedButton *> &buttons) {
         for (size_t i = 0; i < buttons.size(); ++i)
@@ -55,20 +55,20 @@ void TForm1::applyShownTimeBase()
     };
     if (m_g.SpectrumMode) {
         if (const int row = down(RangeButtons); row >= 0)
-            timeBaseClick(row);
+            timeBaseClick(row, who);
     } else if (const int row = down(TimeDivButtons); row >= 0) {
-        timeBaseClick(row);
+        timeBaseClick(row, who);
     } else if (const int gs = down(GsButtons); gs >= 0) {
-        gsClick(gs);
+        gsClick(gs, who);
     }
 }
 
-void TForm1::gsClick(int row)
+void TForm1::gsClick(int row, Owner who)
 {
-    if (row < 0 || row >= static_cast<int>(kGsRows.size()))
+    if (row < 0 || row >= static_cast<int>(kGsRows.size()) || !mayWrite(who, Setting::TimeBase))
         return;
     const GsRow &r = kGsRows[row];
-    ms220on();
+    ms220on(who);
     m_s.RateText = QStringLiteral("1GS/s");
     m_g.TimeCode = 0;
     const bool last = row == 3;
@@ -84,7 +84,7 @@ void TForm1::gsClick(int row)
         m_g.HorizScale[0] = r.magnification;
     if (m_g.DemoMode && !m_g.FileDataShown) {
         // The demo shows the 1GS/s time bases as 50 MS/s samples interpolated.
-        SpeedButton01usClick();
+        timeBaseClick(19, who); // "0.1us"
         m_g.GsMode = true;
         m_s.RateText = QStringLiteral("1GS/s");
         m_g.TimeValue = 1;
@@ -92,12 +92,12 @@ void TForm1::gsClick(int row)
     }
 }
 
-void TForm1::ms220on()
+void TForm1::ms220on(Owner who)
 {
     if (m_g.GsMode)
         return;
     SpeedButton7->setDown(true);
-    SpeedButton7Click();
+    triggerOnOff(true, who);
     m_g.GsMode = true;
     Autoset1->setEnabled(false);
     Autoset2->setEnabled(false);

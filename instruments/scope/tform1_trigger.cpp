@@ -10,6 +10,7 @@
 #include "hardware/triglevel.h"
 
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSlider>
 
 uint32_t TForm1::triggerColour() const
@@ -32,8 +33,14 @@ void TForm1::toggleTriggerLevelMark()
     refreshImage();
 }
 
-void TForm1::SpeedButton7Click()
+void TForm1::triggerOnOff(bool on, Owner who)
 {
+    if (!mayWrite(who, Setting::Trigger))
+        return;
+    if (!on) {
+        triggerOff();
+        return;
+    }
     m_g.TrigOff = 0;
     m_g.TrigWanted = true;
     set_trig_level(m_g);
@@ -50,7 +57,7 @@ void TForm1::SpeedButton7Click()
     m_s.NoTrigSeconds = 0;
 }
 
-void TForm1::SpeedButton8Click()
+void TForm1::triggerOff()
 {
     SpeedButton8->setDown(true);
     m_g.TrigOff = 64;
@@ -66,8 +73,10 @@ void TForm1::SpeedButton8Click()
     m_s.NoTrigSeconds = 0;
 }
 
-void TForm1::triggerSource(uint8_t source, SpeedButton *own)
+void TForm1::triggerSource(uint8_t source, SpeedButton *own, Owner who)
 {
+    if (!mayWrite(who, Setting::Trigger))
+        return;
     if (own)
         own->setDown(true);
     putsataanko();
@@ -91,36 +100,23 @@ void TForm1::triggerSource(uint8_t source, SpeedButton *own)
         colourLabel(Label3, triggerColour());
 }
 
-void TForm1::SpeedButton3Click()
+void TForm1::triggerEdge(bool rising, Owner who)
 {
-    triggerSource(16, SpeedButton3);
-}
-
-void TForm1::SpeedButton4Click()
-{
-    triggerSource(0, nullptr);
-}
-
-void TForm1::SpeedButton_extClick()
-{
-    triggerSource(1, nullptr);
-}
-
-void TForm1::SpeedButton5Click()
-{
-    SpeedButton5->setDown(true);
-    m_g.TrigEdge = 32;
+    if (!mayWrite(who, Setting::Trigger))
+        return;
+    if (rising)
+        SpeedButton5->setDown(true);
+    m_g.TrigEdge = rising ? 32 : 0;
     asetus(QString(), 0);
 }
 
-void TForm1::SpeedButton6Click()
+void TForm1::triggerLevel(Owner who)
 {
-    m_g.TrigEdge = 0;
-    asetus(QString(), 0);
-}
-
-void TForm1::TrackBar3Change()
-{
+    if (!mayWrite(who, Setting::Trigger)) {
+        const QSignalBlocker quiet(TrackBar3);
+        TrackBar3->setValue(m_g.TrigLevel);
+        return;
+    }
     m_g.HistoryFillCount = 0;
     putsataanko();
     m_display.setPen(m_display.triggerPen());

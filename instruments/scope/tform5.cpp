@@ -118,7 +118,7 @@ bool TForm5::loadFrom(const QString &path)
     int row = -1;
     if (gs) {
         g.FileDataShown = true;
-        m_scope.ms220on();
+        m_scope.ms220on(Owner::User);
         if (!m_scope.GsButtons.empty())
             press(m_scope.GsButtons[0]);
         m_scope.SpeedButton200nsClick();
@@ -134,14 +134,14 @@ bool TForm5::loadFrom(const QString &path)
     if (v2 >= 0 && v2 < int(m_scope.VoltsCh2.size()))
         press(m_scope.VoltsCh2[v2]);
     if (row >= 0) {
-        m_scope.timeBaseClick(row);
+        m_scope.timeBaseClick(row, Owner::User);
         if (row < int(m_scope.RangeButtons.size()))
             press(m_scope.RangeButtons[row]);
     }
     if (v1 >= 0)
-        m_scope.voltsDivClick(1, v1);
+        m_scope.voltsDivClick(1, v1, Owner::User);
     if (v2 >= 0)
-        m_scope.voltsDivClick(2, v2);
+        m_scope.voltsDivClick(2, v2, Owner::User);
 
     std::copy(g.Samples.begin(), g.Samples.end(), g.SpectrumSamples.begin());
 

@@ -117,8 +117,8 @@ TEST(BodeHold, TheVRangeStaysUsable)
     EXPECT_EQ(rig.bode().memoLines().size(), 1 + 10);
 }
 
-// A remote Run, time base or trigger command waits in the mailbox while the
-// sweep runs and acts after it; a V/div command acts at once.
+// A remote command for the acquisition waits in the mailbox while the sweep
+// runs and acts after it.
 TEST(BodeHold, RemoteCommandsForTheAcquisitionWaitForTheSweep)
 {
     AppRig rig;
@@ -133,8 +133,6 @@ TEST(BodeHold, RemoteCommandsForTheAcquisitionWaitForTheSweep)
     };
     int waiting = -1;
     const bool nestedRun = rig.sweepWith([&] {
-        send(remote::rcCh1VoltsDiv, 5); // 50mV acts at once
-        poll();
         send(remote::rcRun, 1);
         poll();
         poll();
@@ -142,7 +140,6 @@ TEST(BodeHold, RemoteCommandsForTheAcquisitionWaitForTheSweep)
     });
     EXPECT_FALSE(nestedRun);
     EXPECT_EQ(waiting, remote::rcRun);
-    EXPECT_TRUE(rig.scope().VoltsCh1[2]->isDown());
     EXPECT_EQ(rig.bode().memoLines().size(), 1 + 10);
     EXPECT_EQ(rig.bode().Label5->text().toStdString(), "");
     // After the sweep the Run acts.
@@ -189,7 +186,10 @@ TEST(BodeHold, StopEndsARunLoopInsideTheSweep)
     EXPECT_FALSE(forced);
     EXPECT_FALSE(rig.bodeState().BodeRunning);
     EXPECT_FALSE(rig.scope().runActive());
-    EXPECT_EQ(rig.bode().memoLines().size(), 1 + 2);
+    // The Run is the user's, refused while the sweep holds the acquisition:
+    // no loop runs inside the sweep, which measures every point.
+    EXPECT_EQ(nestedPumps, 0);
+    EXPECT_EQ(rig.bode().memoLines().size(), 1 + 10);
 }
 
 // The plotter's automatic scale presses Run a second after it is switched

@@ -253,9 +253,10 @@ TEST(BodeWindow, APointWithoutAFrameIsReportedNeverWrittenAsZero)
     bool released = false;
     fresh.rig.onPump = [&] {
         if (!released && fresh.bode.state.BodeRunning && scope.SpeedButtonSingle->isDown()) {
+            // The user's "Single" is refused under the sweep: the stop comes
+            // from a path that ends the wait.
             released = true;
-            scope.SpeedButtonSingle->setDown(false);
-            scope.SpeedButtonSingleClick();
+            scope.globals().StopSingle = true;
         }
     };
     fresh.bode.window.SpeedButton1Click();

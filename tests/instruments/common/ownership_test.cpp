@@ -1,9 +1,11 @@
 // One owner at a time drives the generator's output and one the scope's
-// acquisition: the user, a Bode sweep, the wave sequence, a settings recall
-// or a remote command. Every writer tried under every owner, in the
+// acquisition: the user, a Bode sweep, the wave sequence, a settings recall,
+// a remote command or the transient recorder while it records. Every writer tried under every owner, in the
 // program's own windows in demo mode; the user's clicks go through the mouse.
 
 #include "common/ownership.h"
+#include "bode/tbode_plot.h"
+#include "recorder/tform1_rec.h"
 #include "instruments/support/appwindowsrig.h"
 #include "remote/tformx1.h"
 #include "scope/speedbutton.h"
@@ -13,9 +15,11 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTest>
 
@@ -57,6 +61,8 @@ struct Writer
     std::function<void(AppRig &)> act;
     // What the writer changes, as text: before and after are compared.
     std::function<QString(AppRig &)> state;
+    // The owner that lets the user make this write during its run.
+    std::optional<Owner> allowedBy = std::nullopt;
 };
 
 // The owner of each output during its run.
@@ -68,6 +74,7 @@ unsigned outputsOf(Owner o)
     case Owner::Sequence: return Ownership::Generator;
     case Owner::Recall: return Ownership::Both;
     case Owner::Remote: return Ownership::Acquisition;
+    case Owner::Recorder: return Ownership::Acquisition;
     }
     return 0;
 }
@@ -80,6 +87,7 @@ const char *ownerKey(Owner o)
     case Owner::Sequence: return "sequence";
     case Owner::Recall: return "recall";
     case Owner::Remote: return "remote";
+    case Owner::Recorder: return "recorder";
     }
     return "";
 }
@@ -102,6 +110,14 @@ void pollRemote(AppRig &rig)
 {
     rig.windows->remoteWindow.Timer1.fire();
     QCoreApplication::processEvents();
+}
+
+// An item added to a window's menu later, that calls `handler`, chosen.
+void addedItem(QWidget &window, const std::function<void()> &handler)
+{
+    QAction item(QStringLiteral("Added"), &window);
+    QObject::connect(&item, &QAction::triggered, &window, handler);
+    item.trigger();
 }
 
 std::vector<Writer> writers()
@@ -163,6 +179,24 @@ std::vector<Writer> writers()
              r.gen().HardwareSetup1Click();
          },
          [](AppRig &r) { return QString::number(r.g.Generator->GenLptSlow); }},
+        // Paths to the generator's output that are no control: refused where
+        // the output is written.
+        {"added generator item \"1 MHz\"", Gen, O::Refused,
+         [](AppRig &r) { addedItem(r.gen(), [&r] { r.gen().rangeClick(0); }); },
+         [](AppRig &r) {
+             return QStringLiteral("%1 %2").arg(r.g.Generator->GenRangeIndex).arg(r.g.Generator->GenFrequency);
+         }},
+        {"added generator item \"Fixed Negative Peak\"", Gen, O::Refused,
+         [](AppRig &r) { addedItem(r.gen(), [&r] { r.gen().FixedNegativePeak1Click(); }); },
+         [](AppRig &r) {
+             return QStringLiteral("%1 %2").arg(r.g.Generator->GenPeakOffset).arg(r.gen().FixedNegativePeak1->isChecked());
+         }},
+        {"generator amplitude typed", Gen, O::Refused,
+         [](AppRig &r) {
+             r.gen().Edit6->setText(QStringLiteral("2.5"));
+             r.gen().Edit6Enter();
+         },
+         [](AppRig &r) { return QString::number(r.g.Generator->GenAmplitude); }},
         {"scope Spectrum Analyzer", Acq, O::Held, [](AppRig &r) { click(r.scope().SpectrumButton); },
          [](AppRig &r) { return QString::number(r.g.SpectrumMode); }},
         {"scope Run", Acq, O::Held,
@@ -195,13 +229,38 @@ std::vector<Writer> writers()
          [](AppRig &r) { return QString::number(r.g.TimeValue); }},
         {"closing the generator", Gen, O::Ends, [](AppRig &r) { r.gen().close(); },
          [](AppRig &r) { return QString::number(r.gen().isVisible()); }},
+        {"scope CH2 5V", Acq, O::Held, [](AppRig &r) { click(r.scope().VoltsCh2[6]); },
+         [](AppRig &r) { return QString::number(r.g.AttCh2); }},
+        {"scope CH1 0.5V", Acq, O::Held, [](AppRig &r) { click(r.scope().VoltsCh1[4]); },
+         [](AppRig &r) { return QString::number(r.g.AttCh1); }, Owner::Sweep},
+        {"scope CH2 AC", Acq, O::Held, [](AppRig &r) { click(r.scope().SpeedButton__ac2); },
+         [](AppRig &r) { return QString::number(r.g.CouplingCh2.AC); }},
+        {"scope CH1 position", Acq, O::Held,
+         [](AppRig &r) {
+             for (int i = 0; i < 5; ++i)
+                 QTest::keyClick(r.scope().TrackBar1, Qt::Key_Up);
+         },
+         [](AppRig &r) { return QStringLiteral("%1 %2").arg(r.g.PositionCh1).arg(r.scope().TrackBar1->value()); }},
+        {"plotter V Range 0.5V", Acq, O::Refused,
+         [](AppRig &r) { emit r.bode().VRange[3]->pressed(); },
+         [](AppRig &r) { return QString::number(r.g.AttCh1); }, Owner::Sweep},
+        // A menu item added later that calls a handler as the user: refused
+        // where the setting is written.
+        {"added Options item \"Time Base 1 ms\"", Acq, O::Refused,
+         [](AppRig &r) {
+             QAction *item = r.scope().Options1->addAction(QStringLiteral("Time Base 1 ms"));
+             QObject::connect(item, &QAction::triggered, &r.scope(), [&r] { r.scope().SpeedButton1msClick(); });
+             item->trigger();
+             delete item;
+         },
+         [](AppRig &r) { return QString::number(r.g.TimeValue); }},
     };
 }
 
 // What `w` does under `owner`.
 Outcome expected(const Writer &w, Owner owner)
 {
-    if (!(w.outputs & outputsOf(owner)))
+    if (!(w.outputs & outputsOf(owner)) || w.allowedBy == owner)
         return Outcome::Acts;
     // A recall applies its file to the generator: it cannot be ended.
     if (w.underOther == Outcome::Ends && owner == Owner::Recall)
@@ -258,6 +317,19 @@ void underOwner(AppRig &rig, Owner owner, const std::function<void()> &act)
         act();
         break;
     }
+    case Owner::Recorder: {
+        // A recording, then "Oscilloscope": the hand-back.
+        TForm1_rec &rec = rig.windows->recorderWindows->recorder;
+        rig.scope().SpeedButton27Click();
+        rec.SpeedButtonRun->setDown(true);
+        rec.SpeedButtonRunClick();
+        ASSERT_TRUE(rec.recording());
+        ASSERT_EQ(rig.g.Owners.holder(Ownership::Acquisition), Owner::Recorder);
+        act();
+        rec.SpeedButton5->setDown(true);
+        rec.SpeedButton5Click();
+        break;
+    }
     }
 }
 
@@ -265,11 +337,13 @@ void underOwner(AppRig &rig, Owner owner, const std::function<void()> &act)
 
 TEST(Ownership, EveryWriterUnderEveryOwner)
 {
-    const Owner owners[] = {Owner::User, Owner::Sweep, Owner::Sequence, Owner::Recall, Owner::Remote};
+    const Owner owners[] = {Owner::User, Owner::Sweep, Owner::Sequence, Owner::Recall, Owner::Remote, Owner::Recorder};
     for (const Writer &w : writers()) {
         for (const Owner owner : owners) {
-            // The sequence's own Run under the sequence is no other writer.
-            if (owner == Owner::Sequence && QLatin1String(w.name) == QLatin1String("wave sequence Run"))
+            // The sequence's own Run under the sequence, and a remote command
+            // under a remote command, are no other writer.
+            if ((owner == Owner::Sequence && QLatin1String(w.name) == QLatin1String("wave sequence Run")) ||
+                (owner == Owner::Remote && QLatin1String(w.name) == QLatin1String("remote time base")))
                 continue;
             const Outcome want = expected(w, owner);
             SCOPED_TRACE(std::string(w.name) + " under the " + ownerKey(owner) + ": " + outcomeName(want));
@@ -382,4 +456,61 @@ TEST(Ownership, OneOwnerOfEachOutput)
     o.unwatch(&changes);
     o.take(Owner::Recall, Ownership::Both);
     EXPECT_EQ(changes, 4);
+}
+
+// Who may write each setting under each owner: the owner itself, anyone
+// while the user holds it, and otherwise only what the allowance table names.
+TEST(Ownership, EachSettingIsWrittenByItsOwnerAndWhatItAllows)
+{
+    const Owner all[] = {Owner::User,   Owner::Sweep,  Owner::Sequence,
+                         Owner::Recall, Owner::Remote, Owner::Recorder};
+    const Setting settings[] = {Setting::VoltsCh1,    Setting::VoltsCh2,    Setting::PositionCh1,
+                                Setting::PositionCh2, Setting::CouplingCh1, Setting::CouplingCh2,
+                                Setting::TimeBase,    Setting::Trigger,     Setting::RunSingle,
+                                Setting::GeneratorOutput};
+    for (const Owner holder : all) {
+        Ownership o;
+        o.take(holder, outputsOf(holder));
+        for (const Setting s : settings)
+            for (const Owner writer : all) {
+                SCOPED_TRACE(std::string(ownerKey(holder)) + " holds, " + ownerKey(writer) + " writes setting " +
+                             std::to_string(int(s)));
+                const bool held = outputsOf(holder) & Ownership::outputOf(s);
+                const bool allowed = holder == Owner::Sweep && s == Setting::VoltsCh1 && writer == Owner::User;
+                EXPECT_EQ(o.mayWrite(writer, s), !held || writer == holder || allowed);
+            }
+    }
+    // Giving back one output keeps the other and the run's end.
+    Ownership o;
+    QString why;
+    ASSERT_TRUE(o.take(Owner::Sequence, Ownership::Both, [&why](const QString &w) { why = w; }));
+    o.give(Owner::Sequence, Ownership::Acquisition);
+    EXPECT_EQ(o.holder(Ownership::Acquisition), Owner::User);
+    EXPECT_EQ(o.holder(Ownership::Generator), Owner::Sequence);
+    EXPECT_TRUE(o.endRun(Ownership::Generator, kClosed));
+    EXPECT_EQ(why, kClosed);
+}
+
+// The wave sequence's "Exit" while a sweep runs: the sequence drives nothing,
+// so the generator goes on playing the sweep's sine, the sweep measures every
+// point, and every control the step held comes back when the sweep ends.
+TEST(Ownership, TheSequencesExitDuringASweepLeavesTheSweepsOutputAndGivesEveryControlBack)
+{
+    AppRig rig;
+    QString during, after;
+    rig.sweepWith([&] {
+        during = QStringLiteral("%1 %2").arg(rig.g.Generator->GenFunctionType).arg(rig.g.Generator->GenOutputOff);
+        rig.sequence().show();
+        click(rig.sequence().Button3); // "Exit"
+        rig.sequence().engine().Timer1Timer();
+        after = QStringLiteral("%1 %2").arg(rig.g.Generator->GenFunctionType).arg(rig.g.Generator->GenOutputOff);
+        EXPECT_TRUE(rig.gen().SpeedButton10->isDown()) << "the sine the sweep plays";
+    });
+    EXPECT_EQ(during.toStdString(), "1 0");
+    EXPECT_EQ(after.toStdString(), during.toStdString());
+    EXPECT_EQ(rig.bode().memoLines().size(), 1 + 10);
+    EXPECT_EQ(rig.bode().Label5->text().toStdString(), "");
+    EXPECT_FALSE(rig.g.Owners.held(Ownership::Both));
+    EXPECT_TRUE(rig.scope().SpeedButtonRun->isEnabled());
+    EXPECT_TRUE(rig.scope().SpeedButtonSingle->isEnabled());
 }

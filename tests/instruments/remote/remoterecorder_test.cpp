@@ -172,27 +172,31 @@ TEST(RemoteRecorder, SettingsSentWhileTheRecorderHoldsTheHardwareAreWhatTheScope
             t.program.unsavedSweep();
             ASSERT_TRUE(t.program.bode.state.BodeUnsaved);
         }
-        scope.timeBaseClick(ms1);
+        scope.timeBaseClick(ms1, Owner::User);
         t.send(remote::rcSingle, 1);
         ASSERT_EQ(t.dso.slot(remote::kSlotRate2), 125000);
         const bool triggerOn = g.TrigOff == 0;
         t.toRecorder(k.recording);
         const uint8_t timeCode = g.TimeCode, trigOff = g.TrigOff, att1 = g.AttCh1;
         const Coupling coupling1 = g.CouplingCh1;
+        const int recorderBar = t.r.rec().TrackBar1->value();
+        const int32_t posOffs1 = g.PosOffsCh1;
 
         t.send(remote::rcTimeDiv, 2);      // 20ms
         t.send(remote::rcCh1VoltsDiv, 3);  // 0.5V
         t.send(remote::rcCh1Coupling, 0);  // AC
         t.send(remote::rcTrigger, triggerOn ? 0 : 1);
-        t.send(remote::rcCh1Position, 40); // shared by the two
-        // The recorder's settings stay as they were.
+        t.send(remote::rcCh1Position, 40);
+        // The recorder's settings stay as they were: a record holds what
+        // was measured, as it was measured.
         EXPECT_EQ(g.TimeCode, timeCode);
         EXPECT_EQ(g.TrigOff, trigOff);
         EXPECT_EQ(g.AttCh1, att1);
         EXPECT_EQ(g.CouplingCh1.AC, coupling1.AC);
         EXPECT_EQ(g.CouplingCh1.NotGnd, coupling1.NotGnd);
         EXPECT_EQ(t.r.rec().recording(), k.recording);
-        EXPECT_EQ(t.r.rec().TrackBar1->value(), 40);
+        EXPECT_EQ(t.r.rec().TrackBar1->value(), recorderBar);
+        EXPECT_EQ(g.PosOffsCh1, posOffs1);
         EXPECT_EQ(scope.TrackBar1->value(), 40);
         // The scope shows them.
         EXPECT_TRUE(scope.TimeDivButtons[ms20]->isDown());

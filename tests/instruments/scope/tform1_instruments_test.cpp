@@ -409,9 +409,9 @@ TEST(SmallDialogs, GsNoticeNeverIsKeptAndThisSessionIsForgotten)
                         notice.CheckBox2->click();
                     notice.OKBtn->click();
                 });
-                rig.form->ms220on();
+                rig.form->ms220on(Owner::User);
                 rig.form->ms220off();
-                rig.form->ms220on();
+                rig.form->ms220on(Owner::User);
             }
             EXPECT_EQ(shown, c.shownAgain ? 2 : 1) << c.name;
             EXPECT_EQ(notice.windowTitle(), QStringLiteral("Oscilloscope"));
@@ -431,7 +431,7 @@ TEST(SmallDialogs, GsNoticeNeverIsKeptAndThisSessionIsForgotten)
         int shown = 0;
         next.entries.showGsNotice = [&] { ++shown; };
         next.start();
-        next.form->ms220on();
+        next.form->ms220on(Owner::User);
         EXPECT_EQ(shown, c.shownAfterRestart ? 1 : 0) << c.name;
     }
 }

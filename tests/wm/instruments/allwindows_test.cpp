@@ -21,7 +21,10 @@
 #include "bode/tbode_plot.h"
 #include "generator/commform.h"
 #include "generator/comport.h"
+#include "generator/genstate.h"
 #include "generator/tform900.h"
+#include "generator/wavesequence.h"
+#include "common/ownership.h"
 #include "instruments/support/ptypeer.h"
 #include "hardware/calibrationwindows.h"
 #include "hardware/hardwaredialog.h"
@@ -751,7 +754,8 @@ protected:
                          [&rank](const Entry &l, const Entry &r) { return rank(l) < rank(r); });
         // Used as the user does: in the window, which is the one that asks.
         for (const Entry &e : entries)
-            for (int press = 0; press < (e.twice ? 2 : 1); ++press)
+            for (int press = 0; press < (e.twice ? 2 : 1); ++press) {
+                const QString before = afterEach ? heldNow() : QString();
                 open([window, run = e.run] {
                     if (!window->isVisible())
                         return; // closed or replaced by an entry before
@@ -760,7 +764,113 @@ protected:
                     (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 1000);
                     (void)run();
                 });
+                if (afterEach)
+                    afterEach(from + e.text, before);
+            }
     }
+
+    // ---- Under an owner ----
+
+    // What an owner holds, as text: the acquisition's settings and the
+    // generator's output, each of the outputs `owner` holds now (empty for
+    // the others).
+    QString heldNow() const
+    {
+        QString text;
+        if (g.Owners.holder(Ownership::Acquisition) == heldBy)
+            text += QStringLiteral("time base %1, volts/div %2 %3, positions %4 %5, coupling %6%7 %8%9, "
+                                   "trigger %10 %11 %12 %13, running %14; ")
+                        .arg(g.TimeValue)
+                        .arg(allowedCh1 ? QStringLiteral("-") : QString::number(g.AttCh1))
+                        .arg(g.AttCh2)
+                        .arg(g.PositionCh1)
+                        .arg(g.PositionCh2)
+                        .arg(g.CouplingCh1.AC)
+                        .arg(g.CouplingCh1.NotGnd)
+                        .arg(g.CouplingCh2.AC)
+                        .arg(g.CouplingCh2.NotGnd)
+                        .arg(g.TrigOff)
+                        .arg(g.TrigSource)
+                        .arg(g.TrigEdge)
+                        .arg(g.TrigLevel)
+                        .arg(windows->form.runActive());
+        if (g.Generator && g.Owners.holder(Ownership::Generator) == heldBy) {
+            const GeneratorState &s = *g.Generator;
+            text += QStringLiteral("function %1, off %2, frequency %3, amplitude %4, waveform %5")
+                        .arg(s.GenFunctionType)
+                        .arg(s.GenOutputOff)
+                        .arg(s.GenFrequency)
+                        .arg(s.GenAmplitude)
+                        .arg(qHashRange(s.GenWaveTable.begin(), s.GenWaveTable.end()));
+        }
+        return text;
+    }
+
+    // Walks the oscilloscope, generator and Bode plotter windows in the
+    // middle of `owner`'s run, which `begin` starts (it may return at once
+    // or run until `end` stops it), checking after each press that what
+    // the owner holds did not change.
+    void walkUnder(Owner owner, const std::function<void()> &begin, const std::function<void()> &end)
+    {
+        heldBy = owner;
+        allowedCh1 = owner == Owner::Sweep; // the plotter's "V Range" (Ownership::allowances())
+        bool walkedAll = false;
+        const Ownership::Output output = owner == Owner::Sequence ? Ownership::Generator : Ownership::Acquisition;
+        // The walk starts once the run holds its output.
+        QTimer start;
+        start.setInterval(20);
+        QObject::connect(&start, &QTimer::timeout, [&] {
+            if (g.Owners.holder(output) != owner)
+                return;
+            start.stop();
+            afterEach = [this](const QString &entry, const QString &before) {
+                const QString after = heldNow();
+                if (after != before && !endsTheRun(entry))
+                    changed << entry + QStringLiteral(":\n  ") + before + QStringLiteral("\n  ") + after;
+            };
+            for (QWidget *w : std::initializer_list<QWidget *>{&windows->form, g.Form1_fgen, g.Bode_plot})
+                if (w && w->isVisible())
+                    walk(w);
+            afterEach = nullptr;
+            walkedAll = true;
+            end();
+        });
+        start.start();
+        begin();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return walkedAll; }, 550000));
+        // Every output is the user's again once the run has ended.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !g.Owners.held(Ownership::Both); }, 5000));
+        EXPECT_EQ(changed.join(QStringLiteral("\n")).toStdString(), "") << "changed under the owner";
+    }
+
+    // The program with the generator and the Bode plotter open beside the
+    // oscilloscope.
+    void startWithInstruments()
+    {
+        ASSERT_NO_FATAL_FAILURE(start());
+        windows->form.SpeedButton26Click(); // "Circuit Analyzer": the generator and the plotter
+        ASSERT_TRUE(g.Form1_fgen && g.Bode_plot);
+        g.Bode_plot->rangeClick(0); // 1kHz
+        g.Bode_plot->startClick(3); // 100Hz: ten points
+        windows->form.show();
+        ASSERT_TRUE(wmtest::showFramed(&windows->form));
+    }
+
+    // Entries that end the owner's run by design, saying why: what comes
+    // after is the next owner's.
+    bool endsTheRun(const QString &entry) const
+    {
+        static const QMap<Owner, QStringList> ends = {
+            {Owner::Sweep,
+             {QStringLiteral("Oscilloscope > Transient Recorder"), QStringLiteral("Transient Recorder > Spectrum Analyzer")}},
+        };
+        return ends.value(heldBy).contains(entry);
+    }
+
+    std::function<void(const QString &entry, const QString &before)> afterEach;
+    Owner heldBy = Owner::User;
+    bool allowedCh1 = false;
+    QStringList changed;
 
     InstrumentGlobals g;
     // No port, until the test opens one where no instrument answers.
@@ -823,6 +933,57 @@ TEST_F(AllWindows, TheRecordersColorsBelongToTheRecorder)
     });
     EXPECT_TRUE(reached.contains(QStringLiteral("Color [TBtnBottomDlg2]")));
     EXPECT_EQ(faults.join(QStringLiteral("\n")).toStdString(), "");
+}
+
+// Every menu item and button of the oscilloscope, the generator and the
+// Bode plotter, pressed in the middle of a sweep, a playing wave sequence
+// and a recording: what the run holds stays as it set it, but for what the
+// owner lets the user write. One test per owner: each walk is long.
+TEST_F(AllWindows, ASweepKeepsWhatItHoldsThroughEveryEntry)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithInstruments());
+    TBode_plot &bode = *g.Bode_plot;
+    walkUnder(
+        Owner::Sweep,
+        [&bode] {
+            bode.SpeedButton1->setDown(true);
+            bode.SpeedButton1Click();
+        },
+        [&bode] {
+            bode.SpeedButton2->setDown(true);
+            bode.SpeedButton2Click();
+        });
+}
+
+TEST_F(AllWindows, APlayingSequenceKeepsWhatItHoldsThroughEveryEntry)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithInstruments());
+    TForm900 &sequence = windows->generatorWindows.waveSequence;
+    walkUnder(
+        Owner::Sequence,
+        [&sequence] {
+            sequence.Memo1->setPlainText(QStringLiteral("1\t300\t0\t4\t60\n2\t500\t0\t4\t60"));
+            sequence.Button1Click();
+            sequence.engine().Timer1Timer(); // the first step plays
+        },
+        [&sequence] { sequence.engine().stop(); });
+}
+
+TEST_F(AllWindows, ARecordingKeepsWhatItHoldsThroughEveryEntry)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithInstruments());
+    TForm1_rec &rec = windows->recorderWindows->recorder;
+    walkUnder(
+        Owner::Recorder,
+        [this, &rec] {
+            windows->form.SpeedButton27Click();
+            rec.SpeedButtonRun->setDown(true);
+            rec.SpeedButtonRunClick();
+        },
+        [&rec] {
+            rec.SpeedButton5->setDown(true); // "Oscilloscope": the hand-back
+            rec.SpeedButton5Click();
+        });
 }
 
 TEST_F(AllWindows, EveryWindowKeepsTheHabits)
