@@ -824,6 +824,11 @@ protected:
                 return;
             start.stop();
             afterEach = [this](const QString &entry, const QString &before) {
+                // A run that an entry ends may end a moment later (the
+                // sequence stops on its next tick): what follows is not
+                // the owner's.
+                if (endsTheRun(entry))
+                    (void)QTest::qWaitFor([this] { return !g.Owners.held(Ownership::Both); }, 5000);
                 const QString after = heldNow();
                 if (after != before && !endsTheRun(entry))
                     changed << entry + QStringLiteral(":\n  ") + before + QStringLiteral("\n  ") + after;
@@ -863,6 +868,7 @@ protected:
         static const QMap<Owner, QStringList> ends = {
             {Owner::Sweep,
              {QStringLiteral("Oscilloscope > Transient Recorder"), QStringLiteral("Transient Recorder > Spectrum Analyzer")}},
+            {Owner::Sequence, {QStringLiteral("Wave Sequence > Exit")}},
         };
         return ends.value(heldBy).contains(entry);
     }
@@ -962,7 +968,9 @@ TEST_F(AllWindows, APlayingSequenceKeepsWhatItHoldsThroughEveryEntry)
     walkUnder(
         Owner::Sequence,
         [&sequence] {
-            sequence.Memo1->setPlainText(QStringLiteral("1\t300\t0\t4\t60\n2\t500\t0\t4\t60"));
+            // Steps longer than the walk: the sequence's own next step is
+            // no change under it.
+            sequence.Memo1->setPlainText(QStringLiteral("1\t300\t0\t4\t3600\n2\t500\t0\t4\t3600"));
             sequence.Button1Click();
             sequence.engine().Timer1Timer(); // the first step plays
         },
