@@ -3,6 +3,7 @@
 
 #include "tform1_rec.h"
 
+#include "bode/tbode_plot.h"
 #include "common/menuitems.h"
 #include "common/scopeentrypoints.h"
 #include "controls/trackbar.h"
@@ -25,7 +26,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -378,6 +382,11 @@ void TForm1_rec::refreshPositions()
 
 void TForm1_rec::applyPanel()
 {
+    // Taking the screen from the scope: how it comes back is how it was.
+    if (!isVisible()) {
+        m_scopeReturn = m_scope.SpeedButtonRun->isDown() ? ScopeReturn::Running : ScopeReturn::Stopped;
+        m_bodeReturns = m_g.Bode_plot && m_g.Bode_plot->isVisible();
+    }
     // The first hand-over also applies the positions.
     if (!m_panelApplied) {
         m_panelApplied = true;
@@ -459,6 +468,31 @@ void TForm1_rec::switchBack(bool spectrum)
     if (hooks.hideNote)
         hooks.hideNote();
     close();
+    resumeScope();
+}
+
+void TForm1_rec::resumeScope()
+{
+    const ScopeReturn back = std::exchange(m_scopeReturn, ScopeReturn::Stopped);
+    const bool bode = std::exchange(m_bodeReturns, false);
+    // Once this handler has returned: a Run loop started here would keep it
+    // (and a recall's walk that shows the recorder again) from going on.
+    QTimer::singleShot(0, this, [this, back, bode] {
+        if (isVisible() || m_scope.isClosed())
+            return;
+        if (bode)
+            callEntry(m_entries.showBode);
+        SpeedButton *button = back == ScopeReturn::Running  ? m_scope.SpeedButtonRun
+                              : back == ScopeReturn::Single ? m_scope.SpeedButtonSingle
+                                                            : nullptr;
+        if (!button || m_scope.SpeedButtonRun->isDown() || m_scope.SpeedButtonSingle->isDown())
+            return;
+        button->setDown(true);
+        if (back == ScopeReturn::Running)
+            m_scope.SpeedButtonRunClick();
+        else
+            m_scope.SpeedButtonSingleClick();
+    });
 }
 
 void TForm1_rec::handBack()
