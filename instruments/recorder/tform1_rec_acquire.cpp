@@ -151,7 +151,9 @@ void TForm1_rec::aloitus()
     m_header.startText = m_startText;
     m_screenStartText = m_startText;
     // Why an earlier autosave stopped stays on the screen until now.
-    clearSavingText();
+    m_screen.eraseText(m_screen.state().savingText, recorder::RecorderScreen::OriginX,
+                       recorder::RecorderScreen::TextRow);
+    m_screen.state().savingText.clear();
 
     lockWindow(true, m_store.stopAtEnd ? SpeedButtonSingle : SpeedButtonRun);
     if (hooks.hideNote)
@@ -240,6 +242,7 @@ void TForm1_rec::autosaveFailed(const QString &reason)
                            s.colours[ColCh1]);
     if (!m_store.idle)
         N2->setEnabled(true);
+    m_screen.liveTexts();
     Image1->update();
 }
 

@@ -154,6 +154,7 @@ bool TForm1_rec::armAutosaveTo(const QString &path)
         m_screen.eraseText(s.voltReadoutText, recorder::RecorderScreen::OriginX, recorder::RecorderScreen::TextRow);
         m_screen.TulostaTeksti(s.savingText, recorder::RecorderScreen::OriginX, recorder::RecorderScreen::TextRow,
                                s.colours[ColCh1]);
+        m_screen.liveTexts();
     }
     Image1->update();
     return true;

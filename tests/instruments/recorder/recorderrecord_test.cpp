@@ -19,6 +19,7 @@
 
 namespace {
 
+using recorder::RecorderScreen;
 using testsupport::RecorderRig;
 
 // A clock that the test moves on by one sample interval before every tick.
@@ -136,6 +137,8 @@ TEST(RecorderRecordTest, AFullDiskStopsAutosaveOnTheScreenWhileTheTicksGoOn)
     r.press(r.rec().SpeedButtonRun);
     for (int i = 0; i < 10; ++i)
         r.rec().FastTimer1Timer();
+    EXPECT_TRUE(r.view().autosaveOn);
+    EXPECT_TRUE(r.view().savingText.startsWith(QStringLiteral("SAVING DATA TO FILE: ")));
     const qint64 size = QFileInfo(path).size();
     {
         FileSizeCap cap(size + 30);
@@ -150,6 +153,11 @@ TEST(RecorderRecordTest, AFullDiskStopsAutosaveOnTheScreenWhileTheTicksGoOn)
     EXPECT_EQ(r.view().savingText,
               QStringLiteral("AUTOSAVE STOPPED: ") + QString::fromLocal8Bit(std::strerror(EFBIG)));
     EXPECT_TRUE(r.rec().N2->isEnabled());
+    const auto textRow = [](const QImage &picture) {
+        return picture.copy(0, RecorderScreen::TextRow, RecorderScreen::kWidth, RecorderScreen::kHeight - RecorderScreen::TextRow);
+    };
+    // Shown at once, over the live lines too.
+    EXPECT_EQ(textRow(r.rec().screen().live()), textRow(r.rec().screen().image()));
     // Whole lines only, each the sample of its tick.
     const QByteArray bytes = testutil::readBytes(path);
     EXPECT_TRUE(bytes.endsWith("\r\n"));
@@ -171,6 +179,7 @@ TEST(RecorderRecordTest, AFullDiskStopsAutosaveOnTheScreenWhileTheTicksGoOn)
     EXPECT_TRUE(r.view().autosaveOn);
     EXPECT_TRUE(r.view().savingText.startsWith(QStringLiteral("SAVING DATA TO FILE: ")));
     EXPECT_FALSE(r.rec().N2->isEnabled());
+    EXPECT_EQ(textRow(r.rec().screen().live()), textRow(r.rec().screen().image()));
     const int from = r.rec().store().sampleIndex;
     for (int i = 0; i < 5; ++i)
         r.rec().FastTimer1Timer();
