@@ -467,21 +467,24 @@ void TForm1_rec::switchBack(bool spectrum)
     m_g.RecSwitch = true;
     if (hooks.hideNote)
         hooks.hideNote();
-    close();
     resumeScope();
+    close();
 }
 
 void TForm1_rec::resumeScope()
 {
+    // The plotter as it stood: at its place, minimised if it was, and shown
+    // before the scope, which then lies over it as when it handed over.
+    if (std::exchange(m_bodeReturns, false) && m_g.Bode_plot) {
+        m_g.Bode_plot->show();
+        m_g.Bode_plot->FormPaint(); // the scope's range, which the recorder may have changed
+    }
     const ScopeReturn back = std::exchange(m_scopeReturn, ScopeReturn::Stopped);
-    const bool bode = std::exchange(m_bodeReturns, false);
     // Once this handler has returned: a Run loop started here would keep it
     // (and a recall's walk that shows the recorder again) from going on.
-    QTimer::singleShot(0, this, [this, back, bode] {
+    QTimer::singleShot(0, this, [this, back] {
         if (isVisible() || m_scope.isClosed())
             return;
-        if (bode)
-            callEntry(m_entries.showBode);
         SpeedButton *button = back == ScopeReturn::Running  ? m_scope.SpeedButtonRun
                               : back == ScopeReturn::Single ? m_scope.SpeedButtonSingle
                                                             : nullptr;

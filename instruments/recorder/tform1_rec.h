@@ -262,7 +262,8 @@ private:
     void autosaveFailed(const QString &reason);
     // The bottom row's autosave text (saving, or why it stopped) goes.
     void clearSavingText();
-    // After the hand-back: the Bode plotter and the scope's Run as they were.
+    // Before the scope shows again: the Bode plotter as it stood, and (once
+    // the hand-back is done) the scope's Run as it was.
     void resumeScope();
     void showTimerError();
     QPoint dialogAt(int dx, int dy) const;

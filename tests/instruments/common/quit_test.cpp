@@ -253,8 +253,9 @@ TEST(Quit, CancelAtAnyQuestionOrFileDialogKeepsEverythingAndTheNextQuitAsksAgain
                 EXPECT_EQ(page.status, recfile::Page::Status::Ok);
                 EXPECT_EQ(page.samples, 30);
             }
-            if (saved[2])
+            if (saved[2]) {
                 EXPECT_TRUE(testutil::readBytes(paths[2]).contains("1 1000 0 5 2"));
+            }
             continue;
         }
 

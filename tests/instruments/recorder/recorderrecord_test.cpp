@@ -242,15 +242,17 @@ TEST(RecorderRecordTest, ARecordWrittenWholeCountsAsSaved)
         RecorderRig r;
         QTemporaryDir dir;
         EXPECT_FALSE(r.rec().recordUnsaved()) << "nothing recorded yet";
-        if (k.way == Way::AutosaveWhole || k.way == Way::AutosaveRunning)
+        if (k.way == Way::AutosaveWhole || k.way == Way::AutosaveRunning) {
             ASSERT_TRUE(r.rec().armAutosaveTo(dir.filePath(QStringLiteral("auto.txt"))));
+        }
         r.press(r.rec().SpeedButtonRun);
         for (int i = 0; i < (k.way == Way::TooShort ? 1 : 40); ++i)
             r.rec().FastTimer1Timer();
         if (k.way != Way::AutosaveRunning)
             r.press(r.rec().SpeedButtonRun);
-        if (k.way == Way::SavedData || k.way == Way::LoadedPage)
+        if (k.way == Way::SavedData || k.way == Way::LoadedPage) {
             ASSERT_TRUE(r.rec().saveDataTo(dir.filePath(QStringLiteral("saved.txt"))));
+        }
         if (k.way == Way::LoadedPage) {
             r.press(r.rec().SpeedButtonRun);
             for (int i = 0; i < 40; ++i)
