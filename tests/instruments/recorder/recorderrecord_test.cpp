@@ -166,6 +166,14 @@ TEST(RecorderRecordTest, AFullDiskStopsAutosaveOnTheScreenWhileTheTicksGoOn)
     ASSERT_LT(data.size(), 30);
     for (int i = 0; i < data.size(); ++i)
         EXPECT_EQ(data[i], recfile::dataLine(i, r.rec().store().ch1[size_t(i)], r.rec().store().ch2[size_t(i)]));
+    // No STOP line: the room a full disk leaves is less than a line. The
+    // program reads the file up to its last sample all the same.
+    EXPECT_FALSE(bytes.contains("STOP"));
+    const recfile::Page cut = recfile::readFirstPage(path);
+    EXPECT_EQ(cut.status, recfile::Page::Status::Ok);
+    EXPECT_EQ(cut.samples, data.size());
+    for (int i = 0; i < data.size(); ++i)
+        EXPECT_EQ(cut.ch1[size_t(i)], r.rec().store().ch1[size_t(i)]) << i;
 
     // Room again: the file stays as it was.
     for (int i = 0; i < 10; ++i)
