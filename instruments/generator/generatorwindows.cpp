@@ -51,6 +51,7 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
         GeneratorHooks &h = generator->hooks;
         h.showScope = [&scope](bool visible) { scope.setVisible(visible); };
         h.closeScope = [&scope] { scope.close(); };
+        h.programQuit = [&entries](QuitPlan &plan) { callEntry(entries.recorderQuit, plan); };
         h.recorderVisible = [&entries] { return entries.recorderVisible && entries.recorderVisible(); };
         h.help = openHelp;
         h.about = [this] { platform::runModal(about); };

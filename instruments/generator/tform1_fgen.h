@@ -90,6 +90,8 @@ struct GeneratorHooks
     std::function<bool()> recorderVisible;
     std::function<void(bool visible)> showScope; // show or hide the oscilloscope window
     std::function<void()> closeScope;            // ends the program
+    // The questions of the other windows when the program ends.
+    std::function<void(QuitPlan &plan)> programQuit;
     // Help: ("WFG30.chm", 0, 0, "WFG30.HLP", "Contents").
     std::function<bool(const QString &, int, int, const QString &, const QString &)> help;
     std::function<void()> about;

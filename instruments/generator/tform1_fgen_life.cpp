@@ -96,6 +96,10 @@ bool TForm1_fgen::FormClose()
     // A close that ends the program ends the wave sequence window and the
     // Bode plotter too: what they hold unsaved is asked about.
     QuitPlan plan;
+    // The other windows' questions of the program's end come first, as in
+    // the scope's quit.
+    if (m_g.HideScope && hooks.programQuit)
+        hooks.programQuit(plan);
     closeSteps(plan, m_g.HideScope);
     if (!plan.run())
         return false;

@@ -277,10 +277,10 @@ QStringList saveDataLines(const Header &header, const int *rawCh1, const int *ra
 {
     QStringList out{QStringLiteral("START: \t") + header.startText, QStringLiteral("STOP : \t") + header.stopText};
     out << commonHeaderLines(header);
-    // Only what was recorded. A value of 0 is a reading (the lowest level),
-    // so lines of zeros would read back as one: a short record ends with the
-    // empty line that ends the data for the reader.
-    const int recorded = std::clamp(sampleIndex - 1, 0, PageSamples);
+    // Only what was recorded, its last sample included. A value of 0 is a
+    // reading (the lowest level), so lines of zeros would read back as one: a
+    // short record ends with the empty line that ends the data for the reader.
+    const int recorded = std::clamp(sampleIndex, 0, PageSamples);
     for (int i = 0; i < recorded; ++i)
         out << dataLine(i + 1, rawCh1[i], rawCh2[i]);
     if (recorded < PageSamples)

@@ -395,6 +395,16 @@ void RecorderScreen::startLive()
     refresh();
 }
 
+void RecorderScreen::liveTexts()
+{
+    if (!m_s.live)
+        return;
+    QPainter p(&m_live);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &row : {QRect(0, 0, kWidth, OriginY - 2), QRect(0, TextRow, kWidth, kHeight - TextRow)})
+        p.drawImage(row.topLeft(), m_image, row);
+}
+
 void RecorderScreen::liveLine(const LiveSegment &s, uint32_t colour)
 {
     QPainter p(&m_live);

@@ -132,6 +132,9 @@ public:
         int x0, y0, x1, y1;
     };
     void liveLine(const LiveSegment &s, uint32_t colour);
+    // Texts changed during a recording reach the live picture: its top text
+    // row and its bottom one, which the live lines never cross.
+    void liveTexts();
 
     // The channel's NOT-XOR pen in use.
     uint32_t channelPen(int channel) const;

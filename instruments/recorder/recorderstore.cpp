@@ -1,5 +1,7 @@
 #include "recorderstore.h"
 
+#include <algorithm>
+
 RecorderStore::RecorderStore()
 {
     ch1.fill(recfile::NoSample);
@@ -25,11 +27,12 @@ std::optional<QString> RecorderStore::writeAutosave(const QStringList &lines)
         return std::nullopt;
     for (const QString &line : lines) {
         if (!m_autosave.writeLine(line)) {
-            // The first failure ends autosave; the recording goes on.
-            const QString error = m_autosave.error();
+            // The first failure ends autosave; the file keeps its whole
+            // lines, and the recording goes on.
+            const QString reason = m_autosave.reason();
             m_autosave.close();
             m_autosaveName.clear();
-            return error;
+            return reason;
         }
     }
     return std::nullopt;
@@ -41,6 +44,11 @@ std::optional<QString> RecorderStore::start(const recfile::Header &header)
     ch2.fill(recfile::NoSample);
     idle = false;
     sampleIndex = 0;
+    return beginAutosave(header);
+}
+
+std::optional<QString> RecorderStore::beginAutosave(const recfile::Header &header)
+{
     autosaveCount = 0;
     return writeAutosave(recfile::autosaveHeaderLines(header));
 }
@@ -75,10 +83,10 @@ std::optional<QString> RecorderStore::stop(const QString &stopText, const recfil
 {
     std::optional<QString> error = writeAutosave(recfile::autosaveTrailerLines(stopText, note));
     if (m_autosave.isOpen() && !m_autosave.close() && !error)
-        error = m_autosave.error();
+        error = m_autosave.reason();
     m_autosaveName.clear();
     if (sampleIndex > 1) {
-        shownCount = sampleIndex - 1;
+        shownCount = std::min(sampleIndex, recfile::PageSamples);
         for (int i = sampleIndex; i < Entries; ++i) {
             ch1[size_t(i)] = recfile::NoSample;
             ch2[size_t(i)] = recfile::NoSample;

@@ -40,22 +40,26 @@ public:
     QString autosaveName() const { return m_autosaveName; }
 
     // Starts a recording: no older sample stays, and the autosave header is
-    // written. Returns the autosave's error when that write failed: autosave
-    // is then off and the recording goes on.
+    // written. Returns the autosave's failure (the system's reason) when that
+    // write failed: autosave is then off and the recording goes on.
     std::optional<QString> start(const recfile::Header &header);
+    // Starts the armed autosave file with its header: its lines count from
+    // 0 with the next sample (at the start, or armed during a recording).
+    std::optional<QString> beginAutosave(const recfile::Header &header);
 
     struct Tick
     {
         bool wrapped = false; // Run: a new screen began with this sample
         bool finished = false; // the screen is full (Single) or no data came
-        std::optional<QString> autosaveError; // shown once; autosave is off
+        std::optional<QString> autosaveError; // the system's reason; autosave is off
     };
     // Stores one tick's pair at sampleIndex. noData: the instrument never
     // signalled a sample (the pair read is stored, and the recording ends).
     Tick store(int rawCh1, int rawCh2, bool noData = false);
 
     // Stops: writes the autosave trailer and closes the file, keeps what was
-    // shown. Returns the autosave's error, if its last writes failed.
+    // recorded on the screen, its last sample included. Returns the
+    // autosave's failure, if its last writes failed.
     std::optional<QString> stop(const QString &stopText, const recfile::Note *note);
 
 private:

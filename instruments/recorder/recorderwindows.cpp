@@ -78,7 +78,14 @@ RecorderWindows::RecorderWindows(InstrumentGlobals &g, PortDriver &driver, Scope
         recorder.tee_demo();
     };
     entries.recorderVisible = [this] { return recorder.isVisible(); };
-    entries.recorderQuit = [this](QuitPlan &plan) { plan.then([this] { recorder.leaveForQuit(); }); };
+    entries.recorderQuit = [this](QuitPlan &plan) {
+        plan.ask([this](QuitPlan::Answer &answer) {
+            if (!recorder.recordQuestion(answer))
+                return false;
+            answer.andThen([this] { recorder.leaveForQuit(); });
+            return true;
+        });
+    };
     scope.RecorderSetupKeys = &setup;
     // A recall shows the recorder as the scope's "Transient Recorder" does.
     setup.showRecorder = [&scope] { scope.SpeedButton27Click(); };

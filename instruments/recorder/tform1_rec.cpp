@@ -3,6 +3,7 @@
 
 #include "tform1_rec.h"
 
+#include "bode/tbode_plot.h"
 #include "common/menuitems.h"
 #include "common/scopeentrypoints.h"
 #include "controls/trackbar.h"
@@ -25,7 +26,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -378,6 +382,11 @@ void TForm1_rec::refreshPositions()
 
 void TForm1_rec::applyPanel()
 {
+    // Taking the screen from the scope: how it comes back is how it was.
+    if (!isVisible()) {
+        m_scopeReturn = m_scope.SpeedButtonRun->isDown() ? ScopeReturn::Running : ScopeReturn::Stopped;
+        m_bodeReturns = m_g.Bode_plot && m_g.Bode_plot->isVisible();
+    }
     // The first hand-over also applies the positions.
     if (!m_panelApplied) {
         m_panelApplied = true;
@@ -458,7 +467,35 @@ void TForm1_rec::switchBack(bool spectrum)
     m_g.RecSwitch = true;
     if (hooks.hideNote)
         hooks.hideNote();
+    resumeScope();
     close();
+}
+
+void TForm1_rec::resumeScope()
+{
+    // The plotter as it stood: at its place, minimised if it was, and shown
+    // before the scope, which then lies over it as when it handed over.
+    if (std::exchange(m_bodeReturns, false) && m_g.Bode_plot) {
+        m_g.Bode_plot->show();
+        m_g.Bode_plot->FormPaint(); // the scope's range, which the recorder may have changed
+    }
+    const ScopeReturn back = std::exchange(m_scopeReturn, ScopeReturn::Stopped);
+    // Once this handler has returned: a Run loop started here would keep it
+    // (and a recall's walk that shows the recorder again) from going on.
+    QTimer::singleShot(0, this, [this, back] {
+        if (isVisible() || m_scope.isClosed())
+            return;
+        SpeedButton *button = back == ScopeReturn::Running  ? m_scope.SpeedButtonRun
+                              : back == ScopeReturn::Single ? m_scope.SpeedButtonSingle
+                                                            : nullptr;
+        if (!button || m_scope.SpeedButtonRun->isDown() || m_scope.SpeedButtonSingle->isDown())
+            return;
+        button->setDown(true);
+        if (back == ScopeReturn::Running)
+            m_scope.SpeedButtonRunClick();
+        else
+            m_scope.SpeedButtonSingleClick();
+    });
 }
 
 Owner TForm1_rec::handBack()

@@ -19,6 +19,7 @@
 #include "recordertables.h"
 
 #include "common/fasttimer.h"
+#include "common/quitplan.h"
 #include "scope/speedbutton.h"
 
 #include <QDateTime>
@@ -84,6 +85,15 @@ public:
     // quit is answered: the recording stops, the hardware goes back to the
     // scope, the window hides and the scope takes its place.
     void leaveForQuit();
+    // The record's question of the program's quit: Yes (Save Data's file
+    // dialog), No or Cancel; asked only for a record not saved whole.
+    bool recordQuestion(QuitPlan::Answer &answer);
+    bool recordUnsaved() const;
+    // How the scope comes back on the way back: as it was when the recorder
+    // took the screen, unless a remote Run or Single said otherwise since.
+    enum class ScopeReturn { Stopped, Running, Single };
+    void setScopeReturn(ScopeReturn back) { m_scopeReturn = back; }
+    ScopeReturn scopeReturn() const { return m_scopeReturn; }
     // The scope hands over: its rectangle, the recorder's own panel, shown.
     void applyPanel();
     void place(const QRect &frame);
@@ -190,6 +200,8 @@ public:
     uint16_t demoStep() const { return m_demoStep; }
     QString timeDivText() const { return m_timeDivText; }
     QString startText() const { return m_startText; }
+    // When the first sample of the screen was taken: a Save Data file's start.
+    QString screenStartText() const { return m_screenStartText; }
     QString stopText() const { return m_stopText; }
 
     // ---- Controls ----
@@ -248,7 +260,12 @@ private:
     void markersClick(bool absolute);
     void pickMarker(int x, int y);
     void showNoteAt(int x, int y);
-    void autosaveFailed(const QString &error);
+    void autosaveFailed(const QString &reason);
+    // The bottom row's autosave text (saving, or why it stopped) goes.
+    void clearSavingText();
+    // Before the scope shows again: the Bode plotter as it stood, and (once
+    // the hand-back is done) the scope's Run as it was.
+    void resumeScope();
     void showTimerError();
     QPoint dialogAt(int dx, int dy) const;
 
@@ -277,6 +294,11 @@ private:
     bool m_fileMode = false;  // RecFileMode
     bool m_keepScale = false; // RecKeepScale
     QString m_startText, m_stopText;
+    QString m_screenStartText;
+    bool m_recordSaved = true; // written whole by Save Data or AutoSave, or loaded
+    bool m_autosaveWhole = false; // autosave runs from the start, no line lost
+    ScopeReturn m_scopeReturn = ScopeReturn::Stopped;
+    bool m_bodeReturns = false;
     recfile::Header m_header; // copied at every start
     uint16_t m_demoPos = 0;
     uint16_t m_demoStep = 1;

@@ -113,8 +113,11 @@ void TForm1_rec::lockWindow(bool locked, SpeedButton *starter)
         starter->setCursor(Qt::ArrowCursor);
     for (QMenu *m : {Edit2, Options1, Help1, View1})
         m->setEnabled(!locked);
-    for (QAction *a : {Open1, OpenData1, Save1, Print1, PrintSetup1, N1, N2, RecallSettings1})
+    for (QAction *a : {Open1, OpenData1, Save1, Print1, PrintSetup1, N1, RecallSettings1})
         a->setEnabled(!locked);
+    // AutoSave can be chosen during a recording that no file takes: its
+    // file begins with the next sample.
+    N2->setEnabled(!locked || !m_store.autosaveArmed());
     CH1on->setEnabled(!locked);
     CH2on->setEnabled(!locked);
     ScrollBar2->setEnabled(!locked);
@@ -146,6 +149,11 @@ void TForm1_rec::aloitus()
     m_header.ch2Ac = m_g.CouplingCh2.AC == 1;
     m_startText = stamp();
     m_header.startText = m_startText;
+    m_screenStartText = m_startText;
+    // Why an earlier autosave stopped stays on the screen until now.
+    m_screen.eraseText(m_screen.state().savingText, recorder::RecorderScreen::OriginX,
+                       recorder::RecorderScreen::TextRow);
+    m_screen.state().savingText.clear();
 
     lockWindow(true, m_store.stopAtEnd ? SpeedButtonSingle : SpeedButtonRun);
     if (hooks.hideNote)
@@ -169,7 +177,9 @@ void TForm1_rec::aloitus()
         // A recording holds what it measures as it was measured: the
         // acquisition is the recorder's until the recording ends.
         m_g.Owners.take(Owner::Recorder, Ownership::Acquisition);
+        m_autosaveWhole = m_store.autosaveArmed();
         autosaveError = m_store.start(m_header);
+        m_recordSaved = false;
     }
     m_lastColumn = 0;
     m_g.TimeCode = 0x20;
@@ -212,15 +222,31 @@ void TForm1_rec::showTimerError()
                       ScopeDialogs::Kind::Error, dialogAt(125, 200));
 }
 
-void TForm1_rec::autosaveFailed(const QString &error)
+void TForm1_rec::clearSavingText()
 {
     auto &s = m_screen.state();
     const int x = recorder::RecorderScreen::OriginX;
-    m_screen.eraseText(QStringLiteral("AUTOSAVE ON"), x + 450, 3, true);
+    if (s.autosaveOn)
+        m_screen.eraseText(QStringLiteral("AUTOSAVE ON"), x + 450, 3, true);
     m_screen.eraseText(s.savingText, x, recorder::RecorderScreen::TextRow);
     s.autosaveOn = false;
     s.savingText.clear();
-    m_dialogs.message(error, QStringLiteral("Transient Recorder"), ScopeDialogs::Kind::Error, dialogAt(125, 200));
+}
+
+void TForm1_rec::autosaveFailed(const QString &reason)
+{
+    // Told on the screen, not in a box: the ticks go on meanwhile, and the
+    // text stays until the next recording or AutoSave.
+    clearSavingText();
+    m_autosaveWhole = false;
+    auto &s = m_screen.state();
+    s.savingText = QStringLiteral("AUTOSAVE STOPPED: ") + reason;
+    m_screen.TulostaTeksti(s.savingText, recorder::RecorderScreen::OriginX, recorder::RecorderScreen::TextRow,
+                           s.colours[ColCh1]);
+    if (!m_store.idle)
+        N2->setEnabled(true);
+    m_screen.liveTexts();
+    Image1->update();
 }
 
 void TForm1_rec::lopetus()
@@ -233,18 +259,20 @@ void TForm1_rec::lopetus()
     const int x = recorder::RecorderScreen::OriginX;
     if (!m_fileMode) {
         const bool hadAutosave = m_store.autosaveArmed();
+        const QString autosaveName = m_store.autosaveName();
         const recfile::Note note = fileNote();
         const std::optional<QString> error = m_store.stop(m_stopText, note.lines.isEmpty() ? nullptr : &note);
         if (hadAutosave || s.autosaveOn) {
-            m_screen.eraseText(QStringLiteral("AUTOSAVE ON"), x + 450, 3, true);
-            m_screen.eraseText(s.savingText, x, recorder::RecorderScreen::TextRow);
-            s.autosaveOn = false;
-            s.savingText.clear();
+            clearSavingText();
             m_screen.tekstit();
         }
+        // A file that took every sample and its end holds the record.
+        if (hadAutosave && m_autosaveWhole && !error)
+            m_recordSaved = true;
+        m_autosaveWhole = false;
         if (error)
-            m_dialogs.message(*error, QStringLiteral("Transient Recorder"), ScopeDialogs::Kind::Error,
-                              dialogAt(125, 200));
+            m_dialogs.message(QFileInfo(autosaveName).absoluteFilePath() + QStringLiteral(": ") + *error,
+                              QStringLiteral("Transient Recorder"), ScopeDialogs::Kind::Error, dialogAt(125, 200));
     } else {
         m_store.stopAtEnd = false;
         m_store.idle = true;
@@ -308,6 +336,9 @@ void TForm1_rec::FastTimer1Timer()
     }
     int index = m_store.sampleIndex;
     const RecorderStore::Tick tick = m_store.store(rawCh1, rawCh2, noData);
+    // A screen's first sample: when a Save Data file of it starts.
+    if (index == 0 || tick.wrapped)
+        m_screenStartText = stamp();
     if (tick.autosaveError)
         autosaveFailed(*tick.autosaveError);
     if (tick.wrapped) {

@@ -32,6 +32,14 @@ FileQuestion textQuestion(const QString &caption)
     return q;
 }
 
+FileQuestion saveDataQuestion()
+{
+    FileQuestion q = textQuestion(QStringLiteral("Save As"));
+    q.fileName = QStringLiteral("*.txt");
+    q.askOverwrite = true;
+    return q;
+}
+
 } // namespace
 
 recfile::Note TForm1_rec::fileNote() const
@@ -61,11 +69,21 @@ bool TForm1_rec::saveDataTo(const QString &path)
     if (m_store.sampleIndex <= 1)
         return false;
     const recfile::Note note = fileNote();
-    const QStringList lines = recfile::saveDataLines(m_header, m_store.ch1.data(), m_store.ch2.data(),
+    // The file starts when its first sample was taken (a screen after the
+    // first begins later than the recording); a record still being taken
+    // (saved at a quit) ends now.
+    recfile::Header header = m_header;
+    if (!m_screenStartText.isEmpty())
+        header.startText = m_screenStartText;
+    if (!m_store.idle)
+        header.stopText = stamp();
+    const QStringList lines = recfile::saveDataLines(header, m_store.ch1.data(), m_store.ch2.data(),
                                                      m_store.sampleIndex, note.lines.isEmpty() ? nullptr : &note);
     QString error;
-    if (rt::writeLines(path, lines, &error))
+    if (rt::writeLines(path, lines, &error)) {
+        m_recordSaved = true;
         return true;
+    }
     m_dialogs.message(error.isEmpty() ? QStringLiteral("Unable to write to %1").arg(path) : error,
                       QStringLiteral("Transient Recorder"), ScopeDialogs::Kind::Error, dialogAt(125, 200));
     return false;
@@ -73,12 +91,40 @@ bool TForm1_rec::saveDataTo(const QString &path)
 
 void TForm1_rec::N1Click()
 {
-    FileQuestion q = textQuestion(QStringLiteral("Save As"));
-    q.fileName = QStringLiteral("*.txt");
-    q.askOverwrite = true;
-    const QString path = m_dialogs.saveFile(q);
+    const QString path = m_dialogs.saveFile(saveDataQuestion());
     if (!path.isEmpty())
         saveDataTo(path);
+}
+
+bool TForm1_rec::recordUnsaved() const
+{
+    // A recording that AutoSave takes whole is saved by its stop.
+    if (!m_store.idle && m_autosaveWhole && m_store.autosaveArmed())
+        return false;
+    return !m_recordSaved && m_store.sampleIndex > 1;
+}
+
+bool TForm1_rec::recordQuestion(QuitPlan::Answer &answer)
+{
+    if (!recordUnsaved())
+        return true;
+    switch (m_dialogs.yesNoCancel(QStringLiteral("The recorded data has not been saved.\rDo you want to save it?"),
+                                  QStringLiteral("Transient Recorder"), dialogAt(125, 200))) {
+    case ScopeDialogs::Answer::Yes: {
+        const QString path = m_dialogs.saveFile(saveDataQuestion());
+        if (path.isEmpty())
+            return false;
+        answer.save = [this, path] { return saveDataTo(path); };
+        return true;
+    }
+    case ScopeDialogs::Answer::No:
+        // Given up once the quit goes through: not asked again on the way.
+        answer.act = [this] { m_recordSaved = true; };
+        return true;
+    case ScopeDialogs::Answer::Cancel:
+        break;
+    }
+    return false;
 }
 
 bool TForm1_rec::armAutosaveTo(const QString &path)
@@ -89,10 +135,27 @@ bool TForm1_rec::armAutosaveTo(const QString &path)
                           QStringLiteral("Transient Recorder"), ScopeDialogs::Kind::Error, dialogAt(125, 200));
         return false;
     }
+    clearSavingText();
     auto &s = m_screen.state();
     s.autosaveOn = true;
     m_screen.TulostaTeksti(QStringLiteral("AUTOSAVE ON"), recorder::RecorderScreen::OriginX + 450, 3, s.colours[ColCh1],
                            true);
+    if (!m_store.idle) {
+        // Chosen during a recording: the file starts now and takes every
+        // sample from the next one.
+        N2->setEnabled(false);
+        recfile::Header header = m_header;
+        header.startText = stamp();
+        if (const std::optional<QString> reason = m_store.beginAutosave(header)) {
+            autosaveFailed(*reason);
+            return false;
+        }
+        s.savingText = QStringLiteral("SAVING DATA TO FILE: ") + m_store.autosaveName();
+        m_screen.eraseText(s.voltReadoutText, recorder::RecorderScreen::OriginX, recorder::RecorderScreen::TextRow);
+        m_screen.TulostaTeksti(s.savingText, recorder::RecorderScreen::OriginX, recorder::RecorderScreen::TextRow,
+                               s.colours[ColCh1]);
+        m_screen.liveTexts();
+    }
     Image1->update();
     return true;
 }
@@ -143,6 +206,8 @@ void TForm1_rec::applyPage(const recfile::Page &page, bool first)
     } else {
         m_keepScale = true;
     }
+    // A page read from a file is saved already.
+    m_recordSaved = true;
     m_fileMode = true;
     aloitus();
     for (int i = 0; i < RecorderStore::Entries; ++i) {

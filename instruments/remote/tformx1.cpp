@@ -49,10 +49,11 @@ TForm1_rec *recorderHolding(TForm1 &scope)
 
 // While the recorder holds the hardware, a setting of the scope only shows on
 // its panel; the scope puts it into effect when it gets the hardware back.
-// Run and Single are not taken: the scope cannot acquire. The positions wait
-// on the scope's bars as well: a record holds what was measured as it was
-// measured. False for the commands that act as always (the trigger level,
-// source and edge do nothing while the recorder runs with the trigger off).
+// Run and Single say how the scope comes back: running, with one Single, or
+// stopped. The positions wait on the scope's bars: a record holds what was
+// measured as it was measured. False for the commands that act as always
+// (the trigger level, source and edge do nothing while the recorder runs
+// with the trigger off).
 bool applyWhileRecorderHolds(TForm1 &scope, TForm1_rec &recorder, const remote::RemoteAction &a)
 {
     using K = remote::RemoteAction::Kind;
@@ -75,8 +76,14 @@ bool applyWhileRecorderHolds(TForm1 &scope, TForm1_rec &recorder, const remote::
         show(scope.timeBaseButton(timeBaseRowFor(a.value)));
         return true;
     case K::Run:
-    case K::Single:
+    case K::Single: {
+        using Back = TForm1_rec::ScopeReturn;
+        if (a.on)
+            recorder.setScopeReturn(a.kind == K::Run ? Back::Running : Back::Single);
+        else if (a.kind == K::Run || recorder.scopeReturn() == Back::Single)
+            recorder.setScopeReturn(Back::Stopped);
         return true;
+    }
     case K::Ch1Position:
     case K::Ch2Position: {
         QSlider *bar = a.kind == K::Ch1Position ? scope.TrackBar1 : scope.TrackBar2;

@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 namespace rt {
 
 namespace {
@@ -104,11 +109,13 @@ bool LineWriter::open(const QString &path, bool append)
 {
     close();
     m_error.clear();
+    m_reason.clear();
     m_file.setFileName(path);
     const QIODevice::OpenMode mode =
         QIODevice::WriteOnly | QIODevice::Unbuffered | (append ? QIODevice::Append : QIODevice::Truncate);
     if (!m_file.open(mode)) {
-        setError(&m_error, path, m_file.errorString());
+        m_reason = m_file.errorString();
+        setError(&m_error, path, m_reason);
         return false;
     }
     return true;
@@ -123,13 +130,27 @@ bool LineWriter::writeBytes(const QByteArray &bytes)
 {
     if (!m_file.isOpen()) {
         m_error = QStringLiteral("file not open");
+        m_reason = m_error;
         return false;
     }
-    if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
-        setError(&m_error, m_file.fileName(), m_file.errorString());
-        return false;
+    const qint64 before = m_file.size();
+    const qint64 written = m_file.write(bytes);
+    if (written == bytes.size())
+        return true;
+    m_reason = m_file.errorString();
+    if (written >= 0) {
+        // A short write (the disk filled up) carries no reason: the rest,
+        // tried once more, fails with the system's own.
+        errno = 0;
+        const ssize_t more = ::write(m_file.handle(), bytes.constData() + written, size_t(bytes.size() - written));
+        if (more < 0 && errno != 0)
+            m_reason = QString::fromLocal8Bit(std::strerror(errno));
     }
-    return true;
+    // The file never keeps part of what failed: it ends where it ended.
+    if (m_file.size() > before)
+        m_file.resize(before);
+    setError(&m_error, m_file.fileName(), m_reason);
+    return false;
 }
 
 bool LineWriter::writeLine(const QString &text)
@@ -147,8 +168,10 @@ bool LineWriter::close()
     if (!m_file.isOpen())
         return true;
     const bool ok = m_file.flush();
-    if (!ok)
-        setError(&m_error, m_file.fileName(), m_file.errorString());
+    if (!ok) {
+        m_reason = m_file.errorString();
+        setError(&m_error, m_file.fileName(), m_reason);
+    }
     m_file.close();
     return ok;
 }

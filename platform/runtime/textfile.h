@@ -37,6 +37,7 @@ bool writeLines(const QString &path, const QStringList &lines, QString *error = 
 
 // A file kept open and written line by line (the recorder's autosave):
 // every line reaches the file at once, and every failed write is reported.
+// A write that fails leaves nothing of itself: the file keeps whole lines.
 class LineWriter
 {
 public:
@@ -55,6 +56,8 @@ public:
     // Closes the file; false when the last data could not be written.
     bool close();
     QString error() const { return m_error; }
+    // The last failure's reason alone, in the system's words.
+    QString reason() const { return m_reason; }
     QString path() const { return m_file.fileName(); }
 
 private:
@@ -62,6 +65,7 @@ private:
 
     QFile m_file;
     QString m_error;
+    QString m_reason;
 };
 
 } // namespace rt

@@ -2,6 +2,7 @@
 #include "runtime/filelookup.h"
 #include "runtime/textfile.h"
 
+#include "filesizecap.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -11,40 +12,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <cerrno>
+#include <cstring>
 
 using namespace rt;
-
-namespace {
-
-// Caps the size of files this process writes, as a full disk would: writes
-// past the cap fail even for root. The old limit comes back at the end.
-class FileSizeCap
-{
-public:
-    explicit FileSizeCap(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit cap = m_old;
-        cap.rlim_cur = bytes;
-        m_ok = ::setrlimit(RLIMIT_FSIZE, &cap) == 0;
-    }
-    ~FileSizeCap()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldSignal)(int) = nullptr;
-    bool m_ok = false;
-};
-
-} // namespace
 
 TEST(TextFile, LineEndsOfEveryKindGiveTheSameLines)
 {
@@ -156,15 +127,25 @@ TEST(TextFile, LineWriterAppendsAndReportsEveryFailedWrite)
     EXPECT_FALSE(full.error().isEmpty());
     EXPECT_FALSE(full.writeLine("lost again"));
 
-    // A line only partly written (the disk filled up) is a failed write too.
+    // A line only partly written (the disk filled up) is a failed write too:
+    // the file keeps its whole lines and nothing of the cut one, and the
+    // reason is the system's own.
     LineWriter capped;
     ASSERT_TRUE(capped.open(dir.filePath("capped.txt")));
+    EXPECT_TRUE(capped.writeLine("1000\t12\t13"));
     {
-        FileSizeCap cap(4);
+        FileSizeCap cap(14);
         ASSERT_TRUE(cap.ok());
-        EXPECT_FALSE(capped.writeLine("longer than the cap"));
+        EXPECT_FALSE(capped.writeLine("1001\t12\t13"));
+        EXPECT_FALSE(capped.writeLine("1001\t12\t13"));
     }
-    EXPECT_FALSE(capped.error().isEmpty());
+    EXPECT_EQ(testutil::readBytes(dir.filePath("capped.txt")), QByteArray("1000\t12\t13\r\n"));
+    EXPECT_EQ(capped.reason(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_TRUE(capped.error().endsWith(capped.reason())) << capped.error().toStdString();
+    // Once there is room again the next line follows the last whole one.
+    EXPECT_TRUE(capped.writeLine("1002\t12\t13"));
+    EXPECT_TRUE(capped.close());
+    EXPECT_EQ(testutil::readBytes(dir.filePath("capped.txt")), QByteArray("1000\t12\t13\r\n1002\t12\t13\r\n"));
 
     LineWriter closed;
     EXPECT_FALSE(closed.writeLine("x"));

@@ -5,6 +5,7 @@
 #include "instruments/support/programrig.h"
 
 #include "common/quitplan.h"
+#include "recorder/recorderfile.h"
 #include "testutil.h"
 
 #include <QFile>
@@ -48,8 +49,9 @@ const char *fromName(From f)
     return "";
 }
 
-// The three windows that ask, in the order they ask.
+// The four windows that ask, in the order they ask.
 const QStringList kAsked{
+    QStringLiteral("The recorded data has not been saved.\rDo you want to save it?"),
     QStringLiteral("Save changes to file?"),
     QStringLiteral("The text in the edit window has changed.\rDo you want to save changes?"),
     QStringLiteral("The measured data has not been saved.\rDo you want to save it?"),
@@ -74,6 +76,7 @@ struct Snapshot
     bool recorderShown;
     bool recording;
     int recorded;
+    bool recordUnsaved;
     uint8_t timeCode;
     bool outputOff;
 
@@ -99,6 +102,7 @@ Snapshot snapshot(ProgramRig &p)
             p.r.rec().isVisible(),
             p.r.rec().recording(),
             p.r.rec().store().sampleIndex,
+            p.r.rec().recordUnsaved(),
             p.r.scope.g.TimeCode,
             w.state.GenOutputOff};
 }
@@ -111,7 +115,7 @@ std::string describe(const Snapshot &s)
            " generator " +
            std::to_string(s.generatorShown) + " scope " + std::to_string(s.scopeShown) +
            std::to_string(s.scopeClosed) + " recorder " + std::to_string(s.recorderShown) +
-           std::to_string(s.recording) + " time code " + std::to_string(s.timeCode);
+           std::to_string(s.recording) + std::to_string(s.recordUnsaved) + " time code " + std::to_string(s.timeCode);
 }
 
 struct QuitCase
@@ -125,19 +129,20 @@ bool keeps(Say s)
     return s == Say::YesNoFile || s == Say::Cancel;
 }
 
-// Every order of answers to the three questions: Yes or No until one keeps
-// things (no question follows it), or all three answered.
+// Every order of answers to the four questions: Yes or No until one keeps
+// things (no question follows it), or all four answered.
 std::vector<std::vector<Say>> answerOrders()
 {
     std::vector<std::vector<Say>> orders{{}};
     std::vector<std::vector<Say>> done;
-    for (int question = 0; question < 3; ++question) {
+    const int questions = int(kAsked.size());
+    for (int question = 0; question < questions; ++question) {
         std::vector<std::vector<Say>> next;
         for (const auto &order : orders)
             for (Say s : {Say::Yes, Say::YesNoFile, Say::No, Say::Cancel}) {
                 auto longer = order;
                 longer.push_back(s);
-                (keeps(s) || question == 2 ? done : next).push_back(longer);
+                (keeps(s) || question == questions - 1 ? done : next).push_back(longer);
             }
         orders = next;
     }
@@ -154,18 +159,23 @@ void quit(ProgramRig &p, From from)
     }
 }
 
-// The program with unsaved work in all three windows, ready to quit from
-// where the case starts.
+// The program with unsaved work in all four windows, ready to quit from
+// where the case starts: a record not saved (still being taken when the
+// quit starts in the recorder), the generator's texts and a sweep.
 void prepare(ProgramRig &p, From from)
 {
     p.unsavedSweep();
     p.editedTexts();
-    if (from == From::RecorderCloseBox) {
-        p.r.scope.form->SpeedButton27Click();
+    p.r.scope.form->SpeedButton27Click();
+    p.r.press(p.r.rec().SpeedButtonRun);
+    for (int i = 0; i < 30; ++i)
+        p.r.rec().FastTimer1Timer();
+    ASSERT_TRUE(p.r.rec().recording());
+    if (from != From::RecorderCloseBox) {
         p.r.press(p.r.rec().SpeedButtonRun);
-        for (int i = 0; i < 30; ++i)
-            p.r.rec().FastTimer1Timer();
-        ASSERT_TRUE(p.r.rec().recording());
+        p.r.rec().SpeedButton5Click();
+        ASSERT_FALSE(p.r.rec().isVisible());
+        ASSERT_TRUE(p.r.rec().recordUnsaved());
     }
     if (from == From::GeneratorWithScopeHidden) {
         p.generator.generator->HideOscilloscope1Click();
@@ -175,7 +185,7 @@ void prepare(ProgramRig &p, From from)
 
 } // namespace
 
-// Every order of answers to the three questions (Yes with a file, Yes and
+// Every order of answers to the four questions (Yes with a file, Yes and
 // Cancel in its file dialog, No, Cancel), from each place a quit starts.
 TEST(Quit, CancelAtAnyQuestionOrFileDialogKeepsEverythingAndTheNextQuitAsksAgain)
 {
@@ -195,7 +205,8 @@ TEST(Quit, CancelAtAnyQuestionOrFileDialogKeepsEverythingAndTheNextQuitAsksAgain
         if (testing::Test::HasFatalFailure())
             return;
         const Snapshot before = snapshot(p);
-        const std::array<QString, 3> paths{p.r.scope.dir.filePath(QStringLiteral("wave.lib")),
+        const std::array<QString, 4> paths{p.r.scope.dir.filePath(QStringLiteral("record.txt")),
+                                           p.r.scope.dir.filePath(QStringLiteral("wave.lib")),
                                            p.r.scope.dir.filePath(QStringLiteral("steps.txt")),
                                            p.r.scope.dir.filePath(QStringLiteral("sweep.txt"))};
 
@@ -204,7 +215,7 @@ TEST(Quit, CancelAtAnyQuestionOrFileDialogKeepsEverythingAndTheNextQuitAsksAgain
         dialogs.fileQuestions.clear();
         QStringList asked;
         bool kept = false;
-        std::array<bool, 3> saved{};
+        std::array<bool, 4> saved{};
         for (size_t i = 0; i < k.says.size(); ++i) {
             asked << kAsked[int(i)];
             switch (k.says[i]) {
@@ -234,10 +245,17 @@ TEST(Quit, CancelAtAnyQuestionOrFileDialogKeepsEverythingAndTheNextQuitAsksAgain
             EXPECT_EQ(p.closed, 1);
             EXPECT_TRUE(p.r.scope.form->isClosed());
             EXPECT_FALSE(p.r.rec().recording());
-            for (size_t i = 0; i < 3; ++i)
+            for (size_t i = 0; i < paths.size(); ++i)
                 EXPECT_EQ(QFile::exists(paths[i]), saved[i]) << i;
-            if (saved[1])
-                EXPECT_TRUE(testutil::readBytes(paths[1]).contains("1 1000 0 5 2"));
+            if (saved[0]) {
+                // The whole record, the last sample included.
+                const recfile::Page page = recfile::readFirstPage(paths[0]);
+                EXPECT_EQ(page.status, recfile::Page::Status::Ok);
+                EXPECT_EQ(page.samples, 30);
+            }
+            if (saved[2]) {
+                EXPECT_TRUE(testutil::readBytes(paths[2]).contains("1 1000 0 5 2"));
+            }
             continue;
         }
 
@@ -248,9 +266,9 @@ TEST(Quit, CancelAtAnyQuestionOrFileDialogKeepsEverythingAndTheNextQuitAsksAgain
         const Snapshot after = snapshot(p);
         EXPECT_TRUE(after == before) << "before: " << describe(before) << "\nafter:  " << describe(after);
 
-        // The next quit asks the same three questions; No to each ends it.
+        // The next quit asks the same four questions; No to each ends it.
         dialogs.yesNoCancels.clear();
-        dialogs.yesNoCancelAnswers = {Answer::No, Answer::No, Answer::No};
+        dialogs.yesNoCancelAnswers = {Answer::No, Answer::No, Answer::No, Answer::No};
         quit(p, k.from);
         EXPECT_EQ(dialogs.yesNoCancels, kAsked);
         EXPECT_EQ(p.closed, 1);
@@ -268,7 +286,7 @@ TEST(Quit, AWriteThatFailsKeepsTheProgramOpen)
     // A folder where the file should go: the write fails.
     const QString blocked = p.r.scope.dir.filePath(QStringLiteral("blocked.lib"));
     ASSERT_TRUE(QDir(p.r.scope.dir.path()).mkdir(QStringLiteral("blocked.lib")));
-    dialogs.yesNoCancelAnswers = {Answer::Yes, Answer::No, Answer::No};
+    dialogs.yesNoCancelAnswers = {Answer::No, Answer::Yes, Answer::No, Answer::No};
     dialogs.fileAnswers = {blocked};
     const QStringList memo = p.bode.window.memoLines();
     p.r.scope.form->ExitClick();

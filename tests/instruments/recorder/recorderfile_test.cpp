@@ -69,8 +69,9 @@ TEST_F(RecorderFileTest, SaveDataWritesTheGoldenFile)
         ch2[size_t(i)] = 255 - i % 256;
     }
     const recfile::Note note = threeLineNote();
-    // Stopped at index 101: samples 0..99 are saved, sample 100 is not.
-    const QString path = write("save.txt", recfile::saveDataLines(h, ch1.data(), ch2.data(), 101, &note));
+    // Stopped at index 100: samples 0..99 are saved, the last one taken
+    // included.
+    const QString path = write("save.txt", recfile::saveDataLines(h, ch1.data(), ch2.data(), 100, &note));
     EXPECT_EQ(bytesOf(path), bytesOf(golden("savedata.txt")));
 }
 
@@ -129,8 +130,8 @@ TEST_F(RecorderFileTest, AnOlderSaveDataFileWithZerosReadsAsBefore)
     EXPECT_EQ(p.note->lines, threeLineNote().lines);
 }
 
-// Only the recorded lines are written, and read back they are the page,
-// with or without a note after them.
+// Only the recorded lines are written, the last sample taken included, and
+// read back they are the page, with or without a note after them.
 TEST_F(RecorderFileTest, SaveDataWritesWhatWasRecordedAndReadsItBack)
 {
     recfile::Header h{QStringLiteral("12.12.2026\t14:00:05"), QStringLiteral("12.12.2026\t14:00:07"),
@@ -144,7 +145,7 @@ TEST_F(RecorderFileTest, SaveDataWritesWhatWasRecordedAndReadsItBack)
     for (const int sampleIndex : {2, 3, 550, 1700, 1701, 1702}) {
         for (const recfile::Note *withNote : {static_cast<const recfile::Note *>(nullptr), &note}) {
             SCOPED_TRACE(testing::Message() << sampleIndex << (withNote ? " with a note" : ""));
-            const int recorded = std::min(sampleIndex - 1, recfile::PageSamples);
+            const int recorded = std::min(sampleIndex, recfile::PageSamples);
             const QStringList lines = recfile::saveDataLines(h, ch1.data(), ch2.data(), sampleIndex, withNote);
             EXPECT_EQ(lines.size(), recfile::HeaderLines + recorded + (recorded < recfile::PageSamples ? 1 : 0) +
                                         (withNote ? 5 + 4 : 0));

@@ -187,7 +187,7 @@ TEST_F(RecorderRedrawTest, ASecondRecordShowsOnlyItsOwnSamples)
         r.rec().FastTimer1Timer();
     r.rec().SpeedButtonRun->setDown(false);
     r.rec().SpeedButtonRunClick();
-    EXPECT_EQ(r.rec().store().shownCount, 199);
+    EXPECT_EQ(r.rec().store().shownCount, 200);
     // Erasing the new record leaves the bare grid.
     r.rec().screen().poisto();
     EXPECT_EQ(differing(r.rec().screen().image(), grid), 0);

@@ -116,8 +116,8 @@ TEST(RecorderStoreTest, AFullDiskIsReportedOnceAndTheRecordingGoesOn)
         ++reports;
     EXPECT_EQ(reports, 1);
     EXPECT_FALSE(s.autosaveArmed());
-    EXPECT_EQ(s.shownCount, 9);
-    EXPECT_EQ(s.ch1[8], 8);
+    EXPECT_EQ(s.shownCount, 10);
+    EXPECT_EQ(s.ch1[9], 9);
 }
 
 TEST(RecorderStoreTest, AnAutosaveThatCannotBeCreatedIsNotArmed)

@@ -361,13 +361,13 @@ TEST(RecorderWindowTest, AShortRecordOpensAsItStopped)
         r.rec().FastTimer1Timer();
     r.rec().SpeedButtonRun->setDown(false);
     r.rec().SpeedButtonRunClick();
-    ASSERT_EQ(r.rec().store().shownCount, 548);
+    ASSERT_EQ(r.rec().store().shownCount, 549);
     const QImage stopped = r.rec().screen().image().copy();
     ASSERT_TRUE(r.rec().saveDataTo(path));
 
     RecorderRig s;
     s.rec().loadFirstPage(path);
-    EXPECT_EQ(s.rec().store().shownCount, 548);
+    EXPECT_EQ(s.rec().store().shownCount, 549);
     EXPECT_EQ(s.rec().screen().image(), stopped);
 }
 
@@ -594,7 +594,7 @@ TEST(RecorderWindowTest, DamagedFilesNeverLeaveTheWindowLocked)
     }
 }
 
-TEST(RecorderWindowTest, AFullDiskIsShownOnceAndTheRecordingGoesOn)
+TEST(RecorderWindowTest, AFullDiskIsShownOnTheScreenAndTheRecordingGoesOn)
 {
     if (!QFile::exists(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "no /dev/full";
@@ -608,12 +608,13 @@ TEST(RecorderWindowTest, AFullDiskIsShownOnceAndTheRecordingGoesOn)
         r.rec().FastTimer1Timer();
     EXPECT_TRUE(r.rec().recording());
     EXPECT_EQ(r.rec().store().sampleIndex, 20);
-    EXPECT_EQ(r.scope.dialogs.messages.size(), 1);
+    // No box holds the ticks: the screen tells.
+    EXPECT_TRUE(r.scope.dialogs.messages.isEmpty());
     EXPECT_FALSE(r.view().autosaveOn);
-    EXPECT_TRUE(r.view().savingText.isEmpty());
+    EXPECT_TRUE(r.view().savingText.startsWith(QStringLiteral("AUTOSAVE STOPPED: ")));
     r.rec().SpeedButtonRun->setDown(false);
     r.rec().SpeedButtonRunClick();
-    EXPECT_EQ(r.scope.dialogs.messages.size(), 1);
+    EXPECT_TRUE(r.scope.dialogs.messages.isEmpty());
 }
 
 } // namespace

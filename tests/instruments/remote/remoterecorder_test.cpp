@@ -105,12 +105,15 @@ void leave(RemoteRecorderRig &t, HandBack way)
         t.r.press(t.r.rec().SpeedButton5);
         break;
     }
-    case HandBack::Quit:
-        dialogs.yesNoCancelAnswers = {ScopeDialogs::Answer::No};
+    case HandBack::Quit: {
+        // The record's question comes first when there is one.
+        const qsizetype questions = t.r.rec().recordUnsaved() ? 2 : 1;
+        dialogs.yesNoCancelAnswers = {ScopeDialogs::Answer::No, ScopeDialogs::Answer::No};
         t.r.rec().close();
-        EXPECT_EQ(dialogs.yesNoCancels.size(), 1);
+        EXPECT_EQ(dialogs.yesNoCancels.size(), questions);
         EXPECT_TRUE(t.r.scope.form->isClosed());
         break;
+    }
     }
 }
 
@@ -242,36 +245,125 @@ TEST(RemoteRecorder, SettingsSentWhileTheRecorderHoldsTheHardwareAreWhatTheScope
     }
 }
 
-TEST(RemoteRecorder, RunAndSingleSentWhileTheRecorderHoldsTheHardwareAreIgnored)
+// Run and Single sent while the recorder holds the hardware start nothing
+// then: they say how the scope comes back. Without them it comes back as it
+// was when the recorder took the screen (running or stopped), on every way
+// back, after a recording as after none.
+TEST(RemoteRecorder, RunAndSingleSentWhileTheRecorderHoldsTheHardwareSayHowTheScopeComesBack)
 {
-    for (const bool recording : {false, true})
-        for (const int32_t command : {remote::rcRun, remote::rcSingle}) {
-            SCOPED_TRACE(std::string(recording ? "recording, " : "idle, ") +
-                         (command == remote::rcRun ? "Run" : "Single"));
-            RemoteRecorderRig t;
-            TForm1 &scope = *t.r.scope.form;
-            t.toRecorder(recording);
-            const int index = t.r.rec().store().sampleIndex;
-            const uint8_t timeCode = t.r.scope.g.TimeCode;
-            // Today's code would start the hidden scope's loop: end it.
-            t.r.scope.onPump = [&] {
-                if (scope.SpeedButtonRun->isDown()) {
-                    ADD_FAILURE() << "the scope's Run started";
+    enum class Said { Nothing, Run, RunOff, Single };
+    enum class Then { Stopped, Running, OneSingle };
+    struct Case
+    {
+        bool scopeRan;
+        Said said;
+        Then then;
+    };
+    const Case cases[] = {
+        {false, Said::Nothing, Then::Stopped}, {true, Said::Nothing, Then::Running},
+        {false, Said::Run, Then::Running},     {true, Said::RunOff, Then::Stopped},
+        {false, Said::Single, Then::OneSingle}, {true, Said::Single, Then::OneSingle},
+    };
+    const char *const saidNames[] = {"nothing", "4,1", "4,0", "5,1"};
+    for (const Case &k : cases)
+        for (const bool recording : {false, true})
+            for (const HandBack way : {HandBack::Oscilloscope, HandBack::SpectrumAnalyzer, HandBack::RemoteShowScope}) {
+                SCOPED_TRACE(std::string(k.scopeRan ? "scope ran, " : "scope stopped, ") + "remote said " +
+                             saidNames[int(k.said)] + (recording ? ", recording" : ", idle") + ", way " +
+                             std::to_string(int(way)));
+                RemoteRecorderRig t;
+                TForm1 &scope = *t.r.scope.form;
+                // The recorder takes the screen from within the scope's Run,
+                // as a click does while it runs.
+                if (k.scopeRan) {
+                    t.r.scope.onPump = [&] {
+                        if (!t.r.rec().isVisible())
+                            t.toRecorder(recording);
+                        else if (scope.SpeedButtonRun->isDown()) {
+                            scope.SpeedButtonRun->setDown(false);
+                            scope.SpeedButtonRunClick();
+                        }
+                    };
+                    scope.SpeedButtonRun->setDown(true);
+                    scope.SpeedButtonRunClick();
+                    t.r.scope.onPump = nullptr;
+                } else {
+                    t.toRecorder(recording);
+                }
+                ASSERT_TRUE(t.r.rec().isVisible());
+                ASSERT_FALSE(scope.runActive());
+
+                // Nothing starts while the recorder holds the hardware.
+                t.r.scope.onPump = [&] {
+                    ADD_FAILURE() << "the scope acquired under the recorder";
                     scope.SpeedButtonRun->setDown(false);
                     scope.SpeedButtonRunClick();
+                };
+                const int published = t.r.scope.published;
+                const int index = t.r.rec().store().sampleIndex;
+                switch (k.said) {
+                case Said::Nothing: break;
+                case Said::Run: t.send(remote::rcRun, 1); break;
+                case Said::RunOff: t.send(remote::rcRun, 0); break;
+                case Said::Single: t.send(remote::rcSingle, 1); break;
                 }
-            };
-            const int published = t.r.scope.published;
-            t.send(command, 1);
-            t.r.scope.onPump = nullptr;
-            EXPECT_EQ(t.r.scope.published, published);
-            EXPECT_FALSE(scope.SpeedButtonRun->isDown());
-            EXPECT_FALSE(scope.SpeedButtonSingle->isDown());
-            EXPECT_FALSE(scope.runActive());
-            EXPECT_EQ(t.r.scope.g.TimeCode, timeCode);
-            EXPECT_EQ(t.r.rec().recording(), recording);
-            EXPECT_EQ(t.r.rec().store().sampleIndex, index);
-            EXPECT_FALSE(scope.isVisible());
+                EXPECT_EQ(t.r.scope.published, published);
+                EXPECT_EQ(t.r.rec().recording(), recording);
+                EXPECT_EQ(t.r.rec().store().sampleIndex, index);
+                EXPECT_FALSE(scope.isVisible());
+
+                // Back: the scope's Run or Single, if any, starts once the
+                // way back is done; the test ends a Run after three passes.
+                bool ran = false;
+                t.r.scope.onPump = [&] {
+                    ASSERT_FALSE(t.r.rec().isVisible());
+                    if (scope.SpeedButtonRun->isDown()) {
+                        ran = true;
+                        if (t.r.scope.published >= published + 3) {
+                            scope.SpeedButtonRun->setDown(false);
+                            scope.SpeedButtonRunClick();
+                        }
+                    }
+                };
+                leave(t, way);
+                QCoreApplication::processEvents();
+                t.r.scope.onPump = nullptr;
+                ASSERT_TRUE(scope.isVisible());
+                EXPECT_EQ(ran, k.then == Then::Running);
+                switch (k.then) {
+                case Then::Stopped: EXPECT_EQ(t.r.scope.published, published); break;
+                case Then::Running: EXPECT_GE(t.r.scope.published, published + 3); break;
+                case Then::OneSingle: EXPECT_EQ(t.r.scope.published, published + 1); break;
+                }
+                EXPECT_FALSE(scope.runActive());
+                // Once: a later visit without a command finds the scope
+                // stopped and leaves it so.
+                if (k.then != Then::Running) {
+                    t.toRecorder(false);
+                    leave(t, HandBack::Oscilloscope);
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(t.r.scope.published, published + (k.then == Then::OneSingle ? 1 : 0));
+                }
+            }
+}
+
+// The Bode plotter that the recorder hid comes back with the scope; one that
+// was not shown stays away.
+TEST(RemoteRecorder, TheBodePlotterComesBackWithTheScope)
+{
+    for (const bool shown : {false, true})
+        for (const HandBack way : {HandBack::Oscilloscope, HandBack::SpectrumAnalyzer, HandBack::RemoteShowScope}) {
+            SCOPED_TRACE(std::string(shown ? "shown" : "not shown") + ", way " + std::to_string(int(way)));
+            RemoteRecorderRig t;
+            if (shown) {
+                t.r.scope.entries.showBode();
+                ASSERT_TRUE(t.program.bode.window.isVisible());
+            }
+            t.toRecorder(true);
+            EXPECT_FALSE(t.program.bode.window.isVisible());
+            leave(t, way);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(t.program.bode.window.isVisible(), shown);
         }
 }
 

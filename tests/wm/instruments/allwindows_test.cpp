@@ -124,6 +124,9 @@ struct Exemption
 const Exemption kExempt[] = {
     {"Extended calibration time [TForm9]", "owner", "no owner",
      "the wait at start-up comes before any instrument window that could own it"},
+    {"Bode Plotter", "covered", "Spectrum Analyzer covers Start / Stop",
+     "shown again by the recorder's way back as it stood, under the scope that the user left on top and that "
+     "takes the recorder's place; at the walk's places the two overlap"},
 };
 
 // Every window and dialog the walk must reach, by the name check() gives it

@@ -3,6 +3,7 @@
 // recalls settings and starts again.
 
 #include "instruments/recorder/recorderrig.h"
+#include "instruments/support/programrig.h"
 #include "wm/wmsupport.h"
 
 #include "common/tform_9.h"
@@ -252,6 +253,48 @@ TEST_F(ScopePlaces, RestartsKeepWhereTheUserLeftTheWindows)
         ini = r.scope.iniText().toLatin1();
         ASSERT_TRUE(ini.contains("Top=130")) << ini.constData();
     }
+}
+
+// The Bode plotter that the recorder hid comes back as it stood: at its
+// place, minimised if it was, and under the scope, which the user left on
+// top when the recorder took the screen, on either way back.
+TEST_F(ScopePlaces, TheBodePlotterComesBackAsItStoodUnderTheScope)
+{
+    for (const bool minimised : {false, true})
+        for (const bool spectrum : {false, true}) {
+            SCOPED_TRACE(std::string(minimised ? "minimised" : "shown") + (spectrum ? ", spectrum" : ", scope"));
+            testsupport::ProgramRig p;
+            TForm1 &scope = *p.r.scope.form;
+            TBode_plot &plotter = p.bode.window;
+            platform::setOuterGeometry(&scope, QRect(40, 40, 800, 640));
+            ASSERT_TRUE(showFramed(&scope));
+            // Over the scope's right half, as a user may leave it.
+            platform::setOuterGeometry(&plotter, QRect(440, 300, 700, 500));
+            p.r.scope.entries.showBode();
+            ASSERT_TRUE(showFramed(&plotter));
+            const QRect plotterPlace = settledFrame(&plotter);
+            if (minimised) {
+                wmtest::userMinimize(&plotter);
+                ASSERT_TRUE(wmtest::waitForWmState(&plotter, wmtest::WmState::Iconic));
+            }
+            ASSERT_TRUE(wmtest::activate(&scope));
+
+            scope.SpeedButton27Click();
+            ASSERT_TRUE(showFramed(&p.r.rec()));
+            p.r.press(spectrum ? p.r.rec().SpeedButton7 : p.r.rec().SpeedButton5);
+            ASSERT_TRUE(showFramed(&scope));
+            ASSERT_TRUE(QTest::qWaitFor([&plotter] { return plotter.isVisible(); }, 2000));
+            settledFrame(&plotter);
+            if (minimised) {
+                QTest::qWait(300);
+                EXPECT_EQ(wmtest::wmState(&plotter), wmtest::WmState::Iconic);
+                continue;
+            }
+            ASSERT_TRUE(wmtest::waitForWmState(&plotter, wmtest::WmState::Normal));
+            EXPECT_EQ(settledFrame(&plotter), plotterPlace);
+            EXPECT_TRUE(wmtest::stackedAbove(&scope, &plotter));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&scope, 2000));
+        }
 }
 
 } // namespace
