@@ -117,11 +117,19 @@ int32_t Playback::sceneCount() const
 // Scene buttons
 // ---------------------------------------------------------------------------
 
-bool Playback::resumePositionValid() const
+bool Playback::resumePositionValid()
 {
-    const ScenePtr scene = CurrentScene <= sceneCount() ? ShowScenes().Item(CurrentScene) : nullptr;
+    const ScenePtr scene = m_pausedScene.lock();
     if (!scene)
         return false;
+    const int32_t scenes = sceneCount();
+    int32_t at = 0;
+    for (int32_t i = 1; i <= scenes && at == 0; ++i)
+        if (ShowScenes().Item(i) == scene)
+            at = i;
+    if (at == 0)
+        return false;
+    CurrentScene = saturated16(at);
     const int32_t steps = scene->Steps()->Count();
     return CurrentStep >= 1 && (CurrentStep <= steps || (steps == 0 && CurrentStep == 1));
 }
@@ -177,6 +185,7 @@ void Playback::forgetPause()
     m_keptWaitMs.reset();
     m_keptPlayedMs = 0;
     m_pausedSceneOnly = false;
+    m_pausedScene.reset();
     m_pausedLevels.clear();
 }
 
@@ -749,6 +758,7 @@ void Playback::btnPauze_Click(int16_t Value)
         else
             m_keptWaitMs.reset();
         keepPausedLevels();
+        m_pausedScene = ShowScenes().Item(CurrentScene);
     }
     stopTimers();
     m_playing = false;

@@ -17,6 +17,7 @@
 #include "runtime/timer.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -93,8 +94,11 @@ private:
     // Next and Previous: when go, scene index + 1 starts with the clock
     // reset; the button is released in any case.
     void startFromTransport(bool go, int index, TransportButton button);
-    // The scene and step that a resume would go on with still exist.
-    bool resumePositionValid() const;
+    // The scene and step that a resume would go on with still exist. The
+    // paused scene is followed, not its number: scenes deleted before it
+    // while paused move it up (CurrentScene follows), and deleted itself
+    // there is nothing to go on with.
+    bool resumePositionValid();
     void startWait(Variant variant, bool reachedThroughMarked, const SceneStep &step, const SceneChannel *levels);
     // Sets the step's levels and waits ms from the step's start on the clock.
     void waitFor(int64_t ms, const SceneChannel *levels, bool onlyThoseAway);
@@ -163,6 +167,8 @@ private:
     // Pause stopped a scene started with its own button: Play resumes that
     // scene alone.
     bool m_pausedSceneOnly = false;
+    // The scene Pause stopped in.
+    std::weak_ptr<Scene> m_pausedScene;
     // The faders the paused step drives and their levels at the pause.
     std::vector<std::pair<int, int16_t>> m_pausedLevels;
 };

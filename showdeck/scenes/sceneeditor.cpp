@@ -18,6 +18,7 @@
 #include "controls/updown.h"
 
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QMouseEvent>
 
 using namespace showdeck;
@@ -338,6 +339,21 @@ std::vector<QString> SceneEditor::sceneButtonCaptions() const
     for (const platform::PictureButton *b : btnScene)
         captions.push_back(b->caption());
     return captions;
+}
+
+void SceneEditor::removeSceneButton(int index)
+{
+    std::vector<QString> captions = sceneButtonCaptions();
+    if (index < 0 || size_t(index) >= captions.size())
+        return;
+    // The paused scene's button shows pressed and must stay with its scene;
+    // moved, not clicked, so playback hears nothing.
+    for (size_t i = size_t(index); i < btnScene.size(); ++i) {
+        const QSignalBlocker quiet(btnScene[i]);
+        btnScene[i]->setValue(i + 1 < btnScene.size() && btnScene[i + 1]->value());
+    }
+    captions.erase(captions.begin() + index);
+    setSceneButtons(captions);
 }
 
 void SceneEditor::setSceneButtons(const std::vector<QString> &captions)

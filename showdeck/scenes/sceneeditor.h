@@ -111,6 +111,7 @@ public:
     void setStepBoundColumn(const QString &name) override;
     std::vector<QString> sceneButtonCaptions() const override;
     void setSceneButtons(const std::vector<QString> &captions) override;
+    void removeSceneButton(int index) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

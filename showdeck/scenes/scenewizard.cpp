@@ -441,10 +441,7 @@ void SceneWizard::Grid_RowDeleted()
         return;
     if (ShowScenes().Remove(int64_t(r) + 1))
         changed();
-    std::vector<QString> captions = m_host.sceneButtonCaptions();
-    if (size_t(r) < captions.size())
-        captions.erase(captions.begin() + r);
-    m_host.setSceneButtons(captions);
+    m_host.removeSceneButton(r);
     const int rows = m_host.gridRowCount();
     for (int i = 0; i < rows; ++i)
         m_host.setGridCell(i, 0, QString::number(i + 1));

@@ -101,6 +101,9 @@ public:
     virtual std::vector<QString> sceneButtonCaptions() const = 0;
     // As many buttons as captions, in two columns; refreshes the panel.
     virtual void setSceneButtons(const std::vector<QString> &captions) = 0;
+    // Element index goes; the buttons after it move up one place, each with
+    // its caption and pressed state, without reporting a click.
+    virtual void removeSceneButton(int index) = 0;
 };
 
 // The show-wide flags the editor reads and sets, and the faders' owner.

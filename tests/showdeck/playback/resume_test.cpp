@@ -283,3 +283,53 @@ TEST(Resume, AFreshStartAfterTheShowChangedSetsItsOwnLevels)
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(std::count(written.begin(), written.end(), kAt100), std::ssize(written));
 }
+
+// Scenes deleted from the list while the show is paused. The paused scene
+// is followed, not its place in the list: deleted, Play starts the show
+// afresh with scene 1's own levels; moved up by a deletion before it, it
+// goes on where it was paused, with the paused levels and the rest of its
+// wait.
+TEST(Resume, APausedSceneIsFollowedWhenScenesAreDeleted)
+{
+    struct Case
+    {
+        const char *name;
+        int pausedIn;       // scene number paused, 1 s into its first wait
+        int deleted;        // scene number deleted while paused
+        bool goesOn;        // the paused scene is still in the show
+        int16_t levelAfter; // the fader right after Play
+        int64_t waitAfter;  // the wait then armed
+    };
+    const Case cases[] = {
+        {"the paused scene deleted, the next takes its number", 1, 1, false, 205, 3000},
+        {"the paused scene deleted, the one before stays", 2, 2, false, kAt100, 4000},
+        {"a scene before the paused one deleted", 2, 1, true, 205, 2000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig(1);
+        sceneOne();
+        auto two = addScene("Two", 1);
+        recordStep(two, kNone, "00:03.0", {205}); // DMX 50
+        recordStep(two, kNone, "00:03.0", {105}); // DMX 150
+        recordStep(addScene("Three", 1), kNone, "00:03.0", {5});
+        rig.host.setScenePressed(c.pausedIn - 1, true);
+        ASSERT_EQ(CurrentScene, c.pausedIn);
+        rig.host.now += 1000;
+        rig.engine->btnPauze_Click(1);
+        ASSERT_TRUE(Paused);
+
+        ShowScenes().Remove(c.deleted);
+        rig.host.setFaderValue(0, 94); // a scene row chosen while paused
+        rig.host.now += 5000;
+        rig.engine->btnPlay_Click(1);
+        EXPECT_FALSE(Paused);
+        EXPECT_TRUE(rig.Playing);
+        EXPECT_EQ(CurrentScene, 1);
+        EXPECT_EQ(CurrentStep, 1);
+        EXPECT_EQ(rig.host.faders[0], c.levelAfter);
+        ASSERT_TRUE(rig.WaitTimer.isEnabled());
+        EXPECT_EQ(rig.WaitTimer.interval(), c.waitAfter);
+        EXPECT_EQ(rig.host.timeText, c.goesOn ? QStringLiteral("00:01.0") : kNone);
+    }
+}

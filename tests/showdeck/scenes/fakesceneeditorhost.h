@@ -119,6 +119,11 @@ public:
     void setStepBoundColumn(const QString &n) override { boundColumn = n; }
     std::vector<QString> sceneButtonCaptions() const override { return buttons; }
     void setSceneButtons(const std::vector<QString> &captions) override { buttons = captions; }
+    void removeSceneButton(int index) override
+    {
+        if (index >= 0 && size_t(index) < buttons.size())
+            buttons.erase(buttons.begin() + index);
+    }
 
     // What the grid does when the user deletes the current row.
     void deleteRow(showdeck::SceneWizard &wizard)

@@ -222,6 +222,51 @@ TEST_F(SceneEditorTest, DeletingTheSecondOfFourScenes)
     EXPECT_EQ(ShowScenes().Count(), 0);
 }
 
+// A scene button shown pressed (the paused scene's) stays with its scene
+// when a row is deleted, and the buttons report nothing to playback: a
+// deleted scene's press goes with it.
+TEST_F(SceneEditorTest, APressedSceneButtonStaysWithItsSceneWhenARowIsDeleted)
+{
+    struct Case
+    {
+        const char *name;
+        int pressed;
+        int deleted;
+        std::vector<bool> after;
+    };
+    const Case cases[] = {
+        {"a scene before the pressed one", 2, 1, {false, true, false}},
+        {"the pressed scene", 1, 1, {false, false, false}},
+        {"a scene after the pressed one", 0, 2, {true, false, false}},
+        {"the last scene, pressed", 3, 3, {false, false, false}},
+    };
+    SceneEditor &e = load(2);
+    std::vector<std::pair<int, bool>> seen;
+    e.btnScene_Click = [&](int i, bool v) { seen.emplace_back(i, v); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (platform::PictureButton *b : e.btnScene)
+            b->setValue(false);
+        while (e.Grid->rows() > 0) {
+            messages->answer(true);
+            e.Grid->deleteCurrentRow();
+        }
+        for (const char *name : {"S1", "S2", "S3", "S4"})
+            recordScene(e, name, {10});
+        e.btnScene[size_t(c.pressed)]->setValue(true);
+        seen.clear();
+        e.Grid->setRow(c.deleted);
+        messages->answer(true);
+        e.Grid->deleteCurrentRow();
+        ASSERT_EQ(e.btnScene.size(), 3u);
+        std::vector<bool> pressed;
+        for (const platform::PictureButton *b : e.btnScene)
+            pressed.push_back(b->value());
+        EXPECT_EQ(pressed, c.after);
+        EXPECT_TRUE(seen.empty());
+    }
+}
+
 // No key throws away work without a question: Delete asks first, No is
 // the default, and No (or Escape on the question) keeps the scene.
 TEST_F(SceneEditorTest, DeleteAsksBeforeItRemovesAScene)
