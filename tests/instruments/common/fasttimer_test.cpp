@@ -312,6 +312,10 @@ TEST_F(FastTimerLibraryTest, ATimerCanStopItselfFromItsNotify)
         &self, 1, 1);
     ASSERT_NE(handle, 0);
     self.handle.store(handle);
+    // A busy machine may start the timer's thread late: the first tick is
+    // awaited, then a few more intervals in which no second one may come.
+    for (int i = 0; i < 500 && self.count.load() == 0; ++i)
+        QThread::msleep(10);
     QThread::msleep(30);
     EXPECT_EQ(self.count.load(), 1);
     b->stop(handle); // stale by now: does nothing, and no tick outlives self

@@ -830,9 +830,15 @@ protected:
                 // A run that an entry ends may end a moment later (the
                 // sequence stops on its next tick): what follows is not
                 // the owner's.
-                if (endsTheRun(entry))
+                if (endsTheRun(entry)) {
                     (void)QTest::qWaitFor([this] { return !g.Owners.held(Ownership::Both); }, 5000);
+                    endedByAnEntry = true;
+                }
                 const QString after = heldNow();
+                // The entry that opened the window of the entry that ended
+                // the run sees the end too.
+                if (after.isEmpty() && endedByAnEntry)
+                    return;
                 if (after != before && !endsTheRun(entry))
                     changed << entry + QStringLiteral(":\n  ") + before + QStringLiteral("\n  ") + after;
             };
@@ -877,6 +883,7 @@ protected:
     }
 
     std::function<void(const QString &entry, const QString &before)> afterEach;
+    bool endedByAnEntry = false;
     Owner heldBy = Owner::User;
     bool allowedCh1 = false;
     QStringList changed;
