@@ -14,6 +14,7 @@
 #include "controls/windowplace.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QMenu>
 #include <QSlider>
 #include <QCoreApplication>
@@ -72,6 +73,36 @@ void TForm1::SpeedButton27Click()
 
 void TForm1::showRecorder(bool passing)
 {
+    if (!m_entries.recorderShow || m_recorderWaits)
+        return;
+    // The recall's walk leaves the plotter as it is.
+    if (passing) {
+        recorderTakesOver();
+        return;
+    }
+    // A running sweep would fight the recorder for the hardware: it ends,
+    // and says so. It ends at its next check: the recorder writes its
+    // settings once the sweep has given the hardware back, so that no point
+    // is measured with settings the sweep did not set.
+    const Owner owner = m_g.Owners.holder(Ownership::Acquisition);
+    const QString why = QStringLiteral("the Transient Recorder took the oscilloscope");
+    m_recorderWaits = true;
+    const bool ended = m_g.Owners.endRun(Ownership::Acquisition, why, [form = QPointer<TForm1>(this)] {
+        if (form)
+            form->recorderTakesOver();
+    });
+    if (ended)
+        m_dialogs.message(Ownership::endedText(owner, why), QStringLiteral("Oscilloscope"),
+                          ScopeDialogs::Kind::Information, dialogAt(125, 200));
+    callEntry(m_entries.bodeStop);
+    callEntry(m_entries.hideBode);
+    if (!ended)
+        recorderTakesOver();
+}
+
+void TForm1::recorderTakesOver()
+{
+    m_recorderWaits = false;
     if (!m_entries.recorderShow)
         return;
     m_g.HistoryFillCount = 0;
@@ -85,17 +116,6 @@ void TForm1::showRecorder(bool passing)
     m_g.SavedTrigOff = m_g.TrigOff;
     callEntry(m_entries.recorderApplyPanel);
     callEntry(m_entries.recorderPlace, platform::outerGeometry(this));
-    // A running sweep would fight the recorder for the hardware: it ends,
-    // and says so. The recall's walk leaves the plotter as it is.
-    if (!passing) {
-        const Owner owner = m_g.Owners.holder(Ownership::Acquisition);
-        const QString why = QStringLiteral("the Transient Recorder took the oscilloscope");
-        if (m_g.Owners.endRun(Ownership::Acquisition, why))
-            m_dialogs.message(Ownership::endedText(owner, why), QStringLiteral("Oscilloscope"),
-                              ScopeDialogs::Kind::Information, dialogAt(125, 200));
-        callEntry(m_entries.bodeStop);
-        callEntry(m_entries.hideBode);
-    }
     if (m_g.GenCreated)
         callEntry(m_entries.generatorRecorderMenus, false);
     m_g.RecSwitch = false;
