@@ -75,32 +75,26 @@ void TForm1::showRecorder(bool passing)
 {
     if (!m_entries.recorderShow || m_recorderWaits)
         return;
-    // The recall's walk leaves the plotter as it is.
-    if (passing) {
-        recorderTakesOver();
-        return;
-    }
     // A running sweep would fight the recorder for the hardware: it ends,
-    // and says so. It ends at its next check: the recorder writes its
-    // settings once the sweep has given the hardware back, so that no point
-    // is measured with settings the sweep did not set.
+    // and says so. It ends at its next check, and the recorder writes its
+    // settings only after that, so that no point is measured with settings
+    // the sweep did not set. The recall's walk leaves the plotter as it is.
     const Owner owner = m_g.Owners.holder(Ownership::Acquisition);
     const QString why = QStringLiteral("the Transient Recorder took the oscilloscope");
-    m_recorderWaits = true;
-    const bool ended = m_g.Owners.endRun(Ownership::Acquisition, why, [form = QPointer<TForm1>(this)] {
-        if (form)
-            form->recorderTakesOver();
-    });
-    if (ended)
+    if (!passing && m_g.Owners.endable(Ownership::Acquisition)) {
+        m_recorderWaits = true;
+        m_g.Owners.endRun(Ownership::Acquisition, why, [form = QPointer<TForm1>(this)] {
+            if (form)
+                form->recorderTakesOver(false);
+        });
         m_dialogs.message(Ownership::endedText(owner, why), QStringLiteral("Oscilloscope"),
                           ScopeDialogs::Kind::Information, dialogAt(125, 200));
-    callEntry(m_entries.bodeStop);
-    callEntry(m_entries.hideBode);
-    if (!ended)
-        recorderTakesOver();
+        return;
+    }
+    recorderTakesOver(passing);
 }
 
-void TForm1::recorderTakesOver()
+void TForm1::recorderTakesOver(bool passing)
 {
     m_recorderWaits = false;
     if (!m_entries.recorderShow)
@@ -116,6 +110,10 @@ void TForm1::recorderTakesOver()
     m_g.SavedTrigOff = m_g.TrigOff;
     callEntry(m_entries.recorderApplyPanel);
     callEntry(m_entries.recorderPlace, platform::outerGeometry(this));
+    if (!passing) {
+        callEntry(m_entries.bodeStop);
+        callEntry(m_entries.hideBode);
+    }
     if (m_g.GenCreated)
         callEntry(m_entries.generatorRecorderMenus, false);
     m_g.RecSwitch = false;
