@@ -328,11 +328,12 @@ void BodeSweep::end(int startAtt)
     m_view.statusText(QString());
     m_view.stopPressed();
     m_s.BodeRunning = false;
-    m_g.Owners.give(Owner::Sweep);
     m_view.picture().releaseFrame();
     m_view.sweepControls(false);
     if (m_s.BodeAutoScaleSweep)
         m_scope.voltsCh1(QString::fromLatin1(rangeRow(startAtt).caption));
     m_view.replot();
     m_s.BodeAutoScaleSweep = false;
+    // Last: a path that waited for the sweep's end writes after it.
+    m_g.Owners.give(Owner::Sweep);
 }

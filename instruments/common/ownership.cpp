@@ -43,11 +43,23 @@ void Ownership::give(Owner who, unsigned outputs)
             gave = true;
         }
     }
-    // The run's end goes with the last output it held.
-    if (m_generator != who && m_acquisition != who)
+    // The run's end goes with the last output it held; what waited for
+    // that end runs then.
+    std::vector<std::function<void()>> waiting;
+    if (m_generator != who && m_acquisition != who) {
         std::erase_if(m_ends, [who](const auto &e) { return e.first == who; });
+        for (auto it = m_afterEnds.begin(); it != m_afterEnds.end();)
+            if (it->first == who) {
+                waiting.push_back(std::move(it->second));
+                it = m_afterEnds.erase(it);
+            } else {
+                ++it;
+            }
+    }
     if (gave)
         changed();
+    for (const auto &then : waiting)
+        then();
 }
 
 const std::vector<Ownership::Allowance> &Ownership::allowances()
@@ -77,7 +89,7 @@ bool Ownership::endable(Output output) const
            std::any_of(m_ends.begin(), m_ends.end(), [who](const auto &e) { return e.first == who; });
 }
 
-bool Ownership::endRun(Output output, const QString &why)
+bool Ownership::endRun(Output output, const QString &why, std::function<void()> then)
 {
     if (!endable(output))
         return false;
@@ -86,6 +98,8 @@ bool Ownership::endRun(Output output, const QString &why)
     // The run gives its outputs back when it has ended, which may be later
     // (a sweep ends at its next check).
     const auto end = it->second;
+    if (then)
+        m_afterEnds.emplace_back(who, std::move(then));
     end(why);
     return true;
 }

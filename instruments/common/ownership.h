@@ -74,8 +74,10 @@ public:
     };
     static const std::vector<Allowance> &allowances();
     // Ends the run of the owner of `output` (not the user's), telling it
-    // why; false when the user holds it or the run cannot be ended.
-    bool endRun(Output output, const QString &why);
+    // why; false when the user holds it or the run cannot be ended. A run
+    // ends at its next check, so `then` (what the path writes in its
+    // place) runs once the run has given back all it held.
+    bool endRun(Output output, const QString &why, std::function<void()> then = {});
     // Whether the owner of `output` is not the user and its run can be ended.
     bool endable(Output output) const;
 
@@ -129,6 +131,7 @@ private:
     Owner m_generator = Owner::User;
     Owner m_acquisition = Owner::User;
     std::vector<std::pair<Owner, std::function<void(const QString &)>>> m_ends;
+    std::vector<std::pair<Owner, std::function<void()>>> m_afterEnds;
     std::vector<std::pair<const void *, std::function<void()>>> m_watchers;
 };
 

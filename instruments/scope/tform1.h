@@ -587,6 +587,9 @@ private:
     // "Transient Recorder"; passing: the recall's walk through the
     // recorder's settings, which comes straight back.
     void showRecorder(bool passing);
+    // The recorder takes the scope's place (once a sweep has ended).
+    void recorderTakesOver(bool passing);
+    bool m_recorderWaits = false; // for the sweep it ended
     // Under another owner of `outputs` (common/ownership.h): tells that
     // `then` waits for its run's end; true then.
     bool ownerRefuses(unsigned outputs, const QString &then);

@@ -14,6 +14,7 @@
 #include "controls/windowplace.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QMenu>
 #include <QSlider>
 #include <QCoreApplication>
@@ -72,6 +73,30 @@ void TForm1::SpeedButton27Click()
 
 void TForm1::showRecorder(bool passing)
 {
+    if (!m_entries.recorderShow || m_recorderWaits)
+        return;
+    // A running sweep would fight the recorder for the hardware: it ends,
+    // and says so. It ends at its next check, and the recorder writes its
+    // settings only after that, so that no point is measured with settings
+    // the sweep did not set. The recall's walk leaves the plotter as it is.
+    const Owner owner = m_g.Owners.holder(Ownership::Acquisition);
+    const QString why = QStringLiteral("the Transient Recorder took the oscilloscope");
+    if (!passing && m_g.Owners.endable(Ownership::Acquisition)) {
+        m_recorderWaits = true;
+        m_g.Owners.endRun(Ownership::Acquisition, why, [form = QPointer<TForm1>(this)] {
+            if (form)
+                form->recorderTakesOver(false);
+        });
+        m_dialogs.message(Ownership::endedText(owner, why), QStringLiteral("Oscilloscope"),
+                          ScopeDialogs::Kind::Information, dialogAt(125, 200));
+        return;
+    }
+    recorderTakesOver(passing);
+}
+
+void TForm1::recorderTakesOver(bool passing)
+{
+    m_recorderWaits = false;
     if (!m_entries.recorderShow)
         return;
     m_g.HistoryFillCount = 0;
@@ -85,14 +110,7 @@ void TForm1::showRecorder(bool passing)
     m_g.SavedTrigOff = m_g.TrigOff;
     callEntry(m_entries.recorderApplyPanel);
     callEntry(m_entries.recorderPlace, platform::outerGeometry(this));
-    // A running sweep would fight the recorder for the hardware: it ends,
-    // and says so. The recall's walk leaves the plotter as it is.
     if (!passing) {
-        const Owner owner = m_g.Owners.holder(Ownership::Acquisition);
-        const QString why = QStringLiteral("the Transient Recorder took the oscilloscope");
-        if (m_g.Owners.endRun(Ownership::Acquisition, why))
-            m_dialogs.message(Ownership::endedText(owner, why), QStringLiteral("Oscilloscope"),
-                              ScopeDialogs::Kind::Information, dialogAt(125, 200));
         callEntry(m_entries.bodeStop);
         callEntry(m_entries.hideBode);
     }

@@ -3,11 +3,15 @@
 // windows as the program makes them, in demo mode; the user's clicks reach
 // the controls through the mouse.
 
+#include "instruments/support/acquisitiontext.h"
 #include "instruments/support/appwindowsrig.h"
 #include "scope/speedbutton.h"
 #include "scope/timebase.h"
 
 #include "bode/tbode_plot.h"
+#include "common/ownership.h"
+#include "recorder/recorderwindows.h"
+#include "recorder/tform1_rec.h"
 #include "controls/statuslabel.h"
 
 #include <QLineEdit>
@@ -219,16 +223,54 @@ TEST(BodeHold, NoSweepWhileTheWaveSequenceRuns)
     rig.sequence().engine().stop();
 }
 
-// The recorder takes the instruments: the sweep ends, and says so.
-TEST(BodeHold, TheRecorderEndsTheSweepWithAMessage)
+// The recorder takes the instruments: the sweep ends, and says so. The
+// recorder writes its settings only once the sweep has given the
+// acquisition back, and the sweep records nothing after it was told to end:
+// every point is measured with the settings the sweep set.
+TEST(BodeHold, TheRecorderTakesTheInstrumentsOnceTheSweepHasEnded)
 {
     AppRig rig;
-    rig.atThirdPoint([&] { click(rig.scope().SpeedButton27); });
+    InstrumentGlobals &g = rig.g;
+    const auto settings = [&g] { return testsupport::acquisitionText(g); };
+    QString atPress;
+    qsizetype pointsAtPress = -1;
+    QStringList underSweep; // settings seen while the sweep still held the acquisition
+    bool recorderShownUnderSweep = false;
+    // The recorder's panel differs from the scope's: CH2 grounded.
+    rig.windows->recorderWindows->recorder.SpeedButton_gnd2->setDown(true);
+    const auto sweepHolds = [&g] { return g.Owners.holder(Ownership::Acquisition) == Owner::Sweep; };
+    const auto look = [&] {
+        if (atPress.isEmpty() || !sweepHolds())
+            return;
+        if (settings() != atPress)
+            underSweep << settings();
+        recorderShownUnderSweep |= rig.windows->recorderWindows->recorder.isVisible();
+    };
+    rig.atThirdPoint([&] {
+        atPress = settings();
+        pointsAtPress = rig.bode().memoLines().size();
+        click(rig.scope().SpeedButton27);
+        look();
+    });
+    const auto third = rig.onPump;
+    rig.onPump = [&, third] {
+        third();
+        look();
+    };
     rig.bode().SpeedButton1Click();
+    rig.onPump = nullptr;
+
     EXPECT_FALSE(rig.bodeState().BodeRunning);
-    EXPECT_LT(rig.bode().memoLines().size(), 1 + 10);
+    EXPECT_FALSE(g.Owners.held(Ownership::Both));
+    EXPECT_EQ(underSweep.join(QLatin1Char('\n')).toStdString(), "") << "before: " << atPress.toStdString();
+    EXPECT_FALSE(recorderShownUnderSweep);
+    EXPECT_EQ(rig.bode().memoLines().size(), pointsAtPress) << "a point recorded after the sweep was told to end";
     ASSERT_EQ(rig.dialogs.messages.size(), 1);
     EXPECT_TRUE(rig.dialogs.messages[0].contains(QLatin1String("Recorder"))) << rig.dialogs.messages[0].toStdString();
+    // Then the recorder has the instruments, with its own settings.
+    EXPECT_TRUE(rig.windows->recorderWindows->recorder.isVisible());
+    EXPECT_FALSE(rig.scope().isVisible());
+    EXPECT_FALSE(rig.bode().isVisible());
 }
 
 // A recall, with no sweep, leaves the plotter shown or hidden as it was.

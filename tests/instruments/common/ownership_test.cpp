@@ -458,6 +458,37 @@ TEST(Ownership, OneOwnerOfEachOutput)
     EXPECT_EQ(changes, 4);
 }
 
+// What a path writes in place of a run it ends waits until the run has
+// given back all it held, whether it ends at its next check or at once.
+TEST(Ownership, WhatEndsARunWritesAfterItsEnd)
+{
+    Ownership o;
+    QStringList seen;
+    const auto then = [&](const char *what) {
+        return [&seen, &o, what] { seen << QStringLiteral("%1 held %2").arg(what).arg(o.held(Ownership::Both)); };
+    };
+    // A sweep ends at its next check, with both outputs.
+    ASSERT_TRUE(o.take(Owner::Sweep, Ownership::Both, [&](const QString &) { seen << QStringLiteral("told"); }));
+    ASSERT_TRUE(o.endRun(Ownership::Acquisition, kClosed, then("recorder")));
+    EXPECT_EQ(seen.join(QLatin1String(", ")).toStdString(), "told");
+    o.give(Owner::Sweep, Ownership::Generator);
+    EXPECT_EQ(seen.join(QLatin1String(", ")).toStdString(), "told") << "waits for the last output";
+    o.give(Owner::Sweep);
+    o.give(Owner::Sweep);
+    EXPECT_EQ(seen.join(QLatin1String(", ")).toStdString(), "told, recorder held 0") << "once, after the give";
+    // A sequence that stops within its end.
+    seen.clear();
+    ASSERT_TRUE(o.take(Owner::Sequence, Ownership::Generator, [&](const QString &) { o.give(Owner::Sequence); }));
+    ASSERT_TRUE(o.endRun(Ownership::Generator, kClosed, then("close")));
+    EXPECT_EQ(seen.join(QLatin1String(", ")).toStdString(), "close held 0");
+    // Nothing to end: nothing waits, and the caller writes at once.
+    seen.clear();
+    EXPECT_FALSE(o.endRun(Ownership::Acquisition, kClosed, then("never")));
+    const Ownership::Run recall(o, Owner::Recall, Ownership::Both);
+    EXPECT_FALSE(o.endRun(Ownership::Acquisition, kClosed, then("never")));
+    EXPECT_TRUE(seen.isEmpty());
+}
+
 // Who may write each setting under each owner: the owner itself, anyone
 // while the user holds it, and otherwise only what the allowance table names.
 TEST(Ownership, EachSettingIsWrittenByItsOwnerAndWhatItAllows)

@@ -25,6 +25,7 @@
 #include "generator/tform900.h"
 #include "generator/wavesequence.h"
 #include "common/ownership.h"
+#include "instruments/support/acquisitiontext.h"
 #include "instruments/support/ptypeer.h"
 #include "hardware/calibrationwindows.h"
 #include "hardware/hardwaredialog.h"
@@ -48,7 +49,6 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
-#include <QMap>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -781,22 +781,8 @@ protected:
     {
         QString text;
         if (g.Owners.holder(Ownership::Acquisition) == heldBy)
-            text += QStringLiteral("time base %1, volts/div %2 %3, positions %4 %5, coupling %6%7 %8%9, "
-                                   "trigger %10 %11 %12 %13, running %14; ")
-                        .arg(g.TimeValue)
-                        .arg(allowedCh1 ? QStringLiteral("-") : QString::number(g.AttCh1))
-                        .arg(g.AttCh2)
-                        .arg(g.PositionCh1)
-                        .arg(g.PositionCh2)
-                        .arg(g.CouplingCh1.AC)
-                        .arg(g.CouplingCh1.NotGnd)
-                        .arg(g.CouplingCh2.AC)
-                        .arg(g.CouplingCh2.NotGnd)
-                        .arg(g.TrigOff)
-                        .arg(g.TrigSource)
-                        .arg(g.TrigEdge)
-                        .arg(g.TrigLevel)
-                        .arg(windows->form.runActive());
+            text += testsupport::acquisitionText(g, allowedCh1)
+                    + QStringLiteral(", running %1; ").arg(windows->form.runActive());
         if (g.Generator && g.Owners.holder(Ownership::Generator) == heldBy) {
             const GeneratorState &s = *g.Generator;
             text += QStringLiteral("function %1, off %2, frequency %3, amplitude %4, waveform %5")
