@@ -18,6 +18,7 @@
 #include "common/scopeentrypoints.h"
 #include "hardware/calibration.h"
 #include "demosource.h"
+#include "framepacer.h"
 #include "display.h"
 #include "measurement.h"
 #include "scopedialogs.h"
@@ -519,6 +520,11 @@ private:
     void measureStep();
     bool pollReady(bool pace);
     void runPass(int &passes, int32_t &collected, int32_t &corrections, bool &runningShown);
+    // Run's screen: the latest record, drawn (and its readouts computed)
+    // at most once a frame; the last one when Run stops.
+    void showRecord(bool lastFrame);
+    void showRecordWhenDue();
+    void endRunScreen();
     void applyColours(const ColorDialogResult &r);
     void buildSpectrumMenus();
     void buildSpectrumControls(QGridLayout *grid, QWidget *box);
@@ -580,6 +586,15 @@ private:
 
     std::vector<std::unique_ptr<SpeedGroup>> m_groups;
     int m_runDepth = 0;
+    FramePacer m_pacer;
+    // How the record waiting for its frame is to be drawn.
+    struct RecordView
+    {
+        uint8_t interp = 0;
+        uint16_t zoom = 0;
+        int32_t timeValue = 0;
+        bool spectrum = false;
+    } m_recordView;
     uint32_t m_singleGeneration = 0; // counts Single starts
     std::optional<int64_t> m_singleDeadline; // the next Single's wait limit
     bool m_singleAcquired = false;           // the last Single acquired

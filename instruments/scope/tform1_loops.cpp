@@ -4,6 +4,10 @@
 // stop only through StopRun / StopSingle. A round pumps once, then polls;
 // a poll that found nothing ready sleeps until the next event or a short
 // bound (idleWait), so a wait does not keep a processor core busy.
+//
+// Run handles and publishes every record as it comes, but draws the screen
+// and computes the readouts on it at most once a frame (FramePacer), from
+// the latest record: records can come far faster than a screen shows them.
 
 #include "tform1.h"
 
@@ -47,12 +51,11 @@ bool TForm1::pollReady(bool pace)
         return m_demo.DemoTrigReady == 1;
     if (m_s.DemoTicks == 0) {
         m_s.DemoTicks = 1;
+        // The fast time bases get the timer's least interval, 1 ms: taken at
+        // once, their records would come as fast as a processor can make them.
         const int64_t ms = static_cast<int64_t>(rt::roundHalfEven(m_g.TimeValue * 0.00001));
         Timer4.setInterval(ms + 1);
-        if (ms > 0)
-            Timer4.setEnabled(true);
-        else
-            m_s.DemoTicks = 2;
+        Timer4.setEnabled(true);
     }
     return m_demo.DemoTrigReady == 1 && m_s.DemoTicks >= 2;
 }
@@ -113,6 +116,7 @@ void TForm1::SpeedButtonRunClick()
     while (!m_g.StopRun)
         runPass(passes, collected, corrections, runningShown);
     --m_runDepth;
+    endRunScreen();
     SpeedButtonRun->setDown(false);
     m_g.AcqIdle = true;
     setStatus(QStringLiteral("Stopped"));
@@ -135,6 +139,7 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
         processMessages();
         if (m_g.StopRun)
             break;
+        showRecordWhenDue();
         ready = pollReady(true);
         if (!ready)
             idleWait();
@@ -154,14 +159,11 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
     if (!runningShown)
         setStatus(QStringLiteral("Running"));
     runningShown = true;
-    if (!gs || m_g.GsRefresh)
-        poisto();
-    m_s.InterpMode =
-        interpModeFor(timeDown("0.2us"), timeDown("0.1us"), GsButtons[3]->isDown(), m_g.GsMode, m_g.DemoMode);
-    if (!m_g.SpectrumMode) {
-        m_s.DrawZoom = m_g.HorizScale[0];
-        m_g.ShownTimeValue = m_g.TimeValue;
-    }
+    // The screen keeps showing the last record it drew until this one's
+    // frame: how to draw this one is kept for then.
+    const RecordView view{
+        interpModeFor(timeDown("0.2us"), timeDown("0.1us"), GsButtons[3]->isDown(), m_g.GsMode, m_g.DemoMode),
+        m_g.HorizScale[0], m_g.TimeValue, m_g.SpectrumMode};
     m_g.AcqCtrlB = 0;
     Set220();
     if (m_g.DemoMode)
@@ -179,7 +181,7 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
     Set_DACs();
 
     if (m_s.MeasureCount > 5 || m_g.TimeValue > 1000000) {
-        measureStep();
+        m_pacer.measurementDue();
         m_s.MeasureCount = 0;
         if (m_g.ExtendCalTime)
             callEntry(m_entries.extendedCalPass);
@@ -192,13 +194,53 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
     recordFileTexts();
     if (!gs || m_g.GsRefresh) {
         SaveShareData();
-        piirrot();
+        m_recordView = view;
+        m_pacer.recordTaken();
     }
     if (!m_g.SpectrumMode)
         m_g.SaveDataReady = !m_g.FileData;
     if (passes > 4) {
         m_g.GsRefresh = false;
         passes = 0;
+    }
+    showRecordWhenDue();
+}
+
+void TForm1::showRecord(bool lastFrame)
+{
+    if (m_recordView.spectrum != m_g.SpectrumMode) {
+        // The mode changed under it: the change drew its own samples.
+        m_pacer.drop();
+        return;
+    }
+    poisto();
+    m_s.InterpMode = m_recordView.interp;
+    if (!m_g.SpectrumMode) {
+        m_s.DrawZoom = m_recordView.zoom;
+        m_g.ShownTimeValue = m_recordView.timeValue;
+    }
+    if (m_pacer.measureWith(lastFrame)) {
+        measureStep();
+        m_pacer.measured();
+    }
+    piirrot();
+    m_pacer.shown(m_hw.nowMs());
+}
+
+void TForm1::showRecordWhenDue()
+{
+    if (m_pacer.due(m_hw.nowMs()))
+        showRecord(false);
+}
+
+void TForm1::endRunScreen()
+{
+    // Whatever stopped Run, the screen and its readouts show the last record.
+    if (m_pacer.unshown()) {
+        showRecord(true);
+    } else if (m_pacer.unmeasured()) {
+        measureStep();
+        m_pacer.measured();
     }
 }
 
@@ -281,6 +323,9 @@ void TForm1::SpeedButtonSingleClick()
         recordFileTexts();
         SaveShareData();
         piirrot();
+        // This record replaced any a Run below had not shown yet.
+        m_pacer.drop();
+        m_pacer.measured();
         if (!m_g.SpectrumMode)
             m_g.SaveDataReady = !m_g.FileData;
     }
