@@ -41,6 +41,16 @@ public:
         const int64_t since = nowMs - *m_shownAt;
         return since >= kFrameMs || since < 0;
     }
+    // Milliseconds until the waiting record's frame (0: due now); none when
+    // no record waits.
+    std::optional<int64_t> dueIn(int64_t nowMs) const
+    {
+        if (!m_unshown)
+            return std::nullopt;
+        if (due(nowMs))
+            return 0;
+        return *m_shownAt + kFrameMs - nowMs;
+    }
     // Whether the frame being shown computes the readouts: when the cadence
     // asked since the last one, and at a run's last frame when they are
     // older than the record.

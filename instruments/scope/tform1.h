@@ -32,6 +32,7 @@
 
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,6 +88,9 @@ public:
     // Every wait loop calls this after a poll that found nothing ready, never
     // before a poll; the hardware's read-out wait is wired to it as well.
     void idleWait();
+    // The default idle: sleepUntilEvent, but Run's wait for the demo timer
+    // sleeps until the timer's tick or a waiting record's frame.
+    void sleepUntilDue();
     // Gives the hardware routines this window's pump, idle wait and the
     // release of Run and Single.
     // nowMs: the clock of the hardware's wait limits (empty: the steady clock).
@@ -519,6 +523,10 @@ private:
     void recordFileTexts();
     void measureStep();
     bool pollReady(bool pace);
+    void stopDemoTimer();
+    // How long Run's wait for the demo may sleep: until the demo timer's
+    // tick (it wakes the wait itself) or a waiting record's frame.
+    std::optional<std::chrono::milliseconds> idleBound() const;
     void runPass(int &passes, int32_t &collected, int32_t &corrections, bool &runningShown);
     // Run's screen: the latest record, drawn (and its readouts computed)
     // at most once a frame; the last one when Run stops.
@@ -586,6 +594,14 @@ private:
 
     std::vector<std::unique_ptr<SpeedGroup>> m_groups;
     int m_runDepth = 0;
+    // At the fast time bases the demo timer ticks every kDemoTickMs and each
+    // tick makes kDemoTickRecords records due: a wake-up costs the processor
+    // more than a record, so they are taken a few at a time.
+    static constexpr int64_t kDemoTickMs = 4;
+    static constexpr int kDemoTickRecords = 5;
+    int m_demoPerTick = 1; // records a tick of the running demo timer makes due
+    int m_demoOwed = 0;    // records due and not yet taken
+    bool m_waitForDemo = false; // Run's own wait is asleep for the demo timer
     FramePacer m_pacer;
     // How the record waiting for its frame is to be drawn.
     struct RecordView

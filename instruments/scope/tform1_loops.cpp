@@ -14,11 +14,13 @@
 #include "globals.h"
 #include "timebase.h"
 
+#include "common/idlewait.h"
 #include "hardware/scopehardware.h"
 #include "runtime/numbers.h"
 
 #include <QLabel>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -49,15 +51,40 @@ bool TForm1::pollReady(bool pace)
     triggaa_demo();
     if (!pace)
         return m_demo.DemoTrigReady == 1;
+    const int64_t ms = static_cast<int64_t>(rt::roundHalfEven(m_g.TimeValue * 0.00001));
+    const int perTick = ms > 0 ? 1 : kDemoTickRecords;
+    if (m_s.DemoTicks != 0 && perTick != m_demoPerTick)
+        stopDemoTimer(); // the time base changed between fast and slow
     if (m_s.DemoTicks == 0) {
         m_s.DemoTicks = 1;
-        // The fast time bases get the timer's least interval, 1 ms: taken at
-        // once, their records would come as fast as a processor can make them.
-        const int64_t ms = static_cast<int64_t>(rt::roundHalfEven(m_g.TimeValue * 0.00001));
-        Timer4.setInterval(ms + 1);
+        // The fast time bases get records at a fixed pace too: taken at once,
+        // they would come as fast as a processor can make them.
+        const int64_t interval = ms > 0 ? ms + 1 : kDemoTickMs;
+        if (Timer4.interval() != interval)
+            Timer4.setInterval(interval);
+        m_demoPerTick = perTick;
+        m_demoOwed = 0;
         Timer4.setEnabled(true);
     }
+    if (m_demoPerTick > 1)
+        return m_demo.DemoTrigReady == 1 && m_demoOwed > 0;
     return m_demo.DemoTrigReady == 1 && m_s.DemoTicks >= 2;
+}
+
+void TForm1::stopDemoTimer()
+{
+    Timer4.setEnabled(false);
+    m_s.DemoTicks = 0;
+    m_demoOwed = 0;
+}
+
+std::optional<std::chrono::milliseconds> TForm1::idleBound() const
+{
+    if (!m_waitForDemo || !Timer4.isArmed())
+        return kIdleBound;
+    if (const std::optional<int64_t> frame = m_pacer.dueIn(m_hw.nowMs()))
+        return std::chrono::milliseconds(*frame);
+    return std::nullopt;
 }
 
 void TForm1::SaveShareData()
@@ -116,6 +143,7 @@ void TForm1::SpeedButtonRunClick()
     while (!m_g.StopRun)
         runPass(passes, collected, corrections, runningShown);
     --m_runDepth;
+    stopDemoTimer();
     endRunScreen();
     SpeedButtonRun->setDown(false);
     m_g.AcqIdle = true;
@@ -141,13 +169,25 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
             break;
         showRecordWhenDue();
         ready = pollReady(true);
-        if (!ready)
-            idleWait();
+        if (ready)
+            break;
+        m_waitForDemo = m_g.DemoMode;
+        idleWait();
+        m_waitForDemo = false;
+        // The wait handled what woke it (the demo timer's tick, most often):
+        // a poll now takes the record without another pumping round.
+        if (m_g.StopRun)
+            break;
+        ready = pollReady(true);
     }
-    Timer4.setEnabled(false);
-    m_s.DemoTicks = 0;
-    if (m_g.StopRun)
+    if (m_g.StopRun) {
+        stopDemoTimer();
         return;
+    }
+    if (m_g.DemoMode && m_demoPerTick > 1)
+        --m_demoOwed; // the timer runs on for the records after this one
+    else
+        stopDemoTimer();
 
     passes += 1;
     if (passes > 4)
@@ -354,4 +394,7 @@ void TForm1::Timer2Timer()
 void TForm1::Timer4Timer()
 {
     m_s.DemoTicks = static_cast<uint16_t>(m_s.DemoTicks + 1);
+    // Records owed pile up no further than two ticks' worth: after a long
+    // stall (a dialog in the pump) the pace goes on, without a burst.
+    m_demoOwed = std::min(m_demoOwed + m_demoPerTick, 2 * m_demoPerTick);
 }

@@ -260,18 +260,65 @@ TEST(RunScreen, ModeChangesAndASingleWhileRecordsWaitLeaveAConsistentScreen)
     }
 }
 
-TEST(RunScreen, FastTimeBasesTakeTheirDemoRecordsAtTheTimersLeastInterval)
+// Runs until `records` are published with a pump that only stops Run: the
+// demo timer ticks where the test's idle makes it tick.
+static void runWithoutTicksInThePump(WindowRig &rig, int records)
 {
-    for (const char *caption : {"0.1ms", "50us", "0.1us"}) {
+    rig.form->pump = [&rig, records] {
+        if (rig.published >= records && rig.form->SpeedButtonRun->isDown()) {
+            rig.form->SpeedButtonRun->setDown(false);
+            rig.form->SpeedButtonRunClick();
+        }
+    };
+    rig.form->SpeedButtonRun->setDown(true);
+    rig.form->SpeedButtonRunClick();
+}
+
+// A wait's wake-up costs more than a record: the slow time bases take one
+// record a tick of the demo timer, the fast ones several, back to back.
+TEST(RunScreen, DemoRecordsPerWakeOfTheWait)
+{
+    struct Row
+    {
+        const char *caption;
+        int64_t interval; // of the demo timer, ms
+        int wakes;        // for 10 records
+    };
+    for (const Row &row : {Row{"1ms", 2, 10}, Row{"0.1ms", 4, 2}, Row{"50us", 4, 2}, Row{"0.1us", 4, 2}}) {
         WindowRig rig;
         rig.start();
-        rig.form->TimeDivButtons[timeBaseIndex(caption)]->press();
-        int armed = 0;
-        rig.onPump = [&] { armed += rig.form->Timer4.isEnabled(); };
-        rig.run(3);
-        EXPECT_EQ(armed, 3) << caption; // once a record, not at once
-        EXPECT_EQ(rig.form->Timer4.interval(), 1) << caption;
+        rig.form->TimeDivButtons[timeBaseIndex(row.caption)]->press();
+        int wakes = 0;
+        // The timer ticks only while the loop sleeps, as a real one does.
+        rig.form->idle = [&] {
+            ++wakes;
+            rig.form->Timer4.fire();
+        };
+        runWithoutTicksInThePump(rig, 10);
+        EXPECT_EQ(rig.published, 10) << row.caption;
+        EXPECT_EQ(wakes, row.wakes) << row.caption;
+        EXPECT_EQ(rig.form->Timer4.interval(), row.interval) << row.caption;
+        EXPECT_FALSE(rig.form->Timer4.isEnabled()) << row.caption;
     }
+}
+
+// A long stall (a dialog in the pump) owes no burst of records after it.
+TEST(RunScreen, FastDemoPaceOwesNoBurstAfterAStall)
+{
+    WindowRig rig;
+    rig.start();
+    rig.form->TimeDivButtons[timeBaseIndex("50us")]->press();
+    int wakes = 0;
+    rig.form->idle = [&] {
+        // The first wake comes after many ticks.
+        for (int i = 0; i < (wakes == 0 ? 100 : 1); ++i)
+            rig.form->Timer4.fire();
+        ++wakes;
+    };
+    runWithoutTicksInThePump(rig, 20);
+    // Two ticks' worth after the stall (10), then 5 a wake.
+    EXPECT_EQ(rig.published, 20);
+    EXPECT_EQ(wakes, 3);
 }
 
 // The real timers, event loop, idle sleep and clock.
@@ -281,7 +328,7 @@ TEST(RunScreen, RealTimeRunIsPacedAndEndsOnTheLatestRecord)
         WindowRig rig;
         rig.form->connectHardwareHooks(); // the steady clock
         rig.form->pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
-        rig.form->idle = sleepUntilEvent;
+        rig.form->idle = [&] { rig.form->sleepUntilDue(); };
         rig.start();
         rig.form->TimeDivButtons[timeBaseIndex(caption)]->press();
         movingSignalWithReadouts(rig);

@@ -666,9 +666,9 @@ TEST(ScopeWindow, DemoPacingByTimeBase)
     int armedFast = 0;
     rig.onPump = [&] { armedFast += rig.form->Timer4.isEnabled(); };
     rig.run(3);
-    // Frames wait for the timer's least interval, not a processor's pace.
+    // Frames wait for the timer, not a processor's pace.
     EXPECT_GT(armedFast, 0);
-    EXPECT_EQ(rig.form->Timer4.interval(), 1);
+    EXPECT_EQ(rig.form->Timer4.interval(), 4);
 }
 
 TEST(ScopeWindow, StopBeforeAnyTriggerDrawsNothing)
