@@ -599,6 +599,9 @@ private:
     // more than a record, so they are taken a few at a time.
     static constexpr int64_t kDemoTickMs = 4;
     static constexpr int kDemoTickRecords = 5;
+    // A spectrum record costs several scope records (noise and a spectrum
+    // pass): 500 a second, about what the fastest range had when each was drawn.
+    static constexpr int kDemoTickSpectrumRecords = 2;
     int m_demoPerTick = 1; // records a tick of the running demo timer makes due
     int m_demoOwed = 0;    // records due and not yet taken
     bool m_waitForDemo = false; // Run's own wait is asleep for the demo timer

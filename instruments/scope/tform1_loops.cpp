@@ -52,7 +52,7 @@ bool TForm1::pollReady(bool pace)
     if (!pace)
         return m_demo.DemoTrigReady == 1;
     const int64_t ms = static_cast<int64_t>(rt::roundHalfEven(m_g.TimeValue * 0.00001));
-    const int perTick = ms > 0 ? 1 : kDemoTickRecords;
+    const int perTick = ms > 0 ? 1 : (m_g.SpectrumMode ? kDemoTickSpectrumRecords : kDemoTickRecords);
     if (m_s.DemoTicks != 0 && perTick != m_demoPerTick)
         stopDemoTimer(); // the time base changed between fast and slow
     if (m_s.DemoTicks == 0) {
@@ -174,11 +174,10 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
         m_waitForDemo = m_g.DemoMode;
         idleWait();
         m_waitForDemo = false;
-        // The wait handled what woke it (the demo timer's tick, most often):
-        // a poll now takes the record without another pumping round.
-        if (m_g.StopRun)
-            break;
-        ready = pollReady(true);
+        // The demo's wait is for the timer's tick, which the sleep handled: a
+        // poll now takes the record without another pumping round.
+        if (m_g.DemoMode && !m_g.StopRun)
+            ready = pollReady(true);
     }
     if (m_g.StopRun) {
         stopDemoTimer();
