@@ -90,18 +90,6 @@ BENCHMARK(BM_DemoRunLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 constexpr double kRealSeconds = 10.0;
 
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double wallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // Runs `body` once and reports processor seconds per second of wall time.
 template<typename Body>
 void measureRealTime(benchmark::State &state, Body body)

@@ -160,7 +160,12 @@ void ScopeDisplay::piirra(int slot)
         if (!m_s.Ch1Drawn)
             updateMathScale();
     }
-    Kayran_Piirto(m_builder.build(m_g.Samples, traceParams(), slot));
+    // Erasing draws the points the trace was drawn with: Run takes records
+    // that the screen does not show, so the samples may be newer by then.
+    std::vector<QPoint> &points = m_drawnPoints[slot == 1 ? 0 : 1];
+    if (!(slot == 1 ? m_s.Ch1Drawn : m_s.Ch2Drawn))
+        points = m_builder.build(m_g.Samples, traceParams(), slot);
+    Kayran_Piirto(points);
 }
 
 void ScopeDisplay::xorPolyline(QPainter &p, const std::vector<QPoint> &pts)

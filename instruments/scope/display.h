@@ -4,8 +4,9 @@
 // marks and up to two traces. Traces and marks are drawn with the NOT-XOR
 // raster operation and a pen NOT(colour XOR background), so that drawing
 // the same figure again restores the picture exactly; grid, frame and texts
-// are drawn in copy mode. Erasing and drawing follow the instrument's order:
-// poisto() before the samples of a drawn trace change, piirrot() after.
+// are drawn in copy mode. Erasing a trace draws again the points it was
+// drawn with, so the samples may change between a drawing and its erase
+// (Run takes records that the screen does not show).
 //
 // The display reads the instrument globals and the scope window's state; it
 // owns the picture, the trace builder and the drawing flags' effects, and
@@ -18,6 +19,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -143,4 +145,6 @@ private:
     TraceBuilder m_builder;
     Hooks m_hooks;
     uint32_t m_pen = 0;
+    // The points each trace slot is on the picture with.
+    std::array<std::vector<QPoint>, 2> m_drawnPoints;
 };

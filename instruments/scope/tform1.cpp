@@ -45,7 +45,7 @@ TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, Scop
 {
     setWindowTitle(QStringLiteral("Oscilloscope"));
     pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
-    idle = sleepUntilEvent;
+    idle = [this] { sleepUntilDue(); };
     buildControls();
     keepMinimumSize();
     // Held while another owner drives the acquisition.
@@ -91,6 +91,13 @@ void TForm1::idleWait()
 {
     if (idle)
         idle();
+}
+
+void TForm1::sleepUntilDue()
+{
+    const auto bound = idleBound();
+    m_waitForDemo = false; // a wait nested in this one keeps the usual bound
+    sleepUntilEvent(bound);
 }
 
 void TForm1::connectHardwareHooks(std::function<int64_t()> nowMs)

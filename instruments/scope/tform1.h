@@ -19,6 +19,7 @@
 #include "common/scopeentrypoints.h"
 #include "hardware/calibration.h"
 #include "demosource.h"
+#include "framepacer.h"
 #include "display.h"
 #include "measurement.h"
 #include "scopedialogs.h"
@@ -32,6 +33,7 @@
 
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,6 +89,9 @@ public:
     // Every wait loop calls this after a poll that found nothing ready, never
     // before a poll; the hardware's read-out wait is wired to it as well.
     void idleWait();
+    // The default idle: sleepUntilEvent, but Run's wait for the demo timer
+    // sleeps until the timer's tick or a waiting record's frame.
+    void sleepUntilDue();
     // Gives the hardware routines this window's pump, idle wait and the
     // release of Run and Single.
     // nowMs: the clock of the hardware's wait limits (empty: the steady clock).
@@ -546,7 +551,16 @@ private:
     void recordFileTexts();
     void measureStep();
     bool pollReady(bool pace);
+    void stopDemoTimer();
+    // How long Run's wait for the demo may sleep: until the demo timer's
+    // tick (it wakes the wait itself) or a waiting record's frame.
+    std::optional<std::chrono::milliseconds> idleBound() const;
     void runPass(int &passes, int32_t &collected, int32_t &corrections, bool &runningShown);
+    // Run's screen: the latest record, drawn (and its readouts computed)
+    // at most once a frame; the last one when Run stops.
+    void showRecord(bool lastFrame);
+    void showRecordWhenDue();
+    void endRunScreen();
     void applyColours(const ColorDialogResult &r);
     void buildSpectrumMenus();
     void buildSpectrumControls(QGridLayout *grid, QWidget *box);
@@ -614,6 +628,26 @@ private:
 
     std::vector<std::unique_ptr<SpeedGroup>> m_groups;
     int m_runDepth = 0;
+    // At the fast time bases the demo timer ticks every kDemoTickMs and each
+    // tick makes kDemoTickRecords records due: a wake-up costs the processor
+    // more than a record, so they are taken a few at a time.
+    static constexpr int64_t kDemoTickMs = 4;
+    static constexpr int kDemoTickRecords = 5;
+    // A spectrum record costs several scope records (noise and a spectrum
+    // pass): 500 a second, about what the fastest range had when each was drawn.
+    static constexpr int kDemoTickSpectrumRecords = 2;
+    int m_demoPerTick = 1; // records a tick of the running demo timer makes due
+    int m_demoOwed = 0;    // records due and not yet taken
+    bool m_waitForDemo = false; // Run's own wait is asleep for the demo timer
+    FramePacer m_pacer;
+    // How the record waiting for its frame is to be drawn.
+    struct RecordView
+    {
+        uint8_t interp = 0;
+        uint16_t zoom = 0;
+        int32_t timeValue = 0;
+        bool spectrum = false;
+    } m_recordView;
     uint32_t m_singleGeneration = 0; // counts Single starts
     std::optional<int64_t> m_singleDeadline; // the next Single's wait limit
     bool m_singleAcquired = false;           // the last Single acquired

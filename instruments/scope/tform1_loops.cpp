@@ -4,17 +4,23 @@
 // stop only through StopRun / StopSingle. A round pumps once, then polls;
 // a poll that found nothing ready sleeps until the next event or a short
 // bound (idleWait), so a wait does not keep a processor core busy.
+//
+// Run handles and publishes every record as it comes, but draws the screen
+// and computes the readouts on it at most once a frame (FramePacer), from
+// the latest record: records can come far faster than a screen shows them.
 
 #include "tform1.h"
 
 #include "globals.h"
 #include "timebase.h"
 
+#include "common/idlewait.h"
 #include "hardware/scopehardware.h"
 #include "runtime/numbers.h"
 
 #include <QLabel>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -45,16 +51,40 @@ bool TForm1::pollReady(bool pace)
     triggaa_demo();
     if (!pace)
         return m_demo.DemoTrigReady == 1;
+    const int64_t ms = static_cast<int64_t>(rt::roundHalfEven(m_g.TimeValue * 0.00001));
+    const int perTick = ms > 0 ? 1 : (m_g.SpectrumMode ? kDemoTickSpectrumRecords : kDemoTickRecords);
+    if (m_s.DemoTicks != 0 && perTick != m_demoPerTick)
+        stopDemoTimer(); // the time base changed between fast and slow
     if (m_s.DemoTicks == 0) {
         m_s.DemoTicks = 1;
-        const int64_t ms = static_cast<int64_t>(rt::roundHalfEven(m_g.TimeValue * 0.00001));
-        Timer4.setInterval(ms + 1);
-        if (ms > 0)
-            Timer4.setEnabled(true);
-        else
-            m_s.DemoTicks = 2;
+        // The fast time bases get records at a fixed pace too: taken at once,
+        // they would come as fast as a processor can make them.
+        const int64_t interval = ms > 0 ? ms + 1 : kDemoTickMs;
+        if (Timer4.interval() != interval)
+            Timer4.setInterval(interval);
+        m_demoPerTick = perTick;
+        m_demoOwed = 0;
+        Timer4.setEnabled(true);
     }
+    if (m_demoPerTick > 1)
+        return m_demo.DemoTrigReady == 1 && m_demoOwed > 0;
     return m_demo.DemoTrigReady == 1 && m_s.DemoTicks >= 2;
+}
+
+void TForm1::stopDemoTimer()
+{
+    Timer4.setEnabled(false);
+    m_s.DemoTicks = 0;
+    m_demoOwed = 0;
+}
+
+std::optional<std::chrono::milliseconds> TForm1::idleBound() const
+{
+    if (!m_waitForDemo || !Timer4.isArmed())
+        return kIdleBound;
+    if (const std::optional<int64_t> frame = m_pacer.dueIn(m_hw.nowMs()))
+        return std::chrono::milliseconds(*frame);
+    return std::nullopt;
 }
 
 void TForm1::SaveShareData()
@@ -117,6 +147,8 @@ void TForm1::runClick(Owner who)
     while (!m_g.StopRun)
         runPass(passes, collected, corrections, runningShown);
     --m_runDepth;
+    stopDemoTimer();
+    endRunScreen();
     SpeedButtonRun->setDown(false);
     m_g.AcqIdle = true;
     setStatus(QStringLiteral("Stopped"));
@@ -139,14 +171,26 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
         processMessages();
         if (m_g.StopRun)
             break;
+        showRecordWhenDue();
         ready = pollReady(true);
-        if (!ready)
-            idleWait();
+        if (ready)
+            break;
+        m_waitForDemo = m_g.DemoMode;
+        idleWait();
+        m_waitForDemo = false;
+        // The demo's wait is for the timer's tick, which the sleep handled: a
+        // poll now takes the record without another pumping round.
+        if (m_g.DemoMode && !m_g.StopRun)
+            ready = pollReady(true);
     }
-    Timer4.setEnabled(false);
-    m_s.DemoTicks = 0;
-    if (m_g.StopRun)
+    if (m_g.StopRun) {
+        stopDemoTimer();
         return;
+    }
+    if (m_g.DemoMode && m_demoPerTick > 1)
+        --m_demoOwed; // the timer runs on for the records after this one
+    else
+        stopDemoTimer();
 
     passes += 1;
     if (passes > 4)
@@ -158,14 +202,11 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
     if (!runningShown)
         setStatus(QStringLiteral("Running"));
     runningShown = true;
-    if (!gs || m_g.GsRefresh)
-        poisto();
-    m_s.InterpMode =
-        interpModeFor(timeDown("0.2us"), timeDown("0.1us"), GsButtons[3]->isDown(), m_g.GsMode, m_g.DemoMode);
-    if (!m_g.SpectrumMode) {
-        m_s.DrawZoom = m_g.HorizScale[0];
-        m_g.ShownTimeValue = m_g.TimeValue;
-    }
+    // The screen keeps showing the last record it drew until this one's
+    // frame: how to draw this one is kept for then.
+    const RecordView view{
+        interpModeFor(timeDown("0.2us"), timeDown("0.1us"), GsButtons[3]->isDown(), m_g.GsMode, m_g.DemoMode),
+        m_g.HorizScale[0], m_g.TimeValue, m_g.SpectrumMode};
     m_g.AcqCtrlB = 0;
     Set220();
     if (m_g.DemoMode)
@@ -183,7 +224,7 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
     Set_DACs();
 
     if (m_s.MeasureCount > 5 || m_g.TimeValue > 1000000) {
-        measureStep();
+        m_pacer.measurementDue();
         m_s.MeasureCount = 0;
         if (m_g.ExtendCalTime)
             callEntry(m_entries.extendedCalPass);
@@ -196,13 +237,53 @@ void TForm1::runPass(int &passes, int32_t &collected, int32_t &corrections, bool
     recordFileTexts();
     if (!gs || m_g.GsRefresh) {
         SaveShareData();
-        piirrot();
+        m_recordView = view;
+        m_pacer.recordTaken();
     }
     if (!m_g.SpectrumMode)
         m_g.SaveDataReady = !m_g.FileData;
     if (passes > 4) {
         m_g.GsRefresh = false;
         passes = 0;
+    }
+    showRecordWhenDue();
+}
+
+void TForm1::showRecord(bool lastFrame)
+{
+    if (m_recordView.spectrum != m_g.SpectrumMode) {
+        // The mode changed under it: the change drew its own samples.
+        m_pacer.drop();
+        return;
+    }
+    poisto();
+    m_s.InterpMode = m_recordView.interp;
+    if (!m_g.SpectrumMode) {
+        m_s.DrawZoom = m_recordView.zoom;
+        m_g.ShownTimeValue = m_recordView.timeValue;
+    }
+    if (m_pacer.measureWith(lastFrame)) {
+        measureStep();
+        m_pacer.measured();
+    }
+    piirrot();
+    m_pacer.shown(m_hw.nowMs());
+}
+
+void TForm1::showRecordWhenDue()
+{
+    if (m_pacer.due(m_hw.nowMs()))
+        showRecord(false);
+}
+
+void TForm1::endRunScreen()
+{
+    // Whatever stopped Run, the screen and its readouts show the last record.
+    if (m_pacer.unshown()) {
+        showRecord(true);
+    } else if (m_pacer.unmeasured()) {
+        measureStep();
+        m_pacer.measured();
     }
 }
 
@@ -289,6 +370,9 @@ void TForm1::singleClick(Owner who)
         recordFileTexts();
         SaveShareData();
         piirrot();
+        // This record replaced any a Run below had not shown yet.
+        m_pacer.drop();
+        m_pacer.measured();
         if (!m_g.SpectrumMode)
             m_g.SaveDataReady = !m_g.FileData;
     }
@@ -317,4 +401,7 @@ void TForm1::Timer2Timer()
 void TForm1::Timer4Timer()
 {
     m_s.DemoTicks = static_cast<uint16_t>(m_s.DemoTicks + 1);
+    // Records owed pile up no further than two ticks' worth: after a long
+    // stall (a dialog in the pump) the pace goes on, without a burst.
+    m_demoOwed = std::min(m_demoOwed + m_demoPerTick, 2 * m_demoPerTick);
 }

@@ -88,6 +88,31 @@ TEST(ScopeDisplay, DrawingATraceTwiceRestoresThePictureByteForByte)
     }
 }
 
+TEST(ScopeDisplay, ErasingNeedsNotTheSamplesTheTracesWereDrawnFrom)
+{
+    // Run takes records the screen does not show: the samples change
+    // between a drawing and its erase, and the erase still restores.
+    for (bool dotJoin : {true, false}) {
+        Screen sc;
+        sc.g.DotJoin = dotJoin;
+        const QImage grid = sc.d.image().copy();
+        sine(sc.g, 0);
+        sine(sc.g, 4096);
+        sc.d.piirrot();
+        for (int i = 0; i < 2 * 4096; ++i)
+            sc.g.Samples[i] = 255 - sc.g.Samples[i];
+        sc.d.poisto();
+        EXPECT_EQ(sc.d.image(), grid) << "dotJoin " << dotJoin;
+        // The next drawing is of the new samples.
+        sc.d.piirrot();
+        Screen fresh;
+        fresh.g.DotJoin = dotJoin;
+        fresh.g.Samples = sc.g.Samples;
+        fresh.d.piirrot();
+        EXPECT_EQ(sc.d.image(), fresh.d.image()) << "dotJoin " << dotJoin;
+    }
+}
+
 TEST(ScopeDisplay, ClippedSamplesLandOnTheFrameLines)
 {
     Screen sc;

@@ -58,6 +58,7 @@ TEST(ScopeWindow, DemoStartRunStopAndClose)
             frames.push_back(rig.form->display().image().copy());
         }
     };
+    rig.msPerPump = 20; // a frame a pump: every record is drawn
     rig.run(5);
     EXPECT_TRUE(statuses.contains(QStringLiteral("Running")));
     EXPECT_EQ(rig.published, 5);
@@ -665,7 +666,9 @@ TEST(ScopeWindow, DemoPacingByTimeBase)
     int armedFast = 0;
     rig.onPump = [&] { armedFast += rig.form->Timer4.isEnabled(); };
     rig.run(3);
-    EXPECT_EQ(armedFast, 0); // frames follow the simulated trigger at once
+    // Frames wait for the timer, not a processor's pace.
+    EXPECT_GT(armedFast, 0);
+    EXPECT_EQ(rig.form->Timer4.interval(), 4);
 }
 
 TEST(ScopeWindow, StopBeforeAnyTriggerDrawsNothing)
