@@ -99,13 +99,13 @@ struct PaceWindow
         if (c.gs) {
             const int row = gsIndex(c.caption);
             form->GsButtons[row]->setDown(true);
-            form->gsClick(row);
+            form->gsClick(row, Owner::User);
             // The 1GS/s mode puts the trigger on at a level the demo never
             // crosses: free-running, as at the other time bases.
             form->SpeedButton8->setDown(true);
             form->SpeedButton8Click();
         } else {
-            form->timeBaseClick(timeBaseIndex(c.caption));
+            form->timeBaseClick(timeBaseIndex(c.caption), Owner::User);
         }
         QCoreApplication::processEvents();
     }
