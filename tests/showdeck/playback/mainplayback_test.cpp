@@ -796,10 +796,7 @@ TEST_F(MainPlaybackTest, TheFadersHaveOneOwnerWhileTheWizardIsOpen)
                 const std::string row =
                     std::string(entryName(entry)) + ", " + showName(show) + ", " + runName(run);
                 SCOPED_TRACE(row);
-                resetShowModule();
-                threeScenes();
-                openShow();
-                SceneEditor *e = SceneEditor::of(*main);
+                SceneEditor *e = openAfresh(threeScenes);
                 ASSERT_NE(e, nullptr);
 
                 // Scene 2 is current: playing, paused in its first step, or stopped.
@@ -932,10 +929,7 @@ TEST_F(MainPlaybackTest, WithTheWizardOpenNoPressOutsideItMovesAFader)
     for (const WizardRun run : {WizardRun::NewScene, WizardRun::StepEdit}) {
         for (const bool paused : {false, true}) {
             SCOPED_TRACE(std::string(runName(run)) + (paused ? ", paused" : ", stopped"));
-            resetShowModule();
-            threeScenes();
-            openShow();
-            SceneEditor *e = SceneEditor::of(*main);
+            SceneEditor *e = openAfresh(threeScenes);
             ASSERT_NE(e, nullptr);
             if (paused) {
                 QTest::mouseClick(main->btnPlay, Qt::LeftButton);
@@ -1014,10 +1008,7 @@ TEST_F(MainPlaybackTest, AClickOnThePausedScenesButtonGoesOnOrSaysWhyNot)
 {
     for (const bool wizardOpen : {true, false}) {
         SCOPED_TRACE(wizardOpen ? "wizard open" : "wizard shut");
-        resetShowModule();
-        threeScenes();
-        openShow();
-        SceneEditor *e = SceneEditor::of(*main);
+        SceneEditor *e = openAfresh(threeScenes);
         ASSERT_NE(e, nullptr);
         QTest::mouseClick(main->btnPlay, Qt::LeftButton);
         fireNext();

@@ -36,6 +36,16 @@ protected:
         OurLibraryTest::TearDown();
     }
 
+    // A show made by makeShow in a fresh show module, opened: its scene
+    // editor.
+    SceneEditor *openAfresh(void (*makeShow)())
+    {
+        showdeck::resetShowModule();
+        makeShow();
+        openShow();
+        return SceneEditor::of(*main);
+    }
+
     // The show in memory written to a show file and opened with the
     // toolbar's Open: groups patched, grid rows and scene buttons built,
     // scene 1, step 1 out on the faders.
