@@ -18,6 +18,16 @@ class DropDown;
 // Before a change of row and before a deletion the grid asks its owner,
 // who may refuse. A column can carry a drop-down list that opens on a click
 // in the current row's cell.
+//
+// Only a choice changes the row: a click on a row (or a drag along the
+// rows), or the arrow, Home, End and Page keys while the grid has the
+// keyboard. Moving the keyboard never does: Tab and Shift+Tab leave the grid
+// instead of walking its cells, and focus arriving keeps the row.
+//
+// While its owner gives a reason to lock it, the grid takes no press: each
+// click, double click and key that would act on it (and the drop-down, which
+// does not open) raises Refused with the reason once; a key held down raises
+// it once, not for every repeat. Tab, Escape and shortcuts pass on.
 class DataGrid : public QTableWidget
 {
     Q_OBJECT
@@ -53,6 +63,8 @@ public:
     // when unset).
     std::function<bool()> allowRowChange;
     std::function<bool()> allowDelete;
+    // Why the grid takes no press now; empty (or unset) when it does.
+    std::function<QString()> lockReason;
 
     // The user's actions, also for code.
     void requestEdit();
@@ -64,14 +76,25 @@ signals:
     void RowChanged(int lastRow);
     void EditRequest();
     void RowDeleted();
+    void Refused(const QString &reason);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void followCurrentCell(int row, int column, int oldRow, int oldColumn);
+    QString lockedBecause() const;
+    // True when a press is refused (told once per press).
+    bool refuseKey(const QKeyEvent *event);
 
+    // The user's choice is being made (a click or a choosing key): only
+    // then may the current row follow the current cell.
+    bool m_choosing = false;
     int m_row = -1;
     int m_col = 0;
     int m_dropColumn = -1;

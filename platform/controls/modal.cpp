@@ -245,6 +245,113 @@ void runModal(QDialog &dialog)
     dialog.exec();
 }
 
+namespace {
+
+// Watches a question panel; while it shows, filters the application's input
+// and keeps what is meant for the rest of the panel's window.
+class WindowHold : public QObject
+{
+public:
+    explicit WindowHold(QWidget &panel)
+        : QObject(&panel)
+        , m_panel(panel)
+    {
+        panel.installEventFilter(this);
+        if (panel.isVisibleTo(panel.window()))
+            hold(true);
+    }
+    ~WindowHold() override { hold(false); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_panel) {
+            if (event->type() == QEvent::ShowToParent)
+                hold(true);
+            else if (event->type() == QEvent::HideToParent)
+                hold(false);
+            return false;
+        }
+        if (!m_holding || !isInput(event))
+            return false;
+        QWidget *target = widgetOf(watched);
+        if (!target || target->window() != m_panel.window() || target == &m_panel || m_panel.isAncestorOf(target))
+            return false;
+        if (event->type() == QEvent::Close && !event->spontaneous())
+            return false;
+        if (event->type() == QEvent::KeyPress)
+            takeKeyboard();
+        return true;
+    }
+
+private:
+    static bool isInput(const QEvent *event)
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The widget an event goes to: the receiver, or the widget a shortcut
+    // or action belongs to.
+    static QWidget *widgetOf(QObject *o)
+    {
+        for (; o; o = o->parent())
+            if (o->isWidgetType())
+                return static_cast<QWidget *>(o);
+        return nullptr;
+    }
+
+    // The keyboard goes to the panel's first control that takes it.
+    void takeKeyboard()
+    {
+        if (m_panel.isAncestorOf(QApplication::focusWidget()))
+            return;
+        for (QWidget *w : m_panel.findChildren<QWidget *>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&m_panel) && w->isEnabled()) {
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+    }
+
+    void hold(bool on)
+    {
+        if (on == m_holding || !qApp)
+            return;
+        m_holding = on;
+        if (on)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+    }
+
+    QWidget &m_panel;
+    bool m_holding = false;
+};
+
+} // namespace
+
+void holdWindowWhileShown(QWidget &panel)
+{
+    static const char *const held = "platformHoldsWindow";
+    if (panel.property(held).toBool())
+        return;
+    panel.setProperty(held, true);
+    new WindowHold(panel);
+}
+
 ScopedModalScript::ScopedModalScript(ModalScript script)
     : m_previous(std::exchange(currentScript(), std::move(script)))
 {}

@@ -66,6 +66,13 @@ void lendOwner(QWidget &window, const QWidget *owner);
 // before the window shows.
 void stayAbove(QWidget &window, QWidget *owner);
 
+// A question drawn inside its window (a panel, not a dialog of its own)
+// holds the whole window while it shows, as a modal dialog does: no click,
+// key or shortcut reaches another control of that window until the panel
+// is hidden again. The keyboard goes into the panel. Set once; it follows
+// the panel's showing and hiding.
+void holdWindowWhileShown(QWidget &panel);
+
 // Installs a script for the lifetime of this object (nested scopes stack).
 class ScopedModalScript
 {

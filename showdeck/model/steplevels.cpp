@@ -11,17 +11,17 @@ void followLevel(Sliders &level, const SceneChannel *previous, int64_t item)
         level.Prev = level.ChannelValue;
         return;
     }
+    // A channel the step before has no level for (patched during the run)
+    // stood dark: it fades from level 0, fader 255, as a new channel starts.
     const SlidersPtr p = previous->Item(item);
-    if (!p)
-        return;
     // Stored levels from a file may lie anywhere in 16 bits; a distance
     // that does not fit keeps the item's former Dif.
     const int32_t c = level.ChannelValue;
-    const int32_t before = p->ChannelValue;
+    const int32_t before = p ? p->ChannelValue : DarkFader;
     const int32_t d = before < c ? c - before : before - c;
     if (d <= INT16_MAX)
         level.Dif = static_cast<int16_t>(d);
-    level.Prev = p->ChannelValue;
+    level.Prev = static_cast<int16_t>(before);
 }
 
 void followStep(const SceneStep &step, const SceneStep *before)
@@ -50,7 +50,7 @@ std::vector<int64_t> moveStepLevels(SceneChannel &levels, const std::vector<Fixt
             } else {
                 // Fader 255 sends level 0: the new channel stays dark,
                 // and with nothing to fade from it does not move.
-                moved.Add(key, 255, false, 0, 255);
+                moved.Add(key, DarkFader, false, 0, DarkFader);
                 gained.push_back(moved.Count());
             }
         }

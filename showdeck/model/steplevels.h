@@ -11,9 +11,13 @@
 
 namespace showdeck {
 
+// The fader value of level 0: a channel's start before anything lit it.
+inline constexpr int16_t DarkFader = 255;
+
 // Prev and Dif of item `item` (1-based) of a step from the step before it:
-// without one, the level itself; without that item there (a step recorded
-// before more fixtures were patched), left as they are.
+// without a step before, the level itself (the scene's start sets it at
+// once); without that item there (a channel patched after that step was
+// recorded), from level 0, so the level fades in as stored.
 void followLevel(Sliders &level, const SceneChannel *previous, int64_t item);
 
 // Every level of `step` follows the step before it (nullptr: none).

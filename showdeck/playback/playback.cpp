@@ -312,6 +312,21 @@ void Playback::PrepareStep(Variant variant)
     m_fading = false;
     m_lastTickAt.reset();
 
+    // A channel patched after the step before was recorded has no level
+    // there: it fades from where its level starts, as it did when recorded.
+    // A fader another scene left past its level would never be moved.
+    if (CurrentStep > 1) {
+        const int32_t before = countOf(levelsOf(CurrentScene, CurrentStep - 1).get());
+        for (int32_t i = before + 1; i <= std::min<int32_t>(n, m_host.faderCount()); ++i) {
+            const SlidersPtr s = levels->Item(i);
+            const int32_t target = s ? std::clamp<int32_t>(s->ChannelValue, kFaderMin, kFaderMax) : 0;
+            const int32_t start = s ? std::clamp<int32_t>(s->Prev, kFaderMin, kFaderMax) : 0;
+            const int32_t value = m_host.faderValue(i - 1);
+            if (s && value != target && (start < target ? value > target : value < target))
+                writeFader(i - 1, s->Prev);
+        }
+    }
+
     const QString fadeTime = step ? step->FadeTime : QString();
     const QString waitTime = step ? step->WaitTime : QString();
     m_leadDistance = 0;

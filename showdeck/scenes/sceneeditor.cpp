@@ -61,8 +61,14 @@ void attachScenes(Main &main)
 
 void SceneEditor::cmdScene_Click(bool value)
 {
-    if (value)
+    if (value) {
         m_wizard.cmdScene_Click();
+        return;
+    }
+    // A click on the button the new-scene run holds down: it stays down,
+    // and the wizard says why no second run starts.
+    if (m_wizard.newSceneRunOpen())
+        m_main.cmdScene->setValue(true);
 }
 
 void SceneEditor::spin(platform::MaskEdit *box, const std::vector<platform::UpDown *> &spinners, int index)

@@ -12,6 +12,7 @@
 #include "controls/datagrid.h"
 #include "controls/dropdown.h"
 #include "controls/maskedit.h"
+#include "controls/modal.h"
 #include "controls/picturebutton.h"
 #include "controls/updown.h"
 
@@ -276,6 +277,10 @@ void SceneEditor::buildWizard()
         {m_main.Scene5, SSRibbon13, SSRibbon7},   {m_main.Picture5, SSCommand1, SSCommand2},
         {m_main.Picture6, SSCommand4, nullptr},
     };
+    // A question holds the whole window until it is answered, as a modal
+    // message does: the toolbar's Save no more than the step it lies over.
+    platform::holdWindowWhileShown(*m_main.Picture5);
+    platform::holdWindowWhileShown(*m_main.Picture6);
     for (const auto &k : keys) {
         platform::DialogKeys *dialogKeys = platform::DialogKeys::install(*k.panel, k.ok, k.cancel);
         if (!isQuestion(k.panel)) // a question's cancel only goes back to its step
@@ -303,12 +308,17 @@ void SceneEditor::buildGrid()
     Grid->setColumnWidth(2, 60);
     Grid->setColumnWidth(3, 60);
     Grid->allowRowChange = [this] { return m_wizard.canChangeRow(); };
+    // While the wizard is open the list takes no press, and each says why.
+    Grid->lockReason = [this] { return m_wizard.gridRefusal(); };
+    connect(Grid, &platform::DataGrid::Refused, this, [this](const QString &why) { tell(why); });
     // No key throws a scene away without a question; No is the default.
     Grid->allowDelete = [this] {
-        return m_wizard.canDeleteRow()
-               && MessageDialog(QStringLiteral("YesNo"),
-                                QStringLiteral("Delete scene %1?").arg(Grid->cell(Grid->row(), 1)),
-                                MessageDefault::No);
+        if (const QString why = m_wizard.deleteRefusal(); !why.isEmpty()) {
+            tell(why);
+            return false;
+        }
+        return MessageDialog(QStringLiteral("YesNo"), QStringLiteral("Delete scene %1?").arg(Grid->cell(Grid->row(), 1)),
+                             MessageDefault::No);
     };
     connect(Grid, &platform::DataGrid::RowChanged, this, [this](int) { m_wizard.Grid_RowChanged(); });
     connect(Grid, &platform::DataGrid::EditRequest, this, [this] { m_wizard.Grid_EditScene(); });

@@ -3,6 +3,7 @@
 #include "scenes/steptime.h"
 
 #include "model/scenerows.h"
+#include "model/showfile.h"
 #include "model/showmodule.h"
 
 #include "runtime/numbers.h"
@@ -30,6 +31,30 @@ void SceneWizard::move(WizardPanel from, WizardPanel to)
     m_host.hidePanel(from);
 }
 
+void SceneWizard::changed()
+{
+    // The show was saved since the last change of this run: the saved file
+    // holds this run's work, so the show as it was before is no longer saved.
+    if (m_changedInRun && !m_flags.Modified)
+        m_savedShow.reset();
+    m_changedInRun = true;
+    m_flags.Modified = true;
+}
+
+QString SceneWizard::gridRefusal() const
+{
+    return runOpen() ? QString::fromLatin1(FinishSceneFirst) : QString();
+}
+
+QString SceneWizard::deleteRefusal() const
+{
+    if (runOpen())
+        return QString::fromLatin1(FinishSceneFirst);
+    if (m_flags.Playing)
+        return QString::fromLatin1(ShowPlaysScenesStay);
+    return {};
+}
+
 void SceneWizard::endRun()
 {
     // The confirmation may still lie over step 3 when step 3 is cancelled.
@@ -41,6 +66,8 @@ void SceneWizard::endRun()
     m_sceneAdded = false;
     m_scene.reset();
     m_step = -1;
+    m_savedShow.reset();
+    m_changedInRun = false;
 }
 
 int32_t SceneWizard::runScenePosition() const
@@ -94,6 +121,7 @@ void SceneWizard::cmdScene_Click()
         // The new-scene run keeps its button down; no second run starts.
         if (m_run != Run::NewScene)
             m_host.releaseSceneButton();
+        m_host.tell(QString::fromLatin1(FinishSceneFirst));
         return;
     }
     // Fader 0 is there with nothing patched, and the first patched channel
@@ -111,8 +139,13 @@ void SceneWizard::cmdScene_Click()
     m_sceneAdded = false;
     m_editMode = false;
     m_run = Run::NewScene;
+    // Opening the wizard changes nothing yet: the show stays as saved until
+    // the scene is added.
+    m_changedInRun = false;
+    m_savedShow.reset();
+    if (!m_flags.Modified)
+        m_savedShow = encodeShowFile(ShowFixtures(), ShowScenes());
     m_host.showPanel(WizardPanel::Scene1);
-    changed();
 }
 
 void SceneWizard::SSRibbon8_Click()
@@ -283,6 +316,10 @@ void SceneWizard::cancel(WizardPanel own)
         if (const int32_t position = runScenePosition()) {
             ShowScenes().Remove(position);
             changed(); // a save since the scene was added holds it
+            // Without a save since the run began, the show may be back as it
+            // was saved: then it asks nothing.
+            if (m_savedShow && *m_savedShow == encodeShowFile(ShowFixtures(), ShowScenes()))
+                m_flags.Modified = false;
         }
     }
     endRun();
@@ -328,10 +365,13 @@ void SceneWizard::SSCommand4_Click()
     if (!runOpen())
         return;
     if (m_scene) {
-        m_scene->SceneName = m_host.nameText();
-        if (const auto loops = loopsOf(m_host.loopsText()))
-            m_scene->Loops = *loops;
-        changed();
+        const QString name = m_host.nameText();
+        const int16_t loops = loopsOf(m_host.loopsText()).value_or(m_scene->Loops);
+        // Yes on the name and loops the scene has is no change.
+        if (name != m_scene->SceneName || loops != m_scene->Loops)
+            changed();
+        m_scene->SceneName = name;
+        m_scene->Loops = loops;
         // The row shows what the scene holds, also when the loops text was
         // not a number; its total follows the loops, its button the name.
         if (const int32_t position = runScenePosition()) {

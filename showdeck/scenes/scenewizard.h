@@ -20,6 +20,7 @@
 
 #include "model/showclasses.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -40,6 +41,10 @@ inline constexpr int16_t MaxLoops = 32767;
 inline constexpr const char *LoopsRange = "The number of loops is a whole number from 1 to 32767.";
 // The loops of a text that holds only a whole number in range.
 std::optional<int16_t> loopsOf(const QString &text);
+
+// Why a scene is not deleted while the show plays.
+inline constexpr const char *ShowPlaysScenesStay =
+    "The show is playing. Pause or stop it first, then delete the scene.";
 
 // Asked before a key cancels a new scene that holds recorded steps.
 inline constexpr const char *DiscardRecordedSteps = "Discard the recorded steps?";
@@ -157,6 +162,11 @@ public:
     // The grid asks before it changes its row or deletes one.
     bool canChangeRow() const { return !runOpen(); }
     bool canDeleteRow() const { return !runOpen() && !m_flags.Playing; }
+    // Why the grid and its drop-down take no press now (a run is open), as
+    // the transport buttons say it; empty when they do.
+    QString gridRefusal() const;
+    // Why the grid's row is not deleted now; empty when it may be.
+    QString deleteRefusal() const;
 
     // ---- For Open and New ----
     // Rows, buttons and the drop-down's binding for ShowScenes as it is.
@@ -188,7 +198,7 @@ private:
     // A run takes the faders first; when the show holds them the user is told.
     bool takeFaders();
     bool startEditRun(const ScenePtr &scene, int64_t step);
-    void changed() { m_flags.Modified = true; }
+    void changed();
 
     SceneEditorHost &m_host;
     SceneEditorFlags m_flags;
@@ -197,6 +207,10 @@ private:
     Run m_run = Run::None;
     ScenePtr m_scene;    // the run's scene
     int64_t m_step = -1; // the step chosen in the drop-down (0-based), or -1
+    // The show as saved, kept while a new-scene run works on an unmodified
+    // show: a cancel that leaves it so leaves it unmodified.
+    std::optional<QByteArray> m_savedShow;
+    bool m_changedInRun = false;
 };
 
 } // namespace showdeck

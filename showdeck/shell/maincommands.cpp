@@ -68,6 +68,12 @@ void Main::btnNext_Click(bool value)
 }
 void Main::cmdScene_Click(bool value)
 {
+    // Its release goes to the wizard too: a click on the button a run holds
+    // down is put back and told why.
+    if (!value && hooks.cmdScene_Click) {
+        hooks.cmdScene_Click(false);
+        return;
+    }
     dispatch(11, hooks.cmdScene_Click, value);
 }
 void Main::btnLoop_Click(bool value)
@@ -81,6 +87,7 @@ void Main::btnDMX_Click(bool value)
         return;
     if (shared().Playing) {
         btnDMX->setValue(false);
+        MessageDialog(QStringLiteral("OK"), QString::fromLatin1(ShowHoldsLibrary));
         return;
     }
     if (!m_library) {

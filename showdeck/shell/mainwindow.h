@@ -50,6 +50,11 @@ class Library;
 class OrnScroller;
 class PreviewStage;
 
+// Why the library does not open while a show plays: its test strip sends
+// on the channels the show is fading.
+inline constexpr const char *ShowHoldsLibrary =
+    "The show is playing and moves the faders. Pause or stop it first, then open the library.";
+
 class Main : public QWidget
 {
     Q_OBJECT

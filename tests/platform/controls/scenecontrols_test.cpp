@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -165,6 +167,127 @@ TEST_F(DataGridTest, TheDropDownFillsOpensAndWritesItsBoundColumnBack)
     EXPECT_EQ(dropDown.columnText(2), "00:04.0");
     dropDown.choose(5); // no such row
     EXPECT_EQ(chosen.size(), 1u);
+    dropDown.hide();
+}
+
+// Only a choice changes the row: moving the keyboard through the grid and
+// on (Tab, Shift+Tab, focus arriving) keeps it, from any cell; the arrow,
+// Home, End and Page keys of the grid with the keyboard choose.
+TEST_F(DataGridTest, MovingTheKeyboardNeverChoosesARowTheArrowKeysDo)
+{
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    grid.setParent(&window);
+    auto *after = new QLineEdit(&window);
+    QWidget::setTabOrder(before, &grid);
+    QWidget::setTabOrder(&grid, after);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    for (const int column : {0, 4}) { // the first cell and a row's last
+        SCOPED_TRACE(column);
+        grid.setRow(1);
+        grid.setCol(column);
+        changes.clear();
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), &grid);
+        QTest::keyClick(&grid, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), after) << "Tab moves the keyboard on";
+        QTest::keyClick(after, Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), &grid);
+        QTest::keyClick(&grid, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), before);
+        EXPECT_TRUE(changes.empty());
+        EXPECT_EQ(grid.row(), 1);
+        EXPECT_EQ(grid.currentRow(), 1);
+    }
+    // A current cell moved by anything but a choice goes back.
+    grid.setCurrentCell(2, 1);
+    EXPECT_EQ(grid.row(), 1);
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_TRUE(changes.empty());
+
+    const struct
+    {
+        Qt::Key key;
+        int row;
+    } keys[] = {{Qt::Key_Down, 2}, {Qt::Key_Up, 1}, {Qt::Key_Home, 0}, {Qt::Key_End, 2}, {Qt::Key_PageUp, 0},
+                {Qt::Key_PageDown, 2}};
+    grid.setFocus();
+    for (const auto &k : keys) {
+        QTest::keyClick(&grid, k.key);
+        EXPECT_EQ(grid.row(), k.row) << k.key;
+    }
+    EXPECT_EQ(changes.size(), std::size(keys));
+    grid.setParent(nullptr);
+}
+
+// While its owner gives a reason, the grid takes no press: each click,
+// double click and key that acts on it says why once, a held key too, and
+// the drop-down does not open; the keyboard still moves on.
+TEST_F(DataGridTest, ALockedGridRefusesEachPressOnceWithItsReason)
+{
+    DropDown dropDown;
+    grid.attachDropDown(3, &dropDown);
+    int fills = 0;
+    QObject::connect(&dropDown, &DropDown::DropDownOpen, [&] { ++fills; });
+    bool allowDelete = true;
+    grid.allowDelete = [&] { return allowDelete; };
+    QString reason = QStringLiteral("Finish first.");
+    grid.lockReason = [&] { return reason; };
+    QStringList told;
+    QObject::connect(&grid, &DataGrid::Refused, [&](const QString &why) { told << why; });
+    grid.setFocus();
+
+    const std::vector<std::pair<const char *, std::function<void()>>> presses = {
+        {"click on another row", [&] { QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(2, 1)); }},
+        {"click on the row's Steps", [&] { QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(0, 3)); }},
+        {"double click", [&] { QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(0, 1)); }},
+        {"Up", [&] { QTest::keyClick(&grid, Qt::Key_Up); }},
+        {"Down", [&] { QTest::keyClick(&grid, Qt::Key_Down); }},
+        {"Home", [&] { QTest::keyClick(&grid, Qt::Key_Home); }},
+        {"End", [&] { QTest::keyClick(&grid, Qt::Key_End); }},
+        {"Page Up", [&] { QTest::keyClick(&grid, Qt::Key_PageUp); }},
+        {"Page Down", [&] { QTest::keyClick(&grid, Qt::Key_PageDown); }},
+        {"Return", [&] { QTest::keyClick(&grid, Qt::Key_Return); }},
+        {"Space", [&] { QTest::keyClick(&grid, Qt::Key_Space); }},
+        {"F2", [&] { QTest::keyClick(&grid, Qt::Key_F2); }},
+        {"F4", [&] { QTest::keyClick(&grid, Qt::Key_F4); }},
+        {"Delete", [&] { QTest::keyClick(&grid, Qt::Key_Delete); }},
+        {"a letter", [&] { QTest::keyClick(&grid, Qt::Key_C); }},
+        {"Down held", [&] {
+             QTest::keyPress(&grid, Qt::Key_Down);
+             for (int i = 0; i < 5; ++i) {
+                 QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+                 QApplication::sendEvent(&grid, &repeat);
+             }
+             QTest::keyRelease(&grid, Qt::Key_Down);
+         }},
+        {"the drop-down from code", [&] { EXPECT_FALSE(grid.openDropDown()); }},
+    };
+    for (const auto &[name, press] : presses) {
+        SCOPED_TRACE(name);
+        told.clear();
+        press();
+        EXPECT_EQ(told, QStringList{reason});
+        EXPECT_EQ(grid.row(), 0);
+        EXPECT_EQ(grid.currentRow(), 0);
+        EXPECT_EQ(grid.rows(), 3);
+        EXPECT_FALSE(dropDown.isVisible());
+    }
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(edits, 0);
+    EXPECT_EQ(fills, 0);
+
+    // Unlocked, the same grid takes its presses again.
+    reason.clear();
+    told.clear();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.row(), 1);
+    EXPECT_TRUE(grid.openDropDown());
+    EXPECT_TRUE(told.isEmpty());
     dropDown.hide();
 }
 

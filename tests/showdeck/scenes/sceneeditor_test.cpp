@@ -8,6 +8,7 @@
 #include "controls/datagrid.h"
 #include "controls/dropdown.h"
 #include "controls/maskedit.h"
+#include "controls/modal.h"
 #include "controls/picturebutton.h"
 #include "controls/updown.h"
 
@@ -21,12 +22,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 using namespace showdeck;
@@ -130,7 +133,7 @@ TEST_F(SceneEditorTest, RecordingIntroGivesItsRowAndButton)
     main->cmdScene->setValue(true);
     EXPECT_TRUE(main->cmdScene->value()); // stays down while the wizard is open
     EXPECT_TRUE(main->Scene1->isVisibleTo(main.get()));
-    EXPECT_TRUE(shared().Modified);
+    EXPECT_FALSE(shared().Modified) << "opening the wizard changes nothing yet";
 
     type(e.Text3, "Intro");
     press(e.SSRibbon8);
@@ -755,6 +758,216 @@ TEST_F(SceneEditorTest, TheEndQuestionHoldsTheStepBehindIt)
     EXPECT_EQ(main->focusWidget(), e.SSRibbon1);
     press(e.SSRibbon2);
     EXPECT_TRUE(main->Scene2->isVisible());
+}
+
+// The question holds the whole window, not only the step: the toolbar, the
+// scene list and the faders take no press until it is answered; then Save
+// opens its dialog again.
+TEST_F(SceneEditorTest, TheEndQuestionHoldsTheWholeWindow)
+{
+    SceneEditor &e = load(2);
+    recordScene(e, "Kept", {10});
+    main->show();
+    int dialogs = 0;
+    platform::ScopedModalScript modal([&](QDialog &d) {
+        ++dialogs;
+        d.reject();
+    });
+    main->cmdScene->setValue(true);
+    type(e.Text3, QStringLiteral("Held"));
+    press(e.SSRibbon8);
+    press(e.SSRibbon3);
+    press(e.SSRibbon10);
+    press(e.SSRibbon4);
+    press(e.SSRibbon1);
+    ASSERT_TRUE(main->Picture5->isVisible());
+    const int16_t fader = main->Channel[0]->Value();
+    driver.calls.clear();
+
+    for (QWidget *w : std::initializer_list<QWidget *>{main->btnSave, main->btnNew, main->btnOpen, main->btnInsert,
+                                                       main->cmdScene, main->btnPlay, e.btnScene[0]})
+        QTest::mouseClick(w, Qt::LeftButton);
+    const QRect cell = e.Grid->visualRect(e.Grid->model()->index(0, 1));
+    QTest::mouseClick(e.Grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(e.Grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClick(e.Grid, Qt::Key_Delete);
+    QTest::mouseClick(hand::fader(*main, 0), Qt::LeftButton);
+    EXPECT_EQ(dialogs, 0) << "no dialog opened under the question";
+    EXPECT_TRUE(messages->asked().empty());
+    EXPECT_TRUE(main->Picture5->isVisible());
+    EXPECT_TRUE(e.wizard().runOpen());
+    EXPECT_TRUE(main->cmdScene->value());
+    EXPECT_EQ(main->Channel[0]->Value(), fader);
+    EXPECT_TRUE(driver.calls.filter(QStringLiteral("SetData")).isEmpty());
+    EXPECT_EQ(ShowScenes().Count(), 2);
+
+    // Answered, the window is the user's again.
+    e.SSCommand2->click();
+    EXPECT_FALSE(main->Picture5->isVisible());
+    QTest::mouseClick(main->btnSave, Qt::LeftButton);
+    EXPECT_EQ(dialogs, 1);
+}
+
+// With the wizard open every press it refuses says why, with the text the
+// transport buttons use, once per press (a held key once): the scene list's
+// clicks and keys, its Steps drop-down (which does not open), and Record a
+// new Scene pressed again.
+TEST_F(SceneEditorTest, WithTheWizardOpenEachRefusedPressSaysWhyOnce)
+{
+    SceneEditor &e = load(2);
+    recordScene(e, "One", {10, 20});
+    recordScene(e, "Two", {99});
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const QString why = QString::fromLatin1(FinishSceneFirst);
+    const auto centre = [&](int row, int column) {
+        return e.Grid->visualRect(e.Grid->model()->index(row, column)).center();
+    };
+    const auto key = [&](Qt::Key k) {
+        return [&e, k] {
+            e.Grid->setFocus();
+            QTest::keyClick(e.Grid, k);
+        };
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> presses = {
+        {"click on another row", [&] { QTest::mouseClick(e.Grid->viewport(), Qt::LeftButton, {}, centre(1, 1)); }},
+        {"click on the row", [&] { QTest::mouseClick(e.Grid->viewport(), Qt::LeftButton, {}, centre(0, 1)); }},
+        {"double click on the row",
+         [&] { QTest::mouseDClick(e.Grid->viewport(), Qt::LeftButton, {}, centre(0, 1)); }},
+        {"click on the Steps drop-down",
+         [&] { QTest::mouseClick(e.Grid->viewport(), Qt::LeftButton, {}, centre(0, 3)); }},
+        {"the Steps drop-down from code", [&] { EXPECT_FALSE(e.Grid->openDropDown()); }},
+        {"Up", key(Qt::Key_Up)},
+        {"Down", key(Qt::Key_Down)},
+        {"Home", key(Qt::Key_Home)},
+        {"End", key(Qt::Key_End)},
+        {"Page Up", key(Qt::Key_PageUp)},
+        {"Page Down", key(Qt::Key_PageDown)},
+        {"Return", key(Qt::Key_Return)},
+        {"Space", key(Qt::Key_Space)},
+        {"F2", key(Qt::Key_F2)},
+        {"F4", key(Qt::Key_F4)},
+        {"Delete", key(Qt::Key_Delete)},
+        {"Down held",
+         [&] {
+             e.Grid->setFocus();
+             QTest::keyPress(e.Grid, Qt::Key_Down);
+             for (int i = 0; i < 4; ++i) {
+                 QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+                 QApplication::sendEvent(e.Grid, &repeat);
+             }
+             QTest::keyRelease(e.Grid, Qt::Key_Down);
+         }},
+        {"Record a new Scene again", [&] { QTest::mouseClick(main->cmdScene, Qt::LeftButton); }},
+    };
+    // A new scene, and a step of scene One opened for editing.
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "step edit" : "new scene");
+        e.Grid->setRow(0);
+        if (edit) {
+            ASSERT_TRUE(e.Grid->openDropDown());
+            e.StepCombo[0]->choose(1);
+            e.StepCombo[0]->hide();
+        } else {
+            main->cmdScene->setValue(true);
+        }
+        ASSERT_TRUE(e.wizard().runOpen());
+        const bool buttonDown = main->cmdScene->value();
+        for (const auto &[name, press] : presses) {
+            SCOPED_TRACE(name);
+            const size_t before = messages->asked().size();
+            driver.calls.clear();
+            press();
+            ASSERT_EQ(messages->asked().size(), before + 1);
+            EXPECT_EQ(messages->asked().back().text, why);
+            EXPECT_EQ(e.Grid->row(), 0);
+            EXPECT_EQ(e.Grid->currentRow(), 0);
+            EXPECT_EQ(e.Grid->rows(), 2);
+            EXPECT_FALSE(e.StepCombo[0]->isVisible());
+            EXPECT_TRUE(driver.calls.filter(QStringLiteral("SetData")).isEmpty());
+            EXPECT_TRUE(e.wizard().runOpen());
+            EXPECT_EQ(main->cmdScene->value(), buttonDown) << "the button keeps its state";
+        }
+        e.wizard().SSRibbon9_Click(); // Cancel
+        ASSERT_FALSE(e.wizard().runOpen());
+    }
+    // Without the wizard the list is the user's: Down chooses scene Two.
+    e.Grid->setFocus();
+    QTest::keyClick(e.Grid, Qt::Key_Down);
+    EXPECT_EQ(e.Grid->row(), 1);
+}
+
+// Opening and cancelling the wizard on an unchanged show leaves it
+// unchanged: New and Open then ask nothing. Only a change to the show asks.
+TEST_F(SceneEditorTest, OnlyAChangeToTheShowMarksItModified)
+{
+    SceneEditor &e = load(2);
+    recordScene(e, "One", {10, 20});
+    const struct
+    {
+        const char *name;
+        std::function<void()> run;
+        bool modified;
+    } cases[] = {
+        {"opened and cancelled on step 1", [&] {
+             main->cmdScene->setValue(true);
+             press(e.SSRibbon6);
+         }, false},
+        {"named, Next, then cancelled", [&] {
+             main->cmdScene->setValue(true);
+             type(e.Text3, QStringLiteral("Gone"));
+             press(e.SSRibbon8);
+             press(e.SSRibbon12);
+         }, false},
+        {"a step recorded, then cancelled", [&] {
+             main->cmdScene->setValue(true);
+             press(e.SSRibbon8);
+             press(e.SSRibbon3);
+             press(e.SSRibbon10);
+             press(e.SSRibbon5);
+         }, false},
+        {"a scene edited, answered No", [&] {
+             e.Grid->setRow(0);
+             e.Grid->requestEdit();
+             press(e.SSRibbon8);
+             press(e.SSRibbon3);
+             e.SSCommand3->click();
+         }, false},
+        {"a scene edited, Yes on its own name", [&] {
+             e.Grid->setRow(0);
+             e.Grid->requestEdit();
+             press(e.SSRibbon8);
+             press(e.SSRibbon3);
+             e.SSCommand4->click();
+         }, false},
+        {"a scene renamed", [&] {
+             e.Grid->setRow(0);
+             e.Grid->requestEdit();
+             type(e.Text3, QStringLiteral("Renamed"));
+             press(e.SSRibbon8);
+             press(e.SSRibbon3);
+             e.SSCommand4->click();
+         }, true},
+        {"a new scene finished", [&] { recordScene(e, "Two", {30}); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        shared().Modified = false; // as saved
+        c.run();
+        ASSERT_FALSE(e.wizard().runOpen());
+        EXPECT_EQ(shared().Modified, c.modified);
+    }
+    // A fixture inserted while the wizard is open is a change, whatever the
+    // wizard's cancel leaves.
+    shared().Modified = false;
+    main->cmdScene->setValue(true);
+    press(e.SSRibbon8);
+    auto *panel = main->findChild<InsertPanel *>();
+    main->btnInsert->setValue(true);
+    panel->Text2->setText(QStringLiteral("1"));
+    panel->btnOK_Click();
+    press(e.SSRibbon12);
+    EXPECT_TRUE(shared().Modified);
 }
 
 // A fader dragged with the mouse on step 3 leaves the keyboard with the step:

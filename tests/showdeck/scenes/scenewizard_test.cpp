@@ -67,7 +67,7 @@ TEST_F(SceneWizardTest, ANewSceneWalksThroughTheFivePanels)
 {
     host.position[P::Scene1] = QPoint(40, 20);
     wizard.cmdScene_Click();
-    EXPECT_TRUE(modified);
+    EXPECT_FALSE(modified) << "opening the wizard changes nothing yet";
     EXPECT_EQ(host.shownPanels(), std::vector<P>{P::Scene1});
 
     host.name = "Intro";
@@ -674,12 +674,17 @@ TEST_F(SceneWizardTest, EveryChangeOfTheScenesMarksTheShow)
 {
     using Action = std::function<void()>;
     const std::pair<const char *, Action> cases[] = {
+        // A scene added and cancelled leaves the show as it was: no change.
         {"add",
          [&] {
              wizard.cmdScene_Click();
-             modified = false;
              wizard.SSRibbon8_Click();
-             wizard.SSRibbon6_Click();
+             wizard.SSRibbon3_Click();
+             wizard.SSRibbon10_Click();
+             wizard.SSRibbon4_Click();
+             wizard.SSRibbon1_Click();
+             wizard.SSCommand1_Click();
+             wizard.SSRibbon13_Click();
          }},
         {"record",
          [&] {
@@ -701,6 +706,7 @@ TEST_F(SceneWizardTest, EveryChangeOfTheScenesMarksTheShow)
          [&] {
              host.currentRow = 0;
              wizard.Grid_EditScene();
+             host.name = "Renamed"; // Yes on the scene's own name is no change
              wizard.SSRibbon8_Click();
              wizard.SSRibbon3_Click();
              wizard.SSCommand4_Click();
@@ -717,8 +723,8 @@ TEST_F(SceneWizardTest, EveryChangeOfTheScenesMarksTheShow)
         modified = false;
         action();
         EXPECT_TRUE(modified) << what;
-        if (ShowScenes().Count() > 1) {
-            host.currentRow = 1;
+        while (ShowScenes().Count() > 1) {
+            host.currentRow = ShowScenes().Count() - 1;
             host.deleteRow(wizard);
         }
         ASSERT_EQ(ShowScenes().Count(), 1) << what;

@@ -100,8 +100,9 @@ TEST(StepRecorder, AStepWithFewerLevelsThanFadersTakesOnlyItsOwn)
     recordNewStep(scene, {{10, false}});
     recordNewStep(scene, {{20, false}, {5, true}}); // a fixture patched since
     expectLevel(scene, 2, 1, {20, 10, 10, false});
-    // Nothing in step 1 to fade from: the new level keeps what it was given.
-    expectLevel(scene, 2, 2, {5, 0, 0, true});
+    // Nothing in step 1 to fade from: the new level fades in from level 0
+    // (fader 255), where the channel stood when it was patched.
+    expectLevel(scene, 2, 2, {5, 250, 255, true});
 
     ASSERT_TRUE(recordStepAgain(scene, 0, {{40, true}, {99, true}}));
     EXPECT_EQ(scene.Steps()->Item(1)->SceneChannel()->Count(), 1);

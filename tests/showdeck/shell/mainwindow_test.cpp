@@ -239,7 +239,7 @@ TEST_F(ShellTest, LibraryButtonShowsTheLibraryModallyUntilItsCloseButton)
     EXPECT_EQ(m.btnDMX->picture(), m.ImageList3.picture(9)) << "normal picture though the pointer is over it";
 }
 
-TEST_F(ShellTest, LibraryButtonIsRefusedWhilePlaying)
+TEST_F(ShellTest, LibraryButtonIsRefusedWhilePlayingAndSaysWhy)
 {
     Main &m = loadMain();
     bool shown = false;
@@ -248,6 +248,7 @@ TEST_F(ShellTest, LibraryButtonIsRefusedWhilePlaying)
     m.hoverEnter(5);
     m.btnDMX->setValue(true);
     EXPECT_FALSE(shown);
+    EXPECT_EQ(messages->texts(), QStringList{QString::fromLatin1(ShowHoldsLibrary)});
     EXPECT_FALSE(m.btnDMX->value());
     EXPECT_EQ(m.btnDMX->picture(), m.ImageList3.picture(10)) << "keeps the hover picture";
 }
