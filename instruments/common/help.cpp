@@ -79,11 +79,12 @@ bool openHelp(const QString &chm, int command, int data, const QString &hlp, con
     if (opening.opened)
         return true;
     if (notice()) {
-        const QString where = info.isEmpty() ? QStringLiteral("no \"Info\" folder was found") : info;
-        notice()(platform::helpNotOpenedText(
-            opening, {QStringLiteral("\"%1\" (topic \"%2\") was not found or could not be shown.")
-                          .arg(hlp.isEmpty() ? chm : hlp, topic),
-                      QStringLiteral("Help folder: %1").arg(where)}));
+        // The page, with its full path, is all the user needs: the older
+        // help files and topics are fallbacks nobody is expected to have.
+        QStringList details;
+        if (info.isEmpty())
+            details << QStringLiteral("Help folder: no \"Info\" folder was found");
+        notice()(platform::helpNotOpenedText(opening, details));
     }
     return false;
 }

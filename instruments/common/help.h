@@ -17,8 +17,8 @@ inline constexpr int kHelpContents = 0; // the file's contents page
 inline constexpr int kHelpContext = 15; // the page of context number `data`
 
 // Opens the help page of a call; false when nothing could be opened, after
-// the notice has told the user which file and topic were asked for, and
-// whether the viewer or the page was missing, with the page's full path.
+// the notice has told the user whether the viewer or the page was missing,
+// with the page's full path.
 bool openHelp(const QString &chm, int command, int data, const QString &hlp, const QString &topic);
 
 // The folder the program started in (AppFolder): "Info" is looked for there

@@ -424,7 +424,7 @@ void TForm900::portError(const QString &text)
     m_dialogs.message(text, QCoreApplication::applicationName(), ScopeDialogs::Kind::Error, dialogAt());
 }
 
-bool TForm900::openPort()
+bool TForm900::openPort(bool *cancelled)
 {
     if (!m_port) {
         portError(comtext::cannotOpen());
@@ -432,8 +432,11 @@ bool TForm900::openPort()
     }
     try {
         // Closed without OK (Escape): the port stays as it was, open or not.
-        if (!m_port->ShowSetupDialog())
+        if (!m_port->ShowSetupDialog()) {
+            if (cancelled)
+                *cancelled = true;
             return m_port->Connected();
+        }
         setWindowTitle(kCaption);
         m_port->Open();
     } catch (const std::exception &e) {
@@ -503,8 +506,14 @@ void TForm900::RadioButton2Click()
     Button2->setText(QStringLiteral("COM Setup.."));
     Button4->hide();
     setWindowTitle(kCaption);
-    if (!openPort())
+    bool cancelled = false;
+    if (!openPort(&cancelled)) {
+        // Closed without OK, no port is open: the file stays the source. A
+        // port that failed to open keeps the choice, for COM Setup.
+        if (cancelled)
+            selectFile();
         return;
+    }
     clearList();
     Button1Click();
     CheckBox1->setChecked(false);

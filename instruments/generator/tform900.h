@@ -109,7 +109,9 @@ private:
 
     void buildControls();
     void openList();
-    bool openPort();
+    // The port's settings, then the port opened; true when it is open.
+    // `cancelled` is set when the settings were closed without OK.
+    bool openPort(bool *cancelled = nullptr);
     // An edited list: "save changes?"; false when the user cancelled (or
     // the save did not happen).
     bool mayDiscardList();

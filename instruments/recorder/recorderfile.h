@@ -47,7 +47,7 @@ QString timeStepLine(const QString &timeCaption);
 QStringList noteBlock(const Note &note);
 // The lines of a Save Data file: the screen's samples of index below
 // sampleIndex (at most a page), numbered from 1 at the header's start, which
-// is when the first of them was taken; then, when that is short of a page,
+// dates the first of them; then, when that is short of a page,
 // an empty line that ends the data. (Files written before hold lines "N, 0, 0" up to 1700
 // instead; they read back as they always did.)
 QStringList saveDataLines(const Header &header, const int *rawCh1, const int *rawCh2, int sampleIndex,

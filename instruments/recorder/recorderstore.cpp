@@ -44,6 +44,7 @@ std::optional<QString> RecorderStore::start(const recfile::Header &header)
     ch2.fill(recfile::NoSample);
     idle = false;
     sampleIndex = 0;
+    screenFirst = 0;
     return beginAutosave(header);
 }
 
@@ -68,6 +69,7 @@ RecorderStore::Tick RecorderStore::store(int rawCh1, int rawCh2, bool noData)
         ch1[0] = ch1[ScreenEnd];
         ch2[0] = ch2[ScreenEnd];
         sampleIndex = 0;
+        screenFirst += ScreenEnd;
         tick.wrapped = true;
     }
     ++sampleIndex;

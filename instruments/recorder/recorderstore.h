@@ -18,10 +18,13 @@
 class RecorderStore
 {
 public:
-    // Entries 0..1701 hold samples; 1702 is kept at "no sample" too.
+    // Entries 0..1700 hold samples (1700 only for the tick that wraps);
+    // 1701 and 1702 are kept at "no sample" too.
     static constexpr int Entries = 1703;
-    // A full screen: Run wraps here, Single stops here.
-    static constexpr int ScreenEnd = 1701;
+    // A full screen is a page, what Save Data writes and a page of AutoSave
+    // holds: Single stops here, and in Run the next sample opens the next
+    // screen. So each of AutoSave's samples is on one screen, in its place.
+    static constexpr int ScreenEnd = recfile::PageSamples;
 
     RecorderStore();
 
@@ -32,6 +35,8 @@ public:
     bool stopAtEnd = false; // RecStopAtEnd
     bool idle = true; // RecIdle
     int autosaveCount = 0; // RecAutoSaveCount
+    // The recording's count of the screen's first sample (0, 1700, 3400...).
+    qint64 screenFirst = 0;
 
     // Arms autosave: the file is created at once and kept open for the next
     // recording. False (error set) when it cannot be created.

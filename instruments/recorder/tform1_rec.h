@@ -200,8 +200,8 @@ public:
     uint16_t demoStep() const { return m_demoStep; }
     QString timeDivText() const { return m_timeDivText; }
     QString startText() const { return m_startText; }
-    // When the first sample of the screen was taken: a Save Data file's start.
-    QString screenStartText() const { return m_screenStartText; }
+    // The date of the screen's first sample: a Save Data file's start.
+    QString screenStartText() const { return sampleStamp(m_store.screenFirst); }
     QString stopText() const { return m_stopText; }
 
     // ---- Controls ----
@@ -246,6 +246,10 @@ private:
     recfile::Header header() const;
     recfile::Note fileNote() const;
     QString stamp() const;
+    QString stamp(const QDateTime &t) const;
+    // The date of the recording's sample `count` as AutoSave gives it: the
+    // start plus one sample interval for each sample before it.
+    QString sampleStamp(qint64 count) const;
     void showFileError(const QString &text);
     // Applies a page read from a data file (first: also its buttons).
     void applyPage(const recfile::Page &page, bool first);
@@ -294,7 +298,7 @@ private:
     bool m_fileMode = false;  // RecFileMode
     bool m_keepScale = false; // RecKeepScale
     QString m_startText, m_stopText;
-    QString m_screenStartText;
+    QDateTime m_startTime;
     bool m_recordSaved = true; // written whole by Save Data or AutoSave, or loaded
     bool m_autosaveWhole = false; // autosave runs from the start, no line lost
     ScopeReturn m_scopeReturn = ScopeReturn::Stopped;

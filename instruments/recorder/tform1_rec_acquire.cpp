@@ -60,7 +60,17 @@ constexpr int kPolls = 500;
 
 QString TForm1_rec::stamp() const
 {
-    const QDateTime t = now();
+    return stamp(now());
+}
+
+QString TForm1_rec::sampleStamp(qint64 count) const
+{
+    const recorder::TimeBase *t = recorder::timeBaseOf(m_header.timeCaption);
+    return stamp(m_startTime.addMSecs(count * (t ? t->interval : 10)));
+}
+
+QString TForm1_rec::stamp(const QDateTime &t) const
+{
     const QLocale locale;
     // The long time form without a zone name.
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
@@ -147,9 +157,9 @@ void TForm1_rec::aloitus()
     m_header.ch2Volts = m_ch2Plain;
     m_header.ch1Ac = m_g.CouplingCh1.AC == 1;
     m_header.ch2Ac = m_g.CouplingCh2.AC == 1;
-    m_startText = stamp();
+    m_startTime = now();
+    m_startText = stamp(m_startTime);
     m_header.startText = m_startText;
-    m_screenStartText = m_startText;
     // Why an earlier autosave stopped stays on the screen until now.
     m_screen.eraseText(m_screen.state().savingText, recorder::RecorderScreen::OriginX,
                        recorder::RecorderScreen::TextRow);
@@ -336,9 +346,6 @@ void TForm1_rec::FastTimer1Timer()
     }
     int index = m_store.sampleIndex;
     const RecorderStore::Tick tick = m_store.store(rawCh1, rawCh2, noData);
-    // A screen's first sample: when a Save Data file of it starts.
-    if (index == 0 || tick.wrapped)
-        m_screenStartText = stamp();
     if (tick.autosaveError)
         autosaveFailed(*tick.autosaveError);
     if (tick.wrapped) {

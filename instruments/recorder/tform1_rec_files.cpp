@@ -69,12 +69,11 @@ bool TForm1_rec::saveDataTo(const QString &path)
     if (m_store.sampleIndex <= 1)
         return false;
     const recfile::Note note = fileNote();
-    // The file starts when its first sample was taken (a screen after the
-    // first begins later than the recording); a record still being taken
-    // (saved at a quit) ends now.
+    // The file starts at its first sample, dated as AutoSave dates it (a
+    // screen after the first begins later than the recording); a record
+    // still being taken (saved at a quit) ends now.
     recfile::Header header = m_header;
-    if (!m_screenStartText.isEmpty())
-        header.startText = m_screenStartText;
+    header.startText = screenStartText();
     if (!m_store.idle)
         header.stopText = stamp();
     const QStringList lines = recfile::saveDataLines(header, m_store.ch1.data(), m_store.ch2.data(),
@@ -141,11 +140,11 @@ bool TForm1_rec::armAutosaveTo(const QString &path)
     m_screen.TulostaTeksti(QStringLiteral("AUTOSAVE ON"), recorder::RecorderScreen::OriginX + 450, 3, s.colours[ColCh1],
                            true);
     if (!m_store.idle) {
-        // Chosen during a recording: the file starts now and takes every
-        // sample from the next one.
+        // Chosen during a recording: the file starts with the next sample,
+        // dated as the recording's other files date it.
         N2->setEnabled(false);
         recfile::Header header = m_header;
-        header.startText = stamp();
+        header.startText = sampleStamp(m_store.screenFirst + m_store.sampleIndex);
         if (const std::optional<QString> reason = m_store.beginAutosave(header)) {
             autosaveFailed(*reason);
             return false;

@@ -3,6 +3,8 @@
 #include "scope/globals.h"
 #include "sharedmem/sharedblock.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -77,12 +79,22 @@ ShareBlocksOpened openShareBlocks(platform::SharedBlock &dso, platform::SharedBl
         dso.close();
         mailbox.close();
         QString notice;
+        QStringList paths;
         for (const platform::SharedBlock *block : {&dso, &mailbox}) {
             if (!block->foreign())
                 continue;
             notice += QStringLiteral("The shared memory \"%1\" belongs to the user \"%2\".\n")
                           .arg(shownName(*block), QString::fromStdString(block->ownerName()));
+            paths << QString::fromStdString(block->path());
         }
+        // A killed copy's blocks stay until someone removes them, and only
+        // their owner (or root) may: we can neither tell nor free them.
+        const bool both = paths.size() > 1;
+        notice += QStringLiteral("%1 may be in use by that user's copy of the program, or left over from one that "
+                                 "was killed. When no copy of theirs runs, that user or root frees %2 with:\n")
+                      .arg(both ? QStringLiteral("They") : QStringLiteral("It"),
+                           both ? QStringLiteral("them") : QStringLiteral("it"));
+        notice += QStringLiteral("rm ") + paths.join(QLatin1Char(' ')) + QLatin1Char('\n');
         notice += withoutRemoteLine();
         return {ShareBlocksOpened::NoRemote, notice};
     }

@@ -189,6 +189,8 @@ void TForm1::holdForOwner()
         b->setEnabled(free(Setting::CouplingCh2));
     TrackBar1->setEnabled(free(Setting::PositionCh1));
     TrackBar2->setEnabled(free(Setting::PositionCh2));
+    // Showing or hiding a trace is the owner's too.
+    channelButtonsFollow();
 }
 
 void TForm1::runAs(SpeedButton *b, Owner who)

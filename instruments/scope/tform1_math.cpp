@@ -31,8 +31,11 @@ void TForm1::colourCaption(SpeedButton *button, uint32_t bgr)
 
 void TForm1::channelButtonsFollow()
 {
-    CH1on->setEnabled(SpeedButtonCh1->isEnabled());
-    CH2on->setEnabled(SpeedButtonCh2->isEnabled());
+    // Greyed also while a run drives the acquisition: a math trace that the
+    // run ends must not give them back to the user.
+    const bool held = m_g.Owners.held(Ownership::Acquisition);
+    CH1on->setEnabled(!held && SpeedButtonCh1->isEnabled());
+    CH2on->setEnabled(!held && SpeedButtonCh2->isEnabled());
     CH1on->setDown(!SpeedButtonCh1->isDown());
     CH2on->setDown(!SpeedButtonCh2->isDown());
 }

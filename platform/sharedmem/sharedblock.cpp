@@ -53,11 +53,15 @@ bool SharedBlock::open()
     return false;
 }
 
+std::string SharedBlock::path() const
+{
+    return kShmFolder + m_name;
+}
+
 uid_t SharedBlock::ownerByName() const
 {
     struct stat st{};
-    const std::string path = kShmFolder + m_name;
-    if (::lstat(path.c_str(), &st) != 0)
+    if (::lstat(path().c_str(), &st) != 0)
         return static_cast<uid_t>(-1);
     return st.st_uid;
 }
@@ -83,7 +87,7 @@ SharedBlock::Attempt SharedBlock::openOnce()
                 m_owner = owner;
                 return Attempt::Failed;
             }
-            if (::chmod((kShmFolder + m_name).c_str(), kOwnerOnly) != 0)
+            if (::chmod(path().c_str(), kOwnerOnly) != 0)
                 return Attempt::Failed;
             fd = ::shm_open(m_name.c_str(), O_RDWR, 0);
         }

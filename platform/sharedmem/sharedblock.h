@@ -38,6 +38,9 @@ public:
     void close();
 
     const std::string &name() const { return m_name; }
+    // Where the name lies in the file system ("/dev/shm/<name>"): what a
+    // user removes to free a block left over.
+    std::string path() const;
     std::size_t size() const { return m_size; }
     std::size_t slotCount() const { return m_size / 4; }
     // True when the block was made by this open().

@@ -69,6 +69,10 @@ TEST(BodeHold, WhileASweepRunsOtherPathsLeaveTheInstrumentsToIt)
          [](AppRig &r) { return !r.scope().runActive(); }, false},
         {"time base", [](AppRig &r) { click(r.scope().TimeDivButtons[timeBaseIndex("5us")]); },
          [](AppRig &r) { return r.g.TimeValue == 200000; }, false},
+        {"CH1 ON", [](AppRig &r) { click(r.scope().CH1on); },
+         [](AppRig &r) { return r.g.Ch1On && r.scope().CH1on->isDown(); }, false},
+        {"CH2 ON", [](AppRig &r) { click(r.scope().CH2on); },
+         [](AppRig &r) { return r.g.Ch2On && r.scope().CH2on->isDown(); }, false},
         {"trigger ON", [](AppRig &r) { click(r.scope().SpeedButton7); },
          [](AppRig &r) { return r.scope().SpeedButton8->isDown(); }, false},
         {"AUTOSET", [](AppRig &r) { click(r.scope().Autoset1); },
@@ -106,6 +110,8 @@ TEST(BodeHold, WhileASweepRunsOtherPathsLeaveTheInstrumentsToIt)
         // Free again once the sweep has ended.
         EXPECT_TRUE(rig.scope().SpectrumButton->isEnabled());
         EXPECT_TRUE(rig.scope().SpeedButtonRun->isEnabled());
+        EXPECT_TRUE(rig.scope().CH1on->isEnabled());
+        EXPECT_TRUE(rig.scope().CH2on->isEnabled());
         EXPECT_TRUE(rig.gen().SpeedButton11->isEnabled());
         rig.sequence().engine().stop();
     }

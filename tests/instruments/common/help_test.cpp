@@ -103,14 +103,12 @@ TEST_F(HelpTest, FallsBackToTheTopicThenTheFilesThenSaysSo)
     EXPECT_EQ(opened.last(), info(QStringLiteral("DSO220.chm")));
 
     // A viewer that shows nothing: every candidate is tried, then the notice
-    // names the file and the topic.
+    // names the first that was there.
     opened.clear();
     viewerWorks = false;
     EXPECT_FALSE(openHelp(QStringLiteral("DSO220.chm"), 0, 0, QStringLiteral("DSO220.HLP"), QStringLiteral("Contents")));
     EXPECT_EQ(opened.size(), 2u);
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_TRUE(notices[0].contains(QStringLiteral("DSO220.HLP")));
-    EXPECT_TRUE(notices[0].contains(QStringLiteral("Contents")));
     EXPECT_TRUE(notices[0].endsWith(QStringLiteral("No program to show web pages was found. Open this page in a "
                                                    "web browser:\n") +
                                     info(QStringLiteral("DSO220.chm"))))
@@ -122,7 +120,6 @@ TEST_F(HelpTest, FallsBackToTheTopicThenTheFilesThenSaysSo)
     EXPECT_FALSE(openHelp(QStringLiteral("WFG30.chm"), 15, 113, QStringLiteral("WFG30.HLP"), QStringLiteral("Wave_Sequence")));
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_EQ(notices.size(), 2);
-    EXPECT_TRUE(notices[1].contains(QStringLiteral("Wave_Sequence")));
     EXPECT_TRUE(notices[1].endsWith(QStringLiteral("The help page is missing:\n") + info(QStringLiteral("WFG30/113.htm"))));
 }
 
@@ -135,11 +132,8 @@ TEST_F(HelpTest, TheMessageSaysWhatIsMissingAndWhereThePageIs)
                           QStringLiteral("WaveformParameters")));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0], QStringLiteral("The help could not be opened.\n"
-                                         "\"DSO220.HLP\" (topic \"WaveformParameters\") was not found or could not be "
-                                         "shown.\nHelp folder: ") +
-                              dir.filePath(QStringLiteral("Info")) +
-                              QStringLiteral("\nNo program to show web pages was found. Open this page in a web "
-                                             "browser:\n") +
+                                         "No program to show web pages was found. Open this page in a web "
+                                         "browser:\n") +
                               info(QStringLiteral("DSO220/170.htm")));
 
     // No "Info" folder anywhere: the page is named where the program keeps it.
@@ -151,6 +145,28 @@ TEST_F(HelpTest, TheMessageSaysWhatIsMissingAndWhereThePageIs)
     EXPECT_TRUE(notices[1].contains(QStringLiteral("Help folder: no \"Info\" folder was found")));
     EXPECT_TRUE(notices[1].endsWith(QStringLiteral("The help page is missing:\n") +
                                     program.filePath(QStringLiteral("Info/REC220/index.htm"))));
+}
+
+// The older help files and their topics are only fallbacks that no user
+// has: a message names the page to open, never a file that is not there.
+TEST_F(HelpTest, TheMessageNamesOnlyThePage)
+{
+    for (const bool pagesThere : {false, true}) {
+        for (const Call &c : kCalls) {
+            SCOPED_TRACE(std::string(c.page) + (pagesThere ? ", there" : ", missing"));
+            if (pagesThere)
+                page(QString::fromLatin1(c.page));
+            viewerWorks = false;
+            notices.clear();
+            EXPECT_FALSE(openHelp(QString::fromLatin1(c.chm), c.command, c.data, QString::fromLatin1(c.hlp),
+                                  QString::fromLatin1(c.topic)));
+            ASSERT_EQ(notices.size(), 1);
+            EXPECT_FALSE(notices[0].contains(QStringLiteral(".HLP"), Qt::CaseInsensitive)) << notices[0].toStdString();
+            EXPECT_FALSE(notices[0].contains(QString::fromLatin1(c.topic))) << notices[0].toStdString();
+            EXPECT_TRUE(notices[0].endsWith(QLatin1Char('\n') + info(QString::fromLatin1(c.page))))
+                << notices[0].toStdString();
+        }
+    }
 }
 
 TEST_F(HelpTest, TheProgramsInfoFolderServesWhenTheStartFolderHasNone)

@@ -457,6 +457,34 @@ TEST(WaveSequenceWindow, SerialModeAsksAboutAnEditedListAndReportsPortErrors)
     EXPECT_EQ(none.dialogs.messages, QStringList{message});
 }
 
+// Choosing "Serial Port" and closing its settings without OK opens no port:
+// the window goes back to what is in force, the file, with its list as it
+// was and editable. A later choice with OK opens the port.
+TEST(WaveSequenceWindow, SettingsClosedWithoutOkLeaveTheFileAsTheSource)
+{
+    SeqRig rig;
+    rig.seq->Memo1->setPlainText(QStringLiteral("1\t100\t0\t5\t3"));
+    rig.dialogs.yesNoCancelAnswers = {ScopeDialogs::Answer::No};
+    rig.port.answerOk = false;
+    rig.seq->RadioButton2->click();
+    EXPECT_EQ(rig.port.setups, 1);
+    EXPECT_FALSE(rig.port.open);
+    EXPECT_TRUE(rig.seq->RadioButton1->isChecked());
+    EXPECT_FALSE(rig.seq->RadioButton2->isChecked());
+    EXPECT_EQ(rig.seq->Button2->text(), QStringLiteral("Open..."));
+    EXPECT_FALSE(rig.seq->Memo1->isReadOnly());
+    EXPECT_TRUE(rig.seq->CheckBox1->isEnabled());
+    EXPECT_EQ(rig.seq->lines(), QStringList{QStringLiteral("1\t100\t0\t5\t3")});
+    EXPECT_TRUE(rig.dialogs.messages.isEmpty());
+
+    rig.port.answerOk = true;
+    rig.dialogs.yesNoCancelAnswers = {ScopeDialogs::Answer::No};
+    rig.seq->RadioButton2->click();
+    EXPECT_TRUE(rig.port.open);
+    EXPECT_TRUE(rig.seq->RadioButton2->isChecked());
+    EXPECT_EQ(rig.seq->Button2->text(), QStringLiteral("COM Setup.."));
+}
+
 TEST(WaveSequenceWindow, HelpOpensPage113)
 {
     SeqRig rig;
@@ -626,6 +654,9 @@ TEST(WaveSequenceWindow, EscapeInTheSettingsAppliesNothingAndOpensNoPort)
         EXPECT_EQ(rig.seq->ComPort1().BaudRate(), br9600);
         EXPECT_TRUE(rig.dialogs.messages.isEmpty());
         EXPECT_EQ(rig.seq->windowTitle(), QStringLiteral("Wave Sequence"));
+        // No port is open: the file stays the source, as the window shows.
+        EXPECT_TRUE(rig.seq->RadioButton1->isChecked());
+        EXPECT_EQ(rig.seq->Button2->text(), QStringLiteral("Open..."));
     }
     SeqRig rig(false);
     rig.chooseSerial();

@@ -63,7 +63,7 @@ QString values(const QString &line)
 } // namespace
 
 // Recorded for 87 s at 5 s/div (a sample every 50 ms), Save Data after the
-// screen wrapped: the file starts when its first sample was taken, its lines
+// screen wrapped: the file starts at its first sample, its lines
 // count from there, and its last sample is the last one taken. The autosave
 // file of the same recording, numbered from the recording's start, holds the
 // same values.
@@ -75,9 +75,9 @@ TEST(RecorderRecordTest, ASavedScreenStartsAtItsFirstSampleAndEndsWithTheLast)
         int firstSample; // the recording's count of the file's first line
         const char *what;
     };
-    const Case cases[] = {{1740, 1701, "wrapped after 1701 samples"},
+    const Case cases[] = {{1740, 1700, "wrapped after 1700 samples"},
                           {101, 0, "stopped within the first screen"},
-                          {1701 + 1701 + 10, 3402, "wrapped twice"}};
+                          {1700 + 1700 + 10, 3400, "wrapped twice"}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         RecorderRig r;
@@ -99,8 +99,9 @@ TEST(RecorderRecordTest, ASavedScreenStartsAtItsFirstSampleAndEndsWithTheLast)
 
         const QStringList lines = fileLines(saved);
         ASSERT_GT(lines.size(), recfile::HeaderLines);
-        // Sample n of the recording is taken at the tick n + 1.
-        const QDateTime first = start.addMSecs(50 * (k.firstSample + 1));
+        // Sample n of the recording is dated n sample intervals after the
+        // start, as AutoSave dates it.
+        const QDateTime first = start.addMSecs(50 * k.firstSample);
         EXPECT_TRUE(lines[0].endsWith(QLatin1Char('\t') + timeOf(first))) << lines[0].toStdString();
         EXPECT_TRUE(lines[1].endsWith(QLatin1Char('\t') + timeOf(clock.at))) << lines[1].toStdString();
         const QStringList data = dataLines(lines);
@@ -118,6 +119,87 @@ TEST(RecorderRecordTest, ASavedScreenStartsAtItsFirstSampleAndEndsWithTheLast)
         ASSERT_EQ(page.status, recfile::Page::Status::Ok);
         EXPECT_EQ(page.samples, expected);
         EXPECT_FALSE(page.nextEnabled);
+    }
+}
+
+// One recording into AutoSave, and Save Data of every screen it filled (a
+// full screen is saved before the tick that would begin the next one, the
+// last after the stop): each screen's file holds the samples AutoSave
+// numbered from its first, dated as AutoSave dates them (its start plus a
+// sample interval per sample before it), and together they hold every sample
+// AutoSave took. The start lies 10 ms before a whole second, so a file dated
+// from its first tick names the next second.
+TEST(RecorderRecordTest, AutosaveAndSaveDataOfOneRunAgreeOnEverySampleAndItsTime)
+{
+    struct Case
+    {
+        const char *what;
+        bool single;
+        int ticks; // Run: ticks before the stop
+        int lastFirst; // the recording's count of the last screen's first sample
+        int lastSamples; // samples of the last screen
+    };
+    const Case cases[] = {
+        {"Single", true, 0, 0, recfile::PageSamples},
+        {"Run stopped within the first screen", false, 101, 0, 101},
+        {"Run stopped on a full screen", false, 1700, 0, 1700},
+        {"Run over two wraps", false, 2 * 1700 + 40, 3400, 40},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        RecorderRig r;
+        QTemporaryDir dir;
+        TickClock clock;
+        clock.at = QDateTime(QDate(2026, 12, 12), QTime(8, 15, 25, 990));
+        clock.attach(r.rec());
+        const QDateTime start = clock.at;
+        r.rec().SpeedButton02msClick(); // 5s: a sample every 50 ms
+        const QString autosave = dir.filePath(QStringLiteral("auto.txt"));
+        ASSERT_TRUE(r.rec().armAutosaveTo(autosave));
+        r.press(k.single ? r.rec().SpeedButtonSingle : r.rec().SpeedButtonRun);
+        QStringList screens; // files of the full screens, in order
+        const auto tick = [&] {
+            if (r.rec().store().sampleIndex == recfile::PageSamples) {
+                screens << dir.filePath(QStringLiteral("screen%1.txt").arg(screens.size()));
+                ASSERT_TRUE(r.rec().saveDataTo(screens.last()));
+            }
+            clock.at = clock.at.addMSecs(50);
+            r.rec().FastTimer1Timer();
+        };
+        for (int i = 0; k.single ? r.rec().recording() && i < 5000 : i < k.ticks; ++i)
+            tick();
+        if (r.rec().recording())
+            r.press(k.single ? r.rec().SpeedButtonSingle : r.rec().SpeedButtonRun);
+        ASSERT_FALSE(r.rec().recording());
+        const QString last = dir.filePath(QStringLiteral("last.txt"));
+        ASSERT_TRUE(r.rec().saveDataTo(last));
+
+        const QStringList autoLines = fileLines(autosave);
+        ASSERT_GT(autoLines.size(), 1);
+        const auto startLine = [](const QDateTime &t) {
+            return QStringLiteral("START: \t") + QLocale().toString(t.date(), QLocale::ShortFormat) +
+                   QLatin1Char('\t') + timeOf(t);
+        };
+        EXPECT_EQ(autoLines[1].toStdString(), startLine(start).toStdString());
+        const QStringList autosaved = dataLines(autoLines);
+        const auto expectScreen = [&](const QString &path, int first, int samples) {
+            SCOPED_TRACE(path.toStdString());
+            const QStringList lines = fileLines(path);
+            ASSERT_GT(lines.size(), recfile::HeaderLines);
+            const QDateTime dated = start.addMSecs(qint64(50) * first);
+            EXPECT_EQ(lines[0].toStdString(), startLine(dated).toStdString());
+            const QStringList data = dataLines(lines);
+            ASSERT_EQ(data.size(), samples);
+            ASSERT_LE(first + samples, autosaved.size());
+            for (int i = 0; i < samples; ++i)
+                ASSERT_EQ(values(data[i]), values(autosaved[first + i])) << "line " << i + 1;
+        };
+        // The full screens, then the last one: every sample AutoSave took.
+        for (int s = 0; s < screens.size(); ++s)
+            expectScreen(screens[s], s * recfile::PageSamples, recfile::PageSamples);
+        expectScreen(last, k.lastFirst, k.lastSamples);
+        EXPECT_EQ(autosaved.size(), k.lastFirst + k.lastSamples);
+        EXPECT_EQ(r.rec().store().shownCount, k.lastSamples);
     }
 }
 

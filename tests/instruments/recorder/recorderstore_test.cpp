@@ -20,7 +20,8 @@ recfile::Header header()
             QStringLiteral("5V"), false, false};
 }
 
-TEST(RecorderStoreTest, ASingleDemoRecordingEndsAfter1701Ticks)
+// A screen is a page: what Save Data writes and what AutoSave took agree.
+TEST(RecorderStoreTest, ASingleDemoRecordingEndsAfter1700Ticks)
 {
     RecorderStore s;
     recorder::DemoSource demo;
@@ -35,28 +36,36 @@ TEST(RecorderStoreTest, ASingleDemoRecordingEndsAfter1701Ticks)
         t = s.store(c1, c2);
         ++ticks;
     } while (!t.finished && ticks < 5000);
-    EXPECT_EQ(ticks, 1701);
+    EXPECT_EQ(ticks, 1700);
     EXPECT_FALSE(s.stop(QStringLiteral("x"), nullptr));
     EXPECT_EQ(s.shownCount, 1700);
-    EXPECT_EQ(s.ch1[1700], demo.entry(1700 % 300));
+    EXPECT_EQ(s.ch1[1699], demo.entry(1699 % 300));
+    EXPECT_EQ(s.ch1[1700], 255);
     EXPECT_EQ(s.ch1[1701], 255);
     EXPECT_EQ(s.ch1[1702], 255);
     EXPECT_TRUE(s.idle);
     EXPECT_FALSE(s.stopAtEnd);
 }
 
-TEST(RecorderStoreTest, RunWrapsWithSample1701AsEntryZero)
+TEST(RecorderStoreTest, RunWrapsWithSample1700AsEntryZero)
 {
     RecorderStore s;
     ASSERT_FALSE(s.start(header()));
-    for (int i = 0; i < 1701; ++i)
+    for (int i = 0; i < 1700; ++i)
         EXPECT_FALSE(s.store(i % 200, 0).wrapped);
+    EXPECT_EQ(s.screenFirst, 0);
     const RecorderStore::Tick t = s.store(77, 88);
     EXPECT_TRUE(t.wrapped);
     EXPECT_FALSE(t.finished);
     EXPECT_EQ(s.ch1[0], 77);
     EXPECT_EQ(s.ch2[0], 88);
     EXPECT_EQ(s.sampleIndex, 1);
+    EXPECT_EQ(s.screenFirst, 1700);
+    for (int i = 0; i < 1700; ++i)
+        s.store(1, 2);
+    EXPECT_EQ(s.screenFirst, 3400);
+    ASSERT_FALSE(s.start(header()));
+    EXPECT_EQ(s.screenFirst, 0);
 }
 
 TEST(RecorderStoreTest, NoDataEndsTheRecordingAndNoOlderSampleShows)

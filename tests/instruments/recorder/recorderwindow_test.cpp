@@ -39,7 +39,7 @@ constexpr int kOy = RecorderScreen::OriginY;
 
 using testsupport::RecorderRig;
 
-TEST(RecorderWindowTest, ADemoSingleAtOneSecondEndsAfter1701Ticks)
+TEST(RecorderWindowTest, ADemoSingleAtOneSecondEndsAfter1700Ticks)
 {
     RecorderRig r;
     ASSERT_TRUE(r.rec().TimeDivButtons[10]->isDown()); // "1s"
@@ -50,12 +50,12 @@ TEST(RecorderWindowTest, ADemoSingleAtOneSecondEndsAfter1701Ticks)
     EXPECT_FALSE(r.rec().SpeedButtonRun->isEnabled());
     EXPECT_FALSE(r.rec().RecallSettings1->isEnabled());
     EXPECT_TRUE(r.view().live);
-    EXPECT_EQ(r.tickUntilIdle(5000), 1701);
+    EXPECT_EQ(r.tickUntilIdle(5000), 1700);
     EXPECT_FALSE(r.rec().recording());
     EXPECT_EQ(r.rec().store().shownCount, 1700);
-    EXPECT_EQ(r.rec().store().ch1[1701], 255);
+    EXPECT_EQ(r.rec().store().ch1[1700], 255);
     EXPECT_EQ(r.rec().store().ch2[1702], 255);
-    EXPECT_NE(r.rec().store().ch1[1700], 255);
+    EXPECT_NE(r.rec().store().ch1[1699], 255);
     EXPECT_FALSE(r.view().live);
     EXPECT_TRUE(r.view().ch1Drawn && r.view().ch2Drawn);
     EXPECT_FALSE(r.rec().SpeedButtonSingle->isDown());
@@ -72,12 +72,12 @@ TEST(RecorderWindowTest, RunWrapsAndStartsTheLiveLinesAgain)
     RecorderRig r;
     r.rec().SpeedButtonRun->setDown(true);
     r.rec().SpeedButtonRunClick();
-    for (int i = 0; i < 1701; ++i)
+    for (int i = 0; i < 1700; ++i)
         r.rec().FastTimer1Timer();
-    const int last = r.rec().store().ch1[1700];
-    r.rec().FastTimer1Timer(); // sample 1701 becomes entry 0 of the next screen
+    const int last = r.rec().store().ch1[1699];
+    r.rec().FastTimer1Timer(); // sample 1700 becomes entry 0 of the next screen
     EXPECT_EQ(r.rec().store().sampleIndex, 1);
-    EXPECT_EQ(r.rec().store().ch1[0], r.rec().store().ch1[1701]);
+    EXPECT_EQ(r.rec().store().ch1[0], r.rec().store().ch1[1700]);
     EXPECT_TRUE(r.rec().recording());
     (void)last;
     // The live picture was renewed from the picture: no live line is left.

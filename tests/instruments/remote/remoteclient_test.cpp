@@ -463,9 +463,10 @@ TEST(RemoteClient, AnOwnBlockOpenToAllIsUsedAndNarrowedToItsOwner)
 }
 
 // Another user's blocks: the scope runs on without remote control, says
-// which block is whose, and leaves their blocks as they were. The owner
-// check is stood in for (our own blocks taken for someone else's) and, where
-// this process can start the client under another uid, done for real.
+// which block is whose, that it may be left over and how it is freed, and
+// leaves their blocks as they were. The owner check is stood in for (our own
+// blocks taken for someone else's) and, where this process can start the
+// client under another uid, done for real.
 TEST(RemoteClient, AnotherUsersBlocksLeaveTheScopeWithoutRemoteControl)
 {
     struct Case
@@ -517,12 +518,23 @@ TEST(RemoteClient, AnotherUsersBlocksLeaveTheScopeWithoutRemoteControl)
                                     .arg(QString::fromStdString(dsoName).mid(1), owner);
         const QString boxLine = QStringLiteral("The shared memory \"%1\" belongs to the user \"%2\".")
                                     .arg(QString::fromStdString(remoteName).mid(1), owner);
-        QStringList lines;
-        if (k.dsoForeign)
+        QStringList lines, paths;
+        if (k.dsoForeign) {
             lines << dsoLine;
-        if (k.remoteForeign)
+            paths << QStringLiteral("/dev/shm") + QString::fromStdString(dsoName);
+        }
+        if (k.remoteForeign) {
             lines << boxLine;
-        lines << QStringLiteral("The oscilloscope runs without remote control.");
+            paths << QStringLiteral("/dev/shm") + QString::fromStdString(remoteName);
+        }
+        // Whose, that they may be a killed copy's leftovers, and what frees them.
+        const bool both = paths.size() == 2;
+        lines << QStringLiteral("%1 may be in use by that user's copy of the program, or left over from one that "
+                                "was killed. When no copy of theirs runs, that user or root frees %2 with:")
+                     .arg(both ? QStringLiteral("They") : QStringLiteral("It"),
+                          both ? QStringLiteral("them") : QStringLiteral("it"))
+              << QStringLiteral("rm ") + paths.join(QLatin1Char(' '))
+              << QStringLiteral("The oscilloscope runs without remote control.");
         EXPECT_EQ(opened.notice, lines.join(QLatin1Char('\n')));
 
         // The scope works as usual; its polls and publications reach no block.
