@@ -269,7 +269,10 @@ void Library::UpDown6_Change()
 
 void Library::Channel_Scroll(int index, int)
 {
-    if (!m_loaded || m_makingSet || index < 0 || index >= int(Channel.size()) || index >= int(Counter.size()))
+    // The test strip sends only while it is open: a fader of the closed
+    // strip, set from anywhere, sends nothing.
+    if (SliderView->isHidden() || !m_loaded || m_makingSet || index < 0 || index >= int(Channel.size()) ||
+        index >= int(Counter.size()))
         return;
     const int level = 255 - Channel[size_t(index)]->Value();
     Counter[size_t(index)]->setText(QString::number(level));

@@ -71,6 +71,7 @@ TEST_F(ShellTest, FaderWritesReachTheHandlersOnlyAfterTheLoad)
     Library *lib = main->library();
     ASSERT_NE(lib, nullptr);
     ASSERT_EQ(lib->Channel.size(), 1u);
+    lib->btnSlider->setValue(true); // the test strip open
     driver.calls.clear();
     lib->Channel[0]->setValue(qint16(30));
     EXPECT_EQ(driver.calls, QStringList{QStringLiteral("SetData 1 225")}) << "the test fader sends its level";
