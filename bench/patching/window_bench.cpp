@@ -5,6 +5,7 @@
 #include "model/showmodule.h"
 #include "ornscroller.h"
 #include "patch/faderstrip.h"
+#include "playback/mainplayback.h"
 #include "services/dmxdriver.h"
 #include "shell/mainwindow.h"
 #include "services/sharedstate.h"
@@ -110,9 +111,10 @@ template <bool TrivialHook> void BM_WindowFaderEvent(benchmark::State &st)
     if (TrivialHook)
         w.strip->PreviewEffect = [&applied](int16_t e, int16_t) { applied += e; };
     int v = 0; // fader 5: the colour channel, 11 presets
+    MainPlayback *show = w.main->findChild<MainPlayback *>(); // writes through the strip's door
     for (auto _ : st) {
         v = (v + 37) & 255;
-        w.strip->writeFader(showdeck::FaderWriter::Hand, 5, int16_t(v));
+        show->setFaderValue(5, int16_t(v));
     }
     benchmark::DoNotOptimize(applied);
 }

@@ -10,6 +10,7 @@
 // alone, the pictures only.
 
 #include "patch/faderstrip.h"
+#include "playback/mainplayback.h"
 #include "preview/previewwindow.h"
 #include "shell/mainwindow.h"
 
@@ -37,10 +38,12 @@ constexpr int kRepaints = 300;
 constexpr int kChannels = 9;
 constexpr int kDimmer = 3, kShutter = 4, kColour = 5;
 
+// Written as the show writes them.
 void send(FaderStrip &strip, int fixture, int channel, int level)
 {
     const int m = fixture < kHeads ? fixture * kChannels + channel : kHeads * kChannels + fixture - kHeads;
-    strip.writeFader(showdeck::FaderWriter::Show, m, int16_t(255 - level));
+    if (auto *show = strip.main().findChild<MainPlayback *>())
+        show->setFaderValue(m, int16_t(255 - level));
 }
 
 void report(const char *what, const std::vector<double> &ms)

@@ -185,12 +185,6 @@ void runTickCost()
         const auto preview = strip->PreviewEffect;
         strip->PreviewEffect = nullptr;
         report("without preview", measure(*pb));
-        // The share of the faders themselves: their writes and repaints
-        // without the fader event behind them (nothing is sent).
-        const auto event = main.hooks.Channel_Scroll;
-        main.hooks.Channel_Scroll = nullptr;
-        report("faders, no event", measure(*pb));
-        main.hooks.Channel_Scroll = event;
         strip->PreviewEffect = preview;
     }
     report("engine alone", measureEngineAlone());

@@ -190,7 +190,7 @@ void Library::releaseTestedChannels()
             continue;
         m_tested[i] = false;
         const int address = faderAddress(i);
-        dmx().SetData(address, mainLevel(address));
+        DmxWire::driver().SetData(address, mainLevel(address));
     }
 }
 
@@ -262,20 +262,23 @@ void Library::UpDown6_Change()
             moved[faderAddress(i)] = Counter[i]->text().toInt();
     for (int address : left)
         if (!moved.count(address))
-            dmx().SetData(address, mainLevel(address));
+            DmxWire::driver().SetData(address, mainLevel(address));
     for (const auto &[address, level] : moved)
-        dmx().SetData(address, level);
+        DmxWire::driver().SetData(address, level);
 }
 
 void Library::Channel_Scroll(int index, int)
 {
-    if (!m_loaded || m_makingSet || index < 0 || index >= int(Channel.size()) || index >= int(Counter.size()))
+    // The test strip sends only while it is open: a fader of the closed
+    // strip, set from anywhere, sends nothing.
+    if (SliderView->isHidden() || !m_loaded || m_makingSet || index < 0 || index >= int(Channel.size()) ||
+        index >= int(Counter.size()))
         return;
     const int level = 255 - Channel[size_t(index)]->Value();
     Counter[size_t(index)]->setText(QString::number(level));
     if (size_t(index) < m_tested.size())
         m_tested[size_t(index)] = true;
-    dmx().SetData(faderAddress(size_t(index)), Counter[size_t(index)]->text().toInt());
+    DmxWire::driver().SetData(faderAddress(size_t(index)), Counter[size_t(index)]->text().toInt());
 }
 
 void Library::Up_Click(int index)

@@ -299,7 +299,7 @@ void Library::Form_Load()
 {
     if (!shared().LibraryLoading) {
         shared().HelpFile = rt::programFolder() + QStringLiteral("/help/DMXShowdeck.chm");
-        dmx().SetChannelCount(512);
+        dmxdevice::SetChannelCount(512);
         for (QWidget *panel : {Picture3, Picture4, Picture5})
             panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
         ImageCombo1->clearItems();

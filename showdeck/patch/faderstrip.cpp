@@ -5,10 +5,12 @@
 #include "model/showmodule.h"
 #include "ornscroller.h"
 #include "patch/faderevent.h"
+#include "patch/faderhand.h"
 #include "patch/fixturenames.h"
 #include "patch/insertrules.h"
 #include "patch/plate.h"
 #include "patch/stripgeometry.h"
+#include "services/designfaders.h"
 #include "services/dmxdriver.h"
 #include "shell/mainwindow.h"
 #include "services/messagedialog.h"
@@ -26,6 +28,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -97,6 +100,7 @@ FaderStrip::FaderStrip(Main &main)
     , m_faders(main.Channel.m_faders)
     , m_patcher(*this, state, previews, shared().Loading)
 {
+    m_hand = new FaderHand(*this);
     stage = m_main.picture2;
     stage->setGeometry(0, 0, px(11715), px(1815));
     stage->hide();
@@ -132,8 +136,11 @@ QString FaderStrip::libraryFolder()
 void FaderStrip::buildElement0()
 {
     QWidget *content = columnBox(0);
-    OrnScroller *fader = m_faders.at(0);
-    fader->setParent(content);
+    // The design fader: loading it raises Scroll before it has a handler.
+    OrnScroller *fader = createDesignFader(content, channelFaderBag());
+    fader->setObjectName(QStringLiteral("Channel0"));
+    m_faders.assign(1, fader);
+    m_granted.assign(1, fader->Value());
 
     auto *icon = new QLabel(content);
     icon->setScaledContents(true);
@@ -183,34 +190,15 @@ void FaderStrip::buildElement0()
     m_readoutFaces->setCommonTexts(std::move(levels));
     for (QWidget *w : std::initializer_list<QWidget *>{fader, icon, label, up, down, Counter[0], lblChannelNr[0], name})
         w->hide();
-    connectButtons(0); // the design fader is connected by the main window
+    connectColumn(0);
 }
 
 void FaderStrip::connectColumn(int m)
 {
-    // A plain call: every tick of a fade writes all 512 faders. The window
+    // A plain call: every tick of a fade writes all 512 faders. The strip
     // holds the faders, so it is there whenever one raises Scroll.
-    m_faders[size_t(m)]->setScrollHandler([main = &m_main, m](qint16 v) { main->Channel_Scroll(m, v); });
-    connectButtons(m);
-}
-
-void FaderStrip::connectButtons(int m)
-{
-    m_faders[size_t(m)]->installEventFilter(this);
-    connect(Up[size_t(m)], &platform::PictureButton::Click, this, [this, m](bool pressed) {
-        if (!pressed)
-            return;
-        Up[size_t(m)]->setValue(false);
-        takeKeysFromSceneList(m);
-        Up_Click(m);
-    });
-    connect(Down[size_t(m)], &platform::PictureButton::Click, this, [this, m](bool pressed) {
-        if (!pressed)
-            return;
-        Down[size_t(m)]->setValue(false);
-        takeKeysFromSceneList(m);
-        Down_Click(m);
-    });
+    m_faders[size_t(m)]->setScrollHandler([this, m](qint16 v) { Channel_Scroll(m, v); });
+    m_hand->watchColumn(*m_faders[size_t(m)], m);
 }
 
 // A click on a fader or its arrows takes the keyboard from the scene list,
@@ -230,9 +218,33 @@ void FaderStrip::takeKeysFromSceneList(int m)
 
 void FaderStrip::Channel_Scroll(int index, int newValue)
 {
-    // A fader no patched fixture uses (fader 0 with nothing patched) sends
-    // nothing, whoever writes it.
-    if (shared().Loading || index < 0 || size_t(index) >= m_faders.size() || index >= state.UsedChannels)
+    if (index < 0 || size_t(index) >= m_faders.size() || m_puttingBack)
+        return;
+    OrnScroller *fader = m_faders[size_t(index)];
+    if (m_pass.index != index) {
+        // Not through the door: a change is put back, and nothing is sent.
+        const int16_t granted = grantedValue(size_t(index));
+        if (fader->Value() == granted)
+            return;
+        ++m_writes[size_t(showdeck::FaderWriter::Nobody)];
+        m_puttingBack = true;
+        fader->setValue(granted);
+        m_puttingBack = false;
+        return;
+    }
+    if (newValue != fader->Value())
+        return; // a Scroll raised before a nested write changed it again
+    const bool changed = m_granted[size_t(index)] != fader->Value();
+    m_granted[size_t(index)] = fader->Value();
+    ++m_writes[size_t(m_pass.who)];
+    // Nothing is sent before the window has finished its own load, nor
+    // while a show loads; a fader no patched fixture uses (fader 0 with
+    // nothing patched) sends nothing, whoever writes it.
+    if (!m_main.isLoaded() || shared().Loading || index >= state.UsedChannels)
+        return;
+    // The hand's press or release where the fader stands already is no
+    // new level: the wire has it.
+    if (m_pass.who == showdeck::FaderWriter::Hand && !changed && fader->Tag() == QLatin1String("C"))
         return;
     fetchColumnAhead(size_t(index));
     const std::span<const PresetRange> presets = presetRanges(index + 1);
@@ -248,7 +260,7 @@ void FaderStrip::Channel_Scroll(int index, int newValue)
         }
         m_main.framePacer().beforeFrame(this, [this] { paintWaitingReadouts(); });
     }
-    dmx().SetData(o.channel, o.level);
+    DmxWire::driver().SetData(o.channel, o.level);
     m_faders[size_t(index)]->setTag(QStringLiteral("C"));
     if (!o.presetHit)
         return;
@@ -374,33 +386,58 @@ QString FaderStrip::tag(int i) const
     return m_faders[size_t(i)]->Tag();
 }
 
-bool FaderStrip::writeFader(showdeck::FaderWriter who, int index, int16_t value)
+bool FaderStrip::writeFader(const showdeck::FaderKey &who, int index, int16_t value)
 {
-    if (index < 0 || size_t(index) >= m_faders.size() || !m_main.faderOwner().mayWrite(who, index))
+    if (index < 0 || size_t(index) >= m_faders.size())
         return false;
-    m_faders[size_t(index)]->setValue(value); // raises the fader event
+    const showdeck::FaderOwner &owner = m_main.faderOwner();
+    const showdeck::FaderWriter w = who.writer();
+    if (!owner.mayWrite(w, index)) {
+        if (w == showdeck::FaderWriter::Show || w == showdeck::FaderWriter::Wizard)
+            tellRefusal(owner.refusal(w));
+        return false;
+    }
+    OrnScroller *fader = m_faders[size_t(index)];
+    passThrough({index, w}, [fader, value] { fader->setValue(value); }); // raises the fader event
     return true;
 }
 
-void FaderStrip::nudge(int index, bool up)
+void FaderStrip::byHand(const showdeck::HandKey &, int index, const std::function<void()> &deliver)
 {
-    const OrnScroller *fader = Channel.find(index);
-    if (!fader)
-        return;
-    const auto v = insertrules::nudgedValue(fader->Value(), up);
-    if (!v || !writeFader(showdeck::FaderWriter::Hand, index, int16_t(*v)))
-        return;
-    m_main.Channel_Scroll(index, fader->Value());
+    passThrough({index, showdeck::FaderWriter::Hand}, deliver);
 }
 
-void FaderStrip::Up_Click(int index)
+void FaderStrip::passThrough(const Pass &pass, const std::function<void()> &write)
 {
-    nudge(index, true);
+    // A write may raise another inside it (a handler writes a fader of
+    // its own): each keeps its pass until it returns.
+    const Pass outer = m_pass;
+    m_pass = pass;
+    write();
+    m_pass = outer;
 }
 
-void FaderStrip::Down_Click(int index)
+int FaderStrip::writes(showdeck::FaderWriter who) const
 {
-    nudge(index, false);
+    const size_t i = size_t(who);
+    return i < m_writes.size() ? m_writes[i] : 0;
+}
+
+int16_t FaderStrip::grantedValue(size_t index) const
+{
+    if (index < m_granted.size())
+        return m_granted[index];
+    return index < m_faders.size() ? m_faders[index]->Value() : 0;
+}
+
+// A refused press says why once, however many faders it would write.
+void FaderStrip::tellRefusal(const QString &text)
+{
+    if (text.isEmpty() || m_toldRefusal)
+        return;
+    m_toldRefusal = true;
+    QTimer::singleShot(0, this, [this] { m_toldRefusal = false; });
+    MessageDialog(QStringLiteral("OK"), text);
 }
 
 void FaderStrip::SetChannelIcon(int ChannelType, int Index)
@@ -428,17 +465,6 @@ bool FaderStrip::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize && watched == m_viewport) {
         fitContent();
         updateBlocksInView();
-    } else if (event->type() == QEvent::MouseButtonPress) {
-        const auto at = std::find(m_faders.begin(), m_faders.end(), watched);
-        if (at != m_faders.end())
-            takeKeysFromSceneList(int(at - m_faders.begin()));
-    } else if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const auto at = std::find(m_faders.begin(), m_faders.end(), watched);
-        if ((key == Qt::Key_Up || key == Qt::Key_Down) && at != m_faders.end()) {
-            nudge(int(at - m_faders.begin()), key == Qt::Key_Up);
-            return true;
-        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -488,6 +514,7 @@ void FaderStrip::addStripColumn(int m, double offset)
     if (m == int(m_faders.size())) {
         QWidget *content = columnBox(m);
         m_faders.push_back(OrnScroller::copyOf(*m_faders[0], content));
+        m_granted.push_back(m_faders.back()->Value());
         auto *label = new QLabel(content);
         label->setPixmap(pctLabel[0]->pixmap());
         label->setScaledContents(true);
@@ -663,7 +690,7 @@ void FaderStrip::setChannelPresets(int channel, const std::vector<PatchedPreset>
 
 void FaderStrip::setFaderValue(int m, int value)
 {
-    writeFader(showdeck::FaderWriter::Patch, m, int16_t(value));
+    writeFader(showdeck::PatchKey(), m, int16_t(value));
 }
 
 void FaderStrip::fitContent()
@@ -686,7 +713,7 @@ void FaderStrip::clearStrip()
     // The channels of the show go dark with it: the fader resets below run
     // with Loading set and send nothing.
     for (int c = 1; c <= state.UsedChannels; ++c)
-        dmx().SetData(c, 0);
+        DmxWire::driver().SetData(c, 0);
     auto dropAbove0 = [](auto &list) {
         while (list.size() > 1) {
             delete list.back();
@@ -694,6 +721,7 @@ void FaderStrip::clearStrip()
         }
     };
     dropAbove0(m_faders);
+    m_granted.resize(1);
     dropAbove0(pctLabel);
     dropAbove0(Image1);
     m_iconShown.assign(1, 0);
@@ -733,6 +761,7 @@ void FaderStrip::clearStrip()
     shared().Loading = true;
     // Not a level of the show: the design fader's rest, sent nowhere
     // (Loading), before New ends a wizard run.
+    m_granted[0] = 255;
     m_faders[0]->setValue(255);
     shared().Loading = wasLoading;
     m_fixtures = 0;

@@ -6,6 +6,13 @@
 // them, the fader event through which every DMX level leaves the program,
 // and the patching that builds it all from fixture files.
 //
+// The strip is the faders' door: a level is written through writeFader with
+// the writer's key, which asks FaderOwner, or by the hand inside the fader's
+// own mouse handling (FaderHand). The fader event checks that every change
+// of a fader came through one of these; any other (the fader's setValue
+// called from anywhere else) is put back and nothing is sent. The door
+// counts every write with its writer (writes()).
+//
 // The strip lives in Main.ScrollContent, the content of the viewport
 // Main.ScrollPanel, and is placed in content coordinates: scrolling moves
 // nothing. The preview pictures lie in the stage picture Main.picture2.
@@ -38,6 +45,7 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,7 +71,9 @@ namespace showdeck {
 class ChannelSlider;
 }
 
-class FaderStrip : public QObject, public PatchHost
+class FaderHand;
+
+class FaderStrip : public QObject, private PatchHost
 {
     Q_OBJECT
 
@@ -98,17 +108,23 @@ public:
 
     // -------------------------------------------------------- the write
     // The one way a channel fader's level is written from code: fader
-    // `index` to `value` when the owner lets `who` write it (the write
-    // raises the fader event, which sends the level). False, and nothing
-    // written, when refused or out of the strip. The hand's drag on a
-    // fader is the fader's own.
-    bool writeFader(showdeck::FaderWriter who, int index, int16_t value);
+    // `index` to `value` when the owner lets the key's writer write it (the
+    // write raises the fader event, which sends the level). False, and
+    // nothing written, when refused or out of the strip. A writer that would
+    // take the strip (the show, the wizard) and is refused by its holder is
+    // told why, once per press.
+    bool writeFader(const showdeck::FaderKey &who, int index, int16_t value);
+    // The hand's own handling of fader `index` (a mouse event delivered to
+    // it): what the fader writes while `deliver` runs is the hand's.
+    void byHand(const showdeck::HandKey &who, int index, const std::function<void()> &deliver);
+    // The writes that reached a fader, by writer, since the strip was made.
+    // Nobody counts the changes made without a key: each was put back and
+    // sent nothing.
+    int writes(showdeck::FaderWriter who) const;
+    // The arrows and keys of the faders.
+    FaderHand &hand() const { return *m_hand; }
 
     // ---------------------------------------------------------- handlers
-    // The fader event of fader `index` at newValue.
-    void Channel_Scroll(int index, int newValue);
-    void Up_Click(int index);
-    void Down_Click(int index);
     void SetChannelIcon(int ChannelType, int Index);
     void ScrollPanel_Scrolled();
     // Patches count fixtures of fileName (in the library folder) as the
@@ -133,6 +149,8 @@ public:
     void clearTags();
     // Fader i's full redraw (its level stays).
     void redrawFader(int index);
+    // A click on fader m or its arrows takes the keyboard from the scene list.
+    void takeKeysFromSceneList(int m);
     int channelCount() const { return state.UsedChannels; }
     Main &main() const { return m_main; }
 
@@ -152,7 +170,6 @@ public:
     void setChannelIcon(int function, int m) override { SetChannelIcon(function, m); }
     void setChannelTooltip(int m, const QString &name) override;
     void setChannelPresets(int channel, const std::vector<PatchedPreset> &presets) override;
-    void setFaderValue(int m, int value) override;
     void placeFixture(int f, const strip::Box &label, const strip::Box &picture, double stageWidth) override;
     std::vector<PatchedGroup> earlierGroups() const override;
     void setLastGroupChannels(int channels) override;
@@ -161,6 +178,22 @@ public:
     void showMessage(const QString &text) override;
 
 private:
+    // Patching's first level of fader m, as Patch.
+    void setFaderValue(int m, int value) override;
+    // The fader event of fader `index` at newValue: sends the level when
+    // the change came through the door, and puts it back when not.
+    void Channel_Scroll(int index, int newValue);
+    // The value fader `index` last took through the door.
+    int16_t grantedValue(size_t index) const;
+    void tellRefusal(const QString &text);
+    // A write under way through the door: its fader and writer.
+    struct Pass
+    {
+        int index = -1;
+        showdeck::FaderWriter who = showdeck::FaderWriter::Nobody;
+    };
+    void passThrough(const Pass &pass, const std::function<void()> &write);
+
     // A channel's presets as the fader event reads them: a fade reads every
     // channel's on every tick, and the show's lists lie all over the heap.
     struct PresetRange
@@ -196,17 +229,20 @@ private:
     static bool moveInOrOut(QWidget *w, bool show, QWidget *home, QWidget *parked);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void connectColumn(int m);
-    void connectButtons(int m);
-    void takeKeysFromSceneList(int m);
     void addFixtureTimers();
     void fitContent();
-    void nudge(int index, bool up);
     const QPixmap &effectPixmap(int code);
     void showIcon(int index, const QPixmap &picture);
     void paintWaitingReadouts();
 
     Main &m_main;
     std::vector<OrnScroller *> &m_faders; // Channel, to build and write
+    FaderHand *m_hand = nullptr;
+    Pass m_pass;                          // the write under way, if any
+    std::vector<int16_t> m_granted;       // by fader: the value it last took through the door
+    bool m_puttingBack = false;
+    bool m_toldRefusal = false;           // this press was told why already
+    std::array<int, showdeck::FaderWriterCount> m_writes{};
     Patcher m_patcher;
     double m_stageWidth = 0;
     double m_contentRight = 0;

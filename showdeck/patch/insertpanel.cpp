@@ -267,7 +267,6 @@ void attachPatching(Main &main)
     strip->setObjectName(QStringLiteral("FaderStrip"));
     auto *panel = new InsertPanel(main, *strip);
     panel->setObjectName(QStringLiteral("InsertPanel"));
-    main.hooks.Channel_Scroll = [strip](int index, int value) { strip->Channel_Scroll(index, value); };
     main.hooks.btnInsert_Click = [panel](bool value) { panel->btnInsert_Click(value); };
 }
 

@@ -145,7 +145,7 @@ int16_t MainPlayback::faderValue(int index) const
 void MainPlayback::setFaderValue(int index, int16_t value)
 {
     if (FaderStrip *strip = FaderStrip::of(m_main))
-        strip->writeFader(showdeck::FaderWriter::Show, index, value);
+        strip->writeFader(showdeck::ShowKey(), index, value);
 }
 
 void MainPlayback::updateFader(int index)
@@ -229,12 +229,12 @@ double MainPlayback::nowMsPrecise() const
 
 void MainPlayback::commitFrame()
 {
-    dmx().CommitFrame();
+    dmxdevice::CommitFrame();
 }
 
 void MainPlayback::markFrame()
 {
-    dmx().MarkFrame();
+    dmxdevice::MarkFrame();
     m_main.framePacer().tickApplied();
 }
 

@@ -162,7 +162,7 @@ FaderReading SceneEditor::fader(int index) const
     return {f->Value(), f->property(TagProperty).toString() == QLatin1String("C")};
 }
 
-bool SceneEditor::writeFader(showdeck::FaderWriter who, int index, int16_t value)
+bool SceneEditor::writeFader(const showdeck::FaderKey &who, int index, int16_t value)
 {
     FaderStrip *strip = FaderStrip::of(m_main);
     return strip && strip->writeFader(who, index, value);

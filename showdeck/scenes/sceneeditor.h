@@ -81,7 +81,7 @@ public:
     // ------------------------------------------------------ SceneEditorHost
     int faderCount() const override;
     showdeck::FaderReading fader(int index) const override;
-    bool writeFader(showdeck::FaderWriter who, int index, int16_t value) override;
+    bool writeFader(const showdeck::FaderKey &who, int index, int16_t value) override;
     void clearFaderTags() override;
     int patchedChannels() const override;
     void tell(const QString &text) override;

@@ -61,7 +61,7 @@ void SceneWizard::endRun()
     for (WizardPanel p : AllPanels)
         m_host.hidePanel(p);
     m_run = Run::None;
-    m_flags.Faders.releaseWizard();
+    m_flags.Faders.release(WizardKey());
     m_editMode = false;
     m_sceneAdded = false;
     m_scene.reset();
@@ -96,7 +96,7 @@ bool SceneWizard::holdsUnfinishedScene() const
 
 bool SceneWizard::takeFaders()
 {
-    if (m_flags.Faders.takeForWizard())
+    if (m_flags.Faders.takeForWizard(WizardKey()))
         return true;
     m_host.tell(m_flags.Faders.refusal(FaderWriter::Wizard));
     return false;
@@ -408,10 +408,10 @@ void SceneWizard::Grid_RowChanged()
     if (!scene)
         return;
     if (const SceneStepPtr first = scene->Steps()->Item(1))
-        putOnFaders(*first, FaderWriter::Grid);
+        putOnFaders(*first, GridKey());
 }
 
-void SceneWizard::putOnFaders(const SceneStep &step, FaderWriter writer)
+void SceneWizard::putOnFaders(const SceneStep &step, const FaderKey &writer)
 {
     // A step recorded before more fixtures were patched loads only its own.
     const SceneChannelPtr levels = step.SceneChannel();
@@ -466,7 +466,7 @@ void SceneWizard::StepCombo_StepChosen()
     const SceneStepPtr step = scene->Steps()->Item(int64_t(k) + 1);
     if (!step || !startEditRun(scene, k))
         return;
-    putOnFaders(*step, FaderWriter::Wizard);
+    putOnFaders(*step, WizardKey());
     // Loading the step is not a change by the user: only faders moved from
     // here on count as touched when the step is recorded again.
     m_host.clearFaderTags();

@@ -57,9 +57,9 @@ public:
     // ---- Channel faders (fader i sends on DMX channel i + 1) ----
     virtual int faderCount() const = 0;
     virtual FaderReading fader(int index) const = 0;
-    // Writes Value as `who`, where the faders' owner lets it (false when
-    // refused); the fader event sends the level and marks the fader.
-    virtual bool writeFader(FaderWriter who, int index, int16_t value) = 0;
+    // Writes Value as the key's writer, where the faders' owner lets it
+    // (false when refused); the fader event sends the level and marks the fader.
+    virtual bool writeFader(const FaderKey &who, int index, int16_t value) = 0;
     virtual void clearFaderTags() = 0;
     // DMX channels taken by patched fixtures (the first takes fader 0).
     virtual int patchedChannels() const = 0;
@@ -194,7 +194,7 @@ private:
     SceneStepPtr runStep() const;
     // Writes the step's levels into the faders as `writer`, as far as the
     // owner lets it (each write sends its level).
-    void putOnFaders(const SceneStep &step, FaderWriter writer);
+    void putOnFaders(const SceneStep &step, const FaderKey &writer);
     // A run takes the faders first; when the show holds them the user is told.
     bool takeFaders();
     bool startEditRun(const ScenePtr &scene, int64_t step);

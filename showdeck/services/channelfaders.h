@@ -3,13 +3,12 @@
 // The channel faders as the window rooms see them: read-only. Fader i
 // sends on DMX channel i + 1. A level is written only through the fader
 // strip's write entry (FaderStrip::writeFader), which takes the writer and
-// asks FaderOwner; the main window builds element 0 and the strip the rest.
+// asks FaderOwner. The strip builds them and alone holds them writable.
 
 #include <cstddef>
 #include <vector>
 
 class FaderStrip;
-class Main;
 class OrnScroller;
 
 class ChannelFaders
@@ -29,6 +28,5 @@ public:
 
 private:
     friend class FaderStrip;
-    friend class Main;
     std::vector<OrnScroller *> m_faders;
 };

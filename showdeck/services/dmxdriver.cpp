@@ -65,6 +65,39 @@ namespace {
 DmxDriver *g_installed = nullptr;
 }
 
+namespace {
+DmxDriver &dmx();
+}
+
+namespace dmxdevice {
+void StartDevice()
+{
+    dmx().StartDevice();
+}
+void StopDevice()
+{
+    dmx().StopDevice();
+}
+void SetChannelCount(int count)
+{
+    dmx().SetChannelCount(count);
+}
+void CommitFrame()
+{
+    dmx().CommitFrame();
+}
+void MarkFrame()
+{
+    dmx().MarkFrame();
+}
+} // namespace dmxdevice
+
+DmxDriver &DmxWire::driver()
+{
+    return dmx();
+}
+
+namespace {
 DmxDriver &dmx()
 {
     if (g_installed)
@@ -72,6 +105,7 @@ DmxDriver &dmx()
     static Z5174dDriver real;
     return real;
 }
+} // namespace
 
 void setDmx(DmxDriver *driver)
 {

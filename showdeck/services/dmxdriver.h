@@ -70,7 +70,29 @@ public:
     QStringList calls;
 };
 
-// The driver every window calls. Tests install their own; nullptr goes back
-// to the real binding.
-DmxDriver &dmx();
+class FaderStrip;
+class Library;
+
+// The driver's calls that send no level: the interface's start and stop,
+// its channel count, and the frames of a show. Any window may make them.
+namespace dmxdevice {
+void StartDevice();
+void StopDevice();
+void SetChannelCount(int count);
+void CommitFrame();
+void MarkFrame();
+} // namespace dmxdevice
+
+// The wire: a level reaches the driver only from the channel faders' event
+// (the fader strip, which checks who wrote the fader) and from the library
+// window's test strip, whose modal window gives every channel it tested
+// back the level its fader shows.
+class DmxWire
+{
+    static DmxDriver &driver();
+    friend class ::FaderStrip;
+    friend class ::Library;
+};
+
+// Tests install their own driver; nullptr goes back to the real binding.
 void setDmx(DmxDriver *driver);

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+// The owner table names every writer: one added later without a row does
+// not build.
+#pragma GCC diagnostic error "-Wswitch"
+
 namespace showdeck {
 
 FaderOwner::FaderOwner(std::function<bool()> showPlays, std::function<bool(int index)> handHolds)
@@ -24,7 +28,7 @@ bool FaderOwner::mayTake(FaderWriter w) const
     return h == FaderWriter::Nobody || h == w;
 }
 
-bool FaderOwner::takeForWizard()
+bool FaderOwner::takeForWizard(const WizardKey &)
 {
     if (!mayTake(FaderWriter::Wizard))
         return false;
@@ -46,10 +50,12 @@ bool FaderOwner::mayWrite(FaderWriter w, int index) const
         return holder() != FaderWriter::Show;
     case FaderWriter::Nobody:
         return false;
-    default:
-        break;
+    case FaderWriter::Show:
+    case FaderWriter::Wizard:
+    case FaderWriter::Hand:
+        return mayTake(w);
     }
-    return mayTake(w);
+    return false;
 }
 
 QString FaderOwner::refusal(FaderWriter w) const

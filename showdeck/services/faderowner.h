@@ -20,9 +20,11 @@
 //   show plays (patching is refused then).
 //
 // The owner is asked where a level is written, by the fader strip's one
-// write entry (FaderStrip::writeFader), which takes the writer; the faders
-// themselves are read-only to everyone else, so a writer added later has to
-// name itself and cannot slip past this rule.
+// write entry (FaderStrip::writeFader), which takes the writer's key
+// (services/faderkey.h): only the writer can make its key, and the strip's
+// fader event puts back and does not send any change made another way (a
+// fader's own setValue called from anywhere), so a writer added later has to
+// make a key of its own and be named in the table below.
 //
 // A paused show holds nothing: the wizard may open, and the show may not go
 // on (nor start afresh) until the run is finished or cancelled. A refused
@@ -32,13 +34,13 @@
 // faders; its window is modal and does not open while a show plays, and it
 // gives every channel it tested back the level its fader shows.
 
+#include "services/faderkey.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace showdeck {
-
-enum class FaderWriter { Nobody, Show, Wizard, Grid, Hand, File, Patch };
 
 // Why a show does not start or go on while a wizard run is open.
 inline constexpr const char *FinishSceneFirst =
@@ -63,9 +65,9 @@ public:
     bool mayTake(FaderWriter w) const;
     // The wizard takes the strip for its run; false, and nothing taken, when
     // the show holds it. The show's hold is its playing, so it asks mayTake.
-    bool takeForWizard();
-    // The wizard's run is over.
-    void releaseWizard() { m_wizard = false; }
+    bool takeForWizard(const WizardKey &);
+    // The wizard's run is over: only the wizard lets go of its hold.
+    void release(const WizardKey &) { m_wizard = false; }
     // Whether w may write fader index now: the hand's fader is the hand's,
     // and the rest are the holder's (anyone's while nobody holds them,
     // except that the grid and File write only then, and Patch whenever the

@@ -214,17 +214,6 @@ void Main::buildPanels()
 
 void Main::buildFaders()
 {
-    // Loading a fader raises Scroll; Channel_Scroll ignores it until the
-    // window's load has finished.
-    OrnScroller *first = createDesignFader(ScrollContent, channelFaderBag());
-    first->setObjectName(QStringLiteral("Channel0"));
-    first->move(8, 215); // 120, 3220 twips
-    first->hide();
-    // A plain call, as for the strip's other faders: a fade writes them all
-    // on every tick.
-    first->setScrollHandler([this](qint16 v) { Channel_Scroll(0, v); });
-    Channel.m_faders.push_back(first);
-
     SpeedSlider = createDesignFader(Picture7, speedFaderBag());
     SpeedSlider->setObjectName(QStringLiteral("SpeedSlider"));
     SpeedSlider->setToolTip(QStringLiteral("Set the Speed"));
@@ -451,8 +440,8 @@ void Main::Form_Load()
     auto &colours = shared().FixtureColor;
     colours.resize(2, 0);
     colours[0] = 1;
-    dmx().StartDevice();
-    dmx().SetChannelCount(512);
+    dmxdevice::StartDevice();
+    dmxdevice::SetChannelCount(512);
     m_loaded = true;
 }
 
@@ -513,7 +502,7 @@ bool Main::runClosePath()
         delete m_library;
         m_library = nullptr;
     }
-    dmx().StopDevice();
+    dmxdevice::StopDevice();
     m_stopped = true;
     m_ended = true;
     if (endProgram)
@@ -538,7 +527,7 @@ void Main::Form_Unload()
         m_library = nullptr;
     }
     if (!m_stopped) {
-        dmx().StopDevice();
+        dmxdevice::StopDevice();
         m_stopped = true;
     }
 }
@@ -548,16 +537,6 @@ bool Main::event(QEvent *event)
     if (m_pacer && m_pacer->holdUpdate(event))
         return true;
     return QWidget::event(event);
-}
-
-void Main::Channel_Scroll(int index, int value)
-{
-    // Faders raise Scroll while they are created and loaded; nothing is
-    // sent before the window has finished its own load.
-    if (!m_loaded || shared().Loading)
-        return;
-    if (hooks.Channel_Scroll)
-        hooks.Channel_Scroll(index, value);
 }
 
 void Main::SpeedSlider_Scroll(int value)

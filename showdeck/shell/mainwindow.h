@@ -16,15 +16,17 @@
 //   btnHelp; the others run the matching member of `hooks` when it is set,
 //   and otherwise only end as a finished one-shot command does (normal
 //   picture, released). Parts attach in attachSubsystems() (attach.cpp).
-// - Fader events: Channel_Scroll and SpeedSlider_Scroll do nothing until
-//   the window's load has finished or while Loading is set; then they run
-//   hooks.Channel_Scroll / hooks.SpeedSlider_Scroll.
+// - The speed fader's event SpeedSlider_Scroll does nothing until the
+//   window's load has finished; then it runs hooks.SpeedSlider_Scroll. The
+//   channel faders' event is the fader strip's own (patch/faderstrip.h).
 // - While a show plays, the window is drawn about every other DMX frame
 //   (framePacer()); work that only changes pictures can wait for the frame.
 // - Every level of a channel fader is written through the strip's one
-//   entry, FaderStrip::writeFader, which asks faderOwner().
+//   entry, FaderStrip::writeFader, which asks faderOwner(); only the strip
+//   sends levels to the driver.
 // - Shared flags live in services/sharedstate.h; questions go through
-//   MessageDialog (services/messagedialog.h); the driver through dmx().
+//   MessageDialog (services/messagedialog.h); the driver's start, stop and
+//   frames through services/dmxdriver.h.
 
 #include "services/channelfaders.h"
 #include "services/faderowner.h"
@@ -89,11 +91,11 @@ public:
     QScrollArea *ScenePanel;                            // scene buttons
 
     // -------------------------------------------------------------- faders
-    // Channel[i] sends on DMX channel i + 1. Element 0 is placed at design
-    // time (in ScrollContent, hidden until patched); patching loads the
-    // others (OrnScroller::copyOf) and connects their Scroll to
-    // Channel_Scroll with their index. Read-only here: a level is written
-    // through FaderStrip::writeFader, which asks faderOwner().
+    // Channel[i] sends on DMX channel i + 1. The fader strip makes element
+    // 0 (in ScrollContent, hidden until patched) and patching loads the
+    // others (OrnScroller::copyOf); their Scroll is the strip's fader event.
+    // Read-only here: a level is written through FaderStrip::writeFader,
+    // which asks faderOwner().
     ChannelFaders Channel;
     OrnScroller *SpeedSlider; // in Picture7, 1..20, 10 at start
 
@@ -137,7 +139,6 @@ public:
     void hoverEnter(int k);
     void hoverLeave(int k);
 
-    void Channel_Scroll(int index, int value);
     void SpeedSlider_Scroll(int value);
 
     // ---------------------------------------------------------- extension
@@ -146,7 +147,6 @@ public:
         std::function<void(bool)> btnNew_Click, btnOpen_Click, btnSave_Click, btnInsert_Click;
         std::function<void(bool)> btnStop_Click, btnPauze_Click, btnPlay_Click, btnPrevious_Click;
         std::function<void(bool)> btnNext_Click, btnLoop_Click, cmdScene_Click;
-        std::function<void(int index, int value)> Channel_Scroll;
         std::function<void(int value)> SpeedSlider_Scroll;
         // Load steps that need controls of later parts (step drop-down).
         std::function<void()> bindStepDropDown;

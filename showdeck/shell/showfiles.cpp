@@ -189,7 +189,7 @@ void ShowFiles::showScenes()
 void ShowFiles::setFaderValue(int index, int16_t value)
 {
     if (FaderStrip *strip = FaderStrip::of(m_main))
-        strip->writeFader(showdeck::FaderWriter::File, index, value);
+        strip->writeFader(showdeck::FileKey(), index, value);
 }
 
 void ShowFiles::raiseFaderEvent(int index)

@@ -5,11 +5,13 @@
 #include "showdeck/support/hand.h"
 #include "library/fixturepictures.h"
 #include "model/showmodule.h"
+#include "patch/faderhand.h"
 #include "patch/faderstrip.h"
 #include "patch/fixturenames.h"
 #include "patch/insertpanel.h"
 #include "patch/patchplan.h"
 #include "patch/stripgeometry.h"
+#include "playback/mainplayback.h"
 #include "services/dmxdriver.h"
 #include "shell/mainwindow.h"
 #include "services/messagedialog.h"
@@ -184,19 +186,19 @@ TEST_F(FaderStripTest, NudgeButtons)
     driver.calls.clear();
     strip->Up[0]->setValue(true); // a click on the button
     EXPECT_EQ(strip->Channel[0]->Value(), 0);
-    EXPECT_EQ(sends(), (QStringList{"SetData 1 255", "SetData 1 255"}));
+    EXPECT_EQ(sends(), (QStringList{"SetData 1 255"}));
     EXPECT_EQ(strip->Counter[0]->text(), QStringLiteral("255"));
 
     driver.calls.clear();
-    strip->Up_Click(0);
-    strip->Down_Click(1); // fader 1 stands at 255
+    strip->hand().Up_Click(0);
+    strip->hand().Down_Click(1); // fader 1 stands at 255
     EXPECT_TRUE(sends().isEmpty());
 
     hand::set(strip->main(), 1, 100);
     driver.calls.clear();
-    strip->Down_Click(1);
+    strip->hand().Down_Click(1);
     EXPECT_EQ(strip->Channel[1]->Value(), 101);
-    EXPECT_EQ(sends(), (QStringList{"SetData 2 154", "SetData 2 154"}));
+    EXPECT_EQ(sends(), (QStringList{"SetData 2 154"}));
     EXPECT_EQ(strip->Counter[1]->text(), QStringLiteral("154"));
 }
 
@@ -810,4 +812,77 @@ TEST_F(FaderStripTest, MovedFadersRepaintTheirReadoutsWithTheNewLevels)
     EXPECT_FALSE(rowPaints.painted.intersects(inRow(1)));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(paints.count[strip->Counter[size_t(i)]], 0) << "readout " << i << " drew itself";
+}
+
+// The faders' door: a fader changed without a key (its own setValue found
+// among the window's children, or through a cast on the read-only view)
+// is put back at its event and sends nothing, and the door counts it; the
+// hand's drag and a keyed write send and are counted with their writer.
+TEST_F(FaderStripTest, AChangeWithoutAKeyIsPutBackAndSendsNothing)
+{
+    using showdeck::FaderWriter;
+    insert(QStringLiteral("Dimmer.dmx"), QStringLiteral("3"));
+    hand::set(strip->main(), 1, 100);
+    driver.calls.clear();
+    const int handBefore = strip->writes(FaderWriter::Hand);
+    const std::pair<const char *, std::function<void()>> sideDoors[] = {
+        {"a fader found among the children",
+         [&] {
+             for (OrnScroller *f : main->ScrollContent->findChildren<OrnScroller *>())
+                 f->setValue(7);
+         }},
+        {"the read-only view cast",
+         [&] { const_cast<OrnScroller *>(strip->Channel[1])->setValue(7); }},
+        {"a clamped value", [&] { const_cast<OrnScroller *>(strip->Channel[1])->setValue(int16_t(-5)); }},
+    };
+    for (const auto &[door, write] : sideDoors) {
+        SCOPED_TRACE(door);
+        const int before = strip->writes(FaderWriter::Nobody);
+        write();
+        EXPECT_EQ(strip->Channel[0]->Value(), 255);
+        EXPECT_EQ(strip->Channel[1]->Value(), 100);
+        EXPECT_EQ(strip->Counter[1]->text(), QStringLiteral("155"));
+        EXPECT_TRUE(sends().isEmpty()) << sends().join(' ').toStdString();
+        EXPECT_GT(strip->writes(FaderWriter::Nobody), before);
+    }
+    // The fader's value redraw at its own value changes nothing and is no write.
+    const int nobody = strip->writes(FaderWriter::Nobody);
+    const_cast<OrnScroller *>(strip->Channel[1])->setValue();
+    EXPECT_EQ(strip->writes(FaderWriter::Nobody), nobody);
+    EXPECT_TRUE(sends().isEmpty());
+
+    // The hand's drag: a press on the track moves the knob there.
+    OrnScroller *f = hand::fader(*main, 2);
+    const QRect r = f->rect();
+    QTest::mousePress(f, Qt::LeftButton, {}, QPoint(r.center().x(), r.top() + r.height() / 4));
+    QTest::mouseMove(f, QPoint(r.center().x(), r.top() + r.height() / 3));
+    QTest::mouseRelease(f, Qt::LeftButton, {}, QPoint(r.center().x(), r.top() + r.height() / 3));
+    EXPECT_LT(f->Value(), 255);
+    EXPECT_EQ(sends().last(), QStringLiteral("SetData 3 %1").arg(255 - f->Value()));
+    EXPECT_GT(strip->writes(FaderWriter::Hand), handBefore);
+    EXPECT_EQ(strip->writes(FaderWriter::Nobody), nobody);
+}
+
+// A writer that takes the strip and is refused by its holder says why,
+// once for all the faders of one press; the hand writes under any holder.
+TEST_F(FaderStripTest, AShowWriteUnderTheWizardIsRefusedWithItsReason)
+{
+    using showdeck::FaderWriter;
+    insert(QStringLiteral("Dimmer.dmx"), QStringLiteral("3"));
+    auto *show = main->findChild<MainPlayback *>();
+    ASSERT_NE(show, nullptr);
+    main->cmdScene->setValue(true);
+    ASSERT_EQ(main->faderOwner().holder(), FaderWriter::Wizard);
+    driver.calls.clear();
+    const int told = int(messages->texts().size());
+    for (int i = 0; i < 3; ++i)
+        show->setFaderValue(i, 0);
+    EXPECT_EQ(messages->texts().mid(told), QStringList{QString::fromLatin1(showdeck::FinishSceneFirst)});
+    EXPECT_TRUE(sends().isEmpty());
+    EXPECT_EQ(strip->writes(FaderWriter::Show), 0);
+    EXPECT_EQ(strip->Channel[0]->Value(), 255);
+
+    strip->hand().Up_Click(0);
+    EXPECT_EQ(sends(), QStringList{"SetData 1 1"});
+    EXPECT_EQ(strip->writes(FaderWriter::Hand), 1);
 }

@@ -24,7 +24,13 @@
 #include "ornscroller.h"
 #include "runtime/filelookup.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QShortcut>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -34,6 +40,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 
 using namespace showdeck;
@@ -908,14 +915,120 @@ TEST_F(MainPlaybackTest, TheFadersHaveOneOwnerWhileTheWizardIsOpen)
     }
 }
 
+namespace {
+
+// Every action of the window, its menus and its controls, found as they
+// are: one added later is pressed too.
+std::vector<QAction *> actionsOf(QWidget &window)
+{
+    std::vector<QAction *> found;
+    std::set<QAction *> seen;
+    const auto add = [&](QAction *a) {
+        if (a && !a->isSeparator() && seen.insert(a).second)
+            found.push_back(a);
+    };
+    for (QAction *a : window.findChildren<QAction *>())
+        add(a);
+    for (QWidget *w : window.findChildren<QWidget *>())
+        for (QAction *a : w->actions()) {
+            add(a);
+            if (QMenu *m = a->menu())
+                for (QAction *inner : m->actions())
+                    add(inner);
+        }
+    for (QAction *a : window.actions())
+        add(a);
+    return found;
+}
+
+// The key sequences that reach a shortcut of the window: its actions' and
+// its shortcut objects'.
+std::vector<QKeySequence> shortcutsOf(QWidget &window)
+{
+    std::vector<QKeySequence> keys;
+    for (QAction *a : actionsOf(window))
+        for (const QKeySequence &k : a->shortcuts())
+            keys.push_back(k);
+    for (QShortcut *s : window.findChildren<QShortcut *>())
+        for (const QKeySequence &k : s->keys())
+            keys.push_back(k);
+    return keys;
+}
+
+// A right click on w, then action `pick` of the context menu it opens (a
+// menu shown or run in a loop of its own). The number of actions that menu
+// had; 0 when none opened.
+int contextClick(QWidget *w, int pick)
+{
+    int actions = 0;
+    bool handled = false;
+    const auto choose = [&] {
+        if (handled)
+            return;
+        handled = true;
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        std::vector<QAction *> items;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator() && a->isEnabled())
+                items.push_back(a);
+        actions = int(items.size());
+        if (pick < actions) {
+            menu->setActiveAction(items[size_t(pick)]);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            menu->close();
+        }
+    };
+    QTimer inItsLoop; // a menu run by exec()
+    inItsLoop.setSingleShot(true);
+    QObject::connect(&inItsLoop, &QTimer::timeout, choose);
+    inItsLoop.start(0);
+    const QPoint at = w->rect().center();
+    const QPointer<QWidget> alive(w);
+    QTest::mousePress(w, Qt::RightButton, {}, at);
+    if (alive && !QApplication::activePopupWidget()) {
+        // What the window system adds to a right press.
+        QContextMenuEvent asked(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &asked);
+    }
+    choose(); // a menu shown by popup()
+    if (alive)
+        QTest::mouseRelease(w, Qt::RightButton, {}, at);
+    return actions;
+}
+
+} // namespace
+
 // With the wizard open (a new scene, or a step being edited) every button of
-// the main window, each grid cell clicked and double-clicked, and the keys
-// of the scene list are pressed, as the user would: no fader moves and no
-// level goes out, since the wizard's own controls are left alone and the
-// user's level is the user's. The arrows beside a fader are the hand's.
+// the main window, every action of it and of its menus, every shortcut by
+// its keys, every context menu (a right click on each control, then each
+// item of the menu that opens), each grid cell clicked and double-clicked,
+// and the keys of the scene list are pressed, as the user would: no fader
+// moves and no level goes out, since the wizard's own controls are left
+// alone and the user's level is the user's; and nobody but the wizard and
+// the hand wrote a fader, whatever the value (the strip's door counts each
+// write with its writer, and each change made without a key). The arrows
+// beside a fader are the hand's.
 TEST_F(MainPlaybackTest, WithTheWizardOpenNoPressOutsideItMovesAFader)
 {
     platform::ScopedModalScript modal([](QDialog &d) { d.reject(); });
+    main->show();
+    QApplication::setActiveWindow(main.get()); // where the window's shortcuts are heard
+    const auto othersWrote = [this] {
+        int n = 0;
+        for (int w = 0; w < FaderWriterCount; ++w)
+            if (FaderWriter(w) != FaderWriter::Wizard && FaderWriter(w) != FaderWriter::Hand)
+                n += strip->writes(FaderWriter(w));
+        return n;
+    };
+    const auto writers = [this] {
+        QStringList all;
+        for (int w = 0; w < FaderWriterCount; ++w)
+            all << QString::number(strip->writes(FaderWriter(w)));
+        return all.join(QLatin1Char(' ')).toStdString();
+    };
     const auto snapshot = [this] {
         std::vector<int> v;
         for (size_t i = 0; i < main->Channel.size(); ++i)
@@ -943,17 +1056,63 @@ TEST_F(MainPlaybackTest, WithTheWizardOpenNoPressOutsideItMovesAFader)
                 ASSERT_NO_FATAL_FAILURE(openSecondStep(*e, 1));
             ASSERT_TRUE(e->wizard().runOpen());
             hand::set(*main, 0, 123);
-            const std::vector<int> before = snapshot();
+            std::vector<int> before = snapshot();
             driver.calls.clear();
+            int othersBefore = othersWrote();
 
             QStringList pressed;
-            const auto check = [&](const QString &what) {
+            const auto checkWriters = [&](const QString &what) {
                 pressed << what;
+                EXPECT_EQ(othersWrote(), othersBefore)
+                    << "after " << what.toStdString() << ": writes by writer " << writers();
+                othersBefore = othersWrote(); // each press answers for its own
+            };
+            const auto check = [&](const QString &what) {
+                checkWriters(what);
                 EXPECT_EQ(snapshot(), before) << "after " << what.toStdString();
                 EXPECT_EQ(sent(), 0) << "after " << what.toStdString() << ": "
                                      << driver.calls.join(QLatin1Char(' ')).toStdString();
                 driver.calls.clear();
             };
+            // Every action, triggered; every shortcut, by its keys.
+            for (QAction *a : actionsOf(*main)) {
+                a->trigger();
+                check(QStringLiteral("action ") + a->text());
+            }
+            for (const QKeySequence &k : shortcutsOf(*main)) {
+                QTest::keySequence(main.get(), k);
+                check(QStringLiteral("keys ") + k.toString());
+            }
+            ASSERT_TRUE(e->wizard().runOpen());
+            // A right click on every control shown outside the wizard, and
+            // each item of the menu it opens. One on a fader is the hand's.
+            const QWidget *wizardSteps[] = {main->Scene1, main->Scene2, main->Scene3, main->Scene4,
+                                            main->Scene5, main->Picture5, main->Picture6};
+            std::vector<QPointer<QWidget>> controls;
+            for (QWidget *w : main->findChildren<QWidget *>())
+                controls.emplace_back(w);
+            for (const QPointer<QWidget> &w : controls) {
+                if (!w || !w->isVisibleTo(main.get()) ||
+                    std::any_of(std::begin(wizardSteps), std::end(wizardSteps),
+                                [&w](const QWidget *p) { return p == w || p->isAncestorOf(w); }))
+                    continue;
+                const bool hands = qobject_cast<OrnScroller *>(w) && w != main->SpeedSlider;
+                const QString what = QStringLiteral("right click on ") + w->metaObject()->className() +
+                                     QLatin1Char(' ') + w->objectName();
+                for (int pick = 0; w; ++pick) {
+                    const int items = contextClick(w, pick);
+                    if (hands) {
+                        checkWriters(what);
+                        before = snapshot();
+                        driver.calls.clear();
+                    } else {
+                        check(what + QStringLiteral(", item %1").arg(pick));
+                    }
+                    if (pick + 1 >= items)
+                        break;
+                }
+                ASSERT_TRUE(e->wizard().runOpen()) << "closed by " << what.toStdString();
+            }
             // Every button of the window but the wizard's own and the
             // faders' arrows, pressed and pressed again.
             QWidget *wizardPanels[] = {main->Scene1, main->Scene2, main->Scene3, main->Scene4,

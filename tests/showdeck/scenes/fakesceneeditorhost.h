@@ -60,9 +60,9 @@ public:
     showdeck::FaderReading fader(int index) const override { return faders.at(size_t(index)); }
     // As the strip does: the owner is asked where the level is written.
     const showdeck::FaderOwner *owner = nullptr;
-    bool writeFader(showdeck::FaderWriter who, int index, int16_t value) override
+    bool writeFader(const showdeck::FaderKey &who, int index, int16_t value) override
     {
-        if (owner && !owner->mayWrite(who, index))
+        if (owner && !owner->mayWrite(who.writer(), index))
             return false;
         faderWrites.emplace_back(index, value);
         faders.at(size_t(index)) = {value, true};

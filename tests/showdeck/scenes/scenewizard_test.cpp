@@ -586,44 +586,53 @@ TEST_F(SceneWizardTest, ARunHoldsTheFadersFromItsStartToItsEnd)
     }
 }
 
-// The owner's rule on its own: who may take the strip and write a fader.
-TEST(FaderOwner, OneHolderAtATimeAndTheHandAboveThem)
+// The owner's rule: who may take the strip and write a fader, for every
+// writer under every holder. The wizard takes the strip by its own run.
+TEST_F(SceneWizardTest, OneHolderAtATimeAndTheHandAboveThem)
 {
-    bool plays = false;
-    std::set<int> hand;
-    FaderOwner owner{[&] { return plays; }, [&](int i) { return hand.count(i) > 0; }};
-    const FaderWriter writers[] = {FaderWriter::Show, FaderWriter::Wizard, FaderWriter::Grid, FaderWriter::Hand};
+    const FaderWriter writers[] = {FaderWriter::Show, FaderWriter::Wizard, FaderWriter::Grid, FaderWriter::Hand,
+                                   FaderWriter::File, FaderWriter::Patch, FaderWriter::Nobody};
+    constexpr size_t W = std::size(writers);
+    static_assert(W == size_t(FaderWriterCount), "a row for every writer");
     enum Holder { Nobody, Show, Wizard };
-    // Per holder: may Show, Wizard, Grid, Hand write fader 0 (free of the hand).
+    // Per holder: may Show, Wizard, Grid, Hand, File, Patch, Nobody write
+    // fader 0 (free of the hand).
     const struct
     {
         Holder holder;
-        bool may[4];
+        bool may[W];
         const char *refusalOfShow;
         const char *refusalOfWizard;
     } rows[] = {
-        {Nobody, {true, true, true, true}, "", ""},
-        {Show, {true, false, false, true}, "", ShowHoldsFaders},
-        {Wizard, {false, true, false, true}, FinishSceneFirst, ""},
+        {Nobody, {true, true, true, true, true, true, false}, "", ""},
+        {Show, {true, false, false, true, false, false, false}, "", ShowHoldsFaders},
+        {Wizard, {false, true, false, true, false, true, false}, FinishSceneFirst, ""},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(int(row.holder));
-        plays = row.holder == Show;
-        owner.releaseWizard();
+        playing = row.holder == Show;
         if (row.holder == Wizard) {
-            ASSERT_TRUE(owner.takeForWizard());
+            wizard.cmdScene_Click();
+            ASSERT_TRUE(wizard.runOpen());
         }
-        for (size_t w = 0; w < 4; ++w) {
-            EXPECT_EQ(owner.mayWrite(writers[w], 0), row.may[w]) << w;
+        ASSERT_EQ(int(faders.holder()), int(row.holder == Nobody ? FaderWriter::Nobody
+                                           : row.holder == Show ? FaderWriter::Show
+                                                                : FaderWriter::Wizard));
+        for (size_t w = 0; w < W; ++w) {
+            EXPECT_EQ(faders.mayWrite(writers[w], 0), row.may[w]) << w;
             // The fader the mouse holds is the hand's alone.
-            hand = {0};
-            EXPECT_EQ(owner.mayWrite(writers[w], 0), writers[w] == FaderWriter::Hand) << w;
-            hand.clear();
+            handHolds = {0};
+            EXPECT_EQ(faders.mayWrite(writers[w], 0), writers[w] == FaderWriter::Hand) << w;
+            handHolds.clear();
         }
-        EXPECT_EQ(owner.refusal(FaderWriter::Show), QString::fromLatin1(row.refusalOfShow));
-        EXPECT_EQ(owner.refusal(FaderWriter::Wizard), QString::fromLatin1(row.refusalOfWizard));
-        // The wizard takes the strip only from nobody (or from itself).
-        EXPECT_EQ(owner.takeForWizard(), row.holder != Show);
+        EXPECT_EQ(faders.refusal(FaderWriter::Show), QString::fromLatin1(row.refusalOfShow));
+        EXPECT_EQ(faders.refusal(FaderWriter::Wizard), QString::fromLatin1(row.refusalOfWizard));
+        // The wizard takes the strip only from nobody (or keeps its own).
+        if (row.holder != Wizard)
+            wizard.cmdScene_Click();
+        EXPECT_EQ(wizard.runOpen(), row.holder != Show);
+        wizard.SSRibbon6_Click();
+        EXPECT_FALSE(wizard.runOpen());
     }
 }
 

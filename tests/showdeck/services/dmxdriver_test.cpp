@@ -71,7 +71,8 @@ TEST(DmxDriver, TestsCanInstallARecordingDriver)
 {
     RecordingDmxDriver rec;
     setDmx(&rec);
-    dmx().SetData(1, 128);
+    dmxdevice::SetChannelCount(512);
+    dmxdevice::CommitFrame();
     setDmx(nullptr);
-    EXPECT_EQ(rec.calls, QStringList{QStringLiteral("SetData 1 128")});
+    EXPECT_EQ(rec.calls, (QStringList{QStringLiteral("SetChannelCount 512"), QStringLiteral("CommitFrame")}));
 }

@@ -54,24 +54,24 @@ TEST_F(ShellTest, FaderWritesReachTheHandlersOnlyAfterTheLoad)
 {
     main = std::make_unique<Main>();
     main->endProgram = [] {};
-    std::vector<std::pair<int, int>> channel;
     std::vector<int> speed;
-    main->hooks.Channel_Scroll = [&](int i, int v) { channel.emplace_back(i, v); };
     main->hooks.SpeedSlider_Scroll = [&](int v) { speed.push_back(v); };
     hand::set(*main, 0, qint16(100));
     main->SpeedSlider->setValue(qint16(5));
-    EXPECT_TRUE(channel.empty());
+    EXPECT_TRUE(driver.calls.isEmpty());
     EXPECT_TRUE(speed.empty());
     main->Form_Load();
     EXPECT_EQ(driver.calls.size(), 3) << "loading sends nothing but the start-up calls";
     hand::set(*main, 0, qint16(0));
     main->SpeedSlider->setValue(qint16(20));
-    EXPECT_EQ(channel, (std::vector<std::pair<int, int>>{{0, 0}}));
+    EXPECT_EQ(main->Channel[0]->Value(), 0) << "the hand moves the design fader";
+    EXPECT_EQ(driver.calls.size(), 3) << "a fader no fixture uses sends nothing";
     EXPECT_EQ(speed, std::vector<int>{20});
 
     Library *lib = main->library();
     ASSERT_NE(lib, nullptr);
     ASSERT_EQ(lib->Channel.size(), 1u);
+    lib->btnSlider->setValue(true); // the test strip open
     driver.calls.clear();
     lib->Channel[0]->setValue(qint16(30));
     EXPECT_EQ(driver.calls, QStringList{QStringLiteral("SetData 1 225")}) << "the test fader sends its level";

@@ -28,6 +28,10 @@ TEST_F(ShellTest, LibraryTestFadersWaitForTheLoad)
     lib.Form_Load();
     driver.calls.clear();
     lib.Channel[0]->setValue(qint16(10));
+    EXPECT_TRUE(driver.calls.isEmpty()) << "the test strip is closed";
+    lib.btnSlider->setValue(true);
+    driver.calls.clear();
+    lib.Channel[0]->setValue(qint16(10));
     EXPECT_EQ(driver.calls, QStringList{QStringLiteral("SetData 1 245")});
 }
 

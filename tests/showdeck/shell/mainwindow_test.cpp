@@ -48,21 +48,6 @@ TEST_F(ShellTest, WithoutAWorkAreaTheWindowKeepsItsDesignSize)
     EXPECT_EQ(m.size(), QSize(1024, 573));
 }
 
-TEST_F(ShellTest, FaderEventsWaitForTheLoad)
-{
-    main = std::make_unique<Main>();
-    std::vector<std::pair<int, int>> sent;
-    main->hooks.Channel_Scroll = [&](int i, int v) { sent.emplace_back(i, v); };
-    main->Channel_Scroll(0, 255); // raised while the fader is created
-    EXPECT_TRUE(sent.empty());
-    main->endProgram = [] {};
-    main->Form_Load();
-    main->Channel_Scroll(0, 200);
-    shared().Loading = true;
-    main->Channel_Scroll(0, 100);
-    EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{0, 200}}));
-}
-
 TEST_F(ShellTest, CloseWithoutChangesStopsTheInterfaceOnceAndEnds)
 {
     Main &m = loadMain();

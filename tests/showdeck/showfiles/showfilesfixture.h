@@ -12,6 +12,8 @@
 #include "model/showmodule.h"
 #include "shell/showfiles.h"
 
+#include "ornscroller.h"
+
 #include "runtime/filelookup.h"
 
 #include <QDir>
@@ -69,12 +71,9 @@ protected:
         files = ShowFiles::of(*main);
         ASSERT_NE(files, nullptr);
         files->setDialogs(&dialogs);
-        // The fader event is logged, then runs as attached.
-        main->hooks.Channel_Scroll = [this, event = main->hooks.Channel_Scroll](int index, int value) {
-            log << QStringLiteral("scroll %1=%2").arg(index).arg(value);
-            if (event)
-                event(index, value);
-        };
+        // The fader event of this window's one fader is logged.
+        QObject::connect(main->Channel.at(0), &OrnScroller::Scroll, main.get(),
+                         [this](qint16 value) { log << QStringLiteral("scroll 0=%1").arg(value); });
     }
 
     void TearDown() override
