@@ -66,21 +66,25 @@ void BodeSweep::run()
             return;
         }
     }
+    // Taken before the sweep writes anything: what it finds (a running
+    // scope among it) is what it gives back.
+    const bool starts = !m_s.BodeRunning;
+    if (starts)
+        m_g.Owners.take(Owner::Sweep, Ownership::Both, [this](const QString &why) {
+            // Another path took what the sweep drives: it ends at its next check.
+            if (!m_s.BodeStopRequest) {
+                m_cut = Cut::Ended;
+                m_endedBy = why;
+            }
+            m_s.BodeStopRequest = true;
+            m_s.BodePaused = false;
+            m_scope.stopAcquisition();
+        });
     m_scope.releaseRun();
     m_rep.current = 0;
-    if (m_s.BodeRunning)
+    if (!starts)
         return;
     m_s.BodeRunning = true;
-    m_g.Owners.take(Owner::Sweep, Ownership::Both, [this](const QString &why) {
-        // Another path took what the sweep drives: it ends at its next check.
-        if (!m_s.BodeStopRequest) {
-            m_cut = Cut::Ended;
-            m_endedBy = why;
-        }
-        m_s.BodeStopRequest = true;
-        m_s.BodePaused = false;
-        m_scope.stopAcquisition();
-    });
     m_s.BodeAutoScaleSweep = m_s.BodeAutoScale;
     m_cut = Cut::None;
     BodePicture &pic = m_view.picture();
@@ -106,8 +110,7 @@ void BodeSweep::run()
 
     const size_t colour = static_cast<size_t>(std::clamp(m_s.BodeTraceIndex, 0, 100));
     pic.setPen(m_s.BodeMultiTrace ? m_s.BodeTraceColors[colour] : m_s.BodeColors.trace);
-    const int startAtt = m_g.AttCh1;
-    const RangeRow &start = rangeRow(startAtt);
+    const RangeRow &start = rangeRow(m_g.AttCh1);
     m_plotFs = start.fs;
     m_milli = start.milli;
     const QString unit = unitText(start);
@@ -128,7 +131,7 @@ void BodeSweep::run()
             break;
         f = nextF(f, plan()); // a new step counts from here on
     }
-    end(startAtt);
+    end();
     switch (m_cut) {
     case Cut::None: break;
     case Cut::NoAnswer:
@@ -323,17 +326,17 @@ void BodeSweep::pauseWait(const QString &text)
     }
 }
 
-void BodeSweep::end(int startAtt)
+void BodeSweep::end()
 {
     m_view.statusText(QString());
     m_view.stopPressed();
     m_s.BodeRunning = false;
     m_view.picture().releaseFrame();
     m_view.sweepControls(false);
-    if (m_s.BodeAutoScaleSweep)
-        m_scope.voltsCh1(QString::fromLatin1(rangeRow(startAtt).caption));
+    // The instruments go back as the sweep found them (CH1's range that the
+    // automatic scale switched among them, which the plot redraws below),
+    // then a path that waited for the sweep's end writes over them.
+    m_g.Owners.give(Owner::Sweep);
     m_view.replot();
     m_s.BodeAutoScaleSweep = false;
-    // Last: a path that waited for the sweep's end writes after it.
-    m_g.Owners.give(Owner::Sweep);
 }

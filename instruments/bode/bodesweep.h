@@ -19,6 +19,8 @@
 // acquisition (common/ownership.h): the windows' controls for them wait
 // until it ends, and a path that takes them ends it, saying why. Its writes
 // through the facades are the sweep's; CH1's range stays the user's too.
+// However it ends, the record of owners gives both back as the sweep found
+// them, before a remote setting that waited writes over them.
 
 #include "bodemath.h"
 #include "bodepoint.h"
@@ -125,7 +127,7 @@ private:
     bool acquire();
     void pauseWait(const QString &text);
     void generatorCheck();
-    void end(int startAtt);
+    void end();
 
     BodeState &m_s;
     InstrumentGlobals &m_g;

@@ -21,6 +21,10 @@ bool Ownership::take(Owner who, unsigned outputs, std::function<void(const QStri
     if (((outputs & Generator) && !freeFor(m_generator)) || ((outputs & Acquisition) && !freeFor(m_acquisition)))
         return false;
     const bool news = ((outputs & Generator) && m_generator != who) || ((outputs & Acquisition) && m_acquisition != who);
+    if (givesBack(who))
+        for (const Keeper &k : m_keepers)
+            if ((outputs & k.output) && holder(k.output) == Owner::User)
+                m_found.emplace_back(who, k.capture());
     if (outputs & Generator)
         m_generator = who;
     if (outputs & Acquisition)
@@ -48,6 +52,13 @@ void Ownership::give(Owner who, unsigned outputs)
     std::vector<std::function<void()>> waiting;
     if (m_generator != who && m_acquisition != who) {
         std::erase_if(m_ends, [who](const auto &e) { return e.first == who; });
+        for (auto it = m_found.begin(); it != m_found.end();)
+            if (it->first == who) {
+                waiting.push_back(std::move(it->second));
+                it = m_found.erase(it);
+            } else {
+                ++it;
+            }
         for (auto it = m_afterEnds.begin(); it != m_afterEnds.end();)
             if (it->first == who) {
                 waiting.push_back(std::move(it->second));
@@ -112,6 +123,24 @@ void Ownership::watch(const void *key, std::function<void()> changedFn)
 void Ownership::unwatch(const void *key)
 {
     std::erase_if(m_watchers, [key](const auto &w) { return w.first == key; });
+}
+
+void Ownership::keep(const void *key, Output output, std::function<Restore()> capture)
+{
+    m_keepers.push_back({key, output, std::move(capture)});
+}
+
+void Ownership::unkeep(const void *key)
+{
+    std::erase_if(m_keepers, [key](const Keeper &k) { return k.key == key; });
+}
+
+bool Ownership::givesBack(Owner who)
+{
+    // The sequence ends with the output off and a recall leaves what it
+    // read: that is the point of each. The recorder hands the scope back
+    // from its panel when its window goes, not at each recording's end.
+    return who == Owner::Sweep;
 }
 
 void Ownership::changed()

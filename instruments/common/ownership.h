@@ -86,6 +86,17 @@ public:
     void watch(const void *key, std::function<void()> changed);
     void unwatch(const void *key);
 
+    // ---- What a run found ----
+    // An instrument registers how its output's settings are captured; a
+    // capture returns what puts them back. A run that gives back what it
+    // found (givesBack()) has each output captured as it takes it from the
+    // user; its last give puts them back, as the user writes, before what
+    // waited for its end (a remote setting, endRun's `then`) writes over them.
+    using Restore = std::function<void()>;
+    void keep(const void *key, Output output, std::function<Restore()> capture);
+    void unkeep(const void *key);
+    static bool givesBack(Owner who);
+
     // ---- Texts ----
     // What the owner is ("The Bode Plotter's sweep").
     static QString ownerName(Owner who);
@@ -133,6 +144,14 @@ private:
     std::vector<std::pair<Owner, std::function<void(const QString &)>>> m_ends;
     std::vector<std::pair<Owner, std::function<void()>>> m_afterEnds;
     std::vector<std::pair<const void *, std::function<void()>>> m_watchers;
+    struct Keeper
+    {
+        const void *key;
+        Output output;
+        std::function<Restore()> capture;
+    };
+    std::vector<Keeper> m_keepers;
+    std::vector<std::pair<Owner, Restore>> m_found;
 };
 
 // A path that is no control, under another owner of `outputs`: tells so

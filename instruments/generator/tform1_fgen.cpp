@@ -111,6 +111,10 @@ TForm1_fgen::TForm1_fgen(InstrumentGlobals &g, GeneratorState &s, PortDriver &dr
     buildControls();
     m_g.Owners.watch(this, [this] { holdForOwner(); });
     holdForOwner(); // made during a run that holds the generator
+    m_g.Owners.keep(this, Ownership::Generator, [this]() -> Ownership::Restore {
+        auto back = foundSettings();
+        return [back] { back(Owner::User); };
+    });
     Timer8.setInterval(1000);
     Timer8.onTimer = [this] { Timer8Timer(); };
     Timer6.setInterval(100);
@@ -120,6 +124,7 @@ TForm1_fgen::TForm1_fgen(InstrumentGlobals &g, GeneratorState &s, PortDriver &dr
 TForm1_fgen::~TForm1_fgen()
 {
     m_g.Owners.unwatch(this);
+    m_g.Owners.unkeep(this);
 }
 
 void TForm1_fgen::setPosition(QSlider *bar, int position)

@@ -168,6 +168,11 @@ public:
         Owner m_was;
     };
 
+    // What a run that gives back what it found finds of the output
+    // (range, function, frequency, amplitude, offset, symmetry, on/off and
+    // its tables), and what puts it back as `who` writes.
+    std::function<void(Owner who)> foundSettings();
+
     // ---- Port protocol and synthesis ----
     void asetus() { m_port.asetus(); }
     void timer66() { m_port.timer66(); }

@@ -12,9 +12,11 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QSlider>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -667,4 +669,65 @@ void TForm1_fgen::FixedNegativePeak1Click()
 void TForm1_fgen::GroundFixedNegativePeak1Click()
 {
     offsetMode(false);
+}
+
+// ---- What a run found ----
+
+std::function<void(Owner)> TForm1_fgen::foundSettings()
+{
+    std::vector<SpeedButton *> functions = {SpeedButton10, SpeedButton11, SpeedButton12, SpeedButton1};
+    if (moreFunctions)
+        for (SpeedButton *b : {moreFunctions->SpeedButton1, moreFunctions->SpeedButton2, moreFunctions->SpeedButton3,
+                               moreFunctions->SpeedButton4, moreFunctions->SpeedButton5, moreFunctions->SpeedButton6})
+            functions.push_back(b);
+    std::vector<bool> functionsDown;
+    for (SpeedButton *b : functions)
+        functionsDown.push_back(b && b->isDown());
+    int rangeRow = -1;
+    for (size_t i = 0; i < RangeButtons.size(); ++i)
+        if (RangeButtons[i] && RangeButtons[i]->isDown())
+            rangeRow = int(i);
+    const std::array<int, 4> bars{TrackBar1->value(), TrackBar2->value(), TrackBar3->value(), TrackBar4->value()};
+    return [gen = QPointer<TForm1_fgen>(this), s = m_s, functions, functionsDown, rangeRow, bars,
+            busyShown = Image9->isVisibleTo(this)](Owner who) {
+        if (!gen)
+            return;
+        const WriteAs as(gen, who);
+        if (!gen->mayWrite())
+            return;
+        GeneratorState &now = gen->m_s;
+        // The range first: its handler sets the range's limits and texts.
+        if (rangeRow >= 0)
+            gen->rangeClick(rangeRow);
+        now.GenWaveTable = s.GenWaveTable;
+        now.GenSampleCount = s.GenSampleCount;
+        now.GenPeriodCount = s.GenPeriodCount;
+        now.GenFunctionType = s.GenFunctionType;
+        now.GenFrequency = s.GenFrequency;
+        now.GenAmplitude = s.GenAmplitude;
+        now.GenOffsetByte = s.GenOffsetByte;
+        now.GenDutyCycle = s.GenDutyCycle;
+        now.GenTableDuty = s.GenTableDuty;
+        now.GenFilterOn = s.GenFilterOn;
+        now.GenModeBit9 = s.GenModeBit9;
+        now.GenSineTableReady = s.GenSineTableReady;
+        now.GenOutputOff = s.GenOutputOff;
+        now.GenShowDisplay = s.GenShowDisplay;
+        for (size_t i = 0; i < functions.size(); ++i)
+            if (functions[i])
+                functions[i]->setDown(functionsDown[i]);
+        for (size_t i = 0; i < bars.size(); ++i)
+            setPosition(std::array{gen->TrackBar1, gen->TrackBar2, gen->TrackBar3, gen->TrackBar4}[i], bars[i]);
+        gen->Image5->setVisible(s.GenShowDisplay);
+        gen->Image9->setVisible(busyShown);
+        gen->dutyControls(gen->SpeedButton11->isDown());
+        if (s.GenOutputOff) {
+            gen->drawFrequency();
+            gen->drawOffset(gen->offsetVolts());
+            gen->drawAmplitude();
+            gen->outputOff();
+        } else {
+            gen->applyWhole();
+        }
+    };
 }

@@ -236,7 +236,11 @@ private:
     void buildMenu();
     QWidget *buildChannel(int channel);
     QWidget *buildTimeBase();
-    void positionChange(int channel);
+    // A channel's position into effect; `moved`: the bar was moved, and the
+    // scope's bar follows it. A recording's start only puts the recorder's
+    // positions back into effect: a position sent to the scope meanwhile
+    // waits on the scope's bar for the hand-back.
+    void positionChange(int channel, bool moved = true);
     void channelOnClick(int channel);
     void lockWindow(bool locked, SpeedButton *starter);
     void setStatus(const QString &text, bool recording);

@@ -142,8 +142,8 @@ void TForm1_rec::lockWindow(bool locked, SpeedButton *starter)
 
 void TForm1_rec::aloitus()
 {
-    TrackBar1Change();
-    TrackBar2Change();
+    positionChange(1, false);
+    positionChange(2, false);
     m_g.TimeOffsCh1 = m_g.CalOffsets.f10us_offs1;
     m_g.TimeOffsCh2 = m_g.CalOffsets.f10us_offs2;
     m_g.TrigOff = 64;
@@ -499,12 +499,12 @@ void TForm1_rec::asetus(const QString &text, int channel)
         tee_demo();
 }
 
-void TForm1_rec::positionChange(int channel)
+void TForm1_rec::positionChange(int channel, bool moved)
 {
     const bool one = channel == 1;
     QSlider *own = one ? TrackBar1 : TrackBar2;
     const int position = std::clamp(own->value(), -128, 127);
-    if (QSlider *scopeBar = one ? m_scope.TrackBar1 : m_scope.TrackBar2) {
+    if (QSlider *scopeBar = one ? m_scope.TrackBar1 : m_scope.TrackBar2; scopeBar && moved) {
         const QSignalBlocker block(scopeBar);
         scopeBar->setValue(position);
     }

@@ -50,6 +50,10 @@ TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, Scop
     keepMinimumSize();
     // Held while another owner drives the acquisition.
     m_g.Owners.watch(this, [this] { holdForOwner(); });
+    m_g.Owners.keep(this, Ownership::Acquisition, [this]() -> Ownership::Restore {
+        auto back = foundSettings();
+        return [back] { back(Owner::User); };
+    });
 
     // "Waveform Parameters" exists, hidden, for the window's whole life.
     auto *waveform = new TForm_99(this);
@@ -77,6 +81,7 @@ TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, Scop
 TForm1::~TForm1()
 {
     m_g.Owners.unwatch(this);
+    m_g.Owners.unkeep(this);
     m_g.Form_99 = nullptr; // a child of this window
     m_g.PreviewForm = nullptr;
 }

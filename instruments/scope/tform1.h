@@ -33,6 +33,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -165,6 +166,11 @@ public:
     // hardware replaced (trigger on/off, volts/div, coupling, time base,
     // positions), put into effect when the scope gets the hardware back.
     void applyShownPanel(Owner who);
+    // What a run that gives back what it found finds of the acquisition
+    // (mode, time base, volts/div, positions, coupling, trigger, CH1 shown,
+    // Run), and what puts it back as `who` writes. A CH1 or CH2 range the
+    // user set under the run stays the user's.
+    std::function<void(Owner who)> foundSettings();
     void gsClick(int row, Owner who);
     void SpeedButton50usClick() { timeBaseClick(0, Owner::User); }
     void SpeedButton01sClick() { timeBaseClick(1, Owner::User); }
@@ -628,6 +634,9 @@ private:
 
     std::vector<std::unique_ptr<SpeedGroup>> m_groups;
     int m_runDepth = 0;
+    // The user set a channel's range while another owner held the
+    // acquisition (a sweep lets CH1's be written); cleared at each capture.
+    std::array<bool, 2> m_voltsSetUnderRun{};
     // At the fast time bases the demo timer ticks every kDemoTickMs and each
     // tick makes kDemoTickRecords records due: a wake-up costs the processor
     // more than a record, so they are taken a few at a time.

@@ -67,6 +67,8 @@ void TForm1::voltsDivClick(int channel, int row, Owner who)
         return;
     const VoltsDivRow &r = kVoltsDivRows[row];
     const bool one = channel == 1;
+    if (who == Owner::User && m_g.Owners.held(Ownership::Acquisition))
+        m_voltsSetUnderRun[size_t(channel - 1)] = true;
     (one ? VoltsCh1 : VoltsCh2)[row]->setDown(true);
     (one ? m_g.AttCh1 : m_g.AttCh2) = r.code;
     (one ? m_g.RangeOffsCh1 : m_g.RangeOffsCh2) = rangeOffset(m_g.CalOffsets, r.offset, channel);

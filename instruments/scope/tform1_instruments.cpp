@@ -14,6 +14,8 @@
 #include "controls/windowplace.h"
 
 #include <QAction>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QPointer>
 #include <QMenu>
 #include <QSlider>
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 void TForm1::instrumentButtons()
 {
@@ -303,4 +306,109 @@ void TForm1::About2Click()
     TAboutBox box(QStringLiteral("Oscilloscope"), QStringLiteral("Software for Korvane PC oscilloscope VSA220"),
                   windowIcon(), this);
     box.run();
+}
+
+std::function<void(Owner)> TForm1::foundSettings()
+{
+    const auto down = [](const std::vector<SpeedButton *> &buttons) {
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i] && buttons[i]->isDown())
+                return int(i);
+        return -1;
+    };
+    const auto first = [](std::initializer_list<SpeedButton *> buttons) -> SpeedButton * {
+        for (SpeedButton *b : buttons)
+            if (b && b->isDown())
+                return b;
+        return nullptr;
+    };
+    struct Found
+    {
+        bool spectrum, ch1Shown, running, triggerOn, triggerWanted;
+        int timeRow, gsRow, rangeRow, level;
+        std::array<int, 2> volts, positions;
+        std::array<SpeedButton *, 2> coupling;
+        SpeedButton *source, *edge;
+    };
+    m_voltsSetUnderRun = {};
+    const Found f{m_g.SpectrumMode,
+                  m_g.SpectrumMode ? m_engine.FftChannelsSaved[0] : m_g.Ch1On,
+                  runActive() && SpeedButtonRun->isDown(),
+                  SpeedButton7->isDown(),
+                  m_g.TrigWanted,
+                  down(TimeDivButtons),
+                  down(GsButtons),
+                  down(RangeButtons),
+                  TrackBar3->value(),
+                  {down(VoltsCh1), down(VoltsCh2)},
+                  {TrackBar1->value(), TrackBar2->value()},
+                  {first({SpeedButton_ac1, SpeedButton_dc1, SpeedButton_gnd1}),
+                   first({SpeedButton__ac2, SpeedButton_dc2, SpeedButton_gnd2})},
+                  first({SpeedButton3, SpeedButton4, SpeedButton_ext}),
+                  first({SpeedButton5, SpeedButton6})};
+    return [form = QPointer<TForm1>(this), f](Owner who) {
+        if (!form || form->isClosed())
+            return;
+        TForm1 &s = *form;
+        const auto press = [](const std::vector<SpeedButton *> &buttons, int row) {
+            if (row >= 0 && size_t(row) < buttons.size() && buttons[size_t(row)])
+                buttons[size_t(row)]->setDown(true);
+        };
+        // The panel as it was, put into effect in the oscilloscope mode the
+        // run left; then the mode, which applies the spectrum's range.
+        if (!s.m_g.SpectrumMode && s.m_g.Ch1On != f.ch1Shown) {
+            s.SpeedButtonCh1->setDown(!f.ch1Shown);
+            s.CH1on->setDown(f.ch1Shown);
+            s.ch1_dso();
+        }
+        if (f.timeRow >= 0)
+            press(s.TimeDivButtons, f.timeRow);
+        else
+            press(s.GsButtons, f.gsRow);
+        press(s.RangeButtons, f.rangeRow);
+        for (size_t c = 0; c < 2; ++c) {
+            if (!std::exchange(s.m_voltsSetUnderRun[c], false))
+                press(c == 0 ? s.VoltsCh1 : s.VoltsCh2, f.volts[c]);
+            if (f.coupling[c])
+                f.coupling[c]->setDown(true);
+            QSlider *bar = c == 0 ? s.TrackBar1 : s.TrackBar2;
+            const QSignalBlocker quiet(bar);
+            bar->setValue(f.positions[c]);
+        }
+        (f.triggerOn ? s.SpeedButton7 : s.SpeedButton8)->setDown(true);
+        s.m_g.TrigWanted = f.triggerWanted;
+        s.applyShownPanel(who);
+        if (f.spectrum && !s.m_g.SpectrumMode) {
+            s.SpectrumButton->setDown(true);
+            s.spectrumModeClick(who);
+        } else if (!f.spectrum && s.m_g.SpectrumMode) {
+            s.oscilloscopeMode(who);
+        }
+        for (SpeedButton *b : {f.source, f.edge})
+            if (b) {
+                b->setDown(true);
+                s.runAs(b, who);
+            }
+        {
+            const QSignalBlocker quiet(s.TrackBar3);
+            s.TrackBar3->setValue(f.level);
+        }
+        s.triggerLevel(who);
+        // Run as it was: a loop below the run goes on; one that has ended
+        // starts once the caller has returned, never inside it.
+        if (f.running == s.SpeedButtonRun->isDown() && f.running == s.runActive())
+            return;
+        if (!f.running || s.runActive()) {
+            s.SpeedButtonRun->setDown(f.running);
+            s.runClick(who);
+            return;
+        }
+        QTimer::singleShot(0, form, [form, who] {
+            if (!form || form->isClosed() || !form->isVisible() || form->runActive() ||
+                form->SpeedButtonSingle->isDown())
+                return;
+            form->SpeedButtonRun->setDown(true);
+            form->runClick(who);
+        });
+    };
 }

@@ -230,7 +230,14 @@ TEST(BodeSweep, AutomaticScaleWalksDownAndRestores)
     r.window.Timer1.setEnabled(false);
     r.g.AttCh1 = 27; // 15V
     r.scope.reading = [&r](int) { return bode::rangeRow(r.g.AttCh1).milli ? 10.0 : 0.010; };
+    // The record of owners gives the range back as the sweep found it, as
+    // the scope's own capture does.
+    r.g.Owners.keep(&r, Ownership::Acquisition, [&r]() -> Ownership::Restore {
+        const QString caption = QString::fromLatin1(bode::rangeRow(r.g.AttCh1).caption);
+        return [&r, caption] { r.scope.voltsCh1(caption); };
+    });
     r.start();
+    r.g.Owners.unkeep(&r);
     QStringList volts;
     for (const QString &c : r.scope.calls)
         if (c.startsWith(QLatin1String("volts ")))

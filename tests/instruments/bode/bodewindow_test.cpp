@@ -105,6 +105,8 @@ TEST(BodeWindow, RcLowPassEndToEnd)
     RcRig rig;
     rig.form->SpeedButton1p5v1Click(); // 4 V peak fills most of the screen
     rig.s.BodePhasePlot = true;
+    const int32_t timeValue = rig.g.TimeValue;
+    const bool triggerOn = rig.form->SpeedButton7->isDown();
     rig.window.SpeedButton1Click();
     ASSERT_EQ(rig.window.memoLines().size(), 1 + 28);
     const auto [ref, refPhase] = rig.at(QStringLiteral("10.0"));
@@ -117,30 +119,38 @@ TEST(BodeWindow, RcLowPassEndToEnd)
     EXPECT_NEAR(cornerPhase, -45.0, 5.0);
     EXPECT_NEAR(ref - decade, 20.0, 1.0);
     EXPECT_LT(decadePhase, -80.0);
-    // The scope was set up for the sweep: trigger off, oscilloscope mode.
-    EXPECT_TRUE(rig.form->SpeedButton8->isDown());
-    EXPECT_EQ(rig.g.TimeValue, 5000); // 50us at 10 kHz
+    // The sweep set the scope up for itself (50us at 10 kHz, trigger off)
+    // and gave it back as it found it.
+    EXPECT_EQ(rig.form->SpeedButton7->isDown(), triggerOn);
+    EXPECT_EQ(rig.g.TimeValue, timeValue);
     EXPECT_TRUE(rig.g.AcqIdle);
 }
 
-TEST(BodeWindow, SweepStartedInsideRunEndsRunAfterIt)
+// The scope ran when the sweep started: its Run loop, stopped by the
+// sweep's first Single, goes on after the sweep, never two.
+TEST(BodeWindow, SweepStartedInsideRunLeavesTheRunGoingOnAfterIt)
 {
     RcRig rig;
     rig.window.rangeClick(0); // 1kHz
     rig.window.startClick(3); // 100Hz: ten points
-    bool started = false;
+    bool started = false, ranOn = false;
     int depthSeen = 0;
     rig.onPump = [&] {
         if (rig.form->runActive() && !started) {
             started = true;
             depthSeen = 1;
             rig.window.SpeedButton1Click();
+        } else if (started && !rig.s.BodeRunning && rig.form->runActive()) {
+            ranOn = rig.form->SpeedButtonRun->isDown() && !rig.g.StopRun;
+            rig.form->SpeedButtonRun->setDown(false);
+            rig.form->SpeedButtonRunClick();
         }
     };
     rig.form->SpeedButtonRun->setDown(true);
     rig.form->SpeedButtonRunClick();
     EXPECT_TRUE(started);
     EXPECT_EQ(depthSeen, 1);
+    EXPECT_TRUE(ranOn);
     EXPECT_EQ(rig.window.memoLines().size(), 1 + 10);
     EXPECT_FALSE(rig.form->runActive());
     EXPECT_FALSE(rig.form->SpeedButtonRun->isDown());
@@ -203,16 +213,21 @@ TEST(BodeWindow, RealGeneratorInDemoMode)
     EXPECT_TRUE(bode.window.isVisible());
     bode.window.rangeClick(0); // 1kHz
     bode.window.startClick(3); // 100Hz
+    const GeneratorState &gs = generator.state;
+    const int function = gs.GenFunctionType, range = gs.GenRangeIndex;
+    const double frequency = gs.GenFrequency;
+    const bool sine = generator.generator->SpeedButton10->isDown();
     bode.window.SpeedButton1Click();
     const QStringList memo = bode.window.memoLines();
     ASSERT_EQ(memo.size(), 1 + 10);
     EXPECT_TRUE(memo.last().startsWith(QLatin1String("1000\t")));
-    const GeneratorState &gs = generator.state;
-    EXPECT_EQ(gs.GenFunctionType, 1);
-    EXPECT_DOUBLE_EQ(gs.GenFrequency, 1000);
-    EXPECT_TRUE(generator.generator->RangeButtons[2]->isDown()); // "10k"
+    // Played as the sweep set it (a sine up to 1 kHz on the 10k range),
+    // given back as the sweep found it.
+    EXPECT_EQ(gs.GenFunctionType, function);
+    EXPECT_DOUBLE_EQ(gs.GenFrequency, frequency);
+    EXPECT_EQ(gs.GenRangeIndex, range);
     EXPECT_TRUE(gs.GenShowDisplay);
-    EXPECT_TRUE(generator.generator->SpeedButton10->isDown());
+    EXPECT_EQ(generator.generator->SpeedButton10->isDown(), sine);
     // The scope's CH1 range handler replots the plotter and checks its button.
     rig.form->SpeedButton05v1Click();
     EXPECT_TRUE(bode.window.VRange[3]->isChecked());

@@ -431,3 +431,120 @@ TEST(RemoteRecorder, ZeroMarksStandWhereThePositionsMovedInTheRecorderPutThem)
 }
 
 } // namespace
+
+namespace {
+
+// One recording of `ticks` timer ticks, Run to Stop.
+void recordFor(RemoteRecorderRig &t, int ticks)
+{
+    t.r.press(t.r.rec().SpeedButtonRun);
+    ASSERT_TRUE(t.r.rec().recording());
+    for (int i = 0; i < ticks; ++i)
+        t.r.rec().FastTimer1Timer();
+    t.r.press(t.r.rec().SpeedButtonRun);
+    ASSERT_FALSE(t.r.rec().recording());
+}
+
+} // namespace
+
+// Positions sent during a recording wait for the hand-back; the recordings
+// that come between start with the recorder's own positions and leave the
+// waiting ones as they were sent.
+TEST(RemoteRecorder, APositionWaitingForTheHandBackOutlastsTheRecordingsBetween)
+{
+    struct Sent
+    {
+        int during; // the recording it is sent in
+        int32_t command, value;
+    };
+    struct Case
+    {
+        int recordings;
+        std::vector<Sent> sent;
+        int ch1, ch2; // the positions after the hand-back
+        const char *what;
+    };
+    const Case cases[] = {
+        {2, {{0, remote::rcCh1Position, 40}}, 40, 0, "6,40, then one more recording"},
+        {4, {{0, remote::rcCh1Position, -40}, {2, remote::rcCh2Position, 40}}, -40, 40, "6,-40 and 7,40, four recordings"},
+        {3, {{0, remote::rcCh1Position, 40}, {1, remote::rcCh1Position, -25}}, -25, 0, "CH1 twice: the later holds"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        RemoteRecorderRig t;
+        TForm1 &scope = *t.r.scope.form;
+        scope.TrackBar1->setValue(0);
+        scope.TrackBar2->setValue(0);
+        t.toRecorder(false);
+        const int recorderBar = t.r.rec().TrackBar1->value();
+        for (int n = 0; n < k.recordings; ++n) {
+            t.r.press(t.r.rec().SpeedButtonRun);
+            ASSERT_TRUE(t.r.rec().recording());
+            for (int i = 0; i < 300; ++i) {
+                if (i == 20)
+                    for (const Sent &s : k.sent)
+                        if (s.during == n)
+                            t.send(s.command, s.value);
+                t.r.rec().FastTimer1Timer();
+            }
+            t.r.press(t.r.rec().SpeedButtonRun);
+            ASSERT_FALSE(t.r.rec().recording());
+            // The recorder records with its own position throughout.
+            EXPECT_EQ(t.r.rec().TrackBar1->value(), recorderBar);
+        }
+        leave(t, HandBack::Oscilloscope);
+        ASSERT_TRUE(scope.isVisible());
+        EXPECT_EQ(t.r.scope.g.PositionCh1, k.ch1);
+        EXPECT_EQ(t.r.scope.g.PositionCh2, k.ch2);
+        EXPECT_EQ(scope.TrackBar1->value(), k.ch1);
+        EXPECT_EQ(scope.TrackBar2->value(), k.ch2);
+    }
+}
+
+// A setting sent while the recorder has the screen is applied at the
+// hand-back, whichever way the recorder is left, after a recording that
+// came between.
+TEST(RemoteRecorder, AWaitingSettingIsAppliedOnEveryWayOutOfTheRecorder)
+{
+    enum class Way { Oscilloscope, Spectrum, RemoteShowScope, CloseBox, Exit, ExitToMenu, GeneratorThenOscilloscope };
+    const std::pair<Way, const char *> ways[] = {
+        {Way::Oscilloscope, "Oscilloscope"},
+        {Way::Spectrum, "Spectrum Analyzer"},
+        {Way::RemoteShowScope, "remote show-scope"},
+        {Way::CloseBox, "close box"},
+        {Way::Exit, "Exit"},
+        {Way::ExitToMenu, "Exit to Menu"},
+        {Way::GeneratorThenOscilloscope, "Function Generator, then Oscilloscope"},
+    };
+    for (const auto &[way, what] : ways) {
+        SCOPED_TRACE(what);
+        RemoteRecorderRig t;
+        TForm1 &scope = *t.r.scope.form;
+        TForm1_rec &rec = t.r.rec();
+        scope.TrackBar1->setValue(0);
+        t.toRecorder(true);
+        t.send(remote::rcCh1Position, 40);
+        t.send(remote::rcCh1VoltsDiv, 3); // 0.5V
+        rec.FastTimer1Timer();
+        t.r.press(rec.SpeedButtonRun); // stop
+        recordFor(t, 100);
+        testsupport::ScriptedDialogs &dialogs = t.r.scope.dialogs;
+        dialogs.yesNoCancelAnswers = {ScopeDialogs::Answer::No, ScopeDialogs::Answer::No};
+        switch (way) {
+        case Way::Oscilloscope: t.r.press(rec.SpeedButton5); break;
+        case Way::Spectrum: t.r.press(rec.SpeedButton7); break;
+        case Way::RemoteShowScope: t.send(remote::rcShowScope, 1); break;
+        case Way::CloseBox: rec.close(); break;
+        case Way::Exit: rec.ExitClick(); break;
+        case Way::ExitToMenu: rec.ExittoMenu1Click(); break;
+        case Way::GeneratorThenOscilloscope:
+            rec.SpeedButton3Click();
+            t.r.press(rec.SpeedButton5);
+            break;
+        }
+        EXPECT_FALSE(rec.isVisible());
+        EXPECT_EQ(t.r.scope.g.PositionCh1, 40);
+        EXPECT_EQ(scope.TrackBar1->value(), 40);
+        EXPECT_EQ(t.r.scope.g.AttCh1, 13);
+    }
+}
