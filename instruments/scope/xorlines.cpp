@@ -117,59 +117,36 @@ private:
 // segment joins it as any other.
 void Stroker::lastPointOf(double rx1, double ry1, double rx2, double ry2)
 {
-    int x1 = toF26Dot6(rx1);
-    int y1 = toF26Dot6(ry1);
-    int x2 = toF26Dot6(rx2);
-    int y2 = toF26Dot6(ry2);
-    const int dx = std::abs(x2 - x1);
-    const int dy = std::abs(y2 - y1);
-    if (dx < dy) {
-        bool swapped = false;
-        if (y1 > y2) {
-            swapped = true;
-            std::swap(y1, y2);
-            std::swap(x1, x2);
-        }
-        const int xinc = fixedDiv(x2 - x1, y2 - y1);
-        int x = x1 * (1 << 10);
-        const int y = (y1 + 32) >> 6;
-        const int ys = (y2 + 32) >> 6;
-        if (y != ys) {
-            x += ((y * (1 << 6)) + (xinc > 0 ? 32 : 0) - y1) * xinc >> 6;
-            if (swapped) {
-                m_last = {x >> 16, y};
-                m_lastDir = BottomToTop;
-            } else {
-                m_last = {(x + (ys - y - 1) * xinc) >> 16, ys - 1};
-                m_lastDir = TopToBottom;
-            }
-            m_lastAxisAligned = std::abs(xinc) < (1 << 14);
-        }
-    } else {
-        if (!dx)
-            return;
-        bool swapped = false;
-        if (x1 > x2) {
-            swapped = true;
-            std::swap(x2, x1);
-            std::swap(y2, y1);
-        }
-        const int yinc = fixedDiv(y2 - y1, x2 - x1);
-        int y = y1 * (1 << 10);
-        const int x = (x1 + 32) >> 6;
-        const int xs = (x2 + 32) >> 6;
-        if (x != xs) {
-            y += ((x * (1 << 6)) + (yinc > 0 ? 32 : 0) - x1) * yinc >> 6;
-            if (swapped) {
-                m_last = {x, y >> 16};
-                m_lastDir = RightToLeft;
-            } else {
-                m_last = {xs - 1, (y + (xs - x - 1) * yinc) >> 16};
-                m_lastDir = LeftToRight;
-            }
-            m_lastAxisAligned = std::abs(yinc) < (1 << 14);
-        }
+    const int x1 = toF26Dot6(rx1);
+    const int y1 = toF26Dot6(ry1);
+    const int x2 = toF26Dot6(rx2);
+    const int y2 = toF26Dot6(ry2);
+    const bool vertical = std::abs(x2 - x1) < std::abs(y2 - y1);
+    if (!vertical && x1 == x2)
+        return;
+    int a1 = vertical ? y1 : x1;
+    int a2 = vertical ? y2 : x2;
+    int b1 = vertical ? x1 : y1;
+    int b2 = vertical ? x2 : y2;
+    const bool swapped = a1 > a2;
+    if (swapped) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
     }
+    const int inc = fixedDiv(b2 - b1, a2 - a1);
+    const int a = (a1 + 32) >> 6;
+    const int as = (a2 + 32) >> 6;
+    if (a == as)
+        return;
+    const int b = b1 * (1 << 10) + (((a * (1 << 6)) + (inc > 0 ? 32 : 0) - a1) * inc >> 6);
+    const int major = swapped ? a : as - 1;
+    const int minor = (swapped ? b : b + (as - a - 1) * inc) >> 16;
+    m_last = vertical ? Pixel{minor, major} : Pixel{major, minor};
+    if (vertical)
+        m_lastDir = swapped ? BottomToTop : TopToBottom;
+    else
+        m_lastDir = swapped ? RightToLeft : LeftToRight;
+    m_lastAxisAligned = std::abs(inc) < (1 << 14);
 }
 
 // One segment; false when it drew nothing (a point that drops out, whose
