@@ -154,8 +154,9 @@ TEST(XorLines, SamePixelsAsQPainterAndErasedByDrawingAgain)
             const QImage drawn = ownDraw(start, f.points, colour, mode);
             ASSERT_EQ(drawn, expected) << f.name << " #" << index << " mode " << int(mode) << ", first difference at "
                                        << firstDifference(drawn, expected);
-            if (mode == xorlines::Mode::NotXor)
+            if (mode == xorlines::Mode::NotXor) {
                 EXPECT_EQ(ownDraw(drawn, f.points, colour, mode), start) << f.name << " #" << index;
+            }
         }
         ++index;
     }
@@ -171,8 +172,9 @@ TEST(XorLines, TheRectangleReturnedHoldsEveryPixelWritten)
                                                xorlines::Mode::NotXor);
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
-                if (img.pixel(x, y) != start.pixel(x, y))
+                if (img.pixel(x, y) != start.pixel(x, y)) {
                     ASSERT_TRUE(r.contains(x, y)) << f.name << " (" << x << "," << y << ")";
+                }
     }
     QImage img = start;
     EXPECT_TRUE(xorlines::drawPolyline(img, nullptr, 0, colour, xorlines::Mode::NotXor).isEmpty());
