@@ -1,10 +1,10 @@
-// The demo Run at the time bases that stress it, in real time with the
+// The demo Run at every time base and spectrum range, in real time with the
 // window shown (offscreen, or on a real X display when QT_QPA_PLATFORM says
 // so): records a second (each one published to a shared block, as the
 // program does), screen updates and repaints a second, and processor
 // seconds a second. Then what one call of each stage of a record's handling
-// costs at those time bases, so that the rate of each stage times its cost
-// shows where the processor time goes.
+// costs at the time bases that stress it, so that the rate of each stage
+// times its cost shows where the processor time goes.
 //
 // SCOPE_BENCH_SECONDS sets the length of each real-time run (default 5).
 
@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "../benchscope.h"
 
@@ -31,22 +32,43 @@ namespace {
 
 struct Case
 {
-    const char *label;
+    std::string label;
     const char *caption; // time base (or spectrum range) caption
     bool gs;             // a 1GS/s button
     bool spectrum;
 };
 
-const Case kCases[] = {
+// Every time base, every 1GS/s button and every spectrum range.
+const std::vector<Case> &allCases()
+{
+    static const std::vector<Case> cases = [] {
+        std::vector<Case> c;
+        for (const TimeBaseRow &row : kTimeBaseRows)
+            if (row.caption)
+                c.push_back({row.caption, row.caption, false, false});
+        for (const GsRow &row : kGsRows)
+            c.push_back({std::string("1GS/s ") + row.caption, row.caption, true, false});
+        for (const TimeBaseRow &row : kTimeBaseRows)
+            if (row.rangeCaption)
+                c.push_back({std::string("spectrum ") + row.rangeCaption, row.rangeCaption, false, true});
+        return c;
+    }();
+    return cases;
+}
+const int kCaseCount = static_cast<int>(allCases().size());
+
+// The cases whose stages are timed one by one: the slowest and fastest
+// scope time bases, sin(x)/x, the fastest 1GS/s, two spectrum ranges.
+const std::vector<Case> kStageCases = {
     {"20ms", "20ms", false, false},
     {"1ms", "1ms", false, false},
     {"50us", "50us", false, false},
-    {"0.1us", "0.1us", false, false},       // sin(x)/x interpolation
-    {"1GS/s .02us", ".02us", true, false},  // fastest
+    {"0.1us", "0.1us", false, false},
+    {"1GS/s .02us", ".02us", true, false},
     {"spectrum 60kHz", "60kHz", false, true},
-    {"spectrum 6MHz", "6MHz", false, true}, // fastest range
+    {"spectrum 6MHz", "6MHz", false, true},
 };
-constexpr int kCaseCount = static_cast<int>(std::size(kCases));
+constexpr int kStageCaseCount = 7;
 
 double runSeconds()
 {
@@ -122,7 +144,7 @@ struct PaceWindow
 
 void BM_PaceRealTime(benchmark::State &state)
 {
-    const Case &c = kCases[state.range(0)];
+    const Case &c = allCases()[static_cast<size_t>(state.range(0))];
     PaceWindow p(c);
     for (auto _ : state) {
         const int64_t r0 = p.records, u0 = p.updates;
@@ -158,7 +180,7 @@ const char *kStageNames[] = {"demo record",  "trigger correction", "publish", "r
 
 void BM_Stage(benchmark::State &state)
 {
-    const Case &c = kCases[state.range(0)];
+    const Case &c = kStageCases[static_cast<size_t>(state.range(0))];
     const auto stage = static_cast<Stage>(state.range(1));
     if (stage == Spectrum && !c.spectrum) {
         state.SkipWithError("scope mode");
@@ -217,10 +239,10 @@ void BM_Stage(benchmark::State &state)
             break;
         }
     }
-    state.SetLabel(std::string(c.label) + ": " + kStageNames[stage]);
+    state.SetLabel(c.label + ": " + kStageNames[stage]);
 }
 BENCHMARK(BM_Stage)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, kCaseCount - 1, 1), benchmark::CreateDenseRange(0, StageCount - 1, 1)})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kStageCaseCount - 1, 1), benchmark::CreateDenseRange(0, StageCount - 1, 1)})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.05);
 

@@ -114,6 +114,7 @@ void publishShareData(const InstrumentGlobals &g, platform::SharedBlock &block)
     // Only the copy that serves the block publishes.
     if (!block.claim())
         return;
+    const platform::SharedBlock::Batch batch(block);
     const int32_t rate = sampleRateFor(g.TimeCode, g.GsMode);
     const int half = InstrumentGlobals::kHalf;
     const auto copyHalf = [&](int slot, int from) {

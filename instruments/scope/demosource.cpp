@@ -70,17 +70,28 @@ DemoSource::DemoSource(Random random)
 
 void DemoSource::setRandom(Random random)
 {
+    m_bitsLeft = 0;
     if (random) {
         m_random = std::move(random);
+        m_engine.reset();
         return;
     }
-    auto engine = std::make_shared<std::minstd_rand>(std::random_device{}());
-    m_random = [engine] { return static_cast<int>((*engine)() & 1u); };
+    m_random = {};
+    m_engine.emplace(std::random_device{}());
 }
 
 int DemoSource::random()
 {
-    return m_random() != 0 ? 1 : 0;
+    if (!m_engine)
+        return m_random() != 0 ? 1 : 0;
+    if (m_bitsLeft == 0) {
+        m_bits = static_cast<uint32_t>((*m_engine)());
+        m_bitsLeft = 16;
+    }
+    const int bit = static_cast<int>(m_bits & 1u);
+    m_bits >>= 1;
+    --m_bitsLeft;
+    return bit;
 }
 
 void DemoSource::buildBaseTables()
@@ -191,7 +202,21 @@ void DemoSource::read(InstrumentGlobals &g)
         }
         p += DemoStep;
     }
-    if (g.SpectrumMode)
+    if (!g.SpectrumMode)
+        return;
+    if (!m_engine) {
         for (auto &v : target)
             v += random();
+        return;
+    }
+    // The same bits as random() gives, without a call for each.
+    for (auto &v : target) {
+        if (m_bitsLeft == 0) {
+            m_bits = static_cast<uint32_t>((*m_engine)());
+            m_bitsLeft = 16;
+        }
+        v += static_cast<int32_t>(m_bits & 1u);
+        m_bits >>= 1;
+        --m_bitsLeft;
+    }
 }

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <random>
 #include <vector>
 
 struct InstrumentGlobals;
@@ -52,5 +54,10 @@ private:
     int random();
 
     Random m_random;
+    // The noise when no test gives one: an engine of our own, its bits taken
+    // sixteen a call (a spectrum record takes a bit a sample, 8192 of them).
+    std::optional<std::minstd_rand> m_engine;
+    uint32_t m_bits = 0;
+    int m_bitsLeft = 0;
     std::array<int16_t, 6 * kPeriod> m_tables{};
 };

@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "markers.h"
 #include "scopestate.h"
+#include "xorlines.h"
 
 #include "runtime/numbers.h"
 
@@ -17,6 +18,7 @@ ScopeDisplay::ScopeDisplay(InstrumentGlobals &g, ScopeState &s)
     : m_g(g)
     , m_s(s)
     , m_image(kWidth, kHeight, QImage::Format_RGB32)
+    , m_changed(m_image.rect())
 {
     m_image.fill(bgrToRgb(0));
     const int w = m_image.width();
@@ -56,6 +58,7 @@ void ScopeDisplay::hLine(int x1, int x2, int y, uint32_t colour)
     if (y < 0 || y >= m_image.height())
         return;
     const QRgb c = bgrToRgb(colour);
+    m_changed |= QRect(QPoint(x1, y), QPoint(x2, y)) & m_image.rect();
     auto *line = reinterpret_cast<QRgb *>(m_image.scanLine(y));
     for (int x = std::max(0, x1); x <= std::min(x2, m_image.width() - 1); ++x)
         line[x] = c;
@@ -66,6 +69,7 @@ void ScopeDisplay::vLine(int x, int y1, int y2, uint32_t colour)
     if (x < 0 || x >= m_image.width())
         return;
     const QRgb c = bgrToRgb(colour);
+    m_changed |= QRect(QPoint(x, y1), QPoint(x, y2)) & m_image.rect();
     for (int y = std::max(0, y1); y <= std::min(y2, m_image.height() - 1); ++y)
         reinterpret_cast<QRgb *>(m_image.scanLine(y))[x] = c;
 }
@@ -112,8 +116,10 @@ void ScopeDisplay::piirrot()
         viiva();
         m_s.TrigMarkDrawn = true;
     }
-    if (m_s.NoteShown && m_hooks.redrawNote)
+    if (m_s.NoteShown && m_hooks.redrawNote) {
         m_hooks.redrawNote();
+        m_changed = m_image.rect();
+    }
     refresh();
 }
 
@@ -189,16 +195,16 @@ void ScopeDisplay::Kayran_Piirto(const std::vector<QPoint> &points)
     const uint32_t bg = m_g.ScopeColors[ColBackground];
     const uint32_t colour = m_s.Persist ? InstrumentGlobals::xorPen(m_pen, bg) : m_pen;
     if (m_g.DotJoin || m_g.SpectrumMode) {
-        QPainter p(&m_image);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setCompositionMode(copy ? QPainter::CompositionMode_Source : QPainter::RasterOp_NotSourceXorDestination);
-        p.setPen(QPen(QColor::fromRgb(bgrToRgb(colour)), 0));
-        xorPolyline(p, pts);
+        // The joined trace is the screen's costliest drawing: our own line
+        // drawer, the same pixels as QPainter's.
+        m_changed |= xorlines::drawPolyline(m_image, pts.data(), static_cast<int>(pts.size()), bgrToRgb(colour),
+                                            copy ? xorlines::Mode::Copy : xorlines::Mode::NotXor);
     } else {
         const QRgb c = bgrToRgb(colour) & 0xFFFFFFu;
         for (const QPoint &pt : pts) {
             if (!m_image.rect().contains(pt))
                 continue;
+            m_changed |= QRect(pt, QSize(1, 1));
             QRgb &px = reinterpret_cast<QRgb *>(m_image.scanLine(pt.y()))[pt.x()];
             px = copy ? (0xFF000000u | c) : (0xFF000000u | (~(c ^ px) & 0xFFFFFFu));
         }
@@ -212,6 +218,7 @@ void ScopeDisplay::DoGrid()
 {
     const uint32_t bg = m_s.PaperColors ? 0xFFFFFFu : m_g.ScopeColors[ColBackground];
     m_image.fill(bgrToRgb(bg));
+    m_changed = m_image.rect();
     uint32_t grid = m_g.XorPens.GridColor;
     if (m_s.PaperColors)
         grid = m_s.PaperGreyGrid ? 0x808080u : 0xC0C0C0u;
@@ -268,6 +275,7 @@ void ScopeDisplay::TulostaTeksti(const QString &text, int x, uint32_t colour, in
 {
     if (text.isEmpty())
         return;
+    m_changed = m_image.rect();
     QPainter p(&m_image);
     p.setFont(screenFont());
     p.setBackgroundMode(Qt::OpaqueMode);
@@ -415,6 +423,9 @@ void ScopeDisplay::markLine(int x1, int y1, int x2, int y2, int width, Qt::PenSt
     p.setBackgroundMode(Qt::TransparentMode);
     p.setPen(QPen(QColor::fromRgb(bgrToRgb(m_pen)), width, style, Qt::FlatCap));
     p.drawLine(x1, y1, x2, y2);
+    m_changed |= QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
+                     .adjusted(-width, -width, width, width)
+                 & m_image.rect();
 }
 
 // ---- Markers ----
@@ -597,6 +608,7 @@ void ScopeDisplay::zeroMark(int channel)
                                          : QPainter::RasterOp_NotSourceXorDestination);
     p.setPen(QPen(QColor::fromRgb(bgrToRgb(m_pen)), 0));
     xorPolyline(p, pts);
+    m_changed = m_image.rect();
 }
 
 void ScopeDisplay::y_viivat()

@@ -17,6 +17,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -58,7 +59,20 @@ public:
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
     const QImage &image() const { return m_image; }
-    QImage &image() { return m_image; }
+    // Whoever draws on the picture from outside changes all of it.
+    QImage &image()
+    {
+        m_changed = m_image.rect();
+        return m_image;
+    }
+    // The part of the picture changed since the last call: a running
+    // trace's frame changes its traces' rows and columns, not the screen.
+    QRect takeChanged()
+    {
+        const QRect r = m_changed;
+        m_changed = QRect();
+        return r;
+    }
 
     // Geometry derived from the picture's size.
     int ScreenLeft = 10;
@@ -145,6 +159,7 @@ private:
     TraceBuilder m_builder;
     Hooks m_hooks;
     uint32_t m_pen = 0;
+    QRect m_changed;
     // The points each trace slot is on the picture with.
     std::array<std::vector<QPoint>, 2> m_drawnPoints;
 };

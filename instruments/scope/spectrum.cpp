@@ -137,14 +137,31 @@ long double fftWindowCoefficient(FftWindowKind kind, int n)
     return 1;
 }
 
-int32_t fftLevel(double magnitude)
+namespace {
+
+// fftLevel with the rounding given: a pass over the bins holds the rounding
+// mode once and rounds each bin directly.
+template<typename Round>
+int32_t levelOf(double magnitude, Round round)
 {
     const double l = (std::log10(magnitude + 0.0001) + 2) * 64;
     if (!(l > -32768)) // also NaN
         return -32768;
     if (l > 32767)
         return 32767;
-    return roundInt(l);
+    return round(l);
+}
+
+int32_t rintInt(double v)
+{
+    return static_cast<int32_t>(std::rint(v));
+}
+
+} // namespace
+
+int32_t fftLevel(double magnitude)
+{
+    return levelOf(magnitude, roundInt);
 }
 
 int32_t fftDisplay(int32_t level)
@@ -454,13 +471,14 @@ void SpectrumEngine::FFT()
     fft().transform(m_input.data(), re, im);
     const int start = analysedStart();
     const bool all = m_g.RmsAvgRestart != 0;
+    const rt::NearestRounding nearest;
     for (int b = 0; b < kBins; ++b) {
         const double m = std::sqrt(static_cast<double>(re[b]) * re[b] + static_cast<double>(im[b]) * im[b]);
         if (all)
             RmsAvgHistory[b].fill(static_cast<float>(m));
         else
             RmsAvgHistory[b][RmsAvgSlot] = static_cast<float>(m);
-        putBin(start, b, fftLevel(m));
+        putBin(start, b, levelOf(m, rintInt));
     }
     m_g.RmsAvgRestart = std::max(0, m_g.RmsAvgRestart - 1);
 }
@@ -468,11 +486,12 @@ void SpectrumEngine::FFT()
 void SpectrumEngine::average_fft()
 {
     const int start = analysedStart();
+    const rt::NearestRounding nearest;
     for (int b = 0; b < kBins; ++b) {
         double sum = 0;
         for (float m : RmsAvgHistory[b])
             sum += static_cast<double>(m) * m;
-        putBin(start, b, fftLevel(std::sqrt(sum * 0.125)));
+        putBin(start, b, levelOf(std::sqrt(sum * 0.125), rintInt));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "channels.h"
 #include "globals.h"
 #include "phase.h"
+#include "scopescreen.h"
 #include "timebase.h"
 #include "tform_99.h"
 
@@ -31,6 +32,8 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, ScopeDialogs &dialogs,
                ScopeEntryPoints &entries, QWidget *parent)
@@ -128,7 +131,7 @@ QPoint TForm1::dialogAt(int dx, int dy) const
 void TForm1::refreshImage()
 {
     if (Image1)
-        Image1->setPixmap(QPixmap::fromImage(m_display.image()));
+        static_cast<ScopeScreen *>(Image1)->showChanged(m_display.takeChanged());
 }
 
 void TForm1::setStatus(const QString &text)
@@ -245,7 +248,7 @@ void TForm1::buildControls()
     top->addWidget(Panel2);
     left->addLayout(top);
 
-    Image1 = new QLabel(this);
+    Image1 = new ScopeScreen(std::as_const(m_display).image(), this);
     Image1->setFixedSize(ScopeDisplay::kWidth, ScopeDisplay::kHeight);
     Image1->installEventFilter(this); // the markers' mouse
     left->addWidget(Image1);

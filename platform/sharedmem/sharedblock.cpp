@@ -182,6 +182,8 @@ bool SharedBlock::ensureSize() const
 {
     if (!m_view)
         return false;
+    if (m_batchDepth > 0)
+        return m_batchSize;
     struct stat st{};
     if (::fstat(m_fd, &st) != 0)
         return false;

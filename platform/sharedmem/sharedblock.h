@@ -80,6 +80,27 @@ public:
     // above runs it first.
     bool ensureSize() const;
 
+    // Several writes under one check of the size (a record published a
+    // thousand times a second): the block is checked, and grown back if
+    // cut, when the batch begins, and not again until it ends.
+    class Batch
+    {
+    public:
+        explicit Batch(SharedBlock &block)
+            : m_block(block)
+        {
+            if (m_block.m_batchDepth == 0)
+                m_block.m_batchSize = m_block.ensureSize();
+            ++m_block.m_batchDepth;
+        }
+        ~Batch() { --m_block.m_batchDepth; }
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        SharedBlock &m_block;
+    };
+
 private:
     enum class Attempt { Opened, Failed, Unlinked };
     Attempt openOnce();
@@ -96,6 +117,8 @@ private:
     bool m_foreign = false;
     uid_t m_owner = static_cast<uid_t>(-1);
     uid_t m_expectedOwner;
+    int m_batchDepth = 0;
+    bool m_batchSize = false; // the size check of the batch under way
 };
 
 } // namespace platform

@@ -432,7 +432,7 @@ TEST(ScopeWindow, AStoppedFrameShowsTheTimeBaseSetAtOnce)
     rig.start();
     rig.form->TimeDivButtons[timeBaseIndex("20ms")]->press();
     rig.run(1);
-    const auto screen = [&rig] { return rig.form->Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto screen = [&rig] { return rig.form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     const int left = rig.form->display().ScreenLeft;
     const QRect label(left + 452, 3, 60, 12);
     for (const char *caption : {"1ms", "0.5ms", "50us", "20ms"}) {

@@ -362,6 +362,13 @@ TEST(SharedBlock, ABlockCutShortFromOutsideIsGrownBackBeforeAnyAccess)
         {"write", [](SharedBlock &b) { b.setSlot(99, 9); }},
         {"run", [&values](SharedBlock &b) { b.setSlots(97, values, 3); }},
         {"fill", [](SharedBlock &b) { b.fill(0, 100, 3); }},
+        // A batch checks once, when it begins, for all its writes.
+        {"batch",
+         [&values](SharedBlock &b) {
+             const SharedBlock::Batch batch(b);
+             b.setSlot(99, 9);
+             b.setSlots(97, values, 3);
+         }},
     };
     for (const off_t cut : {off_t(0), off_t(1), off_t(100), off_t(396)}) {
         for (const Access &a : accesses) {
