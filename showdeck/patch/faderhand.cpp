@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -23,10 +24,15 @@ void FaderHand::watchColumn(OrnScroller &fader, int m)
         return;
     for (const bool up : {true, false}) {
         platform::PictureButton *arrow = (up ? m_strip.Up : m_strip.Down)[size_t(m)];
+        arrow->installEventFilter(this);
         connect(arrow, &platform::PictureButton::Click, this, [this, arrow, m, up](bool pressed) {
             if (!pressed)
                 return;
             arrow->setValue(false);
+            // Only the hand's own click or key on the arrow nudges: an arrow
+            // pressed from code springs back and writes nothing.
+            if (m_onArrow != arrow)
+                return;
             m_strip.takeKeysFromSceneList(m);
             nudge(m, up);
         });
@@ -49,18 +55,24 @@ void FaderHand::nudge(int index, bool up)
         m_strip.writeFader(showdeck::HandKey(), index, int16_t(*v));
 }
 
-void FaderHand::Up_Click(int index)
-{
-    nudge(index, true);
-}
-
-void FaderHand::Down_Click(int index)
-{
-    nudge(index, false);
-}
-
 bool FaderHand::eventFilter(QObject *watched, QEvent *event)
 {
+    if (auto *arrow = qobject_cast<platform::PictureButton *>(watched)) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress: {
+            // The arrow's own handling of the hand's click or key.
+            const QPointer<platform::PictureButton> before = m_onArrow;
+            m_onArrow = arrow;
+            static_cast<QObject *>(arrow)->event(event);
+            m_onArrow = before;
+            return true; // delivered
+        }
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -7,9 +7,13 @@
 // put back by the strip's fader event.
 
 #include <QObject>
+#include <QPointer>
 
 class FaderStrip;
 class OrnScroller;
+namespace platform {
+class PictureButton;
+}
 
 class FaderHand : public QObject
 {
@@ -21,14 +25,12 @@ public:
     // Fader m and its arrows answer the hand.
     void watchColumn(OrnScroller &fader, int m);
 
-    // The arrows' clicks: fader `index` one level up or down.
-    void Up_Click(int index);
-    void Down_Click(int index);
-
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     int faderIndex(const QObject *watched) const;
     void nudge(int index, bool up);
 
     FaderStrip &m_strip;
+    // The arrow the hand's click or key is being delivered to.
+    QPointer<platform::PictureButton> m_onArrow;
 };

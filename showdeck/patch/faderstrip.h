@@ -121,8 +121,6 @@ public:
     // Nobody counts the changes made without a key: each was put back and
     // sent nothing.
     int writes(showdeck::FaderWriter who) const;
-    // The arrows and keys of the faders.
-    FaderHand &hand() const { return *m_hand; }
 
     // ---------------------------------------------------------- handlers
     void SetChannelIcon(int ChannelType, int Index);

@@ -184,19 +184,25 @@ TEST_F(FaderStripTest, NudgeButtons)
     driver.calls.clear();
     hand::set(strip->main(), 0, 1);
     driver.calls.clear();
-    strip->Up[0]->setValue(true); // a click on the button
+    // An arrow pressed from code is no hand: it springs back and writes nothing.
+    strip->Up[0]->setValue(true);
+    EXPECT_FALSE(strip->Up[0]->value());
+    EXPECT_EQ(strip->Channel[0]->Value(), 1);
+    EXPECT_TRUE(sends().isEmpty());
+
+    QTest::mouseClick(strip->Up[0], Qt::LeftButton);
     EXPECT_EQ(strip->Channel[0]->Value(), 0);
     EXPECT_EQ(sends(), (QStringList{"SetData 1 255"}));
     EXPECT_EQ(strip->Counter[0]->text(), QStringLiteral("255"));
 
     driver.calls.clear();
-    strip->hand().Up_Click(0);
-    strip->hand().Down_Click(1); // fader 1 stands at 255
+    QTest::mouseClick(strip->Up[0], Qt::LeftButton);
+    QTest::mouseClick(strip->Down[1], Qt::LeftButton); // fader 1 stands at 255
     EXPECT_TRUE(sends().isEmpty());
 
     hand::set(strip->main(), 1, 100);
     driver.calls.clear();
-    strip->hand().Down_Click(1);
+    QTest::mouseClick(strip->Down[1], Qt::LeftButton);
     EXPECT_EQ(strip->Channel[1]->Value(), 101);
     EXPECT_EQ(sends(), (QStringList{"SetData 2 154"}));
     EXPECT_EQ(strip->Counter[1]->text(), QStringLiteral("154"));
@@ -882,7 +888,7 @@ TEST_F(FaderStripTest, AShowWriteUnderTheWizardIsRefusedWithItsReason)
     EXPECT_EQ(strip->writes(FaderWriter::Show), 0);
     EXPECT_EQ(strip->Channel[0]->Value(), 255);
 
-    strip->hand().Up_Click(0);
+    QTest::mouseClick(strip->Up[0], Qt::LeftButton);
     EXPECT_EQ(sends(), QStringList{"SetData 1 1"});
     EXPECT_EQ(strip->writes(FaderWriter::Hand), 1);
 }
