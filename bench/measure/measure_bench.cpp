@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include "../benchscope.h"
+#include "../../tests/instruments/support/testkeys.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,7 @@ InstrumentGlobals demoFrame()
     InstrumentGlobals g;
     DemoSource demo([] { return 0; });
     demo.buildBaseTables();
-    g.TimeValue = 100000;
+    held(g.TimeValue) = 100000;
     demo.scale(-20, 20, 29, 29, g.TimeValue);
     demo.trigger(g, 127);
     demo.read(g);
@@ -96,7 +97,7 @@ void BM_WholeMeasurement(benchmark::State &state)
             form.Timer4.fire();
     };
     w.start();
-    form.timeBaseClick(timeBaseIndex("1ms"), Owner::User);
+    form.timeBaseClick(timeBaseIndex("1ms"), writerOf(Owner::User));
     form.SpeedButtonSingle->setDown(true);
     form.SpeedButtonSingleClick();
     g.RmsOn = g.DbmOn = true;

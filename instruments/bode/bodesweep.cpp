@@ -71,7 +71,7 @@ void BodeSweep::run()
     if (m_s.BodeRunning)
         return;
     m_s.BodeRunning = true;
-    m_g.Owners.take(Owner::Sweep, Ownership::Both, [this](const QString &why) {
+    m_g.Owners.take(SweepKey{}, Ownership::Both, [this](const QString &why) {
         // Another path took what the sweep drives: it ends at its next check.
         if (!m_s.BodeStopRequest) {
             m_cut = Cut::Ended;
@@ -335,5 +335,5 @@ void BodeSweep::end(int startAtt)
     m_view.replot();
     m_s.BodeAutoScaleSweep = false;
     // Last: a path that waited for the sweep's end writes after it.
-    m_g.Owners.give(Owner::Sweep);
+    m_g.Owners.give(SweepKey{});
 }

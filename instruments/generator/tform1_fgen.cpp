@@ -131,7 +131,7 @@ void TForm1_fgen::setPosition(QSlider *bar, int position)
 void TForm1_fgen::processMessages()
 {
     // What runs meanwhile is the user's, also inside an owner's write.
-    const WriteAs user(this, Owner::User);
+    const WriteAs user(this, UserKey{});
     if (pump)
         pump();
 }

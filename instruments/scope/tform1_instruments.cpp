@@ -133,7 +133,7 @@ void TForm1::recorderTakesOver(bool passing)
     }
 }
 
-void TForm1::applyShownPanel(Owner who)
+void TForm1::applyShownPanel(Writer who)
 {
     // Trigger first, so that a grounded channel's coupling turns it off as
     // it does by hand, keeping the wish for AC or DC.
@@ -191,7 +191,7 @@ void TForm1::holdForOwner()
     TrackBar2->setEnabled(free(Setting::PositionCh2));
 }
 
-void TForm1::runAs(SpeedButton *b, Owner who)
+void TForm1::runAs(SpeedButton *b, Writer who)
 {
     if (!b)
         return;
@@ -250,12 +250,20 @@ bool TForm1::ownerRefuses(unsigned outputs, const QString &then)
     return refusedByOwner(m_g.Owners, outputs, m_dialogs, then, QStringLiteral("Oscilloscope"), dialogAt(125, 200));
 }
 
-bool TForm1::mayWrite(Owner who, Setting setting)
+Ownership &TForm1::owners()
 {
-    if (m_g.Owners.mayWrite(who, setting))
-        return true;
-    ownerRefuses(Ownership::outputOf(setting), QStringLiteral("The setting can be changed"));
-    return false;
+    return m_g.Owners;
+}
+
+void TForm1::panelTriggerWish(bool on)
+{
+    m_g.TrigWanted = on;
+}
+
+bool TForm1::mayWrite(Writer who, Setting setting)
+{
+    // The door counts the write and tells a refusal (connected at creation).
+    return m_g.Door.admit(who, setting);
 }
 
 void TForm1::hideScopeNote()
