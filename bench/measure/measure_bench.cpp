@@ -30,16 +30,14 @@
 namespace {
 
 // One demo acquisition at 1 ms/div, 1.5V on both channels.
-InstrumentGlobals demoFrame()
+void demoFrame(InstrumentGlobals &g)
 {
-    InstrumentGlobals g;
     DemoSource demo([] { return 0; });
     demo.buildBaseTables();
     held(g.TimeValue) = 100000;
     demo.scale(-20, 20, 29, 29, g.TimeValue);
     demo.trigger(g, 127);
     demo.read(g);
-    return g;
 }
 
 const char *kKernels[] = {"dispatched", "plain"};
@@ -48,7 +46,8 @@ void BM_PhaseCorrelation(benchmark::State &state)
 {
     const auto kernel = state.range(0) == 0 ? PhaseCorrelator::Kernel::Dispatched : PhaseCorrelator::Kernel::Plain;
     const bool worst = state.range(1) == 1;
-    const InstrumentGlobals g = demoFrame();
+    InstrumentGlobals g; // the globals keep their door: filled in place
+    demoFrame(g);
     ChannelSamples ch1 = channelSamples(g.Samples, InstrumentGlobals::kHalf);
     const ChannelSamples ch2 = channelSamples(g.Samples, 0);
     if (worst)
@@ -72,7 +71,8 @@ BENCHMARK(BM_PhaseCorrelation)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::k
 // Both kernels must give the definition's c(k); checked once before timing.
 void BM_KernelsAgree(benchmark::State &state)
 {
-    const InstrumentGlobals g = demoFrame();
+    InstrumentGlobals g; // the globals keep their door: filled in place
+    demoFrame(g);
     const ChannelSamples ch1 = channelSamples(g.Samples, InstrumentGlobals::kHalf);
     const ChannelSamples ch2 = channelSamples(g.Samples, 0);
     PhaseCorrelator p;
