@@ -9,6 +9,7 @@
 #include "../../tests/instruments/support/vsa220emulator.h"
 
 #include "portio/portio.h"
+#include "../../tests/instruments/support/testkeys.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,7 +107,7 @@ void runNoiseReject(benchmark::State &state, bool alternate)
     Bench b(port);
     b.g.NoiseReject = true;
     b.g.StopSingle = true;
-    b.g.TrigOff = 0;
+    held(b.g.TrigOff) = 0;
     runFullReads(state, b);
     // Every frame must have been accepted, or the copy was not timed.
     if (b.g.HistoryFillCount != state.iterations())
@@ -141,9 +142,9 @@ void BM_EmulatorOnly(benchmark::State &state)
     testsupport::Vsa220Emulator emu;
     emu.setSignal([](int ch, int address, int) { return static_cast<uint8_t>(ch * 40 + address); });
     Bench b(emu);
-    b.hw.Reset2200();
+    HeldTestAccess::Reset2200(b.hw);
     b.g.AcqCtrlB = 0;
-    b.hw.Set220();
+    HeldTestAccess::Set220(b.hw);
     for (auto _ : state) {
         emu.write(portio::Register::Control, 0x02);
         for (int i = 0; i < 4096; ++i) {
@@ -166,9 +167,9 @@ void BM_FullReadThroughEmulator(benchmark::State &state)
 {
     testsupport::Vsa220Emulator emu;
     Bench b(emu);
-    b.hw.Reset2200();
+    HeldTestAccess::Reset2200(b.hw);
     b.g.AcqCtrlB = 0;
-    b.hw.Set220();
+    HeldTestAccess::Set220(b.hw);
     runFullReads(state, b);
 }
 BENCHMARK(BM_FullReadThroughEmulator)->Unit(benchmark::kMicrosecond);

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include "../benchscope.h"
+#include "../../tests/instruments/support/testkeys.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +50,7 @@ void BM_MarkerDragMove(benchmark::State &state)
     const int which = static_cast<int>(state.range(0));
     QPoint a, b;
     if (which == 2) {
-        g.SpectrumMode = true;
+        held(g.SpectrumMode) = true;
         form.MarkersFFT1->setEnabled(true);
         form.MarkersFFT1Click();
         a = {L + 16, T + 128};
@@ -85,7 +86,7 @@ void BM_MathFrame(benchmark::State &state)
     demo.buildBaseTables();
     const char *base = kBases[state.range(1)];
     const TimeBaseRow &row = kTimeBaseRows[timeBaseIndex(base)];
-    g.TimeValue = row.timeValue;
+    held(g.TimeValue) = row.timeValue;
     g.HorizScale = {row.magnification, row.interp};
     s.DrawZoom = row.magnification;
     MathMode &m = s.Math;

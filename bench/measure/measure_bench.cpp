@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include "../benchscope.h"
+#include "../../tests/instruments/support/testkeys.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,16 +30,14 @@
 namespace {
 
 // One demo acquisition at 1 ms/div, 1.5V on both channels.
-InstrumentGlobals demoFrame()
+void demoFrame(InstrumentGlobals &g)
 {
-    InstrumentGlobals g;
     DemoSource demo([] { return 0; });
     demo.buildBaseTables();
-    g.TimeValue = 100000;
+    held(g.TimeValue) = 100000;
     demo.scale(-20, 20, 29, 29, g.TimeValue);
     demo.trigger(g, 127);
     demo.read(g);
-    return g;
 }
 
 const char *kKernels[] = {"dispatched", "plain"};
@@ -47,7 +46,8 @@ void BM_PhaseCorrelation(benchmark::State &state)
 {
     const auto kernel = state.range(0) == 0 ? PhaseCorrelator::Kernel::Dispatched : PhaseCorrelator::Kernel::Plain;
     const bool worst = state.range(1) == 1;
-    const InstrumentGlobals g = demoFrame();
+    InstrumentGlobals g; // the globals keep their door: filled in place
+    demoFrame(g);
     ChannelSamples ch1 = channelSamples(g.Samples, InstrumentGlobals::kHalf);
     const ChannelSamples ch2 = channelSamples(g.Samples, 0);
     if (worst)
@@ -71,7 +71,8 @@ BENCHMARK(BM_PhaseCorrelation)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::k
 // Both kernels must give the definition's c(k); checked once before timing.
 void BM_KernelsAgree(benchmark::State &state)
 {
-    const InstrumentGlobals g = demoFrame();
+    InstrumentGlobals g; // the globals keep their door: filled in place
+    demoFrame(g);
     const ChannelSamples ch1 = channelSamples(g.Samples, InstrumentGlobals::kHalf);
     const ChannelSamples ch2 = channelSamples(g.Samples, 0);
     PhaseCorrelator p;
@@ -96,7 +97,7 @@ void BM_WholeMeasurement(benchmark::State &state)
             form.Timer4.fire();
     };
     w.start();
-    form.timeBaseClick(timeBaseIndex("1ms"), Owner::User);
+    form.timeBaseClick(timeBaseIndex("1ms"), writerOf(Owner::User));
     form.SpeedButtonSingle->setDown(true);
     form.SpeedButtonSingleClick();
     g.RmsOn = g.DbmOn = true;

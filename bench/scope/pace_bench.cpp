@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "../benchscope.h"
+#include "../../tests/instruments/support/testkeys.h"
 
 namespace {
 
@@ -121,13 +122,13 @@ struct PaceWindow
         if (c.gs) {
             const int row = gsIndex(c.caption);
             form->GsButtons[row]->setDown(true);
-            form->gsClick(row, Owner::User);
+            form->gsClick(row, writerOf(Owner::User));
             // The 1GS/s mode puts the trigger on at a level the demo never
             // crosses: free-running, as at the other time bases.
             form->SpeedButton8->setDown(true);
             form->SpeedButton8Click();
         } else {
-            form->timeBaseClick(timeBaseIndex(c.caption), Owner::User);
+            form->timeBaseClick(timeBaseIndex(c.caption), writerOf(Owner::User));
         }
         QCoreApplication::processEvents();
     }

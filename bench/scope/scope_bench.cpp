@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include "../benchscope.h"
+#include "../../tests/instruments/support/testkeys.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,7 +48,7 @@ void BM_BuildAndDrawTraces(benchmark::State &state)
     DemoSource demo([] { return 0; });
     demo.buildBaseTables();
     const TimeBaseRow &row = kTimeBaseRows[timeBaseIndex(kCaptions[state.range(0)])];
-    g.TimeValue = row.timeValue;
+    held(g.TimeValue) = row.timeValue;
     g.HorizScale = {row.magnification, row.interp};
     s.DrawZoom = row.magnification;
     s.InterpMode = fast ? 2 : 0;
@@ -74,7 +75,7 @@ void BM_DemoRunLoop(benchmark::State &state)
     // Never sleeps: the next tick is the next pump.
     w.form->idle = [] {};
     w.start();
-    w.form->timeBaseClick(timeBaseIndex(kCaptions[state.range(0)]), Owner::User);
+    w.form->timeBaseClick(timeBaseIndex(kCaptions[state.range(0)]), writerOf(Owner::User));
     constexpr int kFrames = 50;
     for (auto _ : state) {
         stopAt = w.frames + kFrames;
@@ -113,7 +114,7 @@ void BM_DemoRunRealTime(benchmark::State &state)
     if (!sleeps)
         w.form->idle = [] {};
     w.start();
-    w.form->timeBaseClick(timeBaseIndex(kCaptions[state.range(0)]), Owner::User);
+    w.form->timeBaseClick(timeBaseIndex(kCaptions[state.range(0)]), writerOf(Owner::User));
     measureRealTime(state, [&] {
         const int before = w.frames;
         const double wall0 = wallSeconds();

@@ -8,6 +8,7 @@
 #include "scope/globals.h"
 #include "scope/scopestate.h"
 #include "scope/spectrum.h"
+#include "../../tests/instruments/support/testkeys.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,7 +112,7 @@ void BM_SpectrumPass(benchmark::State &state)
     SpectrumEngine e(g, st);
     e.Sin_Cosf();
     e.selectWindow(state.range(1) == 2 ? FftWindowKind::FlatTop : FftWindowKind::Hamming);
-    g.SpectrumMode = true;
+    held(g.SpectrumMode) = true;
     g.Ch1On = state.range(0) == 1;
     g.Ch2On = !g.Ch1On;
     e.FftAverageOn = state.range(1) == 0;

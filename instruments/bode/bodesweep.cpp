@@ -70,7 +70,7 @@ void BodeSweep::run()
     // scope among it) is what it gives back.
     const bool starts = !m_s.BodeRunning;
     if (starts)
-        m_g.Owners.take(Owner::Sweep, Ownership::Both, [this](const QString &why) {
+        m_g.Owners.take(SweepKey{}, Ownership::Both, [this](const QString &why) {
             // Another path took what the sweep drives: it ends at its next check.
             if (!m_s.BodeStopRequest) {
                 m_cut = Cut::Ended;
@@ -336,7 +336,7 @@ void BodeSweep::end()
     // The instruments go back as the sweep found them (CH1's range that the
     // automatic scale switched among them, which the plot redraws below),
     // then a path that waited for the sweep's end writes over them.
-    m_g.Owners.give(Owner::Sweep);
+    m_g.Owners.give(SweepKey{});
     m_view.replot();
     m_s.BodeAutoScaleSweep = false;
 }

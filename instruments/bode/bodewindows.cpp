@@ -24,25 +24,25 @@ const char *const kGenRanges[] = {"1M", "100k", "10k", "1k", "100", "10", "1", "
 void ScopeAdapter::releaseRun()
 {
     m_form.SpeedButtonRun->setDown(false);
-    m_form.runClick(Owner::Sweep);
+    m_form.runClick(SweepKey{});
 }
 
 void ScopeAdapter::pressRun()
 {
     m_form.SpeedButtonRun->setDown(true);
-    m_form.runClick(Owner::Sweep);
+    m_form.runClick(SweepKey{});
 }
 
 void ScopeAdapter::oscilloscopeMode()
 {
     if (!m_form.SpeedButton22->isDown())
-        m_form.oscilloscopeMode(Owner::Sweep);
+        m_form.oscilloscopeMode(SweepKey{});
 }
 
 void ScopeAdapter::triggerOff()
 {
     m_form.SpeedButton8->setDown(true);
-    m_form.triggerOnOff(false, Owner::Sweep);
+    m_form.triggerOnOff(false, SweepKey{});
 }
 
 void ScopeAdapter::showCh1()
@@ -61,7 +61,7 @@ BodeScope::Single ScopeAdapter::single()
     // Trigger off: a frame comes at once; an instrument that gives none in
     // this time does not answer.
     constexpr int64_t kFrameLimitMs = 5000;
-    if (m_form.limitedSingle(kFrameLimitMs, Owner::Sweep))
+    if (m_form.limitedSingle(kFrameLimitMs, SweepKey{}))
         return Single::Frame;
     return m_form.singleTimedOut() ? Single::NoAnswer : Single::Stopped;
 }
@@ -89,17 +89,17 @@ double ScopeAdapter::phase()
 
 void ScopeAdapter::timeDiv(const QString &caption)
 {
-    m_form.pressTimeDiv(caption, Owner::Sweep);
+    m_form.pressTimeDiv(caption, SweepKey{});
 }
 
 void ScopeAdapter::voltsCh1(const QString &caption)
 {
-    m_form.pressVoltsDiv(1, caption, Owner::Sweep);
+    m_form.pressVoltsDiv(1, caption, SweepKey{});
 }
 
 void ScopeAdapter::voltsCh1ByUser(const QString &caption)
 {
-    m_form.pressVoltsDiv(1, caption, Owner::User);
+    m_form.pressVoltsDiv(1, caption, UserKey{});
 }
 
 void ScopeAdapter::pump()
@@ -122,7 +122,7 @@ bool GeneratorAdapter::exists()
 
 TForm1_fgen::WriteAs GeneratorAdapter::gen()
 {
-    return {exists() ? m_g.Form1_fgen : nullptr, Owner::Sweep};
+    return {exists() ? m_g.Form1_fgen : nullptr, SweepKey{}};
 }
 
 void GeneratorAdapter::showDisplay(bool on)
@@ -130,7 +130,8 @@ void GeneratorAdapter::showDisplay(bool on)
     if (!exists())
         return;
     m_g.Form1_fgen->Image5->setVisible(on);
-    m_g.Generator->GenShowDisplay = on;
+    if (settings)
+        settings->GenShowDisplay = on;
 }
 
 void GeneratorAdapter::showBusy()
@@ -149,14 +150,16 @@ void GeneratorAdapter::sine()
 
 void GeneratorAdapter::setFrequency(double value)
 {
-    if (exists())
-        m_g.Generator->GenFrequency = value;
+    if (auto g = gen())
+        if (GeneratorState *s = g->output())
+            s->GenFrequency = value;
 }
 
 void GeneratorAdapter::setFunctionType(int type)
 {
-    if (exists())
-        m_g.Generator->GenFunctionType = type;
+    if (auto g = gen())
+        if (GeneratorState *s = g->output())
+            s->GenFunctionType = type;
 }
 
 void GeneratorAdapter::trackBar1Zero()
@@ -216,15 +219,14 @@ BodeWindows::BodeWindows(InstrumentGlobals &g, ScopeDialogs &dialogs, TForm1 &sc
 {
     g.Bode_plot = &window;
     g.Form_9bode = &note;
+    generatorAdapter.settings = &generator.state;
     note.FormCreate();
     window.noteWindow = &note;
     window.scope = &scopeAdapter;
     window.generator = &generatorAdapter;
     window.FormCreate();
-    window.settingsChanged = [this] {
-        if (!m_g.Generator)
-            return;
-        BodeIniValues &b = m_g.Generator->Bode;
+    window.settingsChanged = [this, &generator] {
+        BodeIniValues &b = generator.state.Bode;
         const bode::PictureColors &c = state.BodeColors;
         b.PhasePlot = state.BodePhasePlot;
         b.Colors = {c.background, c.grid, c.text, c.trace, c.border, c.fMarker, c.vMarker};

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+struct GeneratorState;
 struct InstrumentGlobals;
 struct ScopeEntryPoints;
 class GeneratorWindows;
@@ -70,6 +71,9 @@ public:
     void dcpCount() override;
     void apply() override;
     void displayText(const QString &text) override;
+    // The generator's settings the plotter keeps there (its display shown):
+    // not the output.
+    GeneratorState *settings = nullptr;
 
 private:
     // The generator, written as the sweep; none when it does not exist.

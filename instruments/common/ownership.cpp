@@ -13,8 +13,9 @@ Owner Ownership::heldBy(unsigned outputs) const
     return Owner::User;
 }
 
-bool Ownership::take(Owner who, unsigned outputs, std::function<void(const QString &)> end)
+bool Ownership::take(Writer writer, unsigned outputs, std::function<void(const QString &)> end)
 {
+    const Owner who = writer;
     if (who == Owner::User || outputs == 0)
         return true;
     const auto freeFor = [who](Owner o) { return o == Owner::User || o == who; };
@@ -36,8 +37,9 @@ bool Ownership::take(Owner who, unsigned outputs, std::function<void(const QStri
     return true;
 }
 
-void Ownership::give(Owner who, unsigned outputs)
+void Ownership::give(Writer writer, unsigned outputs)
 {
+    const Owner who = writer;
     if (who == Owner::User)
         return;
     bool gave = false;
@@ -54,7 +56,7 @@ void Ownership::give(Owner who, unsigned outputs)
         std::erase_if(m_ends, [who](const auto &e) { return e.first == who; });
         for (auto it = m_found.begin(); it != m_found.end();)
             if (it->first == who) {
-                waiting.push_back(std::move(it->second));
+                waiting.push_back([back = std::move(it->second), writer] { back(writer); });
                 it = m_found.erase(it);
             } else {
                 ++it;
@@ -79,6 +81,17 @@ const std::vector<Ownership::Allowance> &Ownership::allowances()
         // The plotter's "V Range" and the scope's CH1 buttons: the sweep
         // reads CH1's range at every point and plots in it.
         {Owner::Sweep, Setting::VoltsCh1, Owner::User, "the sweep reads CH1's range at every point"},
+        // A recall's walk through the recorder's settings comes back through
+        // its hand-back, which puts the scope's panel into effect.
+        {Owner::Recall, Setting::VoltsCh1, Owner::Recorder, "the recorder's hand-back inside a recall"},
+        {Owner::Recall, Setting::VoltsCh2, Owner::Recorder, "the recorder's hand-back inside a recall"},
+        {Owner::Recall, Setting::PositionCh1, Owner::Recorder, "the recorder's hand-back inside a recall"},
+        {Owner::Recall, Setting::PositionCh2, Owner::Recorder, "the recorder's hand-back inside a recall"},
+        {Owner::Recall, Setting::CouplingCh1, Owner::Recorder, "the recorder's hand-back inside a recall"},
+        {Owner::Recall, Setting::CouplingCh2, Owner::Recorder, "the recorder's hand-back inside a recall"},
+        {Owner::Recall, Setting::TimeBase, Owner::Recorder, "the recorder's hand-back inside a recall"},
+        {Owner::Recall, Setting::Trigger, Owner::Recorder, "the recorder's hand-back inside a recall"},
+        {Owner::Recall, Setting::RunSingle, Owner::Recorder, "the recorder's hand-back inside a recall"},
     };
     return table;
 }
@@ -113,6 +126,32 @@ bool Ownership::endRun(Output output, const QString &why, std::function<void()> 
         m_afterEnds.emplace_back(who, std::move(then));
     end(why);
     return true;
+}
+
+void Ownership::counted(Owner who, Setting s)
+{
+    ++m_writes[size_t(who)][size_t(s)];
+}
+
+void Ownership::refusedWrite(Owner who, Setting s)
+{
+    ++m_refusals[size_t(who)][size_t(s)];
+}
+
+int Ownership::writes(Owner who, Setting s) const
+{
+    return m_writes[size_t(who)][size_t(s)];
+}
+
+int Ownership::refusals(Owner who, Setting s) const
+{
+    return m_refusals[size_t(who)][size_t(s)];
+}
+
+void Ownership::clearCounts()
+{
+    m_writes = {};
+    m_refusals = {};
 }
 
 void Ownership::watch(const void *key, std::function<void()> changedFn)

@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -25,6 +26,98 @@
 class ScopeDialogs;
 
 enum class Owner { User, Sweep, Sequence, Recall, Remote, Recorder };
+
+// ---- Who writes ----
+// A writer names itself with its owner's key, and only the run that holds
+// an owner's hold can make that key: the key types have private
+// constructors and befriend their holder's code alone. So no other code
+// can write, take or give back as another owner (a writer copied from a key
+// is lent by its holder). OwnershipTestKeys exists in the tests only.
+class BodeSweep;
+class ScopeAdapter;
+class GeneratorAdapter;
+class TForm900;
+class FgenSequenceOps;
+class ScopeSetupBinding;
+class GeneratorSetupKeys;
+class RemoteCommands;
+class TForm1_rec;
+class TForm1;
+class TForm1_fgen;
+class TForm5;
+class TBode_plot;
+class Calibration;
+struct OwnershipTestKeys;
+
+// The user's: the windows' handlers.
+class UserKey
+{
+    UserKey() = default;
+    friend class TForm1;
+    friend class TForm1_fgen;
+    friend class TForm5;
+    friend class TBode_plot;
+    friend class ScopeAdapter; // the plotter's "V Range", the user's own click
+    friend class TForm1_rec;   // the recorder's own panel before a recording
+    friend class Calibration;  // the user's calibration
+    friend struct OwnershipTestKeys;
+};
+// The Bode plotter's sweep.
+class SweepKey
+{
+    SweepKey() = default;
+    friend class BodeSweep;
+    friend class ScopeAdapter;
+    friend class GeneratorAdapter;
+    friend struct OwnershipTestKeys;
+};
+// The wave sequence.
+class SequenceKey
+{
+    SequenceKey() = default;
+    friend class TForm900;
+    friend class FgenSequenceOps;
+    friend struct OwnershipTestKeys;
+};
+// A settings recall.
+class RecallKey
+{
+    RecallKey() = default;
+    friend class ScopeSetupBinding;
+    friend class GeneratorSetupKeys;
+    friend struct OwnershipTestKeys;
+};
+// A remote control command.
+class RemoteKey
+{
+    RemoteKey() = default;
+    friend class RemoteCommands;
+    friend struct OwnershipTestKeys;
+};
+// The transient recorder.
+class RecorderKey
+{
+    RecorderKey() = default;
+    friend class TForm1_rec;
+    friend struct OwnershipTestKeys;
+};
+
+// Who writes, made from a key only.
+class Writer
+{
+public:
+    Writer(UserKey) : m_who(Owner::User) {}
+    Writer(SweepKey) : m_who(Owner::Sweep) {}
+    Writer(SequenceKey) : m_who(Owner::Sequence) {}
+    Writer(RecallKey) : m_who(Owner::Recall) {}
+    Writer(RemoteKey) : m_who(Owner::Remote) {}
+    Writer(RecorderKey) : m_who(Owner::Recorder) {}
+    Owner who() const { return m_who; }
+    operator Owner() const { return m_who; }
+
+private:
+    Owner m_who;
+};
 
 // The settings written to the outputs, each in one place.
 enum class Setting {
@@ -55,9 +148,10 @@ public:
 
     // `who` takes `outputs` for its run; `end` stops that run, told why.
     // False, and nothing taken, while another owner holds one of them.
-    bool take(Owner who, unsigned outputs, std::function<void(const QString &why)> end = {});
-    // `who` gives back what it holds of `outputs` (all by default).
-    void give(Owner who, unsigned outputs = Both);
+    bool take(Writer who, unsigned outputs, std::function<void(const QString &why)> end = {});
+    // `who` gives back what it holds of `outputs` (all by default): only
+    // the holder has its key.
+    void give(Writer who, unsigned outputs = Both);
 
     // The output a setting belongs to.
     static Output outputOf(Setting s) { return s == Setting::GeneratorOutput ? Generator : Acquisition; }
@@ -81,6 +175,16 @@ public:
     // Whether the owner of `output` is not the user and its run can be ended.
     bool endable(Output output) const;
 
+    // ---- Writes, counted ----
+    // The doors of the outputs count every write they let through, by
+    // writer and setting, and every one they refuse: what a run's walk
+    // reads to see that nobody but the owner and its allowances wrote.
+    void counted(Owner who, Setting s);
+    void refusedWrite(Owner who, Setting s);
+    int writes(Owner who, Setting s) const;
+    int refusals(Owner who, Setting s) const;
+    void clearCounts();
+
     // Runs `changed` after every take and give; `key` names the watcher for
     // unwatch (windows go before the record).
     void watch(const void *key, std::function<void()> changed);
@@ -90,9 +194,10 @@ public:
     // An instrument registers how its output's settings are captured; a
     // capture returns what puts them back. A run that gives back what it
     // found (givesBack()) has each output captured as it takes it from the
-    // user; its last give puts them back, as the user writes, before what
-    // waited for its end (a remote setting, endRun's `then`) writes over them.
-    using Restore = std::function<void()>;
+    // user; its last give puts them back, written by the run itself as its
+    // last act (so what it lent counts as its own writes), before what waited
+    // for its end (a remote setting, endRun's `then`) writes over them.
+    using Restore = std::function<void(Writer run)>;
     void keep(const void *key, Output output, std::function<Restore()> capture);
     void unkeep(const void *key);
     static bool givesBack(Owner who);
@@ -111,7 +216,7 @@ public:
     class Run
     {
     public:
-        Run(Ownership &o, Owner who, unsigned outputs)
+        Run(Ownership &o, Writer who, unsigned outputs)
             : m_o(o)
             , m_who(who)
             , m_outputs(outputs)
@@ -130,7 +235,7 @@ public:
 
     private:
         Ownership &m_o;
-        Owner m_who;
+        Writer m_who;
         unsigned m_outputs;
         bool m_nested;
         bool m_taken;
@@ -152,6 +257,10 @@ private:
     };
     std::vector<Keeper> m_keepers;
     std::vector<std::pair<Owner, Restore>> m_found;
+    static constexpr int kOwners = 6;
+    static constexpr int kSettings = 10;
+    std::array<std::array<int, kSettings>, kOwners> m_writes{};
+    std::array<std::array<int, kSettings>, kOwners> m_refusals{};
 };
 
 // A path that is no control, under another owner of `outputs`: tells so

@@ -42,6 +42,8 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
     , m_g(g)
 {
     g.Generator = &state;
+    portSpeed.settings = &state;
+    sequenceOps.settings = &state;
     g.Form8 = &fineTune;
     waveEditor.help = openHelp;
     entries.createGenerator = [this, &g, &driver, &dialogs, &scope, &entries] {
@@ -117,7 +119,7 @@ GeneratorWindows::GeneratorWindows(InstrumentGlobals &g, PortDriver &driver, Sco
     };
     entries.genKeepAlive = [this, &g] {
         if (g.GenCreated && generator)
-            generator->Timer6Timer();
+            generator->keepAlive();
     };
 }
 

@@ -21,7 +21,7 @@ bool is(const char *a, const char *b)
 
 TForm1_fgen::WriteAs GeneratorSetupKeys::writer() const
 {
-    return {m_g.GenCreated ? m_g.Form1_fgen : nullptr, Owner::Recall};
+    return {m_g.GenCreated ? m_g.Form1_fgen : nullptr, RecallKey{}};
 }
 
 SpeedButton *GeneratorSetupKeys::button(const scope::SetupKey &k) const

@@ -124,7 +124,8 @@ bool TBtnBottomDlg1_fgen::pressed(SpeedButton *button, TForm1_fgen &gen)
 {
     if (button->isDown())
         return true;
-    gen.state().GenOutputOff = true;
+    if (GeneratorState *s = gen.output())
+        s->GenOutputOff = true;
     gen.pump();
     gen.Disable();
     return false;
@@ -142,7 +143,10 @@ void TBtnBottomDlg1_fgen::SpeedButton1Click()
     TForm1_fgen *gen = generator();
     if (!gen || !pressed(SpeedButton1, *gen))
         return;
-    GeneratorState &s = gen->state();
+    GeneratorState *const door = gen->output();
+    if (!door)
+        return;
+    GeneratorState &s = *door;
     common(*gen);
     gen->TrackBar1->show();
     s.GenOutputOff = false;
@@ -159,7 +163,10 @@ void TBtnBottomDlg1_fgen::SpeedButton2Click()
     TForm1_fgen *gen = generator();
     if (!gen || !pressed(SpeedButton2, *gen))
         return;
-    GeneratorState &s = gen->state();
+    GeneratorState *const door = gen->output();
+    if (!door)
+        return;
+    GeneratorState &s = *door;
     common(*gen);
     gen->TrackBar1->hide();
     gen->frequencyText(padded("NOISE", 18));
@@ -178,7 +185,10 @@ void TBtnBottomDlg1_fgen::SpeedButton3Click()
     TForm1_fgen *gen = generator();
     if (!gen || !pressed(SpeedButton3, *gen))
         return;
-    GeneratorState &s = gen->state();
+    GeneratorState *const door = gen->output();
+    if (!door)
+        return;
+    GeneratorState &s = *door;
     common(*gen);
     gen->TrackBar1->hide();
     gen->SpeedButton19->setDown(true);
@@ -203,7 +213,10 @@ void TBtnBottomDlg1_fgen::SpeedButton4Click()
         SpeedButton4->setDown(false);
         return;
     }
-    GeneratorState &s = gen->state();
+    GeneratorState *const door = gen->output();
+    if (!door)
+        return;
+    GeneratorState &s = *door;
     for (auto *b : {gen->SpeedButton10, gen->SpeedButton11, gen->SpeedButton12})
         b->setDown(false);
     gen->SpeedButton34->show();
@@ -221,7 +234,10 @@ void TBtnBottomDlg1_fgen::dc(SpeedButton *button, bool positive)
     TForm1_fgen *gen = generator();
     if (!gen || !pressed(button, *gen))
         return;
-    GeneratorState &s = gen->state();
+    GeneratorState *const door = gen->output();
+    if (!door)
+        return;
+    GeneratorState &s = *door;
     common(*gen);
     gen->TrackBar1->hide();
     s.GenOutputOff = false;
@@ -252,7 +268,10 @@ void TBtnBottomDlg1_fgen::SpeedButton7Click()
 {
     TForm1_fgen *gen = generator();
     if (gen && gen->file2_count()) {
-        GeneratorState &s = gen->state();
+        GeneratorState *const door = gen->output();
+        if (!door)
+            return;
+        GeneratorState &s = *door;
         for (auto *b : {gen->SpeedButton10, gen->SpeedButton11, gen->SpeedButton12})
             b->setDown(false);
         gen->TrackBar1->hide();
@@ -362,19 +381,24 @@ bool TForm8::mayApply()
     return !(m_g.GenCreated && m_g.Form1_fgen) || m_g.Form1_fgen->mayWrite();
 }
 
+GeneratorState *TForm8::calibrated()
+{
+    // Fine Tune is the generator's: written through its door, as the user.
+    return m_g.GenCreated && m_g.Form1_fgen ? m_g.Form1_fgen->output() : nullptr;
+}
+
 void TForm8::apply()
 {
-    if (m_g.GenCreated && m_g.Form1_fgen) {
-        m_g.Form1_fgen->laske();
-        m_g.Form1_fgen->wait();
-    }
+    if (m_g.GenCreated && m_g.Form1_fgen)
+        m_g.Form1_fgen->recompute();
 }
 
 void TForm8::Button1Click()
 {
     if (!mayApply())
         return;
-    m_g.Generator->GenCalGain = (TrackBar1->value() - 20) * 0.0025 + 0.95;
+    if (GeneratorState *s = calibrated())
+        s->GenCalGain = (TrackBar1->value() - 20) * 0.0025 + 0.95;
     apply();
 }
 
@@ -382,7 +406,8 @@ void TForm8::Button2Click()
 {
     if (!mayApply())
         return;
-    m_g.Generator->GenCalOffset = TrackBar2->value() - 3;
+    if (GeneratorState *s = calibrated())
+        s->GenCalOffset = TrackBar2->value() - 3;
     apply();
 }
 
@@ -414,14 +439,14 @@ TBtnBottomDlg_fgen::TBtnBottomDlg_fgen(InstrumentGlobals &g, QWidget *parent)
 
 void TBtnBottomDlg_fgen::RadioButton6Click()
 {
-    if (m_g.Generator)
-        m_g.Generator->GenLptSlow = false;
+    if (settings)
+        settings->GenLptSlow = false;
 }
 
 void TBtnBottomDlg_fgen::RadioButton7Click()
 {
-    if (m_g.Generator)
-        m_g.Generator->GenLptSlow = true;
+    if (settings)
+        settings->GenLptSlow = true;
 }
 
 void TBtnBottomDlg_fgen::run()

@@ -17,6 +17,7 @@
 class QLabel;
 class QRadioButton;
 class QSlider;
+struct GeneratorState;
 struct InstrumentGlobals;
 class TForm1_fgen;
 
@@ -96,6 +97,8 @@ public:
 private:
     bool mayApply();
     void apply();
+    // The generator's state to write the calibration in, through its door.
+    GeneratorState *calibrated();
     InstrumentGlobals &m_g;
     // The "Apply" buttons, held while another owner drives the generator.
     QWidget *m_apply[2] = {};
@@ -115,6 +118,9 @@ public:
     void RadioButton7Click();
     // Checks the button of the current speed and shows the dialog modally.
     void run();
+    // The generator's settings, where the port speed is kept (set by the
+    // windows that own them): not the output.
+    GeneratorState *settings = nullptr;
 
 private:
     InstrumentGlobals &m_g;

@@ -112,8 +112,7 @@ TForm1_fgen::TForm1_fgen(InstrumentGlobals &g, GeneratorState &s, PortDriver &dr
     m_g.Owners.watch(this, [this] { holdForOwner(); });
     holdForOwner(); // made during a run that holds the generator
     m_g.Owners.keep(this, Ownership::Generator, [this]() -> Ownership::Restore {
-        auto back = foundSettings();
-        return [back] { back(Owner::User); };
+        return foundSettings();
     });
     Timer8.setInterval(1000);
     Timer8.onTimer = [this] { Timer8Timer(); };
@@ -136,7 +135,7 @@ void TForm1_fgen::setPosition(QSlider *bar, int position)
 void TForm1_fgen::processMessages()
 {
     // What runs meanwhile is the user's, also inside an owner's write.
-    const WriteAs user(this, Owner::User);
+    const WriteAs user(this, UserKey{});
     if (pump)
         pump();
 }

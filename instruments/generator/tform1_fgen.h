@@ -108,7 +108,17 @@ public:
                 QWidget *parent = nullptr);
     ~TForm1_fgen() override;
 
-    GeneratorState &state() { return m_s; }
+    // A view: the output is written through output(), or by the handlers.
+    const GeneratorState &state() const { return m_s; }
+    // The door of the output: the state to write, as the current writer
+    // (the user, or the owner a WriteAs names), once the record of owners
+    // lets it; the write is counted. Null, said, when refused.
+    GeneratorState *output();
+    // The samples and the port recomputed from the state (laske), as the
+    // current writer.
+    void recompute();
+    // The keep-alive of the port: the output resent as it stands.
+    void keepAlive() { m_port.Timer6Timer(); }
     GeneratorHooks hooks;
     // One round of window messages ("process messages"); tests replace it.
     std::function<void()> pump;
@@ -145,7 +155,7 @@ public:
     class WriteAs
     {
     public:
-        WriteAs(TForm1_fgen *gen, Owner who)
+        WriteAs(TForm1_fgen *gen, Writer who)
             : m_gen(gen)
             , m_was(gen ? gen->m_writer : Owner::User)
         {
@@ -171,19 +181,15 @@ public:
     // What a run that gives back what it found finds of the output
     // (range, function, frequency, amplitude, offset, symmetry, on/off and
     // its tables), and what puts it back as `who` writes.
-    std::function<void(Owner who)> foundSettings();
+    std::function<void(Writer run)> foundSettings();
 
     // ---- Port protocol and synthesis ----
-    void asetus() { m_port.asetus(); }
-    void timer66() { m_port.timer66(); }
     void timer77() { m_port.timer77(); }
     void timer99() { m_port.timer99(); }
     void Disable();
     // No function plays: the output off, the picture blank and the sine's
     // VRMS box hidden (a function button released).
     void outputOff();
-    void Timer6Timer() { m_port.Timer6Timer(); }
-    void laske();
     void laske_1();
     void Curve();
     // Pumps messages until GenBusy is false.
@@ -308,6 +314,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // What sends the state to the port, behind the door.
+    void asetus() { m_port.asetus(); }
+    void timer66() { m_port.timer66(); }
+    void Timer6Timer() { m_port.Timer6Timer(); }
+    void laske();
     bool loadLibrary(const QString &path, bool reportOpenError);
     // The close under a run that drives the generator: a recall keeps it
     // open (refused, before any question); a sweep or a sequence ends once

@@ -673,7 +673,7 @@ void TForm1_fgen::GroundFixedNegativePeak1Click()
 
 // ---- What a run found ----
 
-std::function<void(Owner)> TForm1_fgen::foundSettings()
+std::function<void(Writer)> TForm1_fgen::foundSettings()
 {
     std::vector<SpeedButton *> functions = {SpeedButton10, SpeedButton11, SpeedButton12, SpeedButton1};
     if (moreFunctions)
@@ -689,7 +689,7 @@ std::function<void(Owner)> TForm1_fgen::foundSettings()
             rangeRow = int(i);
     const std::array<int, 4> bars{TrackBar1->value(), TrackBar2->value(), TrackBar3->value(), TrackBar4->value()};
     return [gen = QPointer<TForm1_fgen>(this), s = m_s, functions, functionsDown, rangeRow, bars,
-            busyShown = Image9->isVisibleTo(this)](Owner who) {
+            busyShown = Image9->isVisibleTo(this)](Writer who) {
         if (!gen)
             return;
         const WriteAs as(gen, who);

@@ -148,11 +148,27 @@ bool TForm1_fgen::ownerRefusesClose()
 
 bool TForm1_fgen::mayWrite()
 {
-    if (m_g.Owners.mayWrite(m_writer, Setting::GeneratorOutput))
+    if (m_g.Owners.mayWrite(m_writer, Setting::GeneratorOutput)) {
+        m_g.Owners.counted(m_writer, Setting::GeneratorOutput);
         return true;
+    }
+    m_g.Owners.refusedWrite(m_writer, Setting::GeneratorOutput);
     refusedByOwner(m_g.Owners, Ownership::Generator, m_dialogs, QStringLiteral("The output can be changed"),
                    QStringLiteral("Function Generator"), pos() + QPoint(125, 200));
     return false;
+}
+
+GeneratorState *TForm1_fgen::output()
+{
+    return mayWrite() ? &m_s : nullptr;
+}
+
+void TForm1_fgen::recompute()
+{
+    if (!mayWrite())
+        return;
+    laske();
+    wait();
 }
 
 void TForm1_fgen::endOwnersRun(bool programEnds)

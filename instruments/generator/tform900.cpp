@@ -268,7 +268,7 @@ void TForm900::enableRunOpen(bool enabled)
     // "Run" comes back when the sequence has ended: the generator is the
     // user's again.
     if (enabled)
-        m_g.Owners.give(Owner::Sequence);
+        m_g.Owners.give(SequenceKey{});
 }
 
 // ---- Handlers ----
@@ -280,7 +280,7 @@ void TForm900::Button1Click()
         return;
     // It drives the generator until it has ended; a path that takes the
     // generator (its close) stops it.
-    m_g.Owners.take(Owner::Sequence, Ownership::Generator, [this](const QString &) { m_engine.stop(); });
+    m_g.Owners.take(SequenceKey{}, Ownership::Generator, [this](const QString &) { m_engine.stop(); });
     m_engine.run();
 }
 

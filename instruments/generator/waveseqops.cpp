@@ -18,7 +18,7 @@ TForm1_fgen::WriteAs FgenSequenceOps::fgen() const
     // The sequence writes the generator as the sequence: under another owner
     // (a sweep) neither a step nor "Exit" reaches it, and asks nothing.
     const bool writes = m_g.GenCreated && m_g.Generator && m_g.Owners.mayWrite(Owner::Sequence, Setting::GeneratorOutput);
-    return {writes ? m_g.Form1_fgen : nullptr, Owner::Sequence};
+    return {writes ? m_g.Form1_fgen : nullptr, SequenceKey{}};
 }
 
 void FgenSequenceOps::scopeButtons(bool enabled)
@@ -64,8 +64,9 @@ void FgenSequenceOps::outputOff()
 
 void FgenSequenceOps::setOutputOff(bool off)
 {
-    if (fgen())
-        m_g.Generator->GenOutputOff = off;
+    if (auto f = fgen())
+        if (GeneratorState *s = f->output())
+            s->GenOutputOff = off;
 }
 
 void FgenSequenceOps::pressRange(int rangeIndex)
@@ -111,8 +112,8 @@ void FgenSequenceOps::pressFunction(int function)
 
 void FgenSequenceOps::setLibraryFile(const QString &name)
 {
-    if (m_g.Generator)
-        m_g.Generator->SeqLibraryFile = name;
+    if (settings)
+        settings->SeqLibraryFile = name;
 }
 
 bool FgenSequenceOps::file3_count()
@@ -126,7 +127,10 @@ void FgenSequenceOps::libraryFunction()
     auto f = fgen();
     if (!f)
         return;
-    GeneratorState &s = *m_g.Generator;
+    GeneratorState *const door = f->output();
+    if (!door)
+        return;
+    GeneratorState &s = *door;
     for (SpeedButton *b : {f->SpeedButton10, f->SpeedButton11, f->SpeedButton12})
         b->setDown(false);
     f->SpeedButton34->show();

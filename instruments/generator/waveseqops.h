@@ -34,6 +34,10 @@ public:
     void libraryFunction() override;
     void Timer8Timer() override;
 
+    // The generator's settings, where the sequence's library file name is
+    // kept (set by the windows that own them): not the output.
+    GeneratorState *settings = nullptr;
+
 private:
     // The generator, written as the sequence; none while it may not write.
     TForm1_fgen::WriteAs fgen() const;

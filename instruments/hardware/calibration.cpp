@@ -110,11 +110,14 @@ void Calibration::prepare()
     m_w.press(Button::Ch2On);
 
     m_w.setCalibrating(true);
-    g.TrigOff = 64;
+    g.Door.setTrigOff(UserKey{}, 64);
     m_w.press(Button::Gnd1);
     m_w.press(Button::Gnd2);
-    g.CouplingCh1.NotGnd = 0;
-    g.CouplingCh2.NotGnd = 0;
+    for (int channel : {1, 2}) {
+        Coupling grounded = channel == 1 ? g.CouplingCh1 : g.CouplingCh2;
+        grounded.NotGnd = 0;
+        g.Door.setCoupling(UserKey{}, channel, grounded);
+    }
 
     g.CalOffsets = CalOffsetSet{};
     g.CalTrigger = InstrumentGlobals().CalTrigger;
@@ -256,10 +259,10 @@ void Calibration::measure()
     g.RangeOffsCh1 = g.RangeOffsCh2 = 0;
     g.TimeOffsCh1 = g.TimeOffsCh2 = 0;
     for (int channel = 1; channel <= 2; ++channel) {
-        g.TrigSource = channel == 1 ? 16 : 0;
+        g.Door.setTrigSource(UserKey{}, channel == 1 ? 16 : 0);
         g.TrigDac = 0;
-        g.TrigOff = 64;
-        g.TrigEdge = 32;
+        g.Door.setTrigOff(UserKey{}, 64);
+        g.Door.setTrigEdge(UserKey{}, 32);
         (channel == 1 ? g.PosOffsCh1 : g.PosOffsCh2) = 0;
         const int first = channel == 1 ? TrgCh1Min : TrgCh2Min;
         const int middle = channel == 1 ? TrgCh1Mid : TrgCh2Mid;
@@ -268,15 +271,15 @@ void Calibration::measure()
         positionLevel(channel, 1, 32, 32);
         g.CalTrigger[first] = triggerSearch(32, 0);
         report(line++, g.CalTrigger[first], triggerLowOk(g.CalTrigger[first]));
-        g.TrigOff = 64;
-        g.TrigEdge = 32;
+        g.Door.setTrigOff(UserKey{}, 64);
+        g.Door.setTrigEdge(UserKey{}, 32);
         m_hw.Set_DACs();
 
         positionLevel(channel, 0, 128, 128);
         g.CalTrigger[middle] = triggerSearch(32, 0);
         report(line++, g.CalTrigger[middle], triggerMiddleOk(g.CalTrigger[middle], g.CalTrigger[first]));
-        g.TrigOff = 64;
-        g.TrigEdge = 32;
+        g.Door.setTrigOff(UserKey{}, 64);
+        g.Door.setTrigEdge(UserKey{}, 32);
 
         positionLevel(channel, 2, 223, 224);
         g.CalTrigger[high] = triggerSearch(32, 0);
@@ -287,7 +290,7 @@ void Calibration::measure()
     // first (the instrument inverts EXT's edge bit).
     g.TrigDac = 0;
     m_hw.Set_DACs();
-    g.TrigSource = 1;
+    g.Door.setTrigSource(UserKey{}, 1);
     m_hw.Resetoi_220();
     g.CalTrigger[TrgExtMid] = triggerSearch(0, 32);
     report(line++, g.CalTrigger[TrgExtMid], triggerExtOk(g.CalTrigger[TrgExtMid]));
@@ -320,8 +323,8 @@ void Calibration::positionLevel(int channel, int point, int upTarget, int downTa
 int32_t Calibration::triggerSearch(uint8_t firstEdge, uint8_t secondEdge)
 {
     InstrumentGlobals &g = m_g;
-    g.TrigOff = 0;
-    g.TrigEdge = firstEdge;
+    g.Door.setTrigOff(UserKey{}, 0);
+    g.Door.setTrigEdge(UserKey{}, firstEdge);
     if (g.TrigSource != 1)
         m_hw.Resetoi_220();
     do {
@@ -330,7 +333,7 @@ int32_t Calibration::triggerSearch(uint8_t firstEdge, uint8_t secondEdge)
     } while (g.TrigDac != 255 && m_hw.Read_trigg() != 16);
     const int up = g.TrigDac;
 
-    g.TrigEdge = secondEdge;
+    g.Door.setTrigEdge(UserKey{}, secondEdge);
     m_hw.Set_DACs();
     m_hw.Resetoi_220();
     do {
@@ -352,9 +355,9 @@ void Calibration::finish(bool completed)
     g.RangeOffsCh1 = g.RangeOffsCh2 = 0;
     g.TimeOffsCh1 = g.TimeOffsCh2 = 0;
     m_hw.Set_DACs();
-    g.TrigOff = 64;
-    g.TrigSource = 16;
-    g.TrigEdge = 32;
+    g.Door.setTrigOff(UserKey{}, 64);
+    g.Door.setTrigSource(UserKey{}, 16);
+    g.Door.setTrigEdge(UserKey{}, 32);
     m_w.press(Button::EdgeRising);
 
     m_w.setCalibrating(false);

@@ -145,14 +145,14 @@ void ScopeHardware::buildAndSend(bool reset)
         m_sourceBits = 2;
 
     // A grounded input also shorts the attenuator's low three bits.
-    if ((g.CouplingCh1.NotGnd & 1) == 0)
+    if ((g.CouplingCh1->NotGnd & 1) == 0)
         att1 |= 7;
-    if ((g.CouplingCh2.NotGnd & 1) == 0)
+    if ((g.CouplingCh2->NotGnd & 1) == 0)
         att2 |= 7;
 
-    const uint16_t word0 = static_cast<uint16_t>(att1 | (g.CouplingCh1.AC & 1) << 5 | (g.CouplingCh1.NotGnd & 1) << 6 |
-                                                 (g.PowerOffBit & 1) << 7 | att2 << 8 | (g.CouplingCh2.AC & 1) << 13 |
-                                                 (g.CouplingCh2.NotGnd & 1) << 14);
+    const uint16_t word0 = static_cast<uint16_t>(att1 | (g.CouplingCh1->AC & 1) << 5 | (g.CouplingCh1->NotGnd & 1) << 6 |
+                                                 (g.PowerOffBit & 1) << 7 | att2 << 8 | (g.CouplingCh2->AC & 1) << 13 |
+                                                 (g.CouplingCh2->NotGnd & 1) << 14);
     auto word1 = [&](uint8_t a, uint8_t b14) {
         return static_cast<uint16_t>(timeCode | m_sourceBits << 8 | m_trigOffBit << 11 | edge << 12 | (a & 1) << 13 |
                                      (b14 & 1) << 14 | (g.DacPhase & 1) << 15);

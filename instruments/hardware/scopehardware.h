@@ -66,25 +66,6 @@ public:
     // The clock of every wait limit (Hooks::nowMs, else the steady clock).
     int64_t nowMs() const { return now(); }
 
-    // ---- Control word (ControlWord, HwTimeCode) ----
-    // Builds the control word from the globals and sends it; in the
-    // read-out form (AcqCtrlA 1, AcqCtrlB 0) two words with time code 0x40.
-    void Set220();
-    // The three words (1,0), (0,1), (1,1) of the acquisition handshake.
-    void Reset2200();
-    void Resetoi_220() { Reset2200(); }
-    // Shifts the current ControlWord into the instrument.
-    void asetus_1();
-
-    // ---- DACs ----
-    // Loads one DAC channel (low 3 bits of channel) with value.
-    void dac(uint8_t value, uint8_t channel);
-    // Trigger level, CH1 and CH2 offsets, then the control word with
-    // DacPhase 0 and 1.
-    void Set_DACs();
-    // The power pulse, then Set_DACs; the caller sets PowerOffBit first.
-    void Power_on_off();
-
     // ---- Sample read-out ----
     // Reads the 4096 sample pairs (complemented) into Samples, or into
     // SpectrumSamples in spectrum mode, or through the frame history.
@@ -108,6 +89,35 @@ public:
     void LueData_220_f();
 
 private:
+    // What sends the acquisition's settings to the instrument: reachable
+    // from the door of those settings and from the runs that drive the
+    // instrument themselves (the scope's acquisition loops, the recorder,
+    // the calibration), not from any other window or remote control.
+    friend class AcquisitionDoor;
+    friend class TForm1;
+    friend class TForm1_rec;
+    friend class Calibration;
+    friend struct HeldTestAccess;
+
+    // ---- Control word (ControlWord, HwTimeCode) ----
+    // Builds the control word from the globals and sends it; in the
+    // read-out form (AcqCtrlA 1, AcqCtrlB 0) two words with time code 0x40.
+    void Set220();
+    // The three words (1,0), (0,1), (1,1) of the acquisition handshake.
+    void Reset2200();
+    void Resetoi_220() { Reset2200(); }
+    // Shifts the current ControlWord into the instrument.
+    void asetus_1();
+
+    // ---- DACs ----
+    // Loads one DAC channel (low 3 bits of channel) with value.
+    void dac(uint8_t value, uint8_t channel);
+    // Trigger level, CH1 and CH2 offsets, then the control word with
+    // DacPhase 0 and 1.
+    void Set_DACs();
+    // The power pulse, then Set_DACs; the caller sets PowerOffBit first.
+    void Power_on_off();
+
     portio::PortIo &port();
     void select(int writes);
     void deselect(int writes);

@@ -21,7 +21,7 @@ double channelLevel(double p, double min, double mid, double max)
 
 } // namespace
 
-void set_trig_level(InstrumentGlobals &g)
+void set_trig_level(InstrumentGlobals &g, DoorPass)
 {
     const double p = g.TrigLevel;
     const auto &cal = g.CalTrigger;

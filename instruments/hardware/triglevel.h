@@ -5,6 +5,9 @@
 // calibration and the per-edge corrections. The DACs are loaded by the
 // caller.
 
+#include "scope/acquisitiondoor.h"
+
 struct InstrumentGlobals;
 
-void set_trig_level(InstrumentGlobals &g);
+// The acquisition's door alone maps the level (DoorPass).
+void set_trig_level(InstrumentGlobals &g, DoorPass);

@@ -353,8 +353,9 @@ void TForm1_rec::FormCreate()
     s.sampleStep = 6.25;
     s.ch1On = s.ch2On = true;
     s.ch1Level = s.ch2Level = 127;
-    m_g.AttCh1 = m_g.AttCh2 = 11;
-    m_g.TimeCode = 0;
+    m_g.Door.setVolts(RecorderKey{}, 1, 11);
+    m_g.Door.setVolts(RecorderKey{}, 2, 11);
+    m_g.Door.setTimeCode(RecorderKey{}, 0);
     m_timeDivText = QStringLiteral("1s");
     s.timeDivText = m_timeDivText;
     s.ch1DivText = s.ch2DivText = QStringLiteral("5V");
@@ -452,17 +453,17 @@ void TForm1_rec::SpeedButton7Click()
 
 void TForm1_rec::switchBack(bool spectrum)
 {
-    const Owner to = handBack();
+    handBack();
     if (!spectrum && m_scope.MoreData1 && m_scope.MoreData1->isChecked() && m_g.Form_99)
         m_g.Form_99->show();
     if (spectrum) {
         if (m_scope.SpectrumButton) {
             m_scope.SpectrumButton->setDown(true);
-            m_scope.spectrumModeClick(to);
+            m_scope.spectrumModeClick(RecorderKey{});
         }
     } else if (m_scope.SpeedButton22 && !m_scope.SpeedButton22->isDown()) {
         m_scope.SpeedButton22->setDown(true);
-        m_scope.oscilloscopeModeClick(to);
+        m_scope.oscilloscopeModeClick(RecorderKey{});
     }
     m_g.RecSwitch = true;
     if (hooks.hideNote)
@@ -505,13 +506,13 @@ Owner TForm1_rec::handBack()
         lopetus();
     // The recorder's time code and trigger state go first; the scope's own
     // settings are put into effect last.
-    m_g.TimeCode = m_g.SavedTimeCode;
-    m_g.TrigOff = m_g.SavedTrigOff;
-    // The panel is put into effect for whoever drives the acquisition now
-    // (the recording has given it back): the user, or a recall walking
-    // through the recorder.
+    m_g.Door.setTimeCode(RecorderKey{}, m_g.SavedTimeCode);
+    m_g.Door.setTrigOff(RecorderKey{}, m_g.SavedTrigOff);
+    // The panel is put into effect by the recorder that hands it back, for
+    // whoever drives the acquisition now (the recording has given it back):
+    // the user, or a recall walking through the recorder (an allowance).
     const Owner to = m_g.Owners.holder(Ownership::Acquisition);
-    m_scope.applyShownPanel(to);
+    m_scope.applyShownPanel(RecorderKey{});
     return to;
 }
 

@@ -146,8 +146,8 @@ void TForm1_rec::aloitus()
     positionChange(2, false);
     m_g.TimeOffsCh1 = m_g.CalOffsets.f10us_offs1;
     m_g.TimeOffsCh2 = m_g.CalOffsets.f10us_offs2;
-    m_g.TrigOff = 64;
-    m_g.TimeCode = 0x20;
+    m_g.Door.setTrigOff(RecorderKey{}, 64);
+    m_g.Door.setTimeCode(RecorderKey{}, 0x20);
     m_g.PowerOffBit = 0;
     m_hw.Power_on_off();
     asetus(QString(), 0);
@@ -155,8 +155,8 @@ void TForm1_rec::aloitus()
     m_header.timeCaption = m_timeDivText;
     m_header.ch1Volts = m_ch1Plain;
     m_header.ch2Volts = m_ch2Plain;
-    m_header.ch1Ac = m_g.CouplingCh1.AC == 1;
-    m_header.ch2Ac = m_g.CouplingCh2.AC == 1;
+    m_header.ch1Ac = m_g.CouplingCh1->AC == 1;
+    m_header.ch2Ac = m_g.CouplingCh2->AC == 1;
     m_startTime = now();
     m_startText = stamp(m_startTime);
     m_header.startText = m_startText;
@@ -186,13 +186,13 @@ void TForm1_rec::aloitus()
     } else {
         // A recording holds what it measures as it was measured: the
         // acquisition is the recorder's until the recording ends.
-        m_g.Owners.take(Owner::Recorder, Ownership::Acquisition);
+        m_g.Owners.take(RecorderKey{}, Ownership::Acquisition);
         m_autosaveWhole = m_store.autosaveArmed();
         autosaveError = m_store.start(m_header);
         m_recordSaved = false;
     }
     m_lastColumn = 0;
-    m_g.TimeCode = 0x20;
+    m_g.Door.setTimeCode(RecorderKey{}, 0x20);
     asetus(QString(), 0);
     auto &s = m_screen.state();
     if (m_timeScale == 500) {
@@ -262,7 +262,7 @@ void TForm1_rec::autosaveFailed(const QString &reason)
 void TForm1_rec::lopetus()
 {
     m_timer->setEnabled(false);
-    m_g.Owners.give(Owner::Recorder);
+    m_g.Owners.give(RecorderKey{});
     m_stopText = stamp();
     m_header.stopText = m_stopText;
     auto &s = m_screen.state();
@@ -449,7 +449,7 @@ void TForm1_rec::voltsDivClick(int channel, int row)
         return;
     auto &buttons = channel == 1 ? VoltsCh1 : VoltsCh2;
     buttons[size_t(row)]->setDown(true);
-    (channel == 1 ? m_g.AttCh1 : m_g.AttCh2) = kVolts[row].code;
+    m_g.Door.setVolts(RecorderKey{}, channel, kVolts[row].code);
     (channel == 1 ? m_g.RangeOffsCh1 : m_g.RangeOffsCh2) = rangeOffset(m_g.CalOffsets, channel, row);
     asetus(QString::fromLatin1(kVolts[row].caption), channel);
     kursorivoltit();
@@ -457,7 +457,7 @@ void TForm1_rec::voltsDivClick(int channel, int row)
 
 void TForm1_rec::couplingClick(int channel, CouplingKind kind)
 {
-    Coupling &c = channel == 1 ? m_g.CouplingCh1 : m_g.CouplingCh2;
+    Coupling c = channel == 1 ? m_g.CouplingCh1 : m_g.CouplingCh2;
     switch (kind) {
     case CouplingKind::AC:
         c.AC = 1;
@@ -471,6 +471,7 @@ void TForm1_rec::couplingClick(int channel, CouplingKind kind)
         c.NotGnd = 0;
         break;
     }
+    m_g.Door.setCoupling(RecorderKey{}, channel, c);
     m_hw.Set220();
     asetus(channel == 1 ? m_ch1Plain : m_ch2Plain, channel);
 }
@@ -487,7 +488,7 @@ void TForm1_rec::asetus(const QString &text, int channel)
         m_screen.eraseText(shown, x, 3);
         (one ? m_ch1Plain : m_ch2Plain) = text;
         QString t = text;
-        if ((one ? m_g.CouplingCh1 : m_g.CouplingCh2).AC == 1)
+        if ((one ? m_g.CouplingCh1 : m_g.CouplingCh2)->AC == 1)
             t += QLatin1Char('~');
         if (one ? s.ch1On : s.ch2On)
             m_screen.TulostaTeksti(t, x, 3, s.colours[one ? ColCh1 : ColCh2]);
@@ -547,9 +548,9 @@ void TForm1_rec::tee_demo()
 
 void TForm1_rec::tee_demo_taulut()
 {
-    m_g.AttCh1 = 11;
+    m_g.Door.setVolts(RecorderKey{}, 1, 11);
     asetus(QStringLiteral("1V"), 1);
-    m_g.TimeCode = 0x20;
+    m_g.Door.setTimeCode(RecorderKey{}, 0x20);
     voltsDivClick(1, 2); // 1.5V
     voltsDivClick(2, 2);
     timeDivClick(10); // 1s

@@ -25,12 +25,12 @@ template <typename Window> void press(SpeedButton *button, void (Window::*handle
 }
 
 // A button of the scope pressed by the remote control.
-void press(SpeedButton *button, TForm1 &scope)
+void press(SpeedButton *button, TForm1 &scope, Writer asRemote)
 {
     if (!button)
         return;
     button->setDown(true);
-    scope.runAs(button, Owner::Remote);
+    scope.runAs(button, asRemote);
 }
 
 // Remote time/div 0..14 against the time base's rows: the row the scope
@@ -93,7 +93,7 @@ bool applyWhileRecorderHolds(TForm1 &scope, TForm1_rec &recorder, const remote::
     }
     case K::Trigger:
         show(a.on ? scope.SpeedButton7 : scope.SpeedButton8);
-        scope.globals().TrigWanted = a.on;
+        scope.panelTriggerWish(a.on);
         return true;
     case K::Ch1Coupling:
         show(std::array{scope.SpeedButton_ac1, scope.SpeedButton_dc1, scope.SpeedButton_gnd1}[a.value]);
@@ -110,21 +110,32 @@ bool applyWhileRecorderHolds(TForm1 &scope, TForm1_rec &recorder, const remote::
 
 void applyRemoteAction(TForm1 &scope, const remote::RemoteAction &a)
 {
+    RemoteCommands::apply(scope, a);
+}
+
+void applyOwnedRemoteAction(TForm1 &scope, const remote::RemoteAction &a)
+{
+    RemoteCommands::applyOwned(scope, a);
+}
+
+void RemoteCommands::apply(TForm1 &scope, const remote::RemoteAction &a)
+{
+    const Writer asRemote = RemoteKey{};
     if (TForm1_rec *recorder = recorderHolding(scope); recorder && applyWhileRecorderHolds(scope, *recorder, a))
         return;
     using K = remote::RemoteAction::Kind;
     switch (a.kind) {
     case K::None: break;
-    case K::Ch1VoltsDiv: scope.voltsDivClick(1, 7 - a.value, Owner::Remote); break;
-    case K::Ch2VoltsDiv: scope.voltsDivClick(2, 7 - a.value, Owner::Remote); break;
-    case K::TimeDiv: scope.timeBaseClick(timeBaseRowFor(a.value), Owner::Remote); break;
+    case K::Ch1VoltsDiv: scope.voltsDivClick(1, 7 - a.value, asRemote); break;
+    case K::Ch2VoltsDiv: scope.voltsDivClick(2, 7 - a.value, asRemote); break;
+    case K::TimeDiv: scope.timeBaseClick(timeBaseRowFor(a.value), asRemote); break;
     case K::Run:
         scope.SpeedButtonRun->setDown(a.on);
-        scope.runClick(Owner::Remote);
+        scope.runClick(asRemote);
         break;
     case K::Single:
         scope.SpeedButtonSingle->setDown(a.on);
-        scope.singleClick(Owner::Remote);
+        scope.singleClick(asRemote);
         break;
     case K::Ch1Position:
     case K::Ch2Position: {
@@ -134,29 +145,29 @@ void applyRemoteAction(TForm1 &scope, const remote::RemoteAction &a)
             const QSignalBlocker quiet(bar); // the command writes once, below
             bar->setValue(a.value);
         }
-        scope.positionChange(one ? 1 : 2, Owner::Remote);
+        scope.positionChange(one ? 1 : 2, asRemote);
         break;
     }
-    case K::Trigger: press(a.on ? scope.SpeedButton7 : scope.SpeedButton8, scope); break;
+    case K::Trigger: press(a.on ? scope.SpeedButton7 : scope.SpeedButton8, scope, asRemote); break;
     case K::TrigLevel: {
         {
             const QSignalBlocker quiet(scope.TrackBar3);
             scope.TrackBar3->setValue(a.value);
         }
-        scope.triggerLevel(Owner::Remote);
+        scope.triggerLevel(asRemote);
         break;
     }
     case K::TrigSource:
-        press(a.value == 0 ? scope.SpeedButton3 : a.value == 1 ? scope.SpeedButton4 : scope.SpeedButton_ext, scope);
+        press(a.value == 0 ? scope.SpeedButton3 : a.value == 1 ? scope.SpeedButton4 : scope.SpeedButton_ext, scope, asRemote);
         break;
-    case K::TrigEdge: press(a.on ? scope.SpeedButton5 : scope.SpeedButton6, scope); break;
+    case K::TrigEdge: press(a.on ? scope.SpeedButton5 : scope.SpeedButton6, scope, asRemote); break;
     case K::Ch1Coupling: {
         static constexpr TForm1::CouplingKind kinds[] = {TForm1::CouplingKind::AC, TForm1::CouplingKind::DC,
                                                          TForm1::CouplingKind::GND};
         SpeedButton *buttons[] = {scope.SpeedButton_ac1, scope.SpeedButton_dc1, scope.SpeedButton_gnd1};
         if (buttons[a.value])
             buttons[a.value]->setDown(true);
-        scope.couplingClick(1, kinds[a.value], Owner::Remote);
+        scope.couplingClick(1, kinds[a.value], asRemote);
         break;
     }
     case K::Ch2Coupling: {
@@ -165,7 +176,7 @@ void applyRemoteAction(TForm1 &scope, const remote::RemoteAction &a)
         SpeedButton *buttons[] = {scope.SpeedButton__ac2, scope.SpeedButton_dc2, scope.SpeedButton_gnd2};
         if (buttons[a.value])
             buttons[a.value]->setDown(true);
-        scope.couplingClick(2, kinds[a.value], Owner::Remote);
+        scope.couplingClick(2, kinds[a.value], asRemote);
         break;
     }
     case K::ShowScope:
@@ -224,15 +235,15 @@ bool waitsForOwner(const InstrumentGlobals &g, const remote::RemoteAction &a)
     return s && !g.Owners.mayWrite(Owner::Remote, *s);
 }
 
-void applyOwnedRemoteAction(TForm1 &scope, const remote::RemoteAction &a)
+void RemoteCommands::applyOwned(TForm1 &scope, const remote::RemoteAction &a)
 {
     // A setting drives the acquisition while it applies; a Run or Single
     // started from here is the user's to stop, as one started by hand.
     using K = remote::RemoteAction::Kind;
     const bool loop = a.kind == K::Run || a.kind == K::Single;
-    const Ownership::Run command(scope.globals().Owners, Owner::Remote,
+    const Ownership::Run command(scope.owners(), RemoteKey{},
                                  drivesAcquisition(a) && !loop ? Ownership::Acquisition : 0u);
-    applyRemoteAction(scope, a);
+    apply(scope, a);
 }
 
 TFormx1::TFormx1(TForm1 &scope, platform::SharedBlock &mailbox) : m_scope(scope), m_mailbox(mailbox)

@@ -14,6 +14,15 @@ namespace platform {
 class SharedBlock;
 }
 
+// The remote control's commands: the one code that writes as remote
+// control (common/ownership.h, RemoteKey).
+class RemoteCommands
+{
+public:
+    static void apply(TForm1 &scope, const remote::RemoteAction &action);
+    static void applyOwned(TForm1 &scope, const remote::RemoteAction &action);
+};
+
 // Carries out one decoded command on the scope's front panel, through the
 // same handlers the user's clicks run.
 void applyRemoteAction(TForm1 &scope, const remote::RemoteAction &action);

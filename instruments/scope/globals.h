@@ -17,6 +17,8 @@
 // default). No hidden statics: two objects never share anything.
 
 #include "common/ownership.h"
+#include "scope/acquisitiondoor.h"
+#include "scope/held.h"
 
 #include <QString>
 
@@ -136,19 +138,22 @@ struct InstrumentGlobals
     // Who drives the generator's output and the oscilloscope's acquisition
     // (common/ownership.h).
     Ownership Owners;
+    // The one writer of the acquisition's settings (the Held fields below).
+    AcquisitionDoor Door{*this};
     bool CalInvalid = false;
     bool RecPosRefresh = false;
 
     // ---- Control-word inputs ----
-    uint8_t AttCh1 = 11; // 5V
-    uint8_t AttCh2 = 11;
-    Coupling CouplingCh1;
-    Coupling CouplingCh2;
-    uint8_t TimeCode = 0x58;
+    // Held: written through Door only.
+    Held<uint8_t> AttCh1{11}; // 5V
+    Held<uint8_t> AttCh2{11};
+    Held<Coupling> CouplingCh1{Coupling{}};
+    Held<Coupling> CouplingCh2{Coupling{}};
+    Held<uint8_t> TimeCode{0x58};
     uint8_t HwTimeCode = 0;
-    uint8_t TrigSource = 16; // 16 CH1, 0 CH2, 1 EXT
-    uint8_t TrigEdge = 32;   // 32 rising, 0 falling
-    uint8_t TrigOff = 64;    // 0 on, 64 off
+    Held<uint8_t> TrigSource{16}; // 16 CH1, 0 CH2, 1 EXT
+    Held<uint8_t> TrigEdge{32};   // 32 rising, 0 falling
+    Held<uint8_t> TrigOff{64};    // 0 on, 64 off
     bool TrigWanted = false;
     uint8_t AcqCtrlA = 0;
     uint8_t AcqCtrlB = 0;
@@ -157,7 +162,7 @@ struct InstrumentGlobals
     std::array<uint16_t, 2> ControlWord{0, 0}; // [0] low half, [1] high half
 
     // ---- DAC values and calibration ----
-    uint8_t TrigLevel = 128;
+    Held<uint8_t> TrigLevel{128};
     uint8_t TrigDac = 0;
     std::array<int32_t, 4> TrigEdgeCorr{0, 0, 0, 0}; // CH1 rise, CH1 fall, CH2 rise, CH2 fall
     std::array<int32_t, 7> CalTrigger{100, 156, 128, 85, 100, 156, 128};
@@ -171,8 +176,8 @@ struct InstrumentGlobals
     int32_t TimeOffsCh2 = 0;
     int32_t PosOffsCh1 = 0;
     int32_t PosOffsCh2 = 0;
-    int32_t PositionCh1 = 0; // set from TrackBar1 by the window
-    int32_t PositionCh2 = 0;
+    Held<int32_t> PositionCh1{0}; // set from TrackBar1 by the window
+    Held<int32_t> PositionCh2{0};
     int32_t OffsetDacCh1 = 128; // offs_1 + PosOffsCh1
     int32_t OffsetDacCh2 = 128;
     int32_t FittedZeroCh1 = 128;
@@ -181,13 +186,13 @@ struct InstrumentGlobals
     int32_t ZeroCh2 = 128;
 
     // ---- Time base and display mode ----
-    int32_t TimeValue = 100000;
+    Held<int32_t> TimeValue{100000};
     int32_t ShownTimeValue = 100000;
     std::array<uint16_t, 2> HorizScale{10, 2};
-    bool GsMode = false;
+    Held<bool> GsMode{false};
     int32_t GsPhase = 0; // twice the phase slot, 0..38
     bool GsRefresh = false;
-    bool SpectrumMode = false;
+    Held<bool> SpectrumMode{false};
     bool Ch1On = true;
     bool Ch2On = true;
     int32_t TraceStart = 1024;
@@ -299,7 +304,9 @@ struct InstrumentGlobals
     TBode_plot *Bode_plot = nullptr;
     TForm1_rec *Form1_rec = nullptr;
     // The function generator's settings, owned by the program.
-    GeneratorState *Generator = nullptr;
+    // A view: the output is written through the generator window's door
+    // (TForm1_fgen::output()).
+    const GeneratorState *Generator = nullptr;
 
     // ---- Helpers ----
     // NOT(colour XOR background), 24 bits: the pen that draws colour on the

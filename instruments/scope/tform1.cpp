@@ -54,9 +54,12 @@ TForm1::TForm1(InstrumentGlobals &g, PortDriver &driver, ScopeHardware &hw, Scop
     // Held while another owner drives the acquisition.
     m_g.Owners.watch(this, [this] { holdForOwner(); });
     m_g.Owners.keep(this, Ownership::Acquisition, [this]() -> Ownership::Restore {
-        auto back = foundSettings();
-        return [back] { back(Owner::User); };
+        return foundSettings();
     });
+    // A write the acquisition's door refuses names who holds it.
+    m_g.Door.onRefused = [this](Owner, Setting s) {
+        ownerRefuses(Ownership::outputOf(s), QStringLiteral("The setting can be changed"));
+    };
 
     // "Waveform Parameters" exists, hidden, for the window's whole life.
     auto *waveform = new TForm_99(this);
@@ -85,6 +88,7 @@ TForm1::~TForm1()
 {
     m_g.Owners.unwatch(this);
     m_g.Owners.unkeep(this);
+    m_g.Door.onRefused = nullptr;
     m_g.Form_99 = nullptr; // a child of this window
     m_g.PreviewForm = nullptr;
 }
@@ -424,13 +428,13 @@ QWidget *TForm1::buildTimeBase()
     for (int i = 0; i < kTimeBaseCount; ++i) {
         const TimeBaseRow &r = kTimeBaseRows[i];
         if (r.caption) {
-            TimeDivButtons[i] = button(QString::fromLatin1(r.caption), timeGroup, box, [this, i] { timeBaseClick(i, Owner::User); });
+            TimeDivButtons[i] = button(QString::fromLatin1(r.caption), timeGroup, box, [this, i] { timeBaseClick(i, UserKey{}); });
             grid->addWidget(TimeDivButtons[i], cell / 10, cell % 10);
             ++cell;
         }
         if (r.rangeCaption) {
             RangeButtons[i] =
-                button(QString::fromLatin1(r.rangeCaption), rangeGroup, rangeBox, [this, i] { timeBaseClick(i, Owner::User); });
+                button(QString::fromLatin1(r.rangeCaption), rangeGroup, rangeBox, [this, i] { timeBaseClick(i, UserKey{}); });
             rangeGrid->addWidget(RangeButtons[i], rangeCell / 8, rangeCell % 8);
             ++rangeCell;
         }
@@ -438,7 +442,7 @@ QWidget *TForm1::buildTimeBase()
     auto *gsLabel = new QLabel(QStringLiteral("1GS/s"), box);
     grid->addWidget(gsLabel, 2, 0);
     for (int i = 0; i < static_cast<int>(kGsRows.size()); ++i) {
-        GsButtons.push_back(button(QString::fromLatin1(kGsRows[i].caption), timeGroup, box, [this, i] { gsClick(i, Owner::User); }));
+        GsButtons.push_back(button(QString::fromLatin1(kGsRows[i].caption), timeGroup, box, [this, i] { gsClick(i, UserKey{}); }));
         grid->addWidget(GsButtons.back(), 2, 1 + i);
     }
     m_groups.push_back(std::make_unique<SpeedGroup>(true));
@@ -470,18 +474,18 @@ QWidget *TForm1::buildChannel(int channel)
     auto &list = one ? VoltsCh1 : VoltsCh2;
     for (int i = 0; i < static_cast<int>(kVoltsDivRows.size()); ++i) {
         list.push_back(button(QString::fromLatin1(kVoltsDivRows[i].caption), volts, box,
-                              [this, channel, i] { voltsDivClick(channel, i, Owner::User); }));
+                              [this, channel, i] { voltsDivClick(channel, i, UserKey{}); }));
         grid->addWidget(list.back(), i / 4, i % 4);
     }
     list[voltsDivIndex("5V")]->setDown(true);
     m_groups.push_back(std::make_unique<SpeedGroup>());
     SpeedGroup *coupling = m_groups.back().get();
     auto *ac =
-        button(QStringLiteral("AC"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::AC, Owner::User); });
+        button(QStringLiteral("AC"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::AC, UserKey{}); });
     auto *dc =
-        button(QStringLiteral("DC"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::DC, Owner::User); });
+        button(QStringLiteral("DC"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::DC, UserKey{}); });
     auto *gnd =
-        button(QStringLiteral("GND"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::GND, Owner::User); });
+        button(QStringLiteral("GND"), coupling, box, [this, channel] { couplingClick(channel, CouplingKind::GND, UserKey{}); });
     dc->setDown(true);
     grid->addWidget(ac, 2, 0);
     grid->addWidget(dc, 2, 1);

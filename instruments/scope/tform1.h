@@ -76,7 +76,14 @@ public:
            ScopeEntryPoints &entries, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    InstrumentGlobals &globals() { return m_g; }
+    // A view: the acquisition's settings are written through their door
+    // (m_g.Door), by the handlers below.
+    const InstrumentGlobals &globals() const { return m_g; }
+    // The record of owners: taking and giving back need the owner's key.
+    Ownership &owners();
+    // The trigger the panel wishes for while the recorder has the hardware,
+    // put into effect at the hand-back.
+    void panelTriggerWish(bool on);
     ScopeState &state() { return m_s; }
     ScopeDisplay &display() { return m_display; }
     DemoSource &demo() { return m_demo; }
@@ -126,10 +133,10 @@ public:
     // takes who writes (common/ownership.h): under another owner it is
     // refused there and says who holds it. The handlers without an owner
     // are the user's.
-    void SpeedButtonRunClick() { runClick(Owner::User); }
-    void SpeedButtonSingleClick() { singleClick(Owner::User); }
-    void runClick(Owner who);
-    void singleClick(Owner who);
+    void SpeedButtonRunClick() { runClick(UserKey{}); }
+    void SpeedButtonSingleClick() { singleClick(UserKey{}); }
+    void runClick(Writer who);
+    void singleClick(Writer who);
     void Timer2Timer();
     void Timer4Timer();
     bool runActive() const { return m_runDepth > 0; }
@@ -137,8 +144,8 @@ public:
     // as a stopped Single: puts "Single" down and runs its handler. True
     // when it acquired. For routines that acquire themselves (calibration,
     // AUTOSET): inside Run it stops that loop, which ends after the routine.
-    bool limitedSingle(int64_t limitMs) override { return limitedSingle(limitMs, Owner::User); }
-    bool limitedSingle(int64_t limitMs, Owner who);
+    bool limitedSingle(int64_t limitMs) override { return limitedSingle(limitMs, UserKey{}); }
+    bool limitedSingle(int64_t limitMs, Writer who);
     // The last Single ended at its wait limit without a frame.
     bool singleTimedOut() const { return m_singleTimedOut; }
     // Mode, Run and Single, time base, trigger, channels, AUTOSET and the
@@ -153,107 +160,106 @@ public:
     // Runs the handler of one of the window's buttons as `who` writes: the
     // buttons of the acquisition's settings through their writers, any
     // other through its click handler. Its down state is the caller's.
-    void runAs(SpeedButton *button, Owner who);
+    void runAs(SpeedButton *button, Writer who);
 
     // ---- Time base ----
-    void timeBaseClick(int row, Owner who);
+    void timeBaseClick(int row, Writer who);
     // The button a time base row presses: the range paired with it in
     // spectrum mode; none for the rows that have no button of their own.
     SpeedButton *timeBaseButton(int row) const;
     // The time base or range whose button is down, put into effect.
-    void applyShownTimeBase(Owner who);
+    void applyShownTimeBase(Writer who);
     // Everything the panel shows that another instrument's use of the
     // hardware replaced (trigger on/off, volts/div, coupling, time base,
     // positions), put into effect when the scope gets the hardware back.
-    void applyShownPanel(Owner who);
+    void applyShownPanel(Writer who);
     // What a run that gives back what it found finds of the acquisition
     // (mode, time base, volts/div, positions, coupling, trigger, CH1 shown,
-    // Run), and what puts it back as `who` writes. A CH1 or CH2 range the
-    // user set under the run stays the user's.
-    std::function<void(Owner who)> foundSettings();
-    void gsClick(int row, Owner who);
-    void SpeedButton50usClick() { timeBaseClick(0, Owner::User); }
-    void SpeedButton01sClick() { timeBaseClick(1, Owner::User); }
-    void peedButton50msClick() { timeBaseClick(2, Owner::User); }
-    void SpeedButton20msClick() { timeBaseClick(3, Owner::User); }
-    void SpeedButton10msClick() { timeBaseClick(4, Owner::User); }
-    void SpeedButton5msClick() { timeBaseClick(5, Owner::User); }
-    void SpeedButton2msClick() { timeBaseClick(6, Owner::User); }
-    void SpeedButton1msClick() { timeBaseClick(7, Owner::User); }
-    void SpeedButton05msClick() { timeBaseClick(8, Owner::User); }
-    void SpeedButton02msClick() { timeBaseClick(9, Owner::User); }
-    void SpeedButton01msClick() { timeBaseClick(10, Owner::User); }
-    void SpeedButton20usClick() { timeBaseClick(11, Owner::User); }
-    void SpeedButton55Click() { timeBaseClick(12, Owner::User); }
-    void SpeedButton10usClick() { timeBaseClick(13, Owner::User); }
-    void SpeedButton5usClick() { timeBaseClick(14, Owner::User); }
-    void SpeedButton2usClick() { timeBaseClick(15, Owner::User); }
-    void SpeedButton1usClick() { timeBaseClick(16, Owner::User); }
-    void SpeedButton05usClick() { timeBaseClick(17, Owner::User); }
-    void SpeedButton02usClick() { timeBaseClick(18, Owner::User); }
-    void SpeedButton01usClick() { timeBaseClick(19, Owner::User); }
-    void SpeedButton200nsClick() { gsClick(0, Owner::User); }
-    void SpeedButton100nsClick() { gsClick(1, Owner::User); }
-    void SpeedButton50nsClick() { gsClick(2, Owner::User); }
-    void SpeedButton20nsClick() { gsClick(3, Owner::User); }
-    void ms220on(Owner who);
-    void ms220off();
+    // Run), and what puts it back, written by the run that gives it back. A
+    // CH1 or CH2 range the user set under the run stays the user's.
+    std::function<void(Writer run)> foundSettings();
+    void gsClick(int row, Writer who);
+    void SpeedButton50usClick() { timeBaseClick(0, UserKey{}); }
+    void SpeedButton01sClick() { timeBaseClick(1, UserKey{}); }
+    void peedButton50msClick() { timeBaseClick(2, UserKey{}); }
+    void SpeedButton20msClick() { timeBaseClick(3, UserKey{}); }
+    void SpeedButton10msClick() { timeBaseClick(4, UserKey{}); }
+    void SpeedButton5msClick() { timeBaseClick(5, UserKey{}); }
+    void SpeedButton2msClick() { timeBaseClick(6, UserKey{}); }
+    void SpeedButton1msClick() { timeBaseClick(7, UserKey{}); }
+    void SpeedButton05msClick() { timeBaseClick(8, UserKey{}); }
+    void SpeedButton02msClick() { timeBaseClick(9, UserKey{}); }
+    void SpeedButton01msClick() { timeBaseClick(10, UserKey{}); }
+    void SpeedButton20usClick() { timeBaseClick(11, UserKey{}); }
+    void SpeedButton55Click() { timeBaseClick(12, UserKey{}); }
+    void SpeedButton10usClick() { timeBaseClick(13, UserKey{}); }
+    void SpeedButton5usClick() { timeBaseClick(14, UserKey{}); }
+    void SpeedButton2usClick() { timeBaseClick(15, UserKey{}); }
+    void SpeedButton1usClick() { timeBaseClick(16, UserKey{}); }
+    void SpeedButton05usClick() { timeBaseClick(17, UserKey{}); }
+    void SpeedButton02usClick() { timeBaseClick(18, UserKey{}); }
+    void SpeedButton01usClick() { timeBaseClick(19, UserKey{}); }
+    void SpeedButton200nsClick() { gsClick(0, UserKey{}); }
+    void SpeedButton100nsClick() { gsClick(1, UserKey{}); }
+    void SpeedButton50nsClick() { gsClick(2, UserKey{}); }
+    void SpeedButton20nsClick() { gsClick(3, UserKey{}); }
+    void ms220on(Writer who);
+    void ms220off(Writer who);
     void AsetaAika(uint8_t interp, const QString &text);
     void SpeedButton005usClick();
     void ScrollBar2Change();
     void SpeedButton24Click();
 
     // ---- Input channels ----
-    void voltsDivClick(int channel, int row, Owner who);
-    void SpeedButton5mv1Click() { voltsDivClick(1, 0, Owner::User); }
-    void SpeedButton15mv1Click() { voltsDivClick(1, 1, Owner::User); }
-    void SpeedButton50mv1Click() { voltsDivClick(1, 2, Owner::User); }
-    void SpeedButton015v1Click() { voltsDivClick(1, 3, Owner::User); }
-    void SpeedButton05v1Click() { voltsDivClick(1, 4, Owner::User); }
-    void SpeedButton1p5v1Click() { voltsDivClick(1, 5, Owner::User); }
-    void SpeedButton5v1Click() { voltsDivClick(1, 6, Owner::User); }
-    void SpeedButton15v1Click() { voltsDivClick(1, 7, Owner::User); }
-    void SpeedButton5mv2Click() { voltsDivClick(2, 0, Owner::User); }
-    void SpeedButton15mv2Click() { voltsDivClick(2, 1, Owner::User); }
-    void SpeedButton50mv2Click() { voltsDivClick(2, 2, Owner::User); }
-    void SpeedButton015v2Click() { voltsDivClick(2, 3, Owner::User); }
-    void SpeedButton05v2Click() { voltsDivClick(2, 4, Owner::User); }
-    void SpeedButton1p5v2Click() { voltsDivClick(2, 5, Owner::User); }
-    void SpeedButton5v2Click() { voltsDivClick(2, 6, Owner::User); }
-    void SpeedButton15v2Click() { voltsDivClick(2, 7, Owner::User); }
+    void voltsDivClick(int channel, int row, Writer who);
+    void SpeedButton5mv1Click() { voltsDivClick(1, 0, UserKey{}); }
+    void SpeedButton15mv1Click() { voltsDivClick(1, 1, UserKey{}); }
+    void SpeedButton50mv1Click() { voltsDivClick(1, 2, UserKey{}); }
+    void SpeedButton015v1Click() { voltsDivClick(1, 3, UserKey{}); }
+    void SpeedButton05v1Click() { voltsDivClick(1, 4, UserKey{}); }
+    void SpeedButton1p5v1Click() { voltsDivClick(1, 5, UserKey{}); }
+    void SpeedButton5v1Click() { voltsDivClick(1, 6, UserKey{}); }
+    void SpeedButton15v1Click() { voltsDivClick(1, 7, UserKey{}); }
+    void SpeedButton5mv2Click() { voltsDivClick(2, 0, UserKey{}); }
+    void SpeedButton15mv2Click() { voltsDivClick(2, 1, UserKey{}); }
+    void SpeedButton50mv2Click() { voltsDivClick(2, 2, UserKey{}); }
+    void SpeedButton015v2Click() { voltsDivClick(2, 3, UserKey{}); }
+    void SpeedButton05v2Click() { voltsDivClick(2, 4, UserKey{}); }
+    void SpeedButton1p5v2Click() { voltsDivClick(2, 5, UserKey{}); }
+    void SpeedButton5v2Click() { voltsDivClick(2, 6, UserKey{}); }
+    void SpeedButton15v2Click() { voltsDivClick(2, 7, UserKey{}); }
     enum class CouplingKind { AC, DC, GND };
-    void couplingClick(int channel, CouplingKind kind, Owner who);
-    void SpeedButton_ac1Click() { couplingClick(1, CouplingKind::AC, Owner::User); }
-    void SpeedButton_dc1Click() { couplingClick(1, CouplingKind::DC, Owner::User); }
-    void SpeedButton_gnd1Click() { couplingClick(1, CouplingKind::GND, Owner::User); }
-    void SpeedButton__ac2Click() { couplingClick(2, CouplingKind::AC, Owner::User); }
-    void SpeedButton_dc2Click() { couplingClick(2, CouplingKind::DC, Owner::User); }
-    void SpeedButton_gnd2Click() { couplingClick(2, CouplingKind::GND, Owner::User); }
+    void couplingClick(int channel, CouplingKind kind, Writer who);
+    void SpeedButton_ac1Click() { couplingClick(1, CouplingKind::AC, UserKey{}); }
+    void SpeedButton_dc1Click() { couplingClick(1, CouplingKind::DC, UserKey{}); }
+    void SpeedButton_gnd1Click() { couplingClick(1, CouplingKind::GND, UserKey{}); }
+    void SpeedButton__ac2Click() { couplingClick(2, CouplingKind::AC, UserKey{}); }
+    void SpeedButton_dc2Click() { couplingClick(2, CouplingKind::DC, UserKey{}); }
+    void SpeedButton_gnd2Click() { couplingClick(2, CouplingKind::GND, UserKey{}); }
     void SpeedButtonCh1Click();
     void SpeedButtonCh2Click();
     void ch1_dso();
     void ch2_dso();
     void CH1onClick();
     void CH2onClick();
-    void TrackBar1Change() { positionChange(1, Owner::User); }
-    void TrackBar2Change() { positionChange(2, Owner::User); }
+    void TrackBar1Change() { positionChange(1, UserKey{}); }
+    void TrackBar2Change() { positionChange(2, UserKey{}); }
     // The position the channel's bar shows, put into effect.
-    void positionChange(int channel, Owner who);
-    void asetus(const QString &text, uint8_t channel);
+    void positionChange(int channel, Writer who);
 
     // ---- Trigger ----
-    void SpeedButton7Click() { triggerOnOff(true, Owner::User); }
-    void SpeedButton8Click() { triggerOnOff(false, Owner::User); }
-    void SpeedButton3Click() { triggerSource(16, SpeedButton3, Owner::User); }
-    void SpeedButton4Click() { triggerSource(0, nullptr, Owner::User); }
-    void SpeedButton_extClick() { triggerSource(1, nullptr, Owner::User); }
-    void SpeedButton5Click() { triggerEdge(true, Owner::User); }
-    void SpeedButton6Click() { triggerEdge(false, Owner::User); }
-    void TrackBar3Change() { triggerLevel(Owner::User); }
-    void triggerOnOff(bool on, Owner who);
-    void triggerSource(uint8_t source, SpeedButton *own, Owner who);
-    void triggerEdge(bool rising, Owner who);
-    void triggerLevel(Owner who);
+    void SpeedButton7Click() { triggerOnOff(true, UserKey{}); }
+    void SpeedButton8Click() { triggerOnOff(false, UserKey{}); }
+    void SpeedButton3Click() { triggerSource(16, SpeedButton3, UserKey{}); }
+    void SpeedButton4Click() { triggerSource(0, nullptr, UserKey{}); }
+    void SpeedButton_extClick() { triggerSource(1, nullptr, UserKey{}); }
+    void SpeedButton5Click() { triggerEdge(true, UserKey{}); }
+    void SpeedButton6Click() { triggerEdge(false, UserKey{}); }
+    void TrackBar3Change() { triggerLevel(UserKey{}); }
+    void triggerOnOff(bool on, Writer who);
+    void triggerSource(uint8_t source, SpeedButton *own, Writer who);
+    void triggerEdge(bool rising, Writer who);
+    void triggerLevel(Writer who);
     void set_trig_correction(int32_t &collected, int32_t &corrections);
 
     // ---- Demo source ----
@@ -262,10 +268,6 @@ public:
     void triggaa_demo();
     void luedemo();
 
-    // ---- Hardware routines of the window ----
-    void Set220();
-    void Reset2200();
-    void Set_DACs();
 
     // ---- Screen ----
     void putsataanko();
@@ -328,11 +330,11 @@ public:
 
     // ---- Spectrum analyser (tform1_spectrum.cpp) ----
     SpectrumEngine &spectrumEngine() { return m_engine; }
-    void fft1Click() { spectrumModeClick(Owner::User); }             // "Spectrum Analyzer"
-    void SpeedButton22Click() { oscilloscopeModeClick(Owner::User); } // "Oscilloscope"
+    void fft1Click() { spectrumModeClick(UserKey{}); }             // "Spectrum Analyzer"
+    void SpeedButton22Click() { oscilloscopeModeClick(UserKey{}); } // "Oscilloscope"
     // The mode brings its own time base or range: written as a time base.
-    void spectrumModeClick(Owner who);
-    void oscilloscopeModeClick(Owner who);
+    void spectrumModeClick(Writer who);
+    void oscilloscopeModeClick(Writer who);
     void SpeedButtonLinClick();
     void SpeedButtonLogClick();
     void zoomClick(int index); // 0..3: x1, x2, x4, x8
@@ -469,13 +471,13 @@ public:
     // What the calibration drives (CalibrationWindow).
     void releaseRunAndSingle() override;
     void mathOff() override;
-    void oscilloscopeMode() override { oscilloscopeMode(Owner::User); }
-    void oscilloscopeMode(Owner who);
+    void oscilloscopeMode() override { oscilloscopeMode(UserKey{}); }
+    void oscilloscopeMode(Writer who);
     void press(Button button) override;
-    void pressTimeDiv(const QString &caption) override { pressTimeDiv(caption, Owner::User); }
-    void pressVoltsDiv(int channel, const QString &caption) override { pressVoltsDiv(channel, caption, Owner::User); }
-    void pressTimeDiv(const QString &caption, Owner who);
-    void pressVoltsDiv(int channel, const QString &caption, Owner who);
+    void pressTimeDiv(const QString &caption) override { pressTimeDiv(caption, UserKey{}); }
+    void pressVoltsDiv(int channel, const QString &caption) override { pressVoltsDiv(channel, caption, UserKey{}); }
+    void pressTimeDiv(const QString &caption, Writer who);
+    void pressVoltsDiv(int channel, const QString &caption, Writer who);
     void setCalibrating(bool on) override;
     void applyTriggerLevel() override { TrackBar3Change(); }
     void redrawScreen() override;
@@ -520,6 +522,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class TForm5;             // its Time/Div and files, as the user
+    friend class TForm9;             // the calibration's passes re-send the settings
+    friend class ScopeSetupBinding; // a recall's walk through the controls
+    InstrumentGlobals &writableGlobals() { return m_g; }
+    // Where every channel, time-base and trigger change ends: the readouts
+    // redrawn and the settings sent (the DACs).
+    void asetus(const QString &text, uint8_t channel);
+    // The window's hardware routines: what the door set, sent.
+    void Set220();
+    void Reset2200();
+    void Set_DACs();
     void buildControls();
     // A row of its own for controls a Bode sweep holds: disabling it keeps
     // each control's own state.
@@ -548,7 +561,7 @@ private:
     void channelOn(int channel);
     void forgetDataFile();
     void toggleTriggerLevelMark();
-    void triggerOff();
+    void triggerOff(Writer who);
     QPoint dialogAt(int dx, int dy) const;
     // "Run anyway?"; No closes at once and returns false.
     bool askRunAnyway();
@@ -594,7 +607,6 @@ private:
     void colourCaption(SpeedButton *button, uint32_t bgr);
     void channelButtonsFollow();
 
-    class ScopeSetupBinding; // tform1_files.cpp
     void buildFileMenu(QMenu *file);
     void buildEditMenu(QMenuBar *bar);
     struct TracePens; // tform1_image.cpp
@@ -614,7 +626,7 @@ private:
     // `then` waits for its run's end; true then.
     bool ownerRefuses(unsigned outputs, const QString &then);
     // Whether `who` may write `setting`; a refusal says who holds it.
-    bool mayWrite(Owner who, Setting setting);
+    bool mayWrite(Writer who, Setting setting);
 
     bool m_stepHold = false; // holdRunSingle
     InstrumentGlobals &m_g;

@@ -26,7 +26,7 @@ void TForm1::autosetTimeBase(const char *caption)
         return;
     if (TimeDivButtons[row])
         TimeDivButtons[row]->setDown(true);
-    timeBaseClick(row, Owner::User);
+    timeBaseClick(row, UserKey{});
 }
 
 bool TForm1::autosetAcquire()
@@ -71,7 +71,7 @@ void TForm1::autosetChannel(int channel)
     SpeedButton8Click();
     SpeedButton *ac = one ? SpeedButton_ac1 : SpeedButton__ac2;
     ac->setDown(true);
-    couplingClick(channel, CouplingKind::AC, Owner::User);
+    couplingClick(channel, CouplingKind::AC, UserKey{});
     const bool keptCh1Off = SpeedButtonCh1->isDown();
     if (!one) {
         SpeedButtonCh1->setDown(true);
@@ -80,7 +80,7 @@ void TForm1::autosetChannel(int channel)
     SpeedButton *off = one ? SpeedButtonCh1 : SpeedButtonCh2;
     off->setDown(false);
     one ? SpeedButtonCh1Click() : SpeedButtonCh2Click();
-    voltsDivClick(channel, voltsDivIndex("15V"), Owner::User);
+    voltsDivClick(channel, voltsDivIndex("15V"), UserKey{});
     autosetTimeBase("2ms");
     (one ? TrackBar1 : TrackBar2)->setValue(0);
 
@@ -106,7 +106,7 @@ void TForm1::autosetChannel(int channel)
         if (!m.clipped()) {
             const int row = autoset::moreSensitiveRow(att());
             if (row >= 0)
-                voltsDivClick(channel, row, Owner::User);
+                voltsDivClick(channel, row, UserKey{});
         }
         if (!(ok = autosetAcquire()))
             break;
@@ -115,7 +115,7 @@ void TForm1::autosetChannel(int channel)
         if (m.clipped()) {
             const int row = autoset::lessSensitiveRow(att());
             if (row >= 0)
-                voltsDivClick(channel, row, Owner::User);
+                voltsDivClick(channel, row, UserKey{});
         }
         if (done)
             break;

@@ -34,7 +34,7 @@ void TForm1::mathOff()
         TimeDivButtons[timeBaseIndex(caption)]->setEnabled(true);
 }
 
-void TForm1::oscilloscopeMode(Owner who)
+void TForm1::oscilloscopeMode(Writer who)
 {
     SpeedButton22->setDown(true);
     oscilloscopeModeClick(who);
@@ -64,7 +64,7 @@ void TForm1::press(Button button)
     (this->*p.handler)();
 }
 
-void TForm1::pressTimeDiv(const QString &caption, Owner who)
+void TForm1::pressTimeDiv(const QString &caption, Writer who)
 {
     const int row = timeBaseIndex(caption.toLatin1().constData());
     if (row < 0 || row >= static_cast<int>(TimeDivButtons.size()) || !TimeDivButtons[row])
@@ -75,7 +75,7 @@ void TForm1::pressTimeDiv(const QString &caption, Owner who)
     timeBaseClick(row, who);
 }
 
-void TForm1::pressVoltsDiv(int channel, const QString &caption, Owner who)
+void TForm1::pressVoltsDiv(int channel, const QString &caption, Writer who)
 {
     const int row = voltsDivIndex(caption.toLatin1().constData());
     std::vector<SpeedButton *> &buttons = channel == 1 ? VoltsCh1 : VoltsCh2;

@@ -27,7 +27,7 @@ void TForm1::asetus(const QString &text, uint8_t channel)
         m_display.TulostaTeksti(m_s.VoltsDivTextCh1, L + 10, bg, 3);
         m_s.BareVoltsCh1 = slotText(text);
         QString shown = m_s.BareVoltsCh1;
-        if (m_g.CouplingCh1.AC == 1)
+        if (m_g.CouplingCh1->AC == 1)
             shown += QLatin1Char('~');
         m_s.VoltsDivTextCh1 = slotText(shown);
         if (m_g.Ch1On)
@@ -38,7 +38,7 @@ void TForm1::asetus(const QString &text, uint8_t channel)
         m_display.TulostaTeksti(m_s.VoltsDivTextCh2, L + 70, bg, 3);
         m_s.BareVoltsCh2 = slotText(text);
         QString shown = m_s.BareVoltsCh2;
-        if (m_g.CouplingCh2.AC == 1)
+        if (m_g.CouplingCh2->AC == 1)
             shown += QLatin1Char('~');
         m_s.VoltsDivTextCh2 = slotText(shown);
         if (m_g.Ch2On) {
@@ -59,7 +59,7 @@ void TForm1::asetus(const QString &text, uint8_t channel)
     refreshImage();
 }
 
-void TForm1::voltsDivClick(int channel, int row, Owner who)
+void TForm1::voltsDivClick(int channel, int row, Writer who)
 {
     if (row < 0 || row >= static_cast<int>(kVoltsDivRows.size()) || (channel != 1 && channel != 2))
         return;
@@ -70,7 +70,7 @@ void TForm1::voltsDivClick(int channel, int row, Owner who)
     if (who == Owner::User && m_g.Owners.held(Ownership::Acquisition))
         m_voltsSetUnderRun[size_t(channel - 1)] = true;
     (one ? VoltsCh1 : VoltsCh2)[row]->setDown(true);
-    (one ? m_g.AttCh1 : m_g.AttCh2) = r.code;
+    m_g.Door.setVolts(who, channel, r.code);
     (one ? m_g.RangeOffsCh1 : m_g.RangeOffsCh2) = rangeOffset(m_g.CalOffsets, r.offset, channel);
     asetus(QString::fromLatin1(r.caption), static_cast<uint8_t>(channel));
     kursorivoltit();
@@ -78,7 +78,7 @@ void TForm1::voltsDivClick(int channel, int row, Owner who)
         callEntry(m_entries.bodeRange, QString::fromLatin1(r.caption));
 }
 
-void TForm1::couplingClick(int channel, CouplingKind kind, Owner who)
+void TForm1::couplingClick(int channel, CouplingKind kind, Writer who)
 {
     const bool one = channel == 1;
     if (!mayWrite(who, one ? Setting::CouplingCh1 : Setting::CouplingCh2))
@@ -102,7 +102,7 @@ void TForm1::couplingClick(int channel, CouplingKind kind, Owner who)
             triggerOnOff(true, who);
         }
     }
-    Coupling &c = one ? m_g.CouplingCh1 : m_g.CouplingCh2;
+    Coupling c = one ? m_g.CouplingCh1 : m_g.CouplingCh2;
     if (kind == CouplingKind::AC) {
         c.AC = 1;
         c.NotGnd = 1;
@@ -112,6 +112,7 @@ void TForm1::couplingClick(int channel, CouplingKind kind, Owner who)
     } else {
         c.NotGnd = 0;
     }
+    m_g.Door.setCoupling(who, channel, c);
     Set220();
     asetus(one ? m_s.BareVoltsCh1 : m_s.BareVoltsCh2, static_cast<uint8_t>(channel));
 }
@@ -230,7 +231,7 @@ void TForm1::CH2onClick()
     channelOn(2);
 }
 
-void TForm1::positionChange(int channel, Owner who)
+void TForm1::positionChange(int channel, Writer who)
 {
     const bool one = channel == 1;
     if (!mayWrite(who, one ? Setting::PositionCh1 : Setting::PositionCh2)) {
@@ -245,7 +246,7 @@ void TForm1::positionChange(int channel, Owner who)
     const int position = (one ? TrackBar1 : TrackBar2)->value();
     callEntry(m_entries.recorderPosition, channel, position);
     one ? m_display.y1_viiva() : m_display.y2_viiva();
-    (one ? m_g.PositionCh1 : m_g.PositionCh2) = position;
+    m_g.Door.setPosition(who, channel, position);
     const int32_t offs = one ? m_g.CalOffsets.offs_1 : m_g.CalOffsets.offs_2;
     const int32_t corr = clippedPositionOffset(offs, one ? m_g.RangeOffsCh1 : m_g.RangeOffsCh2,
                                                one ? m_g.TimeOffsCh1 : m_g.TimeOffsCh2, position);

@@ -36,12 +36,19 @@ const char *const kVoltsRows[] = {"5mV", "15mV", "50mV", "0.15V", "0.5V", "1.5V"
 
 // The scope's own controls by key; the generator's and the recorder's keys
 // go to the bindings their windows connect.
-class TForm1::ScopeSetupBinding : public scope::SetupBinding
+class ScopeSetupBinding : public scope::SetupBinding
 {
 public:
     explicit ScopeSetupBinding(TForm1 &f)
         : m_f(f)
     {}
+
+    // The recall drives both instruments until it has applied the file.
+    QStringList recall(const QString &path)
+    {
+        const Ownership::Run recall(m_f.m_g.Owners, RecallKey{}, Ownership::Both);
+        return scope::recallSetup(path, *this);
+    }
 
     struct Control
     {
@@ -79,8 +86,8 @@ public:
                 return {one ? m_f.SpeedButton_gnd1 : m_f.SpeedButton_gnd2};
             if (key == QLatin1String("Position")) {
                 if (one)
-                    return Control(m_f.TrackBar1, [this] { m_f.positionChange(1, Owner::Recall); });
-                return Control(m_f.TrackBar2, [this] { m_f.positionChange(2, Owner::Recall); });
+                    return Control(m_f.TrackBar1, [this] { m_f.positionChange(1, RecallKey{}); });
+                return Control(m_f.TrackBar2, [this] { m_f.positionChange(2, RecallKey{}); });
             }
             const auto &volts = one ? m_f.VoltsCh1 : m_f.VoltsCh2;
             for (size_t row = 0; row < std::size(kVoltsRows) && row < volts.size(); ++row)
@@ -105,7 +112,7 @@ public:
         }
         if (section == QLatin1String("Trigger")) {
             if (key == QLatin1String("Position"))
-                return Control(m_f.TrackBar3, [this] { m_f.triggerLevel(Owner::Recall); });
+                return Control(m_f.TrackBar3, [this] { m_f.triggerLevel(RecallKey{}); });
             if (key == QLatin1String("HF_Reject"))
                 return Control(m_f.HFReject1);
             SpeedButton *const buttons[] = {m_f.SpeedButton7, m_f.SpeedButton8, m_f.SpeedButton3, m_f.SpeedButton4,
@@ -206,7 +213,7 @@ public:
         }
         const Control c = control(k);
         if (c.button)
-            m_f.runAs(c.button, Owner::Recall);
+            m_f.runAs(c.button, RecallKey{});
         else if (c.item)
             c.item->trigger();
         else if (c.change)
@@ -217,14 +224,14 @@ public:
         using S = scope::SetupStep;
         switch (s) {
         case S::ScopeMode:
-            m_f.oscilloscopeModeClick(Owner::Recall);
+            m_f.oscilloscopeModeClick(RecallKey{});
             break;
         case S::ScopeModeDown:
             m_f.SpeedButton22->setDown(true);
             break;
         case S::SpectrumMode:
             m_f.SpectrumButton->setDown(true);
-            m_f.spectrumModeClick(Owner::Recall);
+            m_f.spectrumModeClick(RecallKey{});
             break;
         case S::ScopeClearPending:
             m_f.m_g.ScopeClearPending = true;
@@ -317,9 +324,8 @@ void TForm1::recallSetupFrom(const QString &path)
     if (ownerRefuses(Ownership::Both, QStringLiteral("Settings can be recalled")))
         return;
     // The recall drives both instruments until it has applied the file.
-    const Ownership::Run recall(m_g.Owners, Owner::Recall, Ownership::Both);
     ScopeSetupBinding binding(*this);
-    for (const QString &error : scope::recallSetup(path, binding))
+    for (const QString &error : binding.recall(path))
         m_dialogs.message(error, QStringLiteral("Oscilloscope"), ScopeDialogs::Kind::Error, dialogAt(125, 200));
 }
 

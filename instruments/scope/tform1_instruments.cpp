@@ -136,7 +136,7 @@ void TForm1::recorderTakesOver(bool passing)
     }
 }
 
-void TForm1::applyShownPanel(Owner who)
+void TForm1::applyShownPanel(Writer who)
 {
     // Trigger first, so that a grounded channel's coupling turns it off as
     // it does by hand, keeping the wish for AC or DC.
@@ -196,7 +196,7 @@ void TForm1::holdForOwner()
     channelButtonsFollow();
 }
 
-void TForm1::runAs(SpeedButton *b, Owner who)
+void TForm1::runAs(SpeedButton *b, Writer who)
 {
     if (!b)
         return;
@@ -255,12 +255,20 @@ bool TForm1::ownerRefuses(unsigned outputs, const QString &then)
     return refusedByOwner(m_g.Owners, outputs, m_dialogs, then, QStringLiteral("Oscilloscope"), dialogAt(125, 200));
 }
 
-bool TForm1::mayWrite(Owner who, Setting setting)
+Ownership &TForm1::owners()
 {
-    if (m_g.Owners.mayWrite(who, setting))
-        return true;
-    ownerRefuses(Ownership::outputOf(setting), QStringLiteral("The setting can be changed"));
-    return false;
+    return m_g.Owners;
+}
+
+void TForm1::panelTriggerWish(bool on)
+{
+    m_g.TrigWanted = on;
+}
+
+bool TForm1::mayWrite(Writer who, Setting setting)
+{
+    // The door counts the write and tells a refusal (connected at creation).
+    return m_g.Door.admit(who, setting);
 }
 
 void TForm1::hideScopeNote()
@@ -308,7 +316,7 @@ void TForm1::About2Click()
     box.run();
 }
 
-std::function<void(Owner)> TForm1::foundSettings()
+std::function<void(Writer)> TForm1::foundSettings()
 {
     const auto down = [](const std::vector<SpeedButton *> &buttons) {
         for (size_t i = 0; i < buttons.size(); ++i)
@@ -346,7 +354,7 @@ std::function<void(Owner)> TForm1::foundSettings()
                    first({SpeedButton__ac2, SpeedButton_dc2, SpeedButton_gnd2})},
                   first({SpeedButton3, SpeedButton4, SpeedButton_ext}),
                   first({SpeedButton5, SpeedButton6})};
-    return [form = QPointer<TForm1>(this), f](Owner who) {
+    return [form = QPointer<TForm1>(this), f](Writer who) {
         if (!form || form->isClosed())
             return;
         TForm1 &s = *form;

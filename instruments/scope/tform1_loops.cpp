@@ -107,7 +107,7 @@ void TForm1::forgetDataFile()
                                                                 : QStringLiteral("Spectrum analyzer"));
 }
 
-void TForm1::runClick(Owner who)
+void TForm1::runClick(Writer who)
 {
     if (!mayWrite(who, Setting::RunSingle)) {
         SpeedButtonRun->setDown(runActive());
@@ -287,7 +287,7 @@ void TForm1::endRunScreen()
     }
 }
 
-void TForm1::singleClick(Owner who)
+void TForm1::singleClick(Writer who)
 {
     if (!mayWrite(who, Setting::RunSingle)) {
         SpeedButtonSingle->setDown(false);
@@ -382,7 +382,7 @@ void TForm1::singleClick(Owner who)
     m_g.AcqIdle = m_runDepth == 0;
 }
 
-bool TForm1::limitedSingle(int64_t limitMs, Owner who)
+bool TForm1::limitedSingle(int64_t limitMs, Writer who)
 {
     m_singleAcquired = false;
     const int64_t now = m_hw.nowMs();

@@ -143,7 +143,7 @@ void TForm1::spectrumPass(bool single)
 
 // ---- Mode ----
 
-void TForm1::spectrumModeClick(Owner who)
+void TForm1::spectrumModeClick(Writer who)
 {
     if (m_g.SpectrumMode) {
         m_g.HistoryFillCount = 0;
@@ -169,7 +169,7 @@ void TForm1::spectrumModeClick(Owner who)
     kursorit();
     m_display.tekstit_pois();
 
-    m_g.SpectrumMode = true;
+    m_g.Door.setSpectrumMode(who, true);
     FFT();
     if (m_spectrum.FftLogScale) {
         LinToLog();
@@ -217,7 +217,7 @@ void TForm1::spectrumModeClick(Owner who)
     refreshImage();
 }
 
-void TForm1::oscilloscopeModeClick(Owner who)
+void TForm1::oscilloscopeModeClick(Writer who)
 {
     m_g.HistoryFillCount = 0;
     if (!m_g.SpectrumMode) {
@@ -235,7 +235,7 @@ void TForm1::oscilloscopeModeClick(Owner who)
     fft_kursorit();
     m_display.tekstit_pois();
 
-    m_g.SpectrumMode = false;
+    m_g.Door.setSpectrumMode(who, false);
     m_engine.FftTraceStart = m_g.TraceStart;
     m_g.TraceStart = m_engine.ScopeTraceStart;
     m_g.Ch1On = m_engine.FftChannelsSaved[0];

@@ -52,9 +52,10 @@ void TForm1::FormCreate()
 {
     m_g.reset();
     m_g.Form1 = this;
-    m_g.PositionCh1 = TrackBar1->value();
-    m_g.PositionCh2 = TrackBar2->value();
-    m_g.TrigLevel = static_cast<uint8_t>(std::clamp(TrackBar3->value(), 0, 255));
+    const Writer who = UserKey{}; // the window's creation
+    m_g.Door.setPosition(who, 1, TrackBar1->value());
+    m_g.Door.setPosition(who, 2, TrackBar2->value());
+    m_g.Door.setTrigLevel(who, static_cast<uint8_t>(std::clamp(TrackBar3->value(), 0, 255)));
     m_s.TraceLength = 4096;
     Timer1.setEnabled(false);
     Timer2.setEnabled(false);
@@ -220,14 +221,15 @@ bool TForm1::askRunAnyway()
 
 void TForm1::test1()
 {
+    const Writer who = UserKey{}; // the start-up's hardware test
     portio::PortIo &port = m_driver.port();
     for (int i = 0; i < 50000; ++i)
         port.writeData(255);
     CheckingPanel->show();
     CheckingPanel->repaint();
     SpeedButton8->setDown(true);
-    m_g.TrigOff = 64;
-    m_g.TimeCode = 0;
+    m_g.Door.setTrigOff(who, 64);
+    m_g.Door.setTimeCode(who, 0);
     m_g.PowerOffBit = 0;
     m_hw.Power_on_off();
     m_g.HwTestFailed = true;

@@ -8,18 +8,18 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-void TForm1::timeBaseClick(int row, Owner who)
+void TForm1::timeBaseClick(int row, Writer who)
 {
     if (row < 0 || row >= kTimeBaseCount || !mayWrite(who, Setting::TimeBase))
         return;
     const TimeBaseRow &r = kTimeBaseRows[row];
-    ms220off();
+    ms220off(who);
     if (r.rateText)
         m_s.RateText = QString::fromLatin1(r.rateText);
     if (SpeedButton *own = timeBaseButton(row))
         own->setDown(true);
-    m_g.TimeValue = r.timeValue;
-    m_g.TimeCode = r.timeCode;
+    m_g.Door.setTimeValue(who, r.timeValue);
+    m_g.Door.setTimeCode(who, r.timeCode);
     m_g.HorizScale[0] = r.magnification;
     const auto [o1, o2] = timeOffsets(m_g.CalOffsets, r.offset);
     m_g.TimeOffsCh1 = o1;
@@ -45,7 +45,7 @@ SpeedButton *TForm1::timeBaseButton(int row) const
     return m_g.SpectrumMode ? RangeButtons[row] : TimeDivButtons[row];
 }
 
-void TForm1::applyShownTimeBase(Owner who)
+void TForm1::applyShownTimeBase(Writer who)
 {
     const auto down = [](const std::vector<SpeedButton *> &buttons) {
         for (size_t i = 0; i < buttons.size(); ++i)
@@ -63,21 +63,21 @@ void TForm1::applyShownTimeBase(Owner who)
     }
 }
 
-void TForm1::gsClick(int row, Owner who)
+void TForm1::gsClick(int row, Writer who)
 {
     if (row < 0 || row >= static_cast<int>(kGsRows.size()) || !mayWrite(who, Setting::TimeBase))
         return;
     const GsRow &r = kGsRows[row];
     ms220on(who);
     m_s.RateText = QStringLiteral("1GS/s");
-    m_g.TimeCode = 0;
+    m_g.Door.setTimeCode(who, 0);
     const bool last = row == 3;
     if (!last)
         m_g.HorizScale[0] = r.magnification;
     m_g.TimeOffsCh1 = m_g.CalOffsets.f5us_offs1;
     m_g.TimeOffsCh2 = m_g.CalOffsets.f5us_offs2;
     asetus(QString(), 0);
-    m_g.TimeValue = 1;
+    m_g.Door.setTimeValue(who, 1);
     AsetaAika(static_cast<uint8_t>(r.interp), QString::fromLatin1(r.text));
     // ".02us" takes its magnification only after the time base is applied.
     if (last)
@@ -85,29 +85,29 @@ void TForm1::gsClick(int row, Owner who)
     if (m_g.DemoMode && !m_g.FileDataShown) {
         // The demo shows the 1GS/s time bases as 50 MS/s samples interpolated.
         timeBaseClick(19, who); // "0.1us"
-        m_g.GsMode = true;
+        m_g.Door.setGsMode(who, true);
         m_s.RateText = QStringLiteral("1GS/s");
-        m_g.TimeValue = 1;
+        m_g.Door.setTimeValue(who, 1);
         AsetaAika(static_cast<uint8_t>(r.demoInterp), QString::fromLatin1(r.text));
     }
 }
 
-void TForm1::ms220on(Owner who)
+void TForm1::ms220on(Writer who)
 {
     if (m_g.GsMode)
         return;
     SpeedButton7->setDown(true);
     triggerOnOff(true, who);
-    m_g.GsMode = true;
+    m_g.Door.setGsMode(who, true);
     Autoset1->setEnabled(false);
     Autoset2->setEnabled(false);
     if (!m_g.NoNoteNow)
         callEntry(m_entries.showGsNotice);
 }
 
-void TForm1::ms220off()
+void TForm1::ms220off(Writer who)
 {
-    m_g.GsMode = false;
+    m_g.Door.setGsMode(who, false);
     Autoset1->setEnabled(true);
     Autoset2->setEnabled(true);
     SpectrumButton->setEnabled(true);

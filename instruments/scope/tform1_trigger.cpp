@@ -33,17 +33,17 @@ void TForm1::toggleTriggerLevelMark()
     refreshImage();
 }
 
-void TForm1::triggerOnOff(bool on, Owner who)
+void TForm1::triggerOnOff(bool on, Writer who)
 {
     if (!mayWrite(who, Setting::Trigger))
         return;
     if (!on) {
-        triggerOff();
+        triggerOff(who);
         return;
     }
-    m_g.TrigOff = 0;
+    m_g.Door.setTrigOff(who, 0);
     m_g.TrigWanted = true;
-    set_trig_level(m_g);
+    m_g.Door.mapTriggerLevel();
     asetus(QString(), 0);
     setStatus(QStringLiteral("Trigger on"));
     QPalette pal = Panel2->palette();
@@ -57,10 +57,10 @@ void TForm1::triggerOnOff(bool on, Owner who)
     m_s.NoTrigSeconds = 0;
 }
 
-void TForm1::triggerOff()
+void TForm1::triggerOff(Writer who)
 {
     SpeedButton8->setDown(true);
-    m_g.TrigOff = 64;
+    m_g.Door.setTrigOff(who, 64);
     m_g.TrigWanted = false;
     asetus(QString(), 0);
     colourLabel(Label3, 0);
@@ -73,7 +73,7 @@ void TForm1::triggerOff()
     m_s.NoTrigSeconds = 0;
 }
 
-void TForm1::triggerSource(uint8_t source, SpeedButton *own, Owner who)
+void TForm1::triggerSource(uint8_t source, SpeedButton *own, Writer who)
 {
     if (!mayWrite(who, Setting::Trigger))
         return;
@@ -87,30 +87,30 @@ void TForm1::triggerSource(uint8_t source, SpeedButton *own, Owner who)
         m_display.t_viiva();
     if (!m_g.SpectrumMode && m_s.TrigMarkDrawn)
         m_display.viiva();
-    m_g.TrigSource = source;
+    m_g.Door.setTrigSource(who, source);
     m_display.setPen(m_display.triggerPen());
     if (m_s.TriggerOn)
         m_display.t_viiva();
     if (!m_g.SpectrumMode && m_s.TrigMarkDrawn)
         m_display.viiva();
     refreshImage();
-    set_trig_level(m_g);
+    m_g.Door.mapTriggerLevel();
     asetus(QString(), 0);
     if (m_g.TrigOff == 0)
         colourLabel(Label3, triggerColour());
 }
 
-void TForm1::triggerEdge(bool rising, Owner who)
+void TForm1::triggerEdge(bool rising, Writer who)
 {
     if (!mayWrite(who, Setting::Trigger))
         return;
     if (rising)
         SpeedButton5->setDown(true);
-    m_g.TrigEdge = rising ? 32 : 0;
+    m_g.Door.setTrigEdge(who, rising ? 32 : 0);
     asetus(QString(), 0);
 }
 
-void TForm1::triggerLevel(Owner who)
+void TForm1::triggerLevel(Writer who)
 {
     if (!mayWrite(who, Setting::Trigger)) {
         const QSignalBlocker quiet(TrackBar3);
@@ -122,11 +122,11 @@ void TForm1::triggerLevel(Owner who)
     m_display.setPen(m_display.triggerPen());
     if (m_s.TriggerOn)
         m_display.t_viiva();
-    m_g.TrigLevel = static_cast<uint8_t>(std::clamp(TrackBar3->value(), 0, 255));
+    m_g.Door.setTrigLevel(who, static_cast<uint8_t>(std::clamp(TrackBar3->value(), 0, 255)));
     if (m_s.TriggerOn)
         m_display.t_viiva();
     refreshImage();
-    set_trig_level(m_g);
+    m_g.Door.mapTriggerLevel();
     Set_DACs();
     m_s.DemoTrigLevel = static_cast<uint8_t>(255 - m_g.TrigLevel);
     m_s.TrigLevelChanged = true;
@@ -135,7 +135,7 @@ void TForm1::triggerLevel(Owner who)
 void TForm1::set_trig_correction(int32_t &collected, int32_t &corrections)
 {
     if (::set_trig_correction(m_g, m_s, collected, corrections)) {
-        set_trig_level(m_g);
+        m_g.Door.mapTriggerLevel();
         Set_DACs();
     }
 }

@@ -52,7 +52,7 @@ void TForm5::refuse(const QString &text)
     Label1->setText(text);
     adjustSize();
     platform::runModal(*this);
-    m_scope.globals().DataFileName.clear();
+    m_scope.writableGlobals().DataFileName.clear();
 }
 
 void TForm5::LoadDsoData()
@@ -69,7 +69,7 @@ void TForm5::LoadDsoData()
 
 bool TForm5::loadFrom(const QString &path)
 {
-    InstrumentGlobals &g = m_scope.globals();
+    InstrumentGlobals &g = m_scope.writableGlobals();
     ScopeState &s = m_scope.state();
     g.DataFileName = path;
     const QString name = QFileInfo(path).fileName();
@@ -118,7 +118,7 @@ bool TForm5::loadFrom(const QString &path)
     int row = -1;
     if (gs) {
         g.FileDataShown = true;
-        m_scope.ms220on(Owner::User);
+        m_scope.ms220on(UserKey{});
         if (!m_scope.GsButtons.empty())
             press(m_scope.GsButtons[0]);
         m_scope.SpeedButton200nsClick();
@@ -134,14 +134,14 @@ bool TForm5::loadFrom(const QString &path)
     if (v2 >= 0 && v2 < int(m_scope.VoltsCh2.size()))
         press(m_scope.VoltsCh2[v2]);
     if (row >= 0) {
-        m_scope.timeBaseClick(row, Owner::User);
+        m_scope.timeBaseClick(row, UserKey{});
         if (row < int(m_scope.RangeButtons.size()))
             press(m_scope.RangeButtons[row]);
     }
     if (v1 >= 0)
-        m_scope.voltsDivClick(1, v1, Owner::User);
+        m_scope.voltsDivClick(1, v1, UserKey{});
     if (v2 >= 0)
-        m_scope.voltsDivClick(2, v2, Owner::User);
+        m_scope.voltsDivClick(2, v2, UserKey{});
 
     std::copy(g.Samples.begin(), g.Samples.end(), g.SpectrumSamples.begin());
 

@@ -7,6 +7,7 @@
 #include "instruments/scope/windowrig.h"
 #include "instruments/support/bodefakes.h"
 #include "scope/speedbutton.h"
+#include "instruments/support/testkeys.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,8 +34,8 @@ struct SweepRig
         window.scope = &scope;
         window.generator = &gen;
         window.FormCreate();
-        g.AttCh1 = 11; // 5V
-        g.TimeValue = 100000;
+        held(g.AttCh1) = 11; // 5V
+        held(g.TimeValue) = 100000;
         scope.onVolts = [this](const QString &caption) {
             autoScaleSweepAtVolts.push_back(s.BodeAutoScaleSweep);
             window.ch1RangeChanged(caption);
@@ -131,7 +132,7 @@ TEST(BodeSweep, NoScopeLinesByRange)
     for (const Case &c : cases) {
         SweepRig r;
         r.g.NoScope = true;
-        r.g.AttCh1 = static_cast<uint8_t>(c.att);
+        held(r.g.AttCh1) = static_cast<uint8_t>(c.att);
         r.s.BodePhasePlot = c.phase;
         if (c.dc) {
             r.window.CheckBox2->setChecked(false);
@@ -228,13 +229,13 @@ TEST(BodeSweep, AutomaticScaleWalksDownAndRestores)
     EXPECT_TRUE(r.window.Timer1.isEnabled());
     r.window.notice.hide();
     r.window.Timer1.setEnabled(false);
-    r.g.AttCh1 = 27; // 15V
+    held(r.g.AttCh1) = 27; // 15V
     r.scope.reading = [&r](int) { return bode::rangeRow(r.g.AttCh1).milli ? 10.0 : 0.010; };
     // The record of owners gives the range back as the sweep found it, as
     // the scope's own capture does.
     r.g.Owners.keep(&r, Ownership::Acquisition, [&r]() -> Ownership::Restore {
         const QString caption = QString::fromLatin1(bode::rangeRow(r.g.AttCh1).caption);
-        return [&r, caption] { r.scope.voltsCh1(caption); };
+        return [&r, caption](Writer) { r.scope.voltsCh1(caption); };
     });
     r.start();
     r.g.Owners.unkeep(&r);
@@ -405,7 +406,7 @@ TEST(BodeSweep, NotStartedUnderAnotherOwner)
     for (const auto &[owner, text] : cases) {
         SCOPED_TRACE(text);
         SweepRig r;
-        ASSERT_TRUE(r.g.Owners.take(owner, owner == Owner::Sequence   ? Ownership::Generator
+        ASSERT_TRUE(r.g.Owners.take(writerOf(owner), owner == Owner::Sequence   ? Ownership::Generator
                                            : owner == Owner::Remote ? Ownership::Acquisition
                                                                     : Ownership::Both));
         r.start();

@@ -271,7 +271,7 @@ TEST(BodeWindow, APointWithoutAFrameIsReportedNeverWrittenAsZero)
             // The user's "Single" is refused under the sweep: the stop comes
             // from a path that ends the wait.
             released = true;
-            scope.globals().StopSingle = true;
+            fresh.rig.g.StopSingle = true;
         }
     };
     fresh.bode.window.SpeedButton1Click();

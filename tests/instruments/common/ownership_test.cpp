@@ -7,6 +7,7 @@
 #include "bode/tbode_plot.h"
 #include "recorder/tform1_rec.h"
 #include "instruments/support/appwindowsrig.h"
+#include "instruments/support/testkeys.h"
 #include "remote/tformx1.h"
 #include "scope/speedbutton.h"
 #include "scope/timebase.h"
@@ -53,7 +54,7 @@ const char *outcomeName(Outcome o)
     return "";
 }
 
-struct Writer
+struct WriterCase
 {
     const char *name;
     unsigned outputs;   // what it writes
@@ -120,7 +121,7 @@ void addedItem(QWidget &window, const std::function<void()> &handler)
     item.trigger();
 }
 
-std::vector<Writer> writers()
+std::vector<WriterCase> writers()
 {
     using O = Outcome;
     constexpr unsigned Gen = Ownership::Generator, Acq = Ownership::Acquisition, Both = Ownership::Both;
@@ -173,7 +174,7 @@ std::vector<Writer> writers()
         {"generator Hardware Setup", Gen, O::Refused,
          [](AppRig &r) {
              const platform::ScopedModalScript answer([&r](QDialog &d) {
-                 r.g.Generator->GenLptSlow = !r.g.Generator->GenLptSlow; // what a choice there writes
+                 r.windows->generatorWindows.state.GenLptSlow = !r.g.Generator->GenLptSlow; // what a choice there writes
                  d.accept();
              });
              r.gen().HardwareSetup1Click();
@@ -234,7 +235,7 @@ std::vector<Writer> writers()
         {"scope CH1 0.5V", Acq, O::Held, [](AppRig &r) { click(r.scope().VoltsCh1[4]); },
          [](AppRig &r) { return QString::number(r.g.AttCh1); }, Owner::Sweep},
         {"scope CH2 AC", Acq, O::Held, [](AppRig &r) { click(r.scope().SpeedButton__ac2); },
-         [](AppRig &r) { return QString::number(r.g.CouplingCh2.AC); }},
+         [](AppRig &r) { return QString::number(r.g.CouplingCh2->AC); }},
         {"scope CH1 position", Acq, O::Held,
          [](AppRig &r) {
              for (int i = 0; i < 5; ++i)
@@ -258,7 +259,7 @@ std::vector<Writer> writers()
 }
 
 // What `w` does under `owner`.
-Outcome expected(const Writer &w, Owner owner)
+Outcome expected(const WriterCase &w, Owner owner)
 {
     if (!(w.outputs & outputsOf(owner)) || w.allowedBy == owner)
         return Outcome::Acts;
@@ -312,7 +313,7 @@ void underOwner(AppRig &rig, Owner owner, const std::function<void()> &act)
     }
     case Owner::Remote: {
         // What a remote setting takes while it applies.
-        const Ownership::Run command(rig.g.Owners, Owner::Remote, Ownership::Acquisition);
+        const Ownership::Run command(rig.g.Owners, writerOf(Owner::Remote), Ownership::Acquisition);
         ASSERT_TRUE(command.taken());
         act();
         break;
@@ -338,7 +339,7 @@ void underOwner(AppRig &rig, Owner owner, const std::function<void()> &act)
 TEST(Ownership, EveryWriterUnderEveryOwner)
 {
     const Owner owners[] = {Owner::User, Owner::Sweep, Owner::Sequence, Owner::Recall, Owner::Remote, Owner::Recorder};
-    for (const Writer &w : writers()) {
+    for (const WriterCase &w : writers()) {
         for (const Owner owner : owners) {
             // The sequence's own Run under the sequence, and a remote command
             // under a remote command, are no other writer.
@@ -432,16 +433,16 @@ TEST(Ownership, OneOwnerOfEachOutput)
     int changes = 0;
     o.watch(&changes, [&] { ++changes; });
     QString why;
-    ASSERT_TRUE(o.take(Owner::Sequence, Ownership::Generator, [&](const QString &w) { why = w; }));
+    ASSERT_TRUE(o.take(writerOf(Owner::Sequence), Ownership::Generator, [&](const QString &w) { why = w; }));
     EXPECT_EQ(o.holder(Ownership::Generator), Owner::Sequence);
     EXPECT_EQ(o.holder(Ownership::Acquisition), Owner::User);
-    EXPECT_FALSE(o.take(Owner::Sweep, Ownership::Both));
+    EXPECT_FALSE(o.take(writerOf(Owner::Sweep), Ownership::Both));
     EXPECT_EQ(o.holder(Ownership::Acquisition), Owner::User) << "a refused take takes nothing";
     {
-        const Ownership::Run remote(o, Owner::Remote, Ownership::Acquisition);
+        const Ownership::Run remote(o, writerOf(Owner::Remote), Ownership::Acquisition);
         EXPECT_TRUE(remote.taken());
         {
-            const Ownership::Run inner(o, Owner::Remote, Ownership::Acquisition);
+            const Ownership::Run inner(o, writerOf(Owner::Remote), Ownership::Acquisition);
             EXPECT_TRUE(inner.taken());
         }
         EXPECT_EQ(o.holder(Ownership::Acquisition), Owner::Remote);
@@ -450,11 +451,11 @@ TEST(Ownership, OneOwnerOfEachOutput)
     EXPECT_FALSE(o.endRun(Ownership::Acquisition, QStringLiteral("nobody runs")));
     EXPECT_TRUE(o.endRun(Ownership::Generator, kClosed));
     EXPECT_EQ(why, kClosed);
-    o.give(Owner::Sequence);
+    o.give(writerOf(Owner::Sequence));
     EXPECT_FALSE(o.held(Ownership::Both));
     EXPECT_EQ(changes, 4); // two takes, two gives
     o.unwatch(&changes);
-    o.take(Owner::Recall, Ownership::Both);
+    o.take(writerOf(Owner::Recall), Ownership::Both);
     EXPECT_EQ(changes, 4);
 }
 
@@ -468,23 +469,23 @@ TEST(Ownership, WhatEndsARunWritesAfterItsEnd)
         return [&seen, &o, what] { seen << QStringLiteral("%1 held %2").arg(what).arg(o.held(Ownership::Both)); };
     };
     // A sweep ends at its next check, with both outputs.
-    ASSERT_TRUE(o.take(Owner::Sweep, Ownership::Both, [&](const QString &) { seen << QStringLiteral("told"); }));
+    ASSERT_TRUE(o.take(writerOf(Owner::Sweep), Ownership::Both, [&](const QString &) { seen << QStringLiteral("told"); }));
     ASSERT_TRUE(o.endRun(Ownership::Acquisition, kClosed, then("recorder")));
     EXPECT_EQ(seen.join(QLatin1String(", ")).toStdString(), "told");
-    o.give(Owner::Sweep, Ownership::Generator);
+    o.give(writerOf(Owner::Sweep), Ownership::Generator);
     EXPECT_EQ(seen.join(QLatin1String(", ")).toStdString(), "told") << "waits for the last output";
-    o.give(Owner::Sweep);
-    o.give(Owner::Sweep);
+    o.give(writerOf(Owner::Sweep));
+    o.give(writerOf(Owner::Sweep));
     EXPECT_EQ(seen.join(QLatin1String(", ")).toStdString(), "told, recorder held 0") << "once, after the give";
     // A sequence that stops within its end.
     seen.clear();
-    ASSERT_TRUE(o.take(Owner::Sequence, Ownership::Generator, [&](const QString &) { o.give(Owner::Sequence); }));
+    ASSERT_TRUE(o.take(writerOf(Owner::Sequence), Ownership::Generator, [&](const QString &) { o.give(writerOf(Owner::Sequence)); }));
     ASSERT_TRUE(o.endRun(Ownership::Generator, kClosed, then("close")));
     EXPECT_EQ(seen.join(QLatin1String(", ")).toStdString(), "close held 0");
     // Nothing to end: nothing waits, and the caller writes at once.
     seen.clear();
     EXPECT_FALSE(o.endRun(Ownership::Acquisition, kClosed, then("never")));
-    const Ownership::Run recall(o, Owner::Recall, Ownership::Both);
+    const Ownership::Run recall(o, writerOf(Owner::Recall), Ownership::Both);
     EXPECT_FALSE(o.endRun(Ownership::Acquisition, kClosed, then("never")));
     EXPECT_TRUE(seen.isEmpty());
 }
@@ -501,21 +502,25 @@ TEST(Ownership, EachSettingIsWrittenByItsOwnerAndWhatItAllows)
                                 Setting::GeneratorOutput};
     for (const Owner holder : all) {
         Ownership o;
-        o.take(holder, outputsOf(holder));
+        o.take(writerOf(holder), outputsOf(holder));
         for (const Setting s : settings)
             for (const Owner writer : all) {
                 SCOPED_TRACE(std::string(ownerKey(holder)) + " holds, " + ownerKey(writer) + " writes setting " +
                              std::to_string(int(s)));
                 const bool held = outputsOf(holder) & Ownership::outputOf(s);
-                const bool allowed = holder == Owner::Sweep && s == Setting::VoltsCh1 && writer == Owner::User;
+                // CH1's range under a sweep; the recorder's hand-back inside
+                // a recall's walk through it.
+                const bool allowed = (holder == Owner::Sweep && s == Setting::VoltsCh1 && writer == Owner::User)
+                                     || (holder == Owner::Recall && writer == Owner::Recorder
+                                         && Ownership::outputOf(s) == Ownership::Acquisition);
                 EXPECT_EQ(o.mayWrite(writer, s), !held || writer == holder || allowed);
             }
     }
     // Giving back one output keeps the other and the run's end.
     Ownership o;
     QString why;
-    ASSERT_TRUE(o.take(Owner::Sequence, Ownership::Both, [&why](const QString &w) { why = w; }));
-    o.give(Owner::Sequence, Ownership::Acquisition);
+    ASSERT_TRUE(o.take(writerOf(Owner::Sequence), Ownership::Both, [&why](const QString &w) { why = w; }));
+    o.give(writerOf(Owner::Sequence), Ownership::Acquisition);
     EXPECT_EQ(o.holder(Ownership::Acquisition), Owner::User);
     EXPECT_EQ(o.holder(Ownership::Generator), Owner::Sequence);
     EXPECT_TRUE(o.endRun(Ownership::Generator, kClosed));

@@ -3,6 +3,7 @@
 // and Run, the generator's range, function, frequency, amplitude, offset and
 // on/off. The program's windows as the program makes them, in demo mode.
 
+#include "instruments/support/testkeys.h"
 #include "instruments/support/acquisitiontext.h"
 #include "instruments/support/appwindowsrig.h"
 #include "scope/speedbutton.h"
@@ -37,25 +38,25 @@ struct UserSettings
 void userSetUp(AppRig &rig, const UserSettings &u)
 {
     TForm1 &s = rig.scope();
-    s.pressTimeDiv(QStringLiteral("2ms"), Owner::User);
-    s.pressVoltsDiv(1, QStringLiteral("0.5V"), Owner::User);
-    s.pressVoltsDiv(2, QStringLiteral("15mV"), Owner::User);
+    s.pressTimeDiv(QStringLiteral("2ms"), writerOf(Owner::User));
+    s.pressVoltsDiv(1, QStringLiteral("0.5V"), writerOf(Owner::User));
+    s.pressVoltsDiv(2, QStringLiteral("15mV"), writerOf(Owner::User));
     s.TrackBar1->setValue(30);
     s.TrackBar2->setValue(-20);
     s.SpeedButton_dc1->setDown(true);
-    s.couplingClick(1, TForm1::CouplingKind::DC, Owner::User);
+    s.couplingClick(1, TForm1::CouplingKind::DC, writerOf(Owner::User));
     s.SpeedButton__ac2->setDown(true);
-    s.couplingClick(2, TForm1::CouplingKind::AC, Owner::User);
+    s.couplingClick(2, TForm1::CouplingKind::AC, writerOf(Owner::User));
     s.SpeedButton7->setDown(true);
-    s.runAs(s.SpeedButton7, Owner::User); // trigger on
+    s.runAs(s.SpeedButton7, writerOf(Owner::User)); // trigger on
     s.SpeedButton4->setDown(true);
-    s.runAs(s.SpeedButton4, Owner::User); // CH2
+    s.runAs(s.SpeedButton4, writerOf(Owner::User)); // CH2
     s.SpeedButton6->setDown(true);
-    s.runAs(s.SpeedButton6, Owner::User); // falling
+    s.runAs(s.SpeedButton6, writerOf(Owner::User)); // falling
     s.TrackBar3->setValue(150);
     if (u.spectrum) {
         s.SpectrumButton->setDown(true);
-        s.spectrumModeClick(Owner::User);
+        s.spectrumModeClick(writerOf(Owner::User));
     }
     TForm1_fgen &gen = rig.gen();
     gen.rangeClick(3); // 1k

@@ -96,6 +96,7 @@ struct SeqRig : GenWindowRig
             scopeOn = on;
             ++scopeCalls;
         });
+        ops->settings = &s; // as the generator's windows wire it
         seq = std::make_unique<TForm900>(g, dialogs, *ops);
         auto t1 = clock.timer(50);
         auto fast = clock.timer(1000);

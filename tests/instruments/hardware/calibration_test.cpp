@@ -3,6 +3,7 @@
 #include "calibrationrig.h"
 #include "instruments/support/scoperig.h"
 #include "testutil.h"
+#include "instruments/support/testkeys.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -90,8 +91,8 @@ TEST(Calibration, WorkedExampleAtStartUp)
     EXPECT_EQ(rig.g.TrigOff, 64);
     EXPECT_EQ(rig.g.TrigSource, 16);
     EXPECT_EQ(rig.g.TrigEdge, 32);
-    EXPECT_EQ(rig.g.CouplingCh1.NotGnd, 1);
-    EXPECT_EQ(rig.g.CouplingCh2.AC, 0);
+    EXPECT_EQ(rig.g.CouplingCh1->NotGnd, 1);
+    EXPECT_EQ(rig.g.CouplingCh2->AC, 0);
 
     EXPECT_TRUE(rig.form->close());
     const QString ini = rig.iniText();
@@ -156,7 +157,7 @@ TEST(Calibration, AFailedResultIsStoredAndUsedAllTheSame)
     rig.emu.frontEnd().channels[0].zero = -38;
     EXPECT_TRUE(rig.calibrate());
     EXPECT_EQ(rig.g.CalOffsets.offs_1, 166);
-    rig.form->Set_DACs();
+    HeldTestAccess::Set_DACs(rig.hw);
     EXPECT_EQ(rig.emu.dac(5), 166 + rig.g.RangeOffsCh1 + rig.g.TimeOffsCh1 + rig.g.PosOffsCh1);
 }
 
@@ -361,14 +362,14 @@ struct AcquiringWindow : CalibrationWindow
     {
         if (shortReadsBeforeSingle < 0)
             shortReadsBeforeSingle = resets();
-        rig.hw.Reset2200();
+        HeldTestAccess::Reset2200(rig.hw);
         while (!rig.hw.pollTriggerFlag()) {
         }
         rig.g.AcqCtrlB = 0;
-        rig.hw.Set220();
+        HeldTestAccess::Set220(rig.hw);
         rig.hw.LueData_220();
         rig.g.AcqCtrlB = 1;
-        rig.hw.Set220();
+        HeldTestAccess::Set220(rig.hw);
         return true;
     }
     void setCalibrating(bool) override {}
@@ -405,8 +406,8 @@ TEST(Calibration, FirstCentringEndsWhenNothingChangesOrAfterItsLimit)
         rig.emu.frontEnd().enabled = true;
         rig.emu.frontEnd().channels[0].gain = c.gain;
         rig.emu.frontEnd().channels[0].zero = c.zero;
-        rig.g.TimeCode = 0x52;
-        rig.g.AttCh1 = rig.g.AttCh2 = 27;
+        held(rig.g.TimeCode) = 0x52;
+        held(rig.g.AttCh1) = held(rig.g.AttCh2) = 27;
         AcquiringWindow window(rig);
         Calibration cal(rig.g, rig.hw, window);
         QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "portio/recordingport.h"
 
 #include "testutil.h"
+#include "instruments/support/testkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(ControlWord, DefaultSet220SendsTheExactByteStream)
     auto &rec = static_cast<portio::RecordingPort &>(driver.port());
     rec.clear();
     ScopeHardware hw(g, driver);
-    hw.Set220();
+    HeldTestAccess::Set220(hw);
     EXPECT_EQ(QByteArray::fromStdString(rec.text()),
               testutil::readBytes(QStringLiteral(TEST_DATA_DIR "/instcore/set220_default.txt")));
     EXPECT_EQ(g.ControlWord[0], 0x4B4B);
@@ -30,7 +31,7 @@ TEST(ControlWord, DefaultSet220SendsTheExactByteStream)
 TEST(ControlWord, TheEmulatorDecodesWhatWasSent)
 {
     ScopeRig rig;
-    rig.hw.Set220();
+    HeldTestAccess::Set220(rig.hw);
     ASSERT_EQ(rig.emu.words().size(), 1u);
     EXPECT_EQ(rig.emu.words()[0].word0, rig.g.ControlWord[0]);
     EXPECT_EQ(rig.emu.words()[0].word1, rig.g.ControlWord[1]);
@@ -40,10 +41,10 @@ TEST(ControlWord, TheEmulatorDecodesWhatWasSent)
 TEST(ControlWord, ReadOutFormSendsTwoWordsDifferingOnlyInBit14)
 {
     ScopeRig rig;
-    rig.g.TimeCode = 0x52; // 1ms: the read-out form still sends 0x40
+    held(rig.g.TimeCode) = 0x52; // 1ms: the read-out form still sends 0x40
     rig.g.AcqCtrlA = 1;
     rig.g.AcqCtrlB = 0;
-    rig.hw.Set220();
+    HeldTestAccess::Set220(rig.hw);
     const auto &w = rig.emu.words();
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[0].word0, w[1].word0);
@@ -59,10 +60,10 @@ TEST(ControlWord, ReadOutFormSendsTwoWordsDifferingOnlyInBit14)
 TEST(ControlWord, GroundedInputForcesAttenuatorBits)
 {
     ScopeRig rig;
-    rig.g.CouplingCh1 = {1, 1}; // AC
-    rig.hw.Set220();
-    rig.g.CouplingCh1.NotGnd = 0; // GND keeps the AC bit
-    rig.hw.Set220();
+    held(rig.g.CouplingCh1) = {1, 1}; // AC
+    HeldTestAccess::Set220(rig.hw);
+    held(rig.g.CouplingCh1).NotGnd = 0; // GND keeps the AC bit
+    HeldTestAccess::Set220(rig.hw);
     const uint16_t w0 = rig.emu.words().back().word0;
     EXPECT_EQ(w0 & 0x1F, 15); // 11 | 7
     EXPECT_EQ((w0 >> 6) & 1, 0);
@@ -84,10 +85,10 @@ TEST(ControlWord, TriggerFields)
     };
     for (const Case &c : cases) {
         ScopeRig rig;
-        rig.g.TrigSource = c.source;
-        rig.g.TrigEdge = c.edge;
-        rig.g.TrigOff = c.off;
-        rig.hw.Set220();
+        held(rig.g.TrigSource) = c.source;
+        held(rig.g.TrigEdge) = c.edge;
+        held(rig.g.TrigOff) = c.off;
+        HeldTestAccess::Set220(rig.hw);
         const uint16_t w1 = rig.emu.words().back().word1;
         SCOPED_TRACE(testing::Message() << int(c.source) << "/" << int(c.edge) << "/" << int(c.off));
         EXPECT_EQ((w1 >> 8) & 7, c.sourceBits);
@@ -99,14 +100,14 @@ TEST(ControlWord, TriggerFields)
 TEST(ControlWord, UnknownInputsKeepTheLastValueSent)
 {
     ScopeRig rig;
-    rig.g.TimeCode = 0x52;
-    rig.g.TrigSource = 0;
-    rig.g.TrigEdge = 0;
-    rig.hw.Set220();
-    rig.g.TimeCode = 0x56;
-    rig.g.TrigSource = 7;
-    rig.g.TrigEdge = 5;
-    rig.hw.Set220();
+    held(rig.g.TimeCode) = 0x52;
+    held(rig.g.TrigSource) = 0;
+    held(rig.g.TrigEdge) = 0;
+    HeldTestAccess::Set220(rig.hw);
+    held(rig.g.TimeCode) = 0x56;
+    held(rig.g.TrigSource) = 7;
+    held(rig.g.TrigEdge) = 5;
+    HeldTestAccess::Set220(rig.hw);
     const Word w = rig.emu.words().back();
     EXPECT_EQ(w.timeCode(), 0x78);
     EXPECT_EQ((w.word1 >> 8) & 7, 2);
@@ -128,7 +129,7 @@ TEST(ControlWord, TimeCodeTable)
 TEST(ControlWord, ResetSendsTheHandshakeAndKeepsOneOne)
 {
     ScopeRig rig;
-    rig.hw.Reset2200();
+    HeldTestAccess::Reset2200(rig.hw);
     const auto &w = rig.emu.words();
     ASSERT_EQ(w.size(), 3u);
     const int expected[3][2] = {{1, 0}, {0, 1}, {1, 1}};
@@ -146,10 +147,10 @@ TEST(ControlWord, DemoModeComputesButSendsNothing)
     ScopeRig rig;
     rig.g.DemoMode = true;
     rig.g.PowerOffBit = 1;
-    rig.hw.Set220();
-    rig.hw.Set_DACs();
-    rig.hw.Power_on_off();
-    rig.hw.dac(1, 1);
+    HeldTestAccess::Set220(rig.hw);
+    HeldTestAccess::Set_DACs(rig.hw);
+    HeldTestAccess::Power_on_off(rig.hw);
+    HeldTestAccess::dac(rig.hw, 1, 1);
     EXPECT_EQ(rig.rec->accessCount(), 0u);
     EXPECT_EQ(rig.g.ControlWord[0] & 0x80, 0x80);
     EXPECT_FALSE(rig.g.StopRun); // the pulse returned at once
@@ -164,7 +165,7 @@ TEST(Dacs, SetDacsLoadsThreeChannelsThenPhaseZeroAndOne)
     rig.g.RangeOffsCh1 = 3;
     rig.g.PosOffsCh2 = -5;
     rig.g.DacPhase = 1;
-    rig.hw.Set_DACs();
+    HeldTestAccess::Set_DACs(rig.hw);
     using L = testsupport::Vsa220Emulator::DacLoad;
     EXPECT_EQ(rig.emu.dacLoads(), (std::vector<L>{{0, 140}, {5, 123}, {7, 125}}));
     const auto &w = rig.emu.words();
@@ -178,7 +179,7 @@ TEST(Dacs, SetDacsLoadsThreeChannelsThenPhaseZeroAndOne)
 TEST(Dacs, OneDacWordOnTheWire)
 {
     ScopeRig rig;
-    rig.hw.dac(0xA5, 0x0B); // only the low three bits of the channel count
+    HeldTestAccess::dac(rig.hw, 0xA5, 0x0B); // only the low three bits of the channel count
     const auto data = rig.rec->writes(Register::Data);
     std::vector<uint8_t> expected{0xFD, 0xFD};
     const int word = 3 << 8 | 0xA5;
@@ -211,11 +212,11 @@ TEST(Dacs, TriggerSumIsClampedAndOffsetsWrap)
     };
     for (const Case &c : cases) {
         ScopeRig rig;
-        rig.g.TrigSource = c.source;
+        held(rig.g.TrigSource) = c.source;
         rig.g.TrigDac = static_cast<uint8_t>(c.trigDac);
         rig.g.TimeOffsCh1 = c.timeOffs1;
         rig.g.TimeOffsCh2 = c.timeOffs2;
-        rig.hw.Set_DACs();
+        HeldTestAccess::Set_DACs(rig.hw);
         ASSERT_FALSE(rig.emu.dacLoads().empty());
         EXPECT_EQ(rig.emu.dacLoads()[0].channel, c.channel);
         EXPECT_EQ(rig.emu.dacLoads()[0].value, c.value) << c.trigDac << " + " << c.timeOffs1 << "/" << c.timeOffs2;
@@ -226,7 +227,7 @@ TEST(Dacs, TriggerSumIsClampedAndOffsetsWrap)
     rig.g.PosOffsCh1 = 10;
     rig.g.CalOffsets.offs_2 = 5;
     rig.g.RangeOffsCh2 = -10;
-    rig.hw.Set_DACs();
+    HeldTestAccess::Set_DACs(rig.hw);
     EXPECT_EQ(rig.emu.dac(5), 4);   // 260 modulo 256
     EXPECT_EQ(rig.emu.dac(7), 251); // -5 modulo 256
 }
@@ -235,7 +236,7 @@ TEST(Dacs, PowerPulse)
 {
     ScopeRig rig;
     rig.g.PowerOffBit = 1;
-    rig.hw.Power_on_off();
+    HeldTestAccess::Power_on_off(rig.hw);
     EXPECT_EQ(rig.emu.powerPulses(), 1);
     EXPECT_TRUE(rig.g.StopRun);
     EXPECT_TRUE(rig.g.StopSingle);
@@ -251,7 +252,7 @@ TEST(Dacs, PowerPulse)
 
     ScopeRig on;
     on.g.PowerOffBit = 0;
-    on.hw.Power_on_off();
+    HeldTestAccess::Power_on_off(on.hw);
     EXPECT_EQ(on.emu.powerPulses(), 1);
     EXPECT_FALSE(on.g.StopRun);
     EXPECT_EQ(on.releases, 0);
@@ -262,7 +263,7 @@ TEST(PortSelect, OtherControlBitsSurviveTheSelectBit)
 {
     ScopeRig rig;
     rig.emu.write(Register::Control, 0x09); // generator bits 0 and 3
-    rig.hw.Set220();
+    HeldTestAccess::Set220(rig.hw);
     for (uint8_t v : rig.rec->writes(Register::Control))
         EXPECT_EQ(v & 0x09, 0x09);
     EXPECT_EQ(rig.emu.read(Register::Control), 0x09);

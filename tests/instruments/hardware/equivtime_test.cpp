@@ -1,6 +1,7 @@
 #include "instruments/support/scoperig.h"
 
 #include "runtime/numbers.h"
+#include "instruments/support/testkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,12 @@ namespace {
 // One pass of the 1GS/s mode: armed, triggered, phase measured, read out.
 void gsPass(ScopeRig &rig)
 {
-    rig.hw.Reset2200();
+    HeldTestAccess::Reset2200(rig.hw);
     while (!rig.hw.pollTriggerFlag()) {
     }
     rig.hw.c_voltage();
     rig.g.AcqCtrlB = 0;
-    rig.hw.Set220();
+    HeldTestAccess::Set220(rig.hw);
     rig.hw.LueData_220_f();
 }
 
@@ -34,7 +35,7 @@ TEST(PhaseSearch, ReadingFollowsThePhaseVoltage)
 {
     ScopeRig rig;
     rig.emu.setPhaseVoltage(100);
-    rig.g.TimeCode = 0x58;
+    held(rig.g.TimeCode) = 0x58;
     rig.hw.c_voltage();
     // Coarse ramp stops at 100, the fine ramp comes down to the first value
     // below the voltage and reports one under it.
@@ -68,7 +69,7 @@ TEST(PhaseSearch, StuckComparatorAfterAHistoryFilesIntoSlotZero)
         rig.g.GsBuffer[i] = -99;
 
     rig.emu.setPhaseVoltage(0); // the comparator never goes high
-    rig.hw.Reset2200();
+    HeldTestAccess::Reset2200(rig.hw);
     while (!rig.hw.pollTriggerFlag()) {
     }
     rig.hw.c_voltage();
@@ -84,7 +85,7 @@ TEST(PhaseSearch, StuckComparatorAfterAHistoryFilesIntoSlotZero)
     EXPECT_EQ(rig.g.PhaseSlotFresh[20], freshBefore[20]);
 
     rig.g.AcqCtrlB = 0;
-    rig.hw.Set220();
+    HeldTestAccess::Set220(rig.hw);
     rig.hw.LueData_220_f();
     for (int k = 0; k < 205; ++k) {
         ASSERT_EQ(rig.g.GsBuffer[20 * k], 255 - (100 + (974 + k) % 7)) << k;
@@ -99,7 +100,7 @@ TEST(PhaseSearch, DemoModeTouchesNothing)
 {
     ScopeRig rig;
     rig.g.DemoMode = true;
-    rig.g.TimeCode = 0x58;
+    held(rig.g.TimeCode) = 0x58;
     rig.hw.c_voltage();
     EXPECT_EQ(rig.rec->accessCount(), 0u);
     EXPECT_EQ(rig.g.TimeCode, 0x58);
@@ -112,9 +113,9 @@ TEST(InterleavedRead, SkipsThenFilesIntoItsSlot)
     rig.emu.setSignal([](int ch, int address, int) { return static_cast<uint8_t>(ch == 1 ? address : address / 2); });
     rig.g.PhaseSlotFresh.fill(80);
     rig.g.GsPhase = 2 * 13;
-    rig.hw.Reset2200();
+    HeldTestAccess::Reset2200(rig.hw);
     rig.g.AcqCtrlB = 0;
-    rig.hw.Set220();
+    HeldTestAccess::Set220(rig.hw);
     rig.hw.LueData_220_f();
     EXPECT_EQ(rig.emu.address(), 974 + 205);
     for (int k = 0; k < 205; ++k) {
@@ -131,9 +132,9 @@ TEST(InterleavedRead, StaleSlotsAreFilledFromTheirNeighbours)
     rig.emu.setConstant(100, 100); // stored as 155
     rig.g.PhaseSlotFresh[0] = 40;  // only slot 0 is fresh
     rig.g.GsPhase = 0;
-    rig.hw.Reset2200();
+    HeldTestAccess::Reset2200(rig.hw);
     rig.g.AcqCtrlB = 0;
-    rig.hw.Set220();
+    HeldTestAccess::Set220(rig.hw);
     rig.hw.LueData_220_f();
     const auto &b = rig.g.GsBuffer;
     EXPECT_EQ(b[1], 0);                  // k = 0 is never filled
@@ -151,9 +152,9 @@ TEST(InterleavedRead, ConstantSignalRefreshesToTheConstant)
     rig.g.GsRefresh = true;
     for (int s = 0; s < 20; ++s) {
         rig.g.GsPhase = 2 * s;
-        rig.hw.Reset2200();
+        HeldTestAccess::Reset2200(rig.hw);
         rig.g.AcqCtrlB = 0;
-        rig.hw.Set220();
+        HeldTestAccess::Set220(rig.hw);
         rig.hw.LueData_220_f();
     }
     for (int i = 0; i < 4094; ++i) {
@@ -169,9 +170,9 @@ TEST(InterleavedRead, OutOfRangePhaseFilesIntoSlotZero)
         rig.emu.setConstant(1, 1);
         rig.g.PhaseSlotFresh.fill(80);
         rig.g.GsPhase = phase;
-        rig.hw.Reset2200();
+        HeldTestAccess::Reset2200(rig.hw);
         rig.g.AcqCtrlB = 0;
-        rig.hw.Set220();
+        HeldTestAccess::Set220(rig.hw);
         rig.hw.LueData_220_f();
         EXPECT_EQ(rig.g.GsBuffer[0], 254) << phase;
         EXPECT_EQ(std::count(rig.g.GsBuffer.begin(), rig.g.GsBuffer.end(), 254), 2 * 205) << phase;

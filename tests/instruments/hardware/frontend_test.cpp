@@ -1,6 +1,7 @@
 // The emulator's analogue front end, which the calibration tests stand on.
 
 #include "instruments/support/scoperig.h"
+#include "instruments/support/testkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,16 @@ struct FrontEndRig : ScopeRig
     FrontEndRig()
     {
         emu.frontEnd().enabled = true;
-        g.CouplingCh1.NotGnd = 0;
-        g.CouplingCh2.NotGnd = 0;
-        g.TrigOff = 64;
+        held(g.CouplingCh1).NotGnd = 0;
+        held(g.CouplingCh2).NotGnd = 0;
+        held(g.TrigOff) = 64;
     }
     // CH1 and CH2 means of one short read at offset DACs d1, d2.
     std::pair<int, int> means(int d1, int d2)
     {
         g.CalOffsets.offs_1 = d1;
         g.CalOffsets.offs_2 = d2;
-        hw.Set_DACs();
+        HeldTestAccess::Set_DACs(hw);
         const auto m = hw.ReadBytes();
         if (!m)
             return {-1, -1};
@@ -53,19 +54,19 @@ TEST(FrontEnd, ReadingFollowsTheOffsetDacThroughZeroGainAndShifts)
     // Shifts by attenuator (grounded or not) and by the hardware time code.
     rig.emu.frontEnd().channels[1].rangeShifts = {{11, 49}};  // 5V
     rig.emu.frontEnd().channels[1].timeShifts = {{0x7E, -3}}; // 20us
-    rig.g.AttCh2 = 27;                                        // 15V
+    held(rig.g.AttCh2) = 27;                                        // 15V
     EXPECT_EQ(rig.means(128, 128).second, 128);
-    rig.g.AttCh2 = 11;
+    held(rig.g.AttCh2) = 11;
     EXPECT_EQ(rig.means(128, 128).second, 177);
-    rig.g.TimeCode = 0x55;
+    held(rig.g.TimeCode) = 0x55;
     EXPECT_EQ(rig.means(128, 128).second, 174);
-    rig.g.AttCh2 = 27;
+    held(rig.g.AttCh2) = 27;
     EXPECT_EQ(rig.means(128, 128).second, 125);
     EXPECT_EQ(rig.means(128, 128).first, 128) << "CH1 has no shifts";
 
     // An input that is not grounded adds its signal around 128.
     rig.emu.setConstant(138, 128);
-    rig.g.CouplingCh1.NotGnd = 1;
+    held(rig.g.CouplingCh1).NotGnd = 1;
     EXPECT_EQ(rig.means(128, 128).first, 138);
 }
 
@@ -73,12 +74,12 @@ TEST(FrontEnd, ComparatorTripsAroundTheThresholdWithHysteresis)
 {
     FrontEndRig rig;
     auto flagAt = [&](int dac, uint8_t edge, uint8_t source) {
-        rig.g.TrigOff = 0;
-        rig.g.TrigEdge = edge;
-        rig.g.TrigSource = source;
+        held(rig.g.TrigOff) = 0;
+        held(rig.g.TrigEdge) = edge;
+        held(rig.g.TrigSource) = source;
         rig.g.TrigDac = static_cast<uint8_t>(dac);
-        rig.hw.Resetoi_220();
-        rig.hw.Set_DACs();
+        HeldTestAccess::Resetoi_220(rig.hw);
+        HeldTestAccess::Set_DACs(rig.hw);
         return rig.hw.Read_trigg() == 16;
     };
     // CH1 at reading 128: threshold 128, hysteresis 2.
@@ -97,9 +98,9 @@ TEST(FrontEnd, ComparatorTripsAroundTheThresholdWithHysteresis)
     EXPECT_FALSE(flagAt(84, 32, 1));
 
     // Trigger off: the flag comes as without the front end.
-    rig.g.TrigOff = 64;
+    held(rig.g.TrigOff) = 64;
     rig.g.TrigDac = 0;
-    rig.hw.Set_DACs();
+    HeldTestAccess::Set_DACs(rig.hw);
     EXPECT_TRUE(rig.hw.ReadBytes().has_value());
 }
 

@@ -1,4 +1,5 @@
 #include "instruments/support/scoperig.h"
+#include "instruments/support/testkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,11 @@ uint8_t ramp1(int, int address, int)
 // Arms the emulator and brings it into the read-out state, as a Run pass does.
 void acquire(ScopeRig &rig)
 {
-    rig.hw.Reset2200();
+    HeldTestAccess::Reset2200(rig.hw);
     while (!rig.hw.pollTriggerFlag()) {
     }
     rig.g.AcqCtrlB = 0;
-    rig.hw.Set220();
+    HeldTestAccess::Set220(rig.hw);
 }
 
 std::vector<uint8_t> expectedSelect(std::size_t writes)
@@ -88,10 +89,10 @@ TEST(ReadOut, SpectrumModeFillsTheSpectrumBuffer)
 {
     ScopeRig rig;
     rig.emu.setConstant(10, 20);
-    rig.g.SpectrumMode = true;
+    held(rig.g.SpectrumMode) = true;
     rig.g.NoiseReject = true; // never the history in spectrum mode
     rig.g.StopSingle = true;
-    rig.g.TrigOff = 0;
+    held(rig.g.TrigOff) = 0;
     rig.g.FftRestart = true;
     acquire(rig);
     rig.hw.LueData_220();
@@ -114,9 +115,9 @@ protected:
     {
         rig.g.NoiseReject = true;
         rig.g.StopSingle = true; // no Single in progress
-        rig.g.TrigOff = 0;
-        rig.g.TrigSource = 16;
-        rig.g.TrigEdge = 32;
+        held(rig.g.TrigOff) = 0;
+        held(rig.g.TrigSource) = 16;
+        held(rig.g.TrigEdge) = 32;
         rig.emu.setSignal([this](int ch, int address, int) -> uint8_t {
             if (address == 0)
                 return static_cast<uint8_t>(marker);
@@ -219,8 +220,8 @@ TEST_F(NoiseReject, ExtOrTriggerOffOrSingleBypassTheHistory)
 {
     for (int variant = 0; variant < 3; ++variant) {
         ScopeRig &r = rig;
-        r.g.TrigSource = variant == 0 ? 1 : 16;
-        r.g.TrigOff = variant == 1 ? 64 : 0;
+        held(r.g.TrigSource) = variant == 0 ? 1 : 16;
+        held(r.g.TrigOff) = variant == 1 ? 64 : 0;
         r.g.StopSingle = variant != 2;
         EXPECT_EQ(frame(10 + variant, 2, false), 10 + variant);
         EXPECT_EQ(r.g.HistoryFillCount, 0);
@@ -306,7 +307,7 @@ TEST(TriggerFlag, ReadTriggAndPoll)
 {
     ScopeRig rig;
     rig.emu.setTriggerDelay(30);
-    rig.hw.Reset2200();
+    HeldTestAccess::Reset2200(rig.hw);
     rig.rec->clear();
     EXPECT_EQ(rig.hw.Read_trigg(), 16); // raised within its 50 reads
     EXPECT_EQ(rig.rec->count(Register::Status, false), 50u);
@@ -314,7 +315,7 @@ TEST(TriggerFlag, ReadTriggAndPoll)
 
     ScopeRig never;
     never.emu.setTriggerDelay(-1);
-    never.hw.Reset2200();
+    HeldTestAccess::Reset2200(never.hw);
     EXPECT_EQ(never.hw.Read_trigg(), 0);
     EXPECT_FALSE(never.hw.pollTriggerFlag());
 }

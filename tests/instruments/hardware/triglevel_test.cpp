@@ -1,5 +1,6 @@
 #include "hardware/triglevel.h"
 #include "scope/globals.h"
+#include "instruments/support/testkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,10 @@ TEST(TriggerLevel, MappingTable)
     };
     for (const Case &c : cases) {
         InstrumentGlobals g;
-        g.TrigSource = c.source;
-        g.TrigEdge = c.edge;
-        g.TrigLevel = static_cast<uint8_t>(c.position);
-        set_trig_level(g);
+        held(g.TrigSource) = c.source;
+        held(g.TrigEdge) = c.edge;
+        held(g.TrigLevel) = static_cast<uint8_t>(c.position);
+        HeldTestAccess::set_trig_level(g);
         EXPECT_EQ(g.TrigDac, c.expected) << int(c.source) << " at " << c.position;
     }
 }
@@ -45,8 +46,8 @@ TEST(TriggerLevel, ExactHalvesGoToTheEvenNeighbour)
         g.CalTrigger[TrgCh1Min] = c.min;
         g.CalTrigger[TrgCh1Mid] = c.mid;
         g.CalTrigger[TrgCh1Max] = c.max;
-        g.TrigLevel = static_cast<uint8_t>(c.position);
-        set_trig_level(g);
+        held(g.TrigLevel) = static_cast<uint8_t>(c.position);
+        HeldTestAccess::set_trig_level(g);
         EXPECT_EQ(g.TrigDac, c.expected) << c.min << "/" << c.mid << "/" << c.max << " at " << c.position;
     }
 }
@@ -58,10 +59,10 @@ TEST(TriggerLevel, EdgeCorrectionsByChannelAndEdge)
     const std::tuple<uint8_t, uint8_t, int> cases[] = {{16, 32, 129}, {16, 0, 126}, {0, 32, 131},
                                                        {0, 0, 124},   {1, 32, 85},  {1, 0, 85}};
     for (auto [source, edge, expected] : cases) {
-        g.TrigSource = source;
-        g.TrigEdge = edge;
-        g.TrigLevel = 128;
-        set_trig_level(g);
+        held(g.TrigSource) = source;
+        held(g.TrigEdge) = edge;
+        held(g.TrigLevel) = 128;
+        HeldTestAccess::set_trig_level(g);
         EXPECT_EQ(g.TrigDac, expected) << int(source) << "/" << int(edge);
     }
 }
@@ -72,14 +73,14 @@ TEST(TriggerLevel, ResultIsClampedToTheDacRange)
     g.CalTrigger[TrgCh1Min] = -500;
     g.CalTrigger[TrgCh1Max] = 900;
     g.TrigEdgeCorr[0] = 5;
-    g.TrigLevel = 255;
-    set_trig_level(g);
+    held(g.TrigLevel) = 255;
+    HeldTestAccess::set_trig_level(g);
     EXPECT_EQ(g.TrigDac, 255);
-    g.TrigLevel = 0;
-    set_trig_level(g);
+    held(g.TrigLevel) = 0;
+    HeldTestAccess::set_trig_level(g);
     EXPECT_EQ(g.TrigDac, 0);
-    g.TrigSource = 9; // no source the mapping knows: the value stays
-    g.TrigLevel = 128;
-    set_trig_level(g);
+    held(g.TrigSource) = 9; // no source the mapping knows: the value stays
+    held(g.TrigLevel) = 128;
+    HeldTestAccess::set_trig_level(g);
     EXPECT_EQ(g.TrigDac, 0);
 }

@@ -3,6 +3,7 @@
 #include "remote/sharepublisher.h"
 #include "scope/globals.h"
 #include "sharedmem/sharedblock.h"
+#include "instruments/support/testkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -109,11 +110,11 @@ TEST(SharePublisher, TheBlockCarriesBothChannelsInOrderAndTheTailIsUntouched)
     ASSERT_TRUE(dso.open());
     dso.fill(remote::kPublishedSlots, 10000, 0x5A5A5A5A); // bytes 32796..39999
     InstrumentGlobals g;
-    g.AttCh1 = 6;  // 5mV
-    g.AttCh2 = 27; // 15V
+    held(g.AttCh1) = 6;  // 5mV
+    held(g.AttCh2) = 27; // 15V
     g.ZeroCh1 = 100;
     g.ZeroCh2 = 30;
-    g.GsMode = true;
+    held(g.GsMode) = true;
     g.Samples.assign(InstrumentGlobals::kSampleCount, 0);
     for (int i = 0; i < InstrumentGlobals::kFrameSize; ++i)
         g.Samples[i] = i % 256;
@@ -135,8 +136,8 @@ TEST(SharePublisher, TheBlockCarriesBothChannelsInOrderAndTheTailIsUntouched)
 
     // A short sample buffer publishes zeros where it has none, never reads past it.
     g.Samples.assign(10, 3);
-    g.GsMode = false;
-    g.TimeCode = 0x77; // outside the time base's table
+    held(g.GsMode) = false;
+    held(g.TimeCode) = 0x77; // outside the time base's table
     remote::publishShareData(g, dso);
     EXPECT_EQ(dso.slot(0), 0);
     EXPECT_EQ(dso.slot(3 + 9), 3);

@@ -9,6 +9,7 @@
 #include "remote/tformx1.h"
 #include "scope/timebase.h"
 #include "sharedmem/sharedblock.h"
+#include "instruments/support/testkeys.h"
 
 #include <QCoreApplication>
 #include <QSlider>
@@ -175,7 +176,7 @@ TEST(RemoteRecorder, SettingsSentWhileTheRecorderHoldsTheHardwareAreWhatTheScope
             t.program.unsavedSweep();
             ASSERT_TRUE(t.program.bode.state.BodeUnsaved);
         }
-        scope.timeBaseClick(ms1, Owner::User);
+        scope.timeBaseClick(ms1, writerOf(Owner::User));
         t.send(remote::rcSingle, 1);
         ASSERT_EQ(t.dso.slot(remote::kSlotRate2), 125000);
         const bool triggerOn = g.TrigOff == 0;
@@ -195,8 +196,8 @@ TEST(RemoteRecorder, SettingsSentWhileTheRecorderHoldsTheHardwareAreWhatTheScope
         EXPECT_EQ(g.TimeCode, timeCode);
         EXPECT_EQ(g.TrigOff, trigOff);
         EXPECT_EQ(g.AttCh1, att1);
-        EXPECT_EQ(g.CouplingCh1.AC, coupling1.AC);
-        EXPECT_EQ(g.CouplingCh1.NotGnd, coupling1.NotGnd);
+        EXPECT_EQ(g.CouplingCh1->AC, coupling1.AC);
+        EXPECT_EQ(g.CouplingCh1->NotGnd, coupling1.NotGnd);
         EXPECT_EQ(t.r.rec().recording(), k.recording);
         EXPECT_EQ(t.r.rec().TrackBar1->value(), recorderBar);
         EXPECT_EQ(g.PosOffsCh1, posOffs1);
@@ -227,7 +228,7 @@ TEST(RemoteRecorder, SettingsSentWhileTheRecorderHoldsTheHardwareAreWhatTheScope
             EXPECT_EQ(scope.state().TimeDivText, QStringLiteral("20ms"));
         }
         EXPECT_EQ(g.AttCh1, 13);
-        EXPECT_EQ(g.CouplingCh1.AC, 1);
+        EXPECT_EQ(g.CouplingCh1->AC, 1);
         EXPECT_EQ(g.TrigOff, triggerOn ? 64 : 0);
         EXPECT_EQ(scope.TrackBar1->value(), 40);
         EXPECT_EQ(g.PositionCh1, 40);

@@ -1,5 +1,6 @@
 #include "scope/demosource.h"
 #include "scope/globals.h"
+#include "instruments/support/testkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -66,9 +67,9 @@ TEST(DemoSource, TriggerPutsTheCrossingNearSample1024)
     for (int32_t timeValue : {100000, 10000, 2000, 500, 250}) {
         SCOPED_TRACE(timeValue);
         Demo d;
-        d.g.TimeValue = timeValue;
+        held(d.g.TimeValue) = timeValue;
         d.scale(-20, 20, 29, 29);
-        d.g.TrigOff = 0;
+        held(d.g.TrigOff) = 0;
         const uint8_t level = 180; // inside the CH1 signal at 1.5V
         d.src.trigger(d.g, level);
         ASSERT_EQ(d.src.DemoTrigReady, 1);
@@ -86,8 +87,8 @@ TEST(DemoSource, FallingEdgeAndJitter)
 {
     Demo d;
     d.scale(-20, 20, 29, 29);
-    d.g.TrigOff = 0;
-    d.g.TrigEdge = 0;
+    held(d.g.TrigOff) = 0;
+    held(d.g.TrigEdge) = 0;
     d.src.trigger(d.g, 180);
     ASSERT_EQ(d.src.DemoTrigReady, 1);
     d.src.read(d.g);
@@ -108,9 +109,9 @@ TEST(DemoSource, ACrossingAcrossTheEndOfThePeriodTriggers)
         SCOPED_TRACE(rising ? "rising" : "falling");
         Demo d;
         d.scale(0, 0, 13, 13); // 0.5V
-        d.g.TrigOff = 0;
-        d.g.TrigSource = 0;
-        d.g.TrigEdge = rising ? 32 : 0;
+        held(d.g.TrigOff) = 0;
+        held(d.g.TrigSource) = 0;
+        held(d.g.TrigEdge) = rising ? 32 : 0;
         const int level = d.src.ch2(0);
         ASSERT_LT(d.src.ch2(299), level);
         ASSERT_GT(d.src.ch2(1), level);
@@ -132,14 +133,14 @@ TEST(DemoSource, LevelOutsideTheSignalAndExtNeverTrigger)
 {
     Demo d;
     d.scale(-20, 20, 29, 29);
-    d.g.TrigOff = 0;
+    held(d.g.TrigOff) = 0;
     d.src.trigger(d.g, 127); // the default level lies below the CH1 signal
     EXPECT_EQ(d.src.DemoTrigReady, 0);
-    d.g.TrigSource = 1;
+    held(d.g.TrigSource) = 1;
     d.src.trigger(d.g, 180);
     EXPECT_EQ(d.src.DemoTrigReady, 0);
     // Trigger off: free running, drifting ten entries per frame.
-    d.g.TrigOff = 64;
+    held(d.g.TrigOff) = 64;
     d.src.trigger(d.g, 127);
     EXPECT_EQ(d.src.DemoTrigReady, 1);
     const int first = d.src.DemoStart;
@@ -162,7 +163,7 @@ TEST(DemoSource, ReadOutFillsByTimeBase)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.timeValue);
         Demo d;
-        d.g.TimeValue = c.timeValue;
+        held(d.g.TimeValue) = c.timeValue;
         d.scale(0, 0, 29, 29);
         std::fill(d.g.Samples.begin(), d.g.Samples.end(), 999);
         d.src.trigger(d.g, 127);
@@ -181,7 +182,7 @@ TEST(DemoSource, SpectrumModeReadsIntoTheSpectrumBufferWithNoise)
     Demo d;
     d.coin = 1;
     d.scale(0, 0, 29, 29);
-    d.g.SpectrumMode = true;
+    held(d.g.SpectrumMode) = true;
     d.g.FftRestart = true;
     d.src.trigger(d.g, 127);
     d.src.read(d.g);

@@ -1,6 +1,7 @@
 #include "scope/display.h"
 #include "scope/globals.h"
 #include "scope/scopestate.h"
+#include "instruments/support/testkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,7 @@ TEST(ScopeDisplay, TriggerPointMarkOnlyWhenSample1024IsOnScreen)
 TEST(ScopeDisplay, ZeroLevelMarksAndDegenerateCalibration)
 {
     Screen sc;
-    sc.g.PositionCh1 = -20;
+    held(sc.g.PositionCh1) = -20;
     EXPECT_EQ(sc.d.zeroLevel(1), 88);
     sc.g.DemoMode = false;
     // Readings 32/128/224 at DAC values 62/128/192: zero at DAC 128 is 128.

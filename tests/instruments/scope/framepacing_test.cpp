@@ -9,6 +9,7 @@
 #include "scope/framepacer.h"
 #include "scope/timebase.h"
 #include "scope/tform_99.h"
+#include "instruments/support/testkeys.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -192,8 +193,8 @@ TEST(RunScreen, AWaitingRecordIsDrawnWithinAFrameWhenNoOtherComes)
         }
         if (rig.published == 5) {
             // The demo has no external signal: no record comes any more.
-            rig.g.TrigSource = 1;
-            rig.g.TrigOff = 0;
+            held(rig.g.TrigSource) = 1;
+            held(rig.g.TrigOff) = 0;
         }
         if (rig.published >= 5 && rig.clockMs >= lastRecordAt + FramePacer::kFrameMs + 2 && !checked) {
             checked = true;
@@ -207,8 +208,8 @@ TEST(RunScreen, AWaitingRecordIsDrawnWithinAFrameWhenNoOtherComes)
     EXPECT_TRUE(checked);
     EXPECT_EQ(rig.published, 5);
     EXPECT_EQ(draws.count, drawsThen + 1); // nothing more to draw at the stop
-    rig.g.TrigSource = 16;
-    rig.g.TrigOff = 1;
+    held(rig.g.TrigSource) = 16;
+    held(rig.g.TrigOff) = 1;
     EXPECT_EQ(rig.form->display().image(), paintedAfresh(rig));
 }
 

@@ -13,8 +13,8 @@ TEST(InstrumentGlobals, CreationValues)
     EXPECT_TRUE(g.AcqIdle);
     EXPECT_TRUE(g.FirstRunCal);
     EXPECT_EQ(g.AttCh1, 11);
-    EXPECT_EQ(g.CouplingCh2.AC, 0);
-    EXPECT_EQ(g.CouplingCh2.NotGnd, 1);
+    EXPECT_EQ(g.CouplingCh2->AC, 0);
+    EXPECT_EQ(g.CouplingCh2->NotGnd, 1);
     EXPECT_EQ(g.TimeCode, 0x58);
     EXPECT_EQ(g.TrigSource, 16);
     EXPECT_EQ(g.TrigEdge, 32);

@@ -2,6 +2,7 @@
 #include "scope/markers.h"
 #include "scope/scopestate.h"
 #include "scope/spectrum.h"
+#include "instruments/support/testkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST(MarkerReadouts, TimeDifferenceAndItsReciprocal)
 TEST(MarkerReadouts, VoltageDifferenceAndLevels)
 {
     Rig r;
-    r.g.AttCh1 = 11; // 5V
+    held(r.g.AttCh1) = 11; // 5V
     r.g.ZeroCh1 = 128;
     r.s.VoltMarker1Y = T + 128 - 8;
     r.s.VoltMarker2Y = T + 128 + 8;
@@ -78,12 +79,12 @@ TEST(MarkerReadouts, VoltageDifferenceAndLevels)
     r.g.FileZeroCh1 = 10000;
 
     // Millivolt ranges.
-    r.g.AttCh1 = 6;
+    held(r.g.AttCh1) = 6;
     EXPECT_EQ(voltMarkerReadout(r.g, r.s, T).text, QStringLiteral("dV: 2.50mV  (1.25) (-1.25)"));
 
     // CH1 off: CH2's range, zero and colour.
     r.g.Ch1On = false;
-    r.g.AttCh2 = 13;
+    held(r.g.AttCh2) = 13;
     r.g.ZeroCh2 = 128;
     out = voltMarkerReadout(r.g, r.s, T);
     EXPECT_EQ(out.text, QStringLiteral("dV: 0.25V  (0.13) (-0.13)"));
@@ -95,8 +96,8 @@ TEST(MarkerReadouts, VoltageDifferenceAndLevels)
     r.s.Math.MathPlain = false;
     r.s.Math.MathDiff = true;
     for (auto [a1, a2] : {std::pair<uint8_t, uint8_t>{11, 13}, std::pair<uint8_t, uint8_t>{13, 11}}) {
-        r.g.AttCh1 = a1;
-        r.g.AttCh2 = a2;
+        held(r.g.AttCh1) = a1;
+        held(r.g.AttCh2) = a2;
         out = voltMarkerReadout(r.g, r.s, T);
         EXPECT_EQ(out.text, QStringLiteral("dV: 2.50V"));
         EXPECT_EQ(out.colour, r.g.ScopeColors[ColMath1]);
@@ -156,7 +157,7 @@ TEST(MarkerReadouts, Frequency)
     };
     for (const Case &c : cases) {
         Rig r;
-        r.g.TimeValue = c.timeValue;
+        held(r.g.TimeValue) = c.timeValue;
         r.s.FftMarkerPos = c.pos;
         r.s.FftMarkerX = L + 16;
         r.sp.FftLogScale = c.log;
@@ -183,16 +184,16 @@ TEST(MarkerReadouts, FrequencyMarkerPositionWrapsAsAWord)
 TEST(MarkerReadouts, Level)
 {
     Rig r;
-    r.g.AttCh1 = 13; // 0.5V: top 0 dBV
+    held(r.g.AttCh1) = 13; // 0.5V: top 0 dBV
     r.s.FftLevel1Y = T + 16;
     r.s.FftLevel2Y = -300;
     MarkerReadout out = levelMarkerReadout(r.g, r.s, r.sp, T, false);
     EXPECT_EQ(out.text, QStringLiteral("V: -5.00dBV"));
     EXPECT_TRUE(out.write && out.store);
     EXPECT_EQ(out.colour, r.g.ScopeColors[ColCh1]);
-    r.g.AttCh1 = 29;
+    held(r.g.AttCh1) = 29;
     EXPECT_EQ(levelMarkerReadout(r.g, r.s, r.sp, T, false).text, QStringLiteral("V: 4.54dBV"));
-    r.g.AttCh1 = 13;
+    held(r.g.AttCh1) = 13;
 
     r.sp.FftTimeValue = 100000;
     r.sp.WindowNoiseDb = 1.0;
@@ -219,7 +220,7 @@ TEST(MarkerReadouts, Level)
 
     // CH2 analysed: its range and colour.
     r.g.Ch1On = false;
-    r.g.AttCh2 = 11;
+    held(r.g.AttCh2) = 11;
     r.s.FftLevel1Y = T + 32;
     out = levelMarkerReadout(r.g, r.s, r.sp, T, false);
     EXPECT_EQ(out.text, QStringLiteral("V: 10.00dBV"));

@@ -2,6 +2,7 @@
 
 #include "scope/dsodatafile.h"
 #include "testutil.h"
+#include "instruments/support/testkeys.h"
 
 #include <QSlider>
 
@@ -105,7 +106,7 @@ TEST(ScopeDataFiles, SaveWritesTheAcquisitionOrRefusesInDemoGigaSample)
     EXPECT_EQ(p.error, scope::DsoParse::Error::None);
     EXPECT_TRUE(rig.dialogs.fileQuestions.back().askOverwrite);
 
-    rig.g.GsMode = true;
+    held(rig.g.GsMode) = true;
     rig.form->SaveDSOData1Click();
     ASSERT_EQ(rig.dialogs.messages.size(), 1);
     EXPECT_EQ(rig.dialogs.messages[0], QStringLiteral("This operation is not supported in the Demo Mode"));

@@ -7,6 +7,7 @@
 #include "common/aboutbox.h"
 #include "common/tform_9.h"
 #include "controls/modal.h"
+#include "instruments/support/testkeys.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -187,8 +188,8 @@ TEST(InstrumentSwitching, TransientRecorderTakesScreenAndHardwareInItsOrder)
     log.take();
     rig.g.HistoryFillCount = 7;
     rig.g.RecSwitch = true;
-    rig.g.TimeCode = 0x5A;
-    rig.g.TrigOff = 0;
+    held(rig.g.TimeCode) = 0x5A;
+    held(rig.g.TrigOff) = 0;
     ScopeNote note(rig.g);
 
     rig.form->SpeedButton27->click();
@@ -409,9 +410,9 @@ TEST(SmallDialogs, GsNoticeNeverIsKeptAndThisSessionIsForgotten)
                         notice.CheckBox2->click();
                     notice.OKBtn->click();
                 });
-                rig.form->ms220on(Owner::User);
-                rig.form->ms220off();
-                rig.form->ms220on(Owner::User);
+                rig.form->ms220on(writerOf(Owner::User));
+                rig.form->ms220off(writerOf(Owner::User));
+                rig.form->ms220on(writerOf(Owner::User));
             }
             EXPECT_EQ(shown, c.shownAgain ? 2 : 1) << c.name;
             EXPECT_EQ(notice.windowTitle(), QStringLiteral("Oscilloscope"));
@@ -419,7 +420,7 @@ TEST(SmallDialogs, GsNoticeNeverIsKeptAndThisSessionIsForgotten)
             EXPECT_TRUE(texts.contains(QStringLiteral("- Triggering is set ON to get stable images")));
             EXPECT_TRUE(texts.contains(QStringLiteral("- This mode is usable only for repetitive signals")));
             EXPECT_TRUE(texts.contains(QStringLiteral("Do not display this message again: ")));
-            rig.form->ms220off();
+            rig.form->ms220off(writerOf(Owner::User));
             EXPECT_TRUE(rig.form->close());
             EXPECT_TRUE(rig.iniText().contains(QString::fromLatin1(c.stored))) << c.name;
             QFile f(rig.dir.filePath(QStringLiteral("Oscivue.ini")));
@@ -431,7 +432,7 @@ TEST(SmallDialogs, GsNoticeNeverIsKeptAndThisSessionIsForgotten)
         int shown = 0;
         next.entries.showGsNotice = [&] { ++shown; };
         next.start();
-        next.form->ms220on(Owner::User);
+        next.form->ms220on(writerOf(Owner::User));
         EXPECT_EQ(shown, c.shownAfterRestart ? 1 : 0) << c.name;
     }
 }

@@ -4,6 +4,7 @@
 #include "windowrig.h"
 
 #include "scope/timebase.h"
+#include "instruments/support/testkeys.h"
 
 #include <QAction>
 #include <QLabel>
@@ -244,7 +245,7 @@ TEST(ScopeMarkers, SpectrumMarkers)
 {
     Started w;
     w.f().SpeedButton05v1Click(); // 0.5V: top of the spectrum 0 dBV
-    w.rig.g.SpectrumMode = true;
+    held(w.rig.g.SpectrumMode) = true;
     w.f().MarkersFFT1->setEnabled(true);
     w.f().MarkersFFT1->trigger();
     EXPECT_TRUE(w.s().FftMarkersOn);

@@ -1,6 +1,7 @@
 #include "windowrig.h"
 
 #include "scope/tform_99.h"
+#include "instruments/support/testkeys.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,10 +24,10 @@ void squares(InstrumentGlobals &g)
         g.Samples[4096 + i] = i % 250 < 125 ? 50 : 200;
         g.Samples[i] = (i + 4096 - 62) % 250 < 125 ? 50 : 200;
     }
-    g.AttCh1 = g.AttCh2 = 29;
+    held(g.AttCh1) = held(g.AttCh2) = 29;
     g.ZeroCh1 = g.ZeroCh2 = 128;
-    g.TimeCode = 0x52;
-    g.TimeValue = 100000;
+    held(g.TimeCode) = 0x52;
+    held(g.TimeValue) = 100000;
 }
 
 void sines(std::vector<int32_t> &buffer, double delay)
@@ -163,7 +164,7 @@ TEST(WaveformWindow, PhaseColumnsAndTheSpectrumBuffer)
 
     // In spectrum mode Samples holds the spectrum; the acquisition is in
     // SpectrumSamples.
-    rig.g.SpectrumMode = true;
+    held(rig.g.SpectrumMode) = true;
     rig.g.SpectrumSamples = rig.g.Samples;
     sines(rig.g.SpectrumSamples, -75);
     rig.g.Samples.assign(rig.g.Samples.size(), 7);
@@ -190,8 +191,8 @@ TEST(WaveformWindow, FastSignalAsksTheSpectrumForItsFrequency)
     const int pattern[] = {200, 200, 50, 200, 50};
     for (int i = 0; i < 8192; ++i)
         rig.g.Samples[i] = pattern[i % 4096 % 5];
-    rig.g.TimeCode = 0x00;
-    rig.g.TimeValue = 250;
+    held(rig.g.TimeCode) = 0x00;
+    held(rig.g.TimeValue) = 250;
     rig.form->measure();
     EXPECT_EQ(rig.cell(1, 21), QStringLiteral("20.0 MHz"));
     EXPECT_EQ(rig.cell(2, 21), QStringLiteral("20.0 MHz"));
@@ -233,7 +234,7 @@ void alternating(InstrumentGlobals &g)
 {
     for (int i = 0; i < 4096; ++i)
         g.Samples[4096 + i] = i % 2 ? 136 : 120;
-    g.AttCh1 = 14; // 50mV
+    held(g.AttCh1) = 14; // 50mV
 }
 
 } // namespace
@@ -270,7 +271,7 @@ TEST(RmsReadoutWindow, ComputesStoresAndDraws)
 
     // Spectrum mode: nothing changes.
     rig.form->RMSCalculation1Click();
-    rig.g.SpectrumMode = true;
+    held(rig.g.SpectrumMode) = true;
     rig.g.RmsVolts = -1;
     rig.form->rms_out();
     EXPECT_EQ(rig.g.RmsVolts, -1);
@@ -283,8 +284,8 @@ TEST(RmsReadoutWindow, MathTraceIsDrawnInTheMathColour)
     rig.form->RMSCalculation1Click();
     for (int i = 0; i < 8192; ++i)
         rig.g.Samples[i] = i % 2 ? 100 : 140;
-    rig.g.AttCh1 = 11;
-    rig.g.AttCh2 = 13;
+    held(rig.g.AttCh1) = 11;
+    held(rig.g.AttCh2) = 13;
     rig.form->state().Math.MathPlain = false;
     rig.form->state().Math.MathSum = true;
     rig.form->rms_out();
@@ -338,7 +339,7 @@ TEST(MeasureMenus, ItemsAndTheirStates)
     emit rig.form->Options1->aboutToShow();
     EXPECT_FALSE(rig.form->FFTWindow1->menuAction()->isEnabled());
     EXPECT_FALSE(rig.form->FFTOptions1->menuAction()->isEnabled());
-    rig.g.SpectrumMode = true;
+    held(rig.g.SpectrumMode) = true;
     emit rig.form->Options1->aboutToShow();
     EXPECT_TRUE(rig.form->FFTWindow1->menuAction()->isEnabled());
     EXPECT_TRUE(rig.form->FFTOptions1->menuAction()->isEnabled());
@@ -350,15 +351,15 @@ TEST(MeasureMenus, SpanText)
 {
     WindowRig rig;
     rig.start();
-    rig.g.SpectrumMode = true;
-    rig.g.TimeValue = 500;
+    held(rig.g.SpectrumMode) = true;
+    held(rig.g.TimeValue) = 500;
     rig.form->f_alue();
     EXPECT_EQ(rig.form->state().SpanText, QStringLiteral("12.5MHz"));
     const QImage shown = rig.form->display().image().copy();
-    rig.g.TimeValue = 1000;
+    held(rig.g.TimeValue) = 1000;
     rig.form->f_alue();
     EXPECT_EQ(rig.form->state().SpanText, QStringLiteral("6MHz"));
-    rig.g.TimeValue = 500;
+    held(rig.g.TimeValue) = 500;
     rig.form->f_alue();
     EXPECT_EQ(rig.form->display().image(), shown);
 }
@@ -388,8 +389,8 @@ TEST(MeasureMenus, ClearedScreenKeepsSpanAndReadouts)
     rig.form->putsataanko();
     EXPECT_TRUE(hasColour(370, rig.form->display().TextLineY, rig.g.ScopeColors[ColMath1]));
 
-    rig.g.SpectrumMode = true;
-    rig.g.TimeValue = 1000;
+    held(rig.g.SpectrumMode) = true;
+    held(rig.g.TimeValue) = 1000;
     rig.form->f_alue();
     rig.g.ScopeClearPending = true;
     rig.form->putsataanko();

@@ -295,17 +295,17 @@ TEST(ScopeWindow, GroundingTheTriggerChannelSwitchesTheTriggerOffAndBack)
     rig.form->SpeedButton_gnd1Click();
     EXPECT_EQ(rig.g.TrigOff, 64);
     EXPECT_TRUE(rig.g.TrigWanted);
-    EXPECT_EQ(rig.g.CouplingCh1.NotGnd, 0);
+    EXPECT_EQ(rig.g.CouplingCh1->NotGnd, 0);
     EXPECT_EQ(rig.form->Label3->text(), QStringLiteral("Trigger off"));
     rig.form->SpeedButton_dc1->setDown(true);
     rig.form->SpeedButton_dc1Click();
     EXPECT_EQ(rig.g.TrigOff, 0);
-    EXPECT_EQ(rig.g.CouplingCh1.NotGnd, 1);
+    EXPECT_EQ(rig.g.CouplingCh1->NotGnd, 1);
     // AC keeps through GND, with the mark.
     rig.form->SpeedButton_ac1Click();
     EXPECT_EQ(rig.form->state().VoltsDivTextCh1, QStringLiteral("1.5V~"));
     rig.form->SpeedButton_gnd1Click();
-    EXPECT_EQ(rig.g.CouplingCh1.AC, 1);
+    EXPECT_EQ(rig.g.CouplingCh1->AC, 1);
     rig.form->SpeedButton_ac1Click();
     EXPECT_EQ(rig.form->state().VoltsDivTextCh1, QStringLiteral("1.5V~"));
     rig.form->SpeedButton_dc1Click();

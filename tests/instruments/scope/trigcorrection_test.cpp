@@ -1,6 +1,7 @@
 #include "scope/globals.h"
 #include "scope/scopestate.h"
 #include "scope/trigcorrection.h"
+#include "instruments/support/testkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@ struct Rig
 {
     Rig()
     {
-        g.TrigOff = 0;
-        g.TrigLevel = 100; // expected raw value 155
+        held(g.TrigOff) = 0;
+        held(g.TrigLevel) = 100; // expected raw value 155
         std::fill(g.Samples.begin(), g.Samples.end(), 155);
     }
     // One pass; the first pass after any change only remembers it.
@@ -49,8 +50,8 @@ TEST(TrigCorrection, SteadyOffsetMovesOneStepPerFivePassesAtMostTen)
 TEST(TrigCorrection, BelowMovesDownOnTheFallingEdgeOfCh2)
 {
     Rig r;
-    r.g.TrigSource = 0;
-    r.g.TrigEdge = 0;
+    held(r.g.TrigSource) = 0;
+    held(r.g.TrigEdge) = 0;
     r.flat(0, 150); // 5 below
     r.pass();
     for (int i = 0; i < 5; ++i)
@@ -80,7 +81,7 @@ TEST(TrigCorrection, ResetsAndLimits)
     r.pass();
     EXPECT_EQ(r.collected, 1);
     // A changed edge restarts at the next pass, without a correction.
-    r.g.TrigEdge = 0;
+    held(r.g.TrigEdge) = 0;
     EXPECT_FALSE(r.pass());
     EXPECT_EQ(r.collected, 0);
     // The level control restarts it too.
@@ -90,7 +91,7 @@ TEST(TrigCorrection, ResetsAndLimits)
     EXPECT_FALSE(r.s.TrigLevelChanged);
     EXPECT_EQ(r.collected, 0);
     // Trigger off: nothing collected.
-    r.g.TrigOff = 64;
+    held(r.g.TrigOff) = 64;
     r.pass();
     r.pass();
     EXPECT_EQ(r.collected, 0);
@@ -99,7 +100,7 @@ TEST(TrigCorrection, ResetsAndLimits)
 TEST(TrigCorrection, ExtNeverChangesTheCorrections)
 {
     Rig r;
-    r.g.TrigSource = 1;
+    held(r.g.TrigSource) = 1;
     r.flat(4096, 158);
     for (int i = 0; i < 30; ++i)
         EXPECT_FALSE(r.pass());

@@ -1,3 +1,4 @@
+#include "instruments/support/testkeys.h"
 #include "scope/display.h"
 #include "scope/globals.h"
 #include "scope/scopestate.h"
@@ -197,7 +198,7 @@ TEST(XorLines, TheDisplaysTracesAreQPaintersPicture)
         s.DrawZoom = 5;
         g.HorizScale = {5, 2};
         g.DotJoin = true;
-        g.SpectrumMode = row.spectrum;
+        held(g.SpectrumMode) = row.spectrum;
         s.Persist = row.persist;
         g.ScopeClearPending = true;
         d.putsataanko();

@@ -8,6 +8,7 @@
 #include "bode/bodesweep.h"
 #include "scope/globals.h"
 #include "scope/timebase.h"
+#include "testkeys.h"
 
 #include <QStringList>
 
@@ -52,7 +53,7 @@ public:
         calls << QStringLiteral("time ") + caption;
         const int row = timeBaseIndex(caption.toLatin1().constData());
         if (row >= 0) {
-            m_g.TimeValue = kTimeBaseRows[static_cast<size_t>(row)].timeValue;
+            held(m_g.TimeValue) = kTimeBaseRows[static_cast<size_t>(row)].timeValue;
             m_g.HorizScale[0] = kTimeBaseRows[static_cast<size_t>(row)].magnification;
         }
     }
@@ -60,7 +61,7 @@ public:
     {
         calls << QStringLiteral("volts ") + caption;
         if (const bode::RangeRow *r = bode::rangeByCaption(caption))
-            m_g.AttCh1 = static_cast<uint8_t>(r->att);
+            held(m_g.AttCh1) = static_cast<uint8_t>(r->att);
         if (onVolts)
             onVolts(caption);
     }

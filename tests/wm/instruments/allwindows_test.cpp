@@ -34,6 +34,7 @@
 #include "hardware/scopehardware.h"
 #include "recorder/tform1_rec.h"
 #include "remote/remotecommand.h"
+#include "remote/tformx1.h"
 #include "scope/globals.h"
 #include "scope/scopedialogs.h"
 #include "scope/speedbutton.h"
@@ -43,6 +44,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -54,6 +56,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QShortcut>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -62,6 +65,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -759,6 +763,7 @@ protected:
         for (const Entry &e : entries)
             for (int press = 0; press < (e.twice ? 2 : 1); ++press) {
                 const QString before = afterEach ? heldNow() : QString();
+                countsBefore = writesNow();
                 open([window, run = e.run] {
                     if (!window->isVisible())
                         return; // closed or replaced by an entry before
@@ -827,7 +832,15 @@ protected:
                     return;
                 if (after != before && !endsTheRun(entry))
                     changed << entry + QStringLiteral(":\n  ") + before + QStringLiteral("\n  ") + after;
+                // Whatever the value: nobody but the owner and what it
+                // allows wrote.
+                if (!endsTheRun(entry))
+                    if (const QString who = strangersSince(countsBefore); !who.isEmpty())
+                        written << entry + QStringLiteral(": ") + who;
             };
+            // What no click reaches first: the clicks end with the entries
+            // that end the run.
+            pressTheRest();
             for (QWidget *w : std::initializer_list<QWidget *>{&windows->form, g.Form1_fgen, g.Bode_plot})
                 if (w && w->isVisible())
                     walk(w);
@@ -841,6 +854,8 @@ protected:
         // Every output is the user's again once the run has ended.
         EXPECT_TRUE(QTest::qWaitFor([this] { return !g.Owners.held(Ownership::Both); }, 5000));
         EXPECT_EQ(changed.join(QStringLiteral("\n")).toStdString(), "") << "changed under the owner";
+        EXPECT_EQ(written.join(QStringLiteral("\n")).toStdString(), "") << "written under the owner";
+        EXPECT_GT(pressedMore, 0) << "nothing beyond the clicks was pressed";
     }
 
     // The program with the generator and the Bode plotter open beside the
@@ -864,9 +879,181 @@ protected:
             {Owner::Sweep,
              {QStringLiteral("Oscilloscope > Transient Recorder"), QStringLiteral("Transient Recorder > Spectrum Analyzer")}},
             {Owner::Sequence, {QStringLiteral("Wave Sequence > Exit")}},
+            // The scope shown by remote control: the recorder hands it back.
+            {Owner::Recorder, {QStringLiteral("Remote > 14,1"), QStringLiteral("Remote > 14,2"),
+                               QStringLiteral("Remote > 14,40")}},
         };
         return ends.value(heldBy).contains(entry);
     }
+
+    // ---- Writes counted by the doors ----
+
+    using Counts = std::map<std::pair<Owner, Setting>, int>;
+    Counts writesNow() const
+    {
+        Counts c;
+        for (Owner w : kAllOwners)
+            for (Setting s : kAllSettings)
+                c[{w, s}] = g.Owners.writes(w, s);
+        return c;
+    }
+    // The writes since `before` by anybody but the owner and what it lets
+    // others write ("<writer> <setting> ×n"), while the owner holds them.
+    QString strangersSince(const Counts &before) const
+    {
+        QStringList out;
+        for (const auto &[key, n] : writesNow()) {
+            const auto [writer, setting] = key;
+            const int more = n - before.at(key);
+            if (more <= 0 || writer == heldBy)
+                continue;
+            const bool allowed = std::any_of(
+                Ownership::allowances().begin(), Ownership::allowances().end(), [&](const Ownership::Allowance &a) {
+                    return a.holder == heldBy && a.setting == setting && a.writer == writer;
+                });
+            // An output the owner does not hold is anybody's.
+            if (!allowed && g.Owners.holder(Ownership::outputOf(setting)) == heldBy)
+                out << QStringLiteral("%1 wrote setting %2 (%3 times)")
+                           .arg(Ownership::ownerName(writer))
+                           .arg(int(setting))
+                           .arg(more);
+        }
+        return out.join(QStringLiteral(", "));
+    }
+
+    // ---- What no click reaches ----
+
+    // Runs one more entry as the walk does: checked after it like a click.
+    void pressOne(const QString &entry, const std::function<void()> &run)
+    {
+        if (notPressed(entry) || (afterEach && heldNow().isEmpty()))
+            return;
+        ++pressedMore;
+        const QString before = afterEach ? heldNow() : QString();
+        countsBefore = writesNow();
+        opener = entry;
+        open(run);
+        if (afterEach)
+            afterEach(entry, before);
+    }
+
+    // Every window of the program, shown or hidden: each of its actions
+    // (a hidden window's menus too), each shortcut by its key, and the
+    // context menu of each of its widgets, every item of it; then every
+    // command number remote control may send, known or not. Found by
+    // findChildren, so a writer added later is pressed too.
+    void pressTheRest()
+    {
+        QList<QPointer<QWidget>> windowsNow;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = w->windowType();
+            if (qobject_cast<QMenu *>(w) || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop
+                || qobject_cast<QFileDialog *>(w) || qobject_cast<QMessageBox *>(w))
+                continue;
+            windowsNow << w;
+        }
+        for (const QPointer<QWidget> &window : windowsNow) {
+            if (!window)
+                continue;
+            const QString from = mainName(*window) + QStringLiteral(" > ");
+            // Actions: a shown window's menu bar was clicked through above.
+            for (QAction *a : window->findChildren<QAction *>()) {
+                if (a->isSeparator() || a->menu())
+                    continue;
+                // A shown instrument window's menus are clicked through below.
+                const bool clicked = window->isVisible() && window->findChild<QMenuBar *>()
+                                     && qobject_cast<QMenu *>(a->parent());
+                if (clicked && a->shortcut().isEmpty())
+                    continue;
+                const QString text = from + plain(a->text());
+                if (clicked) {
+                    // By its key, as the user gives it.
+                    pressOne(text + QStringLiteral(" (key)"), [w = window, seq = a->shortcut()] {
+                        if (w && w->isVisible()) {
+                            windowhabits::activate(*w);
+                            QTest::keySequence(w, seq);
+                        }
+                    });
+                    continue;
+                }
+                pressOne(text, [a = QPointer<QAction>(a)] {
+                    if (!a)
+                        return;
+                    if (auto *menu = qobject_cast<QMenu *>(a->parent()))
+                        emit menu->aboutToShow();
+                    if (a->isEnabled())
+                        a->trigger();
+                });
+            }
+            for (QShortcut *sc : window->findChildren<QShortcut *>())
+                pressOne(from + sc->key().toString(), [w = window, sc = QPointer<QShortcut>(sc)] {
+                    if (!sc || !sc->isEnabled())
+                        return;
+                    if (w && w->isVisible()) {
+                        windowhabits::activate(*w);
+                        QTest::keySequence(w, sc->key());
+                    } else {
+                        emit sc->activated();
+                    }
+                });
+            // Context menus: a right click on every widget; the menu that
+            // pops up is read and closed, then each item is chosen.
+            for (QWidget *c : window->findChildren<QWidget *>()) {
+                if (c->window() != window || !c->isEnabled() || c->contextMenuPolicy() == Qt::NoContextMenu
+                    || c->contextMenuPolicy() == Qt::PreventContextMenu)
+                    continue;
+                QList<QPointer<QAction>> items;
+                QTimer reader;
+                reader.setInterval(10);
+                QObject::connect(&reader, &QTimer::timeout, [&items, &reader] {
+                    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                        for (QAction *a : menu->actions())
+                            if (!a->isSeparator() && !a->menu())
+                                items << a;
+                        reader.stop();
+                        menu->close();
+                    }
+                });
+                reader.start();
+                const QPoint at = c->rect().center();
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, c->mapToGlobal(at));
+                QApplication::sendEvent(c, &event);
+                reader.stop();
+                const QString where = from + windowhabits::describe(c) + QStringLiteral(" (context) > ");
+                for (const QPointer<QAction> &a : items)
+                    if (a)
+                        pressOne(where + plain(a->text()), [a] {
+                            if (a && a->isEnabled())
+                                a->trigger();
+                        });
+            }
+        }
+        // Every command number, known and unknown, as the poll applies it:
+        // what waits for the owner is left waiting. A Run left pressed
+        // would run until Stop; the scope shown last (the recorder hands
+        // back for it).
+        for (int command : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 99, 14})
+            for (int argument : {0, 1, 2, 40}) {
+                if (command == remote::rcRun && argument != 0)
+                    continue;
+                if (command == remote::rcShowScope && argument == 0)
+                    continue; // hidden, then shown again: the same as shown
+                const remote::RemoteAction action = remote::decodeRemoteCommand(command, argument);
+                pressOne(QStringLiteral("Remote > %1,%2").arg(command).arg(argument), [this, action] {
+                    if (!waitsForOwner(g, action))
+                        applyOwnedRemoteAction(windows->form, action);
+                });
+            }
+    }
+
+    static constexpr Owner kAllOwners[] = {Owner::User,   Owner::Sweep,  Owner::Sequence,
+                                           Owner::Recall, Owner::Remote, Owner::Recorder};
+    static constexpr Setting kAllSettings[] = {
+        Setting::VoltsCh1,    Setting::VoltsCh2, Setting::PositionCh1, Setting::PositionCh2, Setting::CouplingCh1,
+        Setting::CouplingCh2, Setting::TimeBase, Setting::Trigger,     Setting::RunSingle,   Setting::GeneratorOutput};
+    Counts countsBefore;
+    QStringList written;
+    int pressedMore = 0;
 
     std::function<void(const QString &entry, const QString &before)> afterEach;
     bool endedByAnEntry = false;
