@@ -90,9 +90,12 @@ const QStringList kStayOpen = {QStringLiteral("Add Text"), QStringLiteral("Wave 
 
 // Entries pressed after the rest of their window's: they take the window's
 // place or close it.
-const QStringList kLast = {QStringLiteral("Transient Recorder"), QStringLiteral("Bode Plotter"),
-                           QStringLiteral("Oscilloscope"),       QStringLiteral("Close"),
-                           QStringLiteral("Exit"),               QStringLiteral("OK"),
+const QStringList kLast = {QStringLiteral("Transient Recorder"),
+                           QStringLiteral("Bode Plotter"),
+                           QStringLiteral("Oscilloscope"),
+                           QStringLiteral("Close"),
+                           QStringLiteral("Exit"),
+                           QStringLiteral("OK"),
                            QStringLiteral("Cancel")};
 
 // Entries the walk leaves alone, "<window> > <entry>", and why. Each must be
@@ -225,8 +228,8 @@ bool isMain(const QWidget *w)
 // Qt's own dialogs work the keyboard as Qt makes them.
 bool isQtsOwn(const QWidget *w)
 {
-    return qobject_cast<const QFileDialog *>(w) || qobject_cast<const QPrintDialog *>(w)
-           || qobject_cast<const QColorDialog *>(w) || w->inherits("QPageSetupDialog");
+    return qobject_cast<const QFileDialog *>(w) || qobject_cast<const QPrintDialog *>(w) ||
+           qobject_cast<const QColorDialog *>(w) || w->inherits("QPageSetupDialog");
 }
 
 bool notPressed(const QString &entry)
@@ -240,8 +243,8 @@ QList<QWidget *> listsOf(const QWidget &window)
 {
     QList<QWidget *> found;
     for (QWidget *w : window.findChildren<QWidget *>()) {
-        if (w->window() != &window || !w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus
-            || qobject_cast<QHeaderView *>(w))
+        if (w->window() != &window || !w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus ||
+            qobject_cast<QHeaderView *>(w))
             continue;
         if (qobject_cast<QAbstractItemView *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w))
             found << w;
@@ -304,8 +307,8 @@ protected:
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *w = static_cast<QWidget *>(watched);
             const Qt::WindowType type = w->windowType();
-            if (w->isWindow() && !qobject_cast<QMenu *>(w) && type != Qt::Popup && type != Qt::ToolTip
-                && type != Qt::Desktop && !shown.contains(w))
+            if (w->isWindow() && !qobject_cast<QMenu *>(w) && type != Qt::Popup && type != Qt::ToolTip &&
+                type != Qt::Desktop && !shown.contains(w))
                 shown << w;
         }
         return false;
@@ -408,8 +411,8 @@ protected:
         for (const QString &one : QString::fromStdString(detail).split(QStringLiteral(", "))) {
             bool exempt = false;
             for (size_t i = 0; i < std::size(kExempt); ++i)
-                if (where == QLatin1String(kExempt[i].window) && qstrcmp(habit, kExempt[i].habit) == 0
-                    && one == QLatin1String(kExempt[i].fault)) {
+                if (where == QLatin1String(kExempt[i].window) && qstrcmp(habit, kExempt[i].habit) == 0 &&
+                    one == QLatin1String(kExempt[i].fault)) {
                     exemptionsUsed.insert(i);
                     exempt = true;
                 }
@@ -438,8 +441,8 @@ protected:
 
         // What opened with the focus on a value has it selected.
         QWidget *focus = QApplication::focusWidget();
-        if (focus && focus->window() == &w && qobject_cast<QLineEdit *>(focus)
-            && !qobject_cast<QLineEdit *>(focus)->text().isEmpty())
+        if (focus && focus->window() == &w && qobject_cast<QLineEdit *>(focus) &&
+            !qobject_cast<QLineEdit *>(focus)->text().isEmpty())
             fault(w, "edit opened on a value", windowhabits::valueNotSelected(focus));
         fault(w, "captions", windowhabits::cutCaptions(w));
         fault(w, "title", windowhabits::titleCut(w, [](QWidget *p) { return wmtest::showFramed(p); }));
@@ -538,8 +541,9 @@ protected:
         // A window of its own (an editor) is no dialog: Escape may leave it.
         const bool closes = w.windowType() != Qt::Window;
         if (box && box->toPlainText() != typed)
-            fault(w, "Escape", questioned ? "the typed text went, though the question was cancelled"
-                                          : "the typed text went without a question");
+            fault(w, "Escape",
+                  questioned ? "the typed text went, though the question was cancelled"
+                             : "the typed text went without a question");
         else if (w.isVisible() && !questioned && closes)
             fault(w, "Escape", "does not close it");
         else if (!w.isVisible() && questioned)
@@ -589,8 +593,8 @@ protected:
             QTest::qWait(100);
             // The wave sequence went on to open its port after Escape.
             if (std::exchange(settingsEscaped, -1) == 0 && sequencePortOpen())
-                faults << QStringLiteral("Communication Settings [TCommFrm]: Escape: applied: the port opened from ")
-                              + outer;
+                faults << QStringLiteral("Communication Settings [TCommFrm]: Escape: applied: the port opened from ") +
+                              outer;
         };
         run();
         // What showed and went again before it could be checked.
@@ -722,7 +726,8 @@ protected:
             offered << from + text;
             if (notPressed(from + text))
                 continue;
-            entries.append({text, [this, a = QPointer<QAction>(a), from] {
+            entries.append({text,
+                            [this, a = QPointer<QAction>(a), from] {
                                 if (!a)
                                     return false;
                                 choose(a, from);
@@ -731,14 +736,15 @@ protected:
                             a->isCheckable() && !a->actionGroup()});
         }
         for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
-            if (b->window() != window || !b->isVisible() || windowhabits::insideCompound(b)
-                || qobject_cast<QMenuBar *>(b->parentWidget()))
+            if (b->window() != window || !b->isVisible() || windowhabits::insideCompound(b) ||
+                qobject_cast<QMenuBar *>(b->parentWidget()))
                 continue;
             const QString text = plain(windowhabits::describe(b));
             offered << from + text;
             if (notPressed(from + text))
                 continue;
-            entries.append({text, [this, b = QPointer<QAbstractButton>(b), from, text] {
+            entries.append({text,
+                            [this, b = QPointer<QAbstractButton>(b), from, text] {
                                 if (!b || !b->isVisible() || !b->isEnabled())
                                     return false;
                                 opener = from + text;
@@ -786,8 +792,8 @@ protected:
     {
         QString text;
         if (g.Owners.holder(Ownership::Acquisition) == heldBy)
-            text += testsupport::acquisitionText(g, allowedCh1)
-                    + QStringLiteral(", running %1; ").arg(windows->form.runActive());
+            text += testsupport::acquisitionText(g, allowedCh1) +
+                    QStringLiteral(", running %1; ").arg(windows->form.runActive());
         if (g.Generator && g.Owners.holder(Ownership::Generator) == heldBy) {
             const GeneratorState &s = *g.Generator;
             text += QStringLiteral("function %1, off %2, frequency %3, amplitude %4, waveform %5")
@@ -877,11 +883,12 @@ protected:
     {
         static const QMap<Owner, QStringList> ends = {
             {Owner::Sweep,
-             {QStringLiteral("Oscilloscope > Transient Recorder"), QStringLiteral("Transient Recorder > Spectrum Analyzer")}},
+             {QStringLiteral("Oscilloscope > Transient Recorder"),
+              QStringLiteral("Transient Recorder > Spectrum Analyzer")}},
             {Owner::Sequence, {QStringLiteral("Wave Sequence > Exit")}},
             // The scope shown by remote control: the recorder hands it back.
-            {Owner::Recorder, {QStringLiteral("Remote > 14,1"), QStringLiteral("Remote > 14,2"),
-                               QStringLiteral("Remote > 14,40")}},
+            {Owner::Recorder,
+             {QStringLiteral("Remote > 14,1"), QStringLiteral("Remote > 14,2"), QStringLiteral("Remote > 14,40")}},
         };
         return ends.value(heldBy).contains(entry);
     }
@@ -947,8 +954,8 @@ protected:
         QList<QPointer<QWidget>> windowsNow;
         for (QWidget *w : QApplication::topLevelWidgets()) {
             const Qt::WindowType type = w->windowType();
-            if (qobject_cast<QMenu *>(w) || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop
-                || qobject_cast<QFileDialog *>(w) || qobject_cast<QMessageBox *>(w))
+            if (qobject_cast<QMenu *>(w) || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop ||
+                qobject_cast<QFileDialog *>(w) || qobject_cast<QMessageBox *>(w))
                 continue;
             windowsNow << w;
         }
@@ -957,12 +964,17 @@ protected:
                 continue;
             const QString from = mainName(*window) + QStringLiteral(" > ");
             // Actions: a shown window's menu bar was clicked through above.
-            for (QAction *a : window->findChildren<QAction *>()) {
-                if (a->isSeparator() || a->menu())
+            // Held by QPointer: an entry may rebuild a menu and delete the
+            // actions found before it.
+            QList<QPointer<QAction>> actions;
+            for (QAction *a : window->findChildren<QAction *>())
+                actions << a;
+            for (const QPointer<QAction> &a : actions) {
+                if (!a || !window || a->isSeparator() || a->menu())
                     continue;
                 // A shown instrument window's menus are clicked through below.
-                const bool clicked = window->isVisible() && window->findChild<QMenuBar *>()
-                                     && qobject_cast<QMenu *>(a->parent());
+                const bool clicked =
+                    window->isVisible() && window->findChild<QMenuBar *>() && qobject_cast<QMenu *>(a->parent());
                 if (clicked && a->shortcut().isEmpty())
                     continue;
                 const QString text = from + plain(a->text());
@@ -985,23 +997,33 @@ protected:
                         a->trigger();
                 });
             }
-            for (QShortcut *sc : window->findChildren<QShortcut *>())
-                pressOne(from + sc->key().toString(), [w = window, sc = QPointer<QShortcut>(sc)] {
-                    if (!sc || !sc->isEnabled())
-                        return;
-                    if (w && w->isVisible()) {
-                        windowhabits::activate(*w);
-                        QTest::keySequence(w, sc->key());
-                    } else {
-                        emit sc->activated();
-                    }
-                });
+            QList<QPointer<QShortcut>> shortcuts;
+            if (window)
+                for (QShortcut *sc : window->findChildren<QShortcut *>())
+                    shortcuts << sc;
+            for (const QPointer<QShortcut> &sc : shortcuts)
+                if (sc)
+                    pressOne(from + sc->key().toString(), [w = window, sc] {
+                        if (!sc || !sc->isEnabled())
+                            return;
+                        if (w && w->isVisible()) {
+                            windowhabits::activate(*w);
+                            QTest::keySequence(w, sc->key());
+                        } else {
+                            emit sc->activated();
+                        }
+                    });
             // Context menus: a right click on every widget; the menu that
             // pops up is read and closed, then each item is chosen.
-            for (QWidget *c : window->findChildren<QWidget *>()) {
-                if (c->window() != window || !c->isEnabled() || c->contextMenuPolicy() == Qt::NoContextMenu
-                    || c->contextMenuPolicy() == Qt::PreventContextMenu)
+            QList<QPointer<QWidget>> widgets;
+            if (window)
+                for (QWidget *c : window->findChildren<QWidget *>())
+                    widgets << c;
+            for (const QPointer<QWidget> &c : widgets) {
+                if (!c || !window || c->window() != window || !c->isEnabled() ||
+                    c->contextMenuPolicy() == Qt::NoContextMenu || c->contextMenuPolicy() == Qt::PreventContextMenu)
                     continue;
+                const QString where = from + windowhabits::describe(c) + QStringLiteral(" (context) > ");
                 QList<QPointer<QAction>> items;
                 QTimer reader;
                 reader.setInterval(10);
@@ -1019,7 +1041,6 @@ protected:
                 QContextMenuEvent event(QContextMenuEvent::Mouse, at, c->mapToGlobal(at));
                 QApplication::sendEvent(c, &event);
                 reader.stop();
-                const QString where = from + windowhabits::describe(c) + QStringLiteral(" (context) > ");
                 for (const QPointer<QAction> &a : items)
                     if (a)
                         pressOne(where + plain(a->text()), [a] {
@@ -1084,7 +1105,7 @@ protected:
     // The hardware dialog chooses the instrument (else it is only looked at).
     bool chooseHardware = false;
     QList<QPointer<QWidget>> ledOnFrom; // modal windows whose inner window was opened
-    QList<QPointer<QWidget>> walked; // a window gone is never taken for a new one
+    QList<QPointer<QWidget>> walked;    // a window gone is never taken for a new one
     QList<QPointer<QWidget>> checkedOnce;
     QHash<QWidget *, int> unmanagedTicks;
     QHash<const QWidget *, std::string> coveredAtOpening;
@@ -1093,12 +1114,9 @@ protected:
     // Escape given to "Communication Settings": 1 with the wave sequence's
     // port open then, 0 with it closed; -1 when not given.
     int settingsEscaped = -1;
-    bool sequencePortOpen() const
-    {
-        return windows && windows->generatorWindows.waveSequence.ComPort1().Connected();
-    }
+    bool sequencePortOpen() const { return windows && windows->generatorWindows.waveSequence.ComPort1().Connected(); }
     QSet<QString> reached;
-    QSet<QString> offered; // "<window> > <entry>"
+    QSet<QString> offered;  // "<window> > <entry>"
     QSet<QString> toEscape; // every window checked but the instrument windows
     QStringList escaped;
     QStringList listsTried;
