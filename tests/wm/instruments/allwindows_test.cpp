@@ -910,7 +910,8 @@ protected:
     {
         QStringList out;
         for (const auto &[key, n] : writesNow()) {
-            const auto [writer, setting] = key;
+            const Owner writer = key.first;
+            const Setting setting = key.second;
             const int more = n - before.at(key);
             if (more <= 0 || writer == heldBy)
                 continue;
