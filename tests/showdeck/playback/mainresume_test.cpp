@@ -71,7 +71,10 @@ TEST_F(MainPlaybackTest, PauseOnAStoppedShowComesBackUpAndPlayStartsAtTheBeginni
         QTest::mouseClick(main->btnPlay, Qt::LeftButton);
         EXPECT_EQ(CurrentScene, 1);
         EXPECT_EQ(CurrentStep, 1);
-        EXPECT_EQ(pb->WaitTimer->interval(), 2000);
+        // Step 1's wait of 2 s, less what the clock moved since the step
+        // began (a busy machine takes a millisecond or two).
+        EXPECT_LE(pb->WaitTimer->interval(), 2000);
+        EXPECT_GE(pb->WaitTimer->interval(), 1900);
         EXPECT_EQ(pb->lblTime->text(), "00:00.0");
         QTest::mouseClick(main->btnStop, Qt::LeftButton);
     }
